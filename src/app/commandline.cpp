@@ -1,0 +1,68 @@
+#include "app/commandline.h"
+
+#include "corvetta_version.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include <cstdio>
+#include <cstring>
+
+namespace corvetta {
+
+namespace {
+
+QString usage()
+{
+    return QStringLiteral(
+        "Usage: corvetta [PROJECT.ppr]\n"
+        "       corvetta VERB [ARGUMENTS]\n"
+        "\n"
+        "Without a verb the editor window opens (it needs a display).\n"
+        "\n"
+        "Verbs:\n"
+        "  --version                 print the program version\n"
+        "  --help                    print this text\n"
+        "  check PROJECT.ppr [--convert]\n"
+        "                            open a project as the program does, print its messages\n"
+        "                            and every integrity problem; exit 0 only when clean\n");
+}
+
+bool hasDisplay()
+{
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return true;
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+int runProgram(int argc, char *argv[])
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (argc >= 2) {
+        const QString verb = QString::fromLocal8Bit(argv[1]);
+        if (verb == QLatin1String("--version")) {
+            out << kProgramName << ' ' << kProgramFullVersion << '\n';
+            return 0;
+        }
+        if (verb == QLatin1String("--help") || verb == QLatin1String("-h")) {
+            out << usage();
+            return 0;
+        }
+    }
+    if (!hasDisplay()) {
+        err << "corvetta: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set), so the editor "
+               "window cannot open.\n\n"
+            << usage();
+        return 2;
+    }
+    QApplication app(argc, argv);
+    err << "corvetta: the editor window is not built yet.\n";
+    return 1;
+}
+
+} // namespace corvetta

@@ -1,0 +1,75 @@
+#include "storage/prompts.h"
+
+namespace corvetta {
+
+void ScriptedPrompts::record(PromptRecord::Kind kind, const QString &text, const QString &caption)
+{
+    records.append({kind, text, caption});
+    shown(records.last());
+}
+
+void ScriptedPrompts::information(const QString &text, const QString &caption)
+{
+    record(PromptRecord::Information, text, caption);
+}
+
+void ScriptedPrompts::error(const QString &text, const QString &caption)
+{
+    record(PromptRecord::Error, text, caption);
+}
+
+bool ScriptedPrompts::confirm(const QString &text, const QString &caption)
+{
+    record(PromptRecord::Confirm, text, caption);
+    return confirmAnswers.isEmpty() ? defaultConfirm : confirmAnswers.takeFirst();
+}
+
+QString ScriptedPrompts::openFile(const FileRequest &request)
+{
+    record(PromptRecord::OpenFile, request.caption, request.filter);
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+}
+
+QString ScriptedPrompts::saveFile(const FileRequest &request)
+{
+    record(PromptRecord::SaveFile, request.caption, request.filter);
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+}
+
+QString ScriptedPrompts::chooseDirectory(const QString &caption, const QString &)
+{
+    record(PromptRecord::ChooseDirectory, caption, QString());
+    return directoryAnswers.isEmpty() ? QString() : directoryAnswers.takeFirst();
+}
+
+std::optional<QColor> ScriptedPrompts::chooseColor(const QColor &)
+{
+    record(PromptRecord::ChooseColor, QString(), QString());
+    if (colorAnswers.isEmpty())
+        return std::nullopt;
+    return colorAnswers.takeFirst();
+}
+
+std::optional<QFont> ScriptedPrompts::chooseFont(const QFont &)
+{
+    record(PromptRecord::ChooseFont, QString(), QString());
+    if (fontAnswers.isEmpty())
+        return std::nullopt;
+    return fontAnswers.takeFirst();
+}
+
+void ScriptedPrompts::beep()
+{
+    record(PromptRecord::Beep, QString(), QString());
+}
+
+QStringList ScriptedPrompts::messages() const
+{
+    QStringList out;
+    for (const PromptRecord &r : records)
+        if (r.kind == PromptRecord::Information || r.kind == PromptRecord::Error)
+            out.append(r.text);
+    return out;
+}
+
+} // namespace corvetta

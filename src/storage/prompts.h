@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace corvetta {
+
+// What a file chooser is asked for. The filter uses Qt's notation,
+// e.g. "Corvetta Projects (*.ppr)".
+struct FileRequest {
+    QString caption;
+    QString filter;
+    QString defaultSuffix;
+    QString startPath;
+};
+
+// Every message, question and chooser the program shows goes through this interface:
+// the widgets layer shows real dialogs, tests and the command line answer from a script.
+// The core never opens a dialog itself.
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // An information box with an OK button.
+    virtual void information(const QString &text, const QString &caption = QString()) = 0;
+    // A box with an error icon (the caption is given, e.g. "Fehler").
+    virtual void error(const QString &text, const QString &caption) = 0;
+    // A Yes/No question; true for Yes.
+    virtual bool confirm(const QString &text, const QString &caption = QString()) = 0;
+    // Choosers return an empty text / no value when the user cancels.
+    virtual QString openFile(const FileRequest &request) = 0;
+    virtual QString saveFile(const FileRequest &request) = 0;
+    virtual QString chooseDirectory(const QString &caption, const QString &startDir) = 0;
+    virtual std::optional<QColor> chooseColor(const QColor &initial) = 0;
+    virtual std::optional<QFont> chooseFont(const QFont &initial) = 0;
+    // The refusal of a bad key or value in an entry field.
+    virtual void beep() {}
+};
+
+// One thing a scripted session was shown or asked.
+struct PromptRecord {
+    enum Kind { Information, Error, Confirm, OpenFile, SaveFile, ChooseDirectory, ChooseColor, ChooseFont, Beep };
+    Kind kind;
+    QString text;
+    QString caption;
+};
+
+// Answers from a script and records everything it was shown. Used by the tests and by the
+// command line, where no one can click a button.
+class ScriptedPrompts : public Prompts {
+public:
+    void information(const QString &text, const QString &caption = QString()) override;
+    void error(const QString &text, const QString &caption) override;
+    bool confirm(const QString &text, const QString &caption = QString()) override;
+    QString openFile(const FileRequest &request) override;
+    QString saveFile(const FileRequest &request) override;
+    QString chooseDirectory(const QString &caption, const QString &startDir) override;
+    std::optional<QColor> chooseColor(const QColor &initial) override;
+    std::optional<QFont> chooseFont(const QFont &initial) override;
+    void beep() override;
+
+    // Answers are taken in order; when a queue is empty the default answer is used
+    // (No for questions, cancel for choosers).
+    QList<bool> confirmAnswers;
+    bool defaultConfirm = false;
+    QStringList fileAnswers;
+    QStringList directoryAnswers;
+    QList<QColor> colorAnswers;
+    QList<QFont> fontAnswers;
+
+    QList<PromptRecord> records;
+    // The texts of the information and error boxes shown, in order.
+    QStringList messages() const;
+    void clear() { records.clear(); }
+
+protected:
+    // Called for every record; the command line prints here.
+    virtual void shown(const PromptRecord &) {}
+
+private:
+    void record(PromptRecord::Kind kind, const QString &text, const QString &caption);
+};
+
+} // namespace corvetta

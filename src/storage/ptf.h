@@ -1,0 +1,63 @@
+#pragma once
+
+#include "storage/table.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace corvetta {
+
+class Prompts;
+
+// The table file format: a UTF-8 file that is at the same time a JavaScript statement
+// appending one flat array (field names, values row by row, field count) to the global
+// array porTables, which is how the browser viewer reads a project without a server.
+
+enum class PtfTokenKind { Text, Boolean, Null, Number, Count };
+
+struct PtfToken {
+    PtfTokenKind kind;
+    QString text; // unescaped text, or the characters as written (white space removed)
+};
+
+// A file split into its parts; the values are row by row.
+struct PtfContent {
+    QStringList fieldNames;
+    QList<PtfToken> values; // fieldNames.size() * rowCount
+    int columnCount() const { return int(fieldNames.size()); }
+    int rowCount() const { return fieldNames.isEmpty() ? 0 : int(values.size() / fieldNames.size()); }
+};
+
+// Tokenizes and validates the text of a table file. No value for an invalid file.
+std::optional<PtfContent> parsePtf(QStringView text);
+// The columns a file's values suggest: numbers give floats, text widths in UTF-16 units.
+QList<FieldDef> inferPtfColumns(const PtfContent &content);
+
+// The bytes of a table file for `table` in its current order.
+QByteArray ptfBytes(const Table &table);
+// Text value as it stands between the quotes in a file.
+QString ptfEscape(const QString &text);
+// A float as the file writes it: shortest form that reads back to the same value.
+QString ptfFloat(double value);
+
+// Writes the whole table atomically; false (old file untouched) when it cannot be written.
+bool SaveTableToPTF(const QString &path, const Table &table);
+// Empties the table and fills it from the file, columns to fields by position. False when
+// the file is missing or invalid (table unchanged, no message); when a value cannot be
+// stored it shows "Error by load PTF-File: <path>" and returns false, keeping the rows read.
+bool LoadTableFromPTF(const QString &path, Table &table, Prompts *prompts);
+// Gives the table the file's columns (kinds inferred) and fills it; no message on failure.
+bool LoadTableSchemaFromPTF(const QString &path, Table &table);
+// Empties the table, copies the file's rows matching columns to fields by name and fills
+// fields the file lacks from `defaults` ("Name=value" entries). Returns whether the file read.
+bool MergeTableFromPTF(const QString &path, Table &table, const QStringList &defaults);
+
+// Reads a whole file; empty optional when it cannot be read.
+std::optional<QByteArray> readWholeFile(const QString &path);
+// Writes a whole file atomically.
+bool writeWholeFile(const QString &path, const QByteArray &bytes);
+
+} // namespace corvetta

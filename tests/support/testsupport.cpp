@@ -1,0 +1,45 @@
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace corvetta::test {
+
+QString programDataDir() { return QStringLiteral(CORVETTA_TEST_DATA_DIR); }
+QString testSourceDir() { return QStringLiteral(CORVETTA_TEST_SOURCE_DIR); }
+
+Fixture::Fixture() : dm(&prompts)
+{
+    dm.state.programDirectory = programDataDir();
+}
+
+QString Fixture::path(const QString &fileName) const { return QDir(dir.path()).filePath(fileName); }
+
+void Fixture::write(const QString &fileName, const QByteArray &bytes) const
+{
+    QFile f(path(fileName));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
+
+QByteArray Fixture::read(const QString &fileName) const
+{
+    QFile f(path(fileName));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Fixture::openEmpty()
+{
+    dm.state.projectFilePath = path(QStringLiteral("test.ppr"));
+    dm.state.projectDirectory = dir.path();
+}
+
+QByteArray ptfLines(const QStringList &lines)
+{
+    QByteArray out("\xEF\xBB\xBF");
+    for (const QString &l : lines)
+        out += l.toUtf8() + "\r\n";
+    return out;
+}
+
+} // namespace corvetta::test

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "storage/prompts.h"
+#include "storage/tdm1.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace corvetta::test {
+
+// The folder with the program's data files of this build (default files, viewer).
+QString programDataDir();
+// tests/ in the source tree, for committed fixtures.
+QString testSourceDir();
+
+// A data module answering its prompts from a script, on a fresh temporary project folder.
+struct Fixture {
+    Fixture();
+    ScriptedPrompts prompts;
+    Tdm1 dm;
+    QTemporaryDir dir;
+    // Path of a file in the project folder.
+    QString path(const QString &fileName) const;
+    // Writes a file in the project folder.
+    void write(const QString &fileName, const QByteArray &bytes) const;
+    QByteArray read(const QString &fileName) const;
+    // Makes the data module look at an open project "test.ppr" in the folder, without loading.
+    void openEmpty();
+};
+
+// A PTF file from its lines (BOM and CR LF added).
+QByteArray ptfLines(const QStringList &lines);
+
+} // namespace corvetta::test
