@@ -53,6 +53,21 @@ int runProgram(int argc, char *argv[])
             out << usage();
             return 0;
         }
+        QStringList rest;
+        for (int i = 2; i < argc; ++i)
+            rest.append(QString::fromLocal8Bit(argv[i]));
+        // The verbs work on files only: no display, no window.
+        if (verb == QLatin1String("check") || verb == QLatin1String("render") || verb == QLatin1String("website")) {
+            // Fonts and images need a GUI application, but never a display.
+            if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            QGuiApplication app(argc, argv);
+            if (verb == QLatin1String("check"))
+                return runCheckVerb(rest);
+            if (verb == QLatin1String("render"))
+                return runRenderVerb(rest);
+            return runWebsiteVerb(rest);
+        }
     }
     if (!hasDisplay()) {
         err << "corvetta: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set), so the editor "

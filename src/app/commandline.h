@@ -1,9 +1,17 @@
 #pragma once
 
+#include <QStringList>
+
 namespace corvetta {
 
 // Runs the program: a verb on the command line (check, render, website, ...) runs
 // without a window; otherwise the main window opens.
 int runProgram(int argc, char *argv[]);
+
+// The verbs; each takes the arguments after its name, prints to standard output and
+// standard error, and returns the exit status. Each lives in its own verb_*.cpp.
+int runCheckVerb(const QStringList &args);
+int runRenderVerb(const QStringList &args);
+int runWebsiteVerb(const QStringList &args);
 
 } // namespace corvetta
