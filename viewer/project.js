@@ -170,6 +170,15 @@
     return colors.mapLineColor(this.mapPrefs(mapId), this.lineGraphic.get(lineId), this.prefsRow);
   };
 
+  /* The colour a line is drawn in on a map (its own colour there, if any). */
+  Project.prototype.mapPenColor = function (mapId, lineId) {
+    var row = null;
+    this.tables.lineMapLines.rows.forEach(function (r) {
+      if (!row && r.LineMapID === mapId && r.LineID === lineId) row = r;
+    });
+    return colors.penColor(row, this.mapPrefs(mapId), this.lineGraphic.get(lineId), this.prefsRow);
+  };
+
   /* Stations of a line in travelling order. */
   Project.prototype.lineStations = function (lineId) {
     var self = this;
