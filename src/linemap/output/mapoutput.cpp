@@ -1,0 +1,178 @@
+#include "linemap/output/mapoutput.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvetta {
+
+namespace {
+
+// Rounding to the nearest integer, halves to the even neighbour.
+qint64 roundEven(double v)
+{
+    return qint64(std::nearbyint(v));
+}
+
+double roundToThousandths(double v)
+{
+    return double(roundEven(v * 1000)) / 1000;
+}
+
+SizeEntry checkLimits(const ZoomedSize &wanted, const QString &sideMessage)
+{
+    SizeEntry e;
+    if (wanted.width > kMaxMapSide || wanted.height > kMaxMapSide) {
+        e.outcome = SizeEntry::Refused;
+        e.message = sideMessage.arg(kMaxMapSide);
+        return e;
+    }
+    if (qint64(wanted.width) * wanted.height > kMaxImagePixels) {
+        e.outcome = SizeEntry::Refused;
+        e.message = QStringLiteral("Value above maximum image size (width x height) of 530 megapixels");
+        return e;
+    }
+    e.outcome = SizeEntry::Accepted;
+    e.size = wanted;
+    return e;
+}
+
+// Sizes beyond what an int holds are refused by the limits anyway.
+int clampToInt(qint64 v)
+{
+    return int(std::clamp<qint64>(v, 0, qint64(1) << 30));
+}
+
+} // namespace
+
+ZoomedSize fittingZoom(int w, int h)
+{
+    ZoomedSize z{1.0, w, h};
+    if (w > kMaxMapSide || h > kMaxMapSide) {
+        if (h < w) {
+            z.zoom = roundToThousandths(double(kMaxMapSide) / w);
+            z.width = kMaxMapSide;
+            z.height = int(roundEven(h * z.zoom));
+        } else {
+            z.zoom = roundToThousandths(double(kMaxMapSide) / h);
+            z.width = int(roundEven(w * z.zoom));
+            z.height = kMaxMapSide;
+        }
+    }
+    return z;
+}
+
+QString zoomPercentText(double zoom)
+{
+    // A zoom has at most three decimals, so its percentage at most one.
+    return QString::number(double(roundEven(zoom * 1000)) / 10, 'g', 12);
+}
+
+bool parseEntryNumber(const QString &text, double &value)
+{
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    value = QLocale::c().toDouble(t, &ok);
+    return ok && std::isfinite(value) && value >= 0;
+}
+
+SizeEntry enterZoomPercent(const QString &text, const ZoomedSize &current, int w, int h)
+{
+    SizeEntry e;
+    if (text.trimmed() == zoomPercentText(current.zoom))
+        return e;
+    double value = 0;
+    if (text.trimmed().isEmpty() || !parseEntryNumber(text, value)) {
+        e.outcome = SizeEntry::Empty;
+        return e;
+    }
+    const double f = roundToThousandths(value) / 100;
+    const ZoomedSize wanted{f, clampToInt(roundEven(w * f)), clampToInt(roundEven(h * f))};
+    return checkLimits(wanted, QStringLiteral("Value above the allowed maximum of %1 Pixel width and height"));
+}
+
+SizeEntry enterWidth(const QString &text, const ZoomedSize &current, int w, int h)
+{
+    SizeEntry e;
+    if (text.trimmed() == QString::number(current.width))
+        return e;
+    double value = 0;
+    if (text.trimmed().isEmpty() || !parseEntryNumber(text, value) || w <= 0) {
+        e.outcome = SizeEntry::Empty;
+        return e;
+    }
+    const double f = roundToThousandths(value / w);
+    const ZoomedSize wanted{f, clampToInt(roundEven(value)), clampToInt(roundEven(h * f))};
+    return checkLimits(wanted, QStringLiteral("Maximum allowed is %1 Pixel"));
+}
+
+SizeEntry enterHeight(const QString &text, const ZoomedSize &current, int w, int h)
+{
+    SizeEntry e;
+    if (text.trimmed() == QString::number(current.height))
+        return e;
+    double value = 0;
+    if (text.trimmed().isEmpty() || !parseEntryNumber(text, value) || h <= 0) {
+        e.outcome = SizeEntry::Empty;
+        return e;
+    }
+    const double f = roundToThousandths(value / h);
+    const ZoomedSize wanted{f, clampToInt(roundEven(w * f)), clampToInt(roundEven(value))};
+    return checkLimits(wanted, QStringLiteral("Maximum allowed is %1 Pixel"));
+}
+
+QString imageSizeStatus(int width, int height, const QLocale &locale)
+{
+    return QStringLiteral("Image size: %1 pixel").arg(locale.toString(qint64(width) * height));
+}
+
+QString storageStatus(int width, int height, const QLocale &locale)
+{
+    const qint64 b = 4 * qint64(width) * height;
+    QString amount;
+    if (b < 1024) {
+        amount = locale.toString(b) + QStringLiteral(" Bytes");
+    } else {
+        double v = 0;
+        const char *unit = "";
+        if (b < 1048576) {
+            v = b / 1024.0;
+            unit = " KB";
+        } else if (b < 1073741824) {
+            v = b / 1048576.0;
+            unit = " MB";
+        } else {
+            v = b / 1073741824.0;
+            unit = " GB";
+        }
+        const double rounded = std::floor(v * 100 + 0.5) / 100; // two decimals, halves up
+        amount = locale.toString(rounded, 'g', 15) + QLatin1String(unit);
+    }
+    return QStringLiteral("Storage location (display/clipboard): ") + amount;
+}
+
+OutputFormat outputFormatFor(const QString &fileName)
+{
+    const QString ext = QFileInfo(fileName).suffix().toLower();
+    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
+        return OutputFormat::Jpeg;
+    if (ext == QLatin1String("bmp"))
+        return OutputFormat::Bmp;
+    if (ext == QLatin1String("png"))
+        return OutputFormat::Png;
+    if (ext == QLatin1String("svg"))
+        return OutputFormat::Svg;
+    if (ext == QLatin1String("pdf"))
+        return OutputFormat::Pdf;
+    return OutputFormat::Unknown;
+}
+
+QString unknownFormatMessage(const QString &fileName)
+{
+    return QStringLiteral("The file %1 was not saved: choose a name ending in .jpg, .jpeg, .bmp, .png, .svg or .pdf.")
+        .arg(QFileInfo(fileName).fileName());
+}
+
+} // namespace corvetta
