@@ -1,0 +1,244 @@
+#include "storage/tdm1.h"
+
+#include "corvetta_version.h"
+#include "storage/prompts.h"
+#include "storage/ptf.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace corvetta {
+
+namespace {
+
+// The edition label written into project files; no reader depends on it.
+constexpr const char *kEditionLabel = "Linux";
+
+// A text placed inside a double-quoted HTML attribute.
+QString escapeHtmlAttribute(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&':
+            out += QLatin1String("&amp;");
+            break;
+        case u'"':
+            out += QLatin1String("&quot;");
+            break;
+        case u'<':
+            out += QLatin1String("&lt;");
+            break;
+        case u'>':
+            out += QLatin1String("&gt;");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Saves a table after putting it into the given sort order (empty: keep the current one).
+bool saveInOrder(Table &table, const QString &path, const QString &order = QString())
+{
+    if (!order.isEmpty())
+        table.setSortOrder(order);
+    return SaveTableToPTF(path, table);
+}
+
+// The address of the viewer opened on the project folder. The folder travels as one query
+// value: its file address is encoded once more so that a '&', '#' or '%' in a folder name
+// stays part of the value, and the viewer decodes it back.
+QString webLoaderViewerAddress(const QString &programDirectory, const QString &projectDirectory)
+{
+    const QString viewer =
+        QUrl::fromLocalFile(QDir(programDirectory).filePath(QStringLiteral("CorvettaView/index.htm")))
+            .toString(QUrl::FullyEncoded);
+    const QString folder =
+        QUrl::fromLocalFile(QDir::cleanPath(projectDirectory) + QLatin1Char('/')).toString(QUrl::FullyEncoded);
+    return viewer + QStringLiteral("?publicsql_path=") + QString::fromLatin1(QUrl::toPercentEncoding(folder, "/:"));
+}
+
+} // namespace
+
+bool Tdm1::WriteProjectHeader()
+{
+    if (cdsProject.isEmpty())
+        cdsProject.append(cdsProject.newRow());
+    Row row = cdsProject.row(0);
+    const auto set = [&](const char *field, const QVariant &v) { cdsProject.set(row, QLatin1String(field), v); };
+    set("DataStandard", QStringLiteral("Kestrova Pro"));
+    set("DataVersion", QStringLiteral("1.0.1"));
+    set("PTFVersion", QStringLiteral("1.0"));
+    set("ProgName", QString::fromLatin1(kProgramName));
+    set("ProgVersion", QString::fromLatin1(kProgramVersion));
+    set("ProgType", QString::fromLatin1(kEditionLabel));
+    set("MaxDriveMinutes", state.maxDriveMinutes);
+    set("LastSave", QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    cdsProject.update(0, row);
+
+    if (state.projectFilePath.isEmpty() || !SaveTableToPTF(state.projectFilePath, cdsProject)) {
+        m_prompts->information(QStringLiteral("Error saving the project file %1").arg(state.projectFilePath));
+        return false;
+    }
+    state.projectHeaderWritten = true;
+    return true;
+}
+
+void Tdm1::SetProjectName()
+{
+    if (cdsPrefs.isEmpty())
+        cdsPrefs.append(cdsPrefs.newRow());
+    cdsPrefs.setValue(0, QStringLiteral("ProjectName"), QFileInfo(state.projectFilePath).fileName());
+}
+
+bool Tdm1::WriteWebLoader()
+{
+    const QString address = webLoaderViewerAddress(state.programDirectory, state.projectDirectory);
+    const QStringList lines = {
+        QStringLiteral("<!doctype html>"),
+        QStringLiteral("<html lang=\"en\">"),
+        QStringLiteral("<head>"),
+        QStringLiteral("<meta charset=\"utf-8\">"),
+        QStringLiteral("<meta name=\"viewport\" content=\"width = device-width, initial-scale = 1.0\" /> "),
+        QStringLiteral("<title>Corvetta Loader</title>"),
+        QStringLiteral("</head>"),
+        QStringLiteral("<frameset rows=\"100%,*\" frameborder=\"NO\" border=\"0\" framespacing=\"0\">"),
+        QStringLiteral("<frame src=\"") + escapeHtmlAttribute(address) +
+            QStringLiteral("\" name=\"Corvetta Anwendungen\" scrolling=\"auto\" noresize >"),
+        QStringLiteral("<frame scrolling=\"no\" noresize >"),
+        QStringLiteral("</frameset>"),
+        QStringLiteral("<body>"),
+        QStringLiteral("</body>"),
+        QStringLiteral("</html>"),
+    };
+    QByteArray bytes("\xEF\xBB\xBF");
+    for (const QString &line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    return writeWholeFile(projectFile(QStringLiteral("webloader.htm")), bytes);
+}
+
+bool Tdm1::refreshHeader(bool written)
+{
+    if (written && !state.projectHeaderWritten)
+        WriteProjectHeader();
+    return written;
+}
+
+bool Tdm1::SavePrefs()
+{
+    const QString name = QStringLiteral("prefs.ptf");
+    if (!SaveTableToPTF(projectFile(name), cdsPrefs)) {
+        m_prompts->information(QStringLiteral("Error saving the preferences file %1").arg(name));
+        return false;
+    }
+    return refreshHeader(true);
+}
+
+bool Tdm1::SaveNewStations()
+{
+    return refreshHeader(saveInOrder(cdsNewStations, projectFile(QStringLiteral("newstations.ptf"))));
+}
+
+bool Tdm1::SaveLineStations()
+{
+    return refreshHeader(saveInOrder(cdsLineStations, projectFile(QStringLiteral("line_stations.ptf"))));
+}
+
+bool Tdm1::SaveLineGraphic()
+{
+    return refreshHeader(saveInOrder(cdsLineGraphic, projectFile(QStringLiteral("line_graphic.ptf"))));
+}
+
+bool Tdm1::SaveLineMaps()
+{
+    return refreshHeader(saveInOrder(cdsLineMaps, projectFile(QStringLiteral("line_maps.ptf"))));
+}
+
+bool Tdm1::SaveLineMapPrefs()
+{
+    return refreshHeader(saveInOrder(cdsLineMapPrefs, projectFile(QStringLiteral("line_map_prefs.ptf"))));
+}
+
+bool Tdm1::SaveLineMapLines()
+{
+    return refreshHeader(saveInOrder(cdsLineMapLines, projectFile(QStringLiteral("line_map_lines.ptf"))));
+}
+
+bool Tdm1::SaveLineMapLineSections()
+{
+    return refreshHeader(
+        saveInOrder(cdsLineMapLineSections, projectFile(QStringLiteral("line_map_line_sections.ptf"))));
+}
+
+bool Tdm1::SaveLineMapLineConnections()
+{
+    return refreshHeader(
+        saveInOrder(cdsLineMapLineConnections, projectFile(QStringLiteral("line_map_line_intersections.ptf"))));
+}
+
+bool Tdm1::SaveLineMapStations(int lineMapId)
+{
+    return refreshHeader(
+        saveInOrder(cdsLineMapStations, projectFile(perMapFileName(QStringLiteral("lms_"), lineMapId))));
+}
+
+bool Tdm1::SaveLineMapStationPrefs(int lineMapId)
+{
+    return refreshHeader(saveInOrder(cdsLineMapIndividualStationPrefs,
+                                     projectFile(perMapFileName(QStringLiteral("lmisp_"), lineMapId)),
+                                     QStringLiteral("idxLineIDTypeValue")));
+}
+
+bool Tdm1::SaveLineMapMultiStationPrefs(int lineMapId)
+{
+    return refreshHeader(saveInOrder(cdsLineMapIndividualMultiStationPrefs,
+                                     projectFile(perMapFileName(QStringLiteral("lmimsp_"), lineMapId)),
+                                     QStringLiteral("idxStationID")));
+}
+
+bool Tdm1::SaveLineMapLineTextVisible()
+{
+    return refreshHeader(saveInOrder(cdsLineMapLineTextVisible,
+                                     projectFile(QStringLiteral("line_map_line_text_visible.ptf")),
+                                     QStringLiteral("idxMapLine")));
+}
+
+bool Tdm1::SaveLineMapLineTextColor()
+{
+    return refreshHeader(saveInOrder(cdsLineMapLineTextColor,
+                                     projectFile(QStringLiteral("line_map_line_text_color.ptf")),
+                                     QStringLiteral("idxMapLine")));
+}
+
+bool Tdm1::SaveLineMapLineTextOffset()
+{
+    return refreshHeader(saveInOrder(cdsLineMapLineTextOffset,
+                                     projectFile(QStringLiteral("line_map_line_text_offset.ptf")),
+                                     QStringLiteral("idxMapLine")));
+}
+
+bool Tdm1::CreateProject(const QString &projectFilePath)
+{
+    NewProject();
+    const QFileInfo info(projectFilePath);
+    state.projectFilePath = info.absoluteFilePath();
+    state.projectDirectory = info.absolutePath();
+    state.saveDialogFileName = state.projectFilePath;
+    bool ok = WriteProjectHeader();
+    SetProjectName();
+    ok = SavePrefs() && ok;
+    ok = WriteWebLoader() && ok;
+    if (m_shell) {
+        m_shell->setWindowTitle(QString::fromLatin1(kProgramName) + QStringLiteral(":  ") + info.fileName());
+        m_shell->setWorkPanelVisible(true);
+        m_shell->setEditButtonVisible(StepProjectOptions, true);
+    }
+    return ok;
+}
+
+} // namespace corvetta
