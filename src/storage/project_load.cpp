@@ -3,7 +3,12 @@
 #include "storage/prompts.h"
 #include "storage/ptf.h"
 
+#include "linemap/prefs/linemapprefs.h"
+
 #include <QFileInfo>
+#include <QStringConverter>
+
+#include <optional>
 
 namespace corvetta {
 
@@ -68,6 +73,353 @@ bool Tdm1::LoadLineMapStationPrefs(int lineMapId)
 bool Tdm1::LoadLineMapMultiStationPrefs(int lineMapId)
 {
     return loadPerMapFile(*this, cdsLineMapIndividualMultiStationPrefs, QStringLiteral("lmimsp_"), lineMapId, true);
+}
+
+// --- opening a project ------------------------------------------------------------------
+
+namespace {
+
+// Windows-1252 for the bytes 0x80-0x9F; every other byte is the Latin-1 code point. The five
+// bytes the code page leaves undefined keep their C1 code point, as the system does.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString decodeWindows1252(const QByteArray &bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        out[i] = QChar(b >= 0x80 && b <= 0x9F ? kCp1252High[b - 0x80] : char16_t(b));
+    }
+    return out;
+}
+
+// The text of a file written by an older version: by its byte-order mark when it has one,
+// else in the Windows code page those versions wrote.
+std::optional<QString> decodeLegacyText(const QByteArray &bytes)
+{
+    if (const auto encoding = QStringConverter::encodingForData(bytes)) {
+        QStringDecoder decoder(*encoding);
+        QString text = decoder.decode(bytes);
+        if (decoder.hasError())
+            return std::nullopt;
+        return text;
+    }
+    return decodeWindows1252(bytes);
+}
+
+QByteArray utf8WithCrLf(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+bool convertFileToUtf8(const QString &path)
+{
+    const auto bytes = readWholeFile(path);
+    if (!bytes)
+        return false;
+    const auto text = decodeLegacyText(*bytes);
+    if (!text)
+        return false;
+    const QByteArray converted = utf8WithCrLf(*text);
+    return converted == *bytes || writeWholeFile(path, converted);
+}
+
+bool copyOver(const QString &from, const QString &to)
+{
+    const auto bytes = readWholeFile(from);
+    return bytes && writeWholeFile(to, *bytes);
+}
+
+QString backupName(const QString &file, int generation)
+{
+    return file + QStringLiteral(".bak") + QString::number(generation);
+}
+
+const char *const kConvertedFiles[] = {"daygroups.ptf", "lines.ptf", "line_map_prefs.ptf",
+                                       "line_maps.ptf", "prefs.ptf", "stations.ptf"};
+
+} // namespace
+
+bool Tdm1::NeedsAnsiConversion(const QString &progVersion, const QString &progName)
+{
+    if (progVersion.isEmpty())
+        return false;
+    const QStringList parts = progVersion.split(QLatin1Char('.'));
+    if (parts.size() == 1)
+        return parts[0] == QLatin1String("0") || parts[0] == QLatin1String("1");
+    if (parts.size() > 3)
+        return false;
+    if (parts[0] == QLatin1String("0"))
+        return true;
+    if (parts[0] != QLatin1String("1"))
+        return false;
+    // Compared as text on purpose: "10" counts as older than "5".
+    const QString newestOld = progName.contains(QLatin1String("Corvetta")) ? QStringLiteral("2") : QStringLiteral("5");
+    return QString::compare(parts[1], newestOld, Qt::CaseSensitive) <= 0;
+}
+
+bool Tdm1::RotatingBackup(const QString &file, int generations)
+{
+    bool ok = true;
+    for (int k = generations; k >= 2; --k) {
+        if (QFileInfo::exists(backupName(file, k - 1)))
+            ok = copyOver(backupName(file, k - 1), backupName(file, k)) && ok;
+    }
+    if (QFileInfo::exists(file))
+        ok = copyOver(file, backupName(file, 1)) && ok;
+    return ok;
+}
+
+namespace {
+
+// Rewrites the text files of a project written by an older version as UTF-8, keeping three
+// generations of backups. False when a file could not be converted.
+bool convertProjectToUtf8(Tdm1 &dm)
+{
+    for (const char *name : kConvertedFiles) {
+        const QString path = dm.projectFile(QLatin1String(name));
+        if (!QFileInfo::exists(path))
+            continue;
+        if (!Tdm1::RotatingBackup(path))
+            dm.prompts()->information(QStringLiteral("Error when creating the backup file for ") + path);
+        if (!convertFileToUtf8(path))
+            return false;
+    }
+    if (!Tdm1::RotatingBackup(dm.state.projectFilePath))
+        dm.prompts()->information(QStringLiteral("Error when creating the backup file for ") +
+                                  dm.state.projectFilePath);
+    // Recording this program in the header keeps the question from being asked again.
+    dm.WriteProjectHeader();
+    return true;
+}
+
+// Empties the table and fills it from the project's file when there is one. Shows the message
+// (with %1 replaced by `shownName`) when the file exists but cannot be read.
+bool loadOptionalFile(Tdm1 &dm, Table &table, const QString &fileName, const QString &message, const QString &shownName)
+{
+    table.clear();
+    const QString path = dm.projectFile(fileName);
+    if (!QFileInfo::exists(path))
+        return true;
+    if (LoadTableFromPTF(path, table, dm.prompts()))
+        return true;
+    dm.prompts()->information(message.arg(shownName));
+    return false;
+}
+
+bool loadOptionalFile(Tdm1 &dm, Table &table, const QString &fileName, const QString &message)
+{
+    return loadOptionalFile(dm, table, fileName, message, fileName);
+}
+
+const QString kFileNotFound = QStringLiteral("File %1 not found");
+
+} // namespace
+
+bool Tdm1::LoadPrefs()
+{
+    const QString name = QStringLiteral("prefs.ptf");
+    const QStringList defaults = {QStringLiteral("ProjectName=") + QFileInfo(state.projectFilePath).fileName()};
+    const QString path = projectFile(name);
+    const bool inProject = QFileInfo::exists(path);
+    if (!MergeTableFromPTF(inProject ? path : programFile(QStringLiteral("default_prefs.ptf")), cdsPrefs, defaults)) {
+        m_prompts->information(QStringLiteral("Preferences file (%1) not found").arg(name));
+        return false;
+    }
+    if (inProject)
+        return true;
+    // The installed defaults carry no project name; the project's own file name is the one
+    // a new project gets too.
+    if (cdsPrefs.isEmpty() || cdsPrefs.textValue(0, QStringLiteral("ProjectName")).isEmpty())
+        SetProjectName();
+    // A project without its preferences file gets one; opening rewrites nothing else, so the
+    // header is left as the project's own program wrote it.
+    if (!SaveTableToPTF(path, cdsPrefs)) {
+        m_prompts->information(QStringLiteral("Error saving the preferences file %1").arg(name));
+        return false;
+    }
+    return true;
+}
+
+bool Tdm1::LoadStations()
+{
+    return loadOptionalFile(*this, cdsStations, QStringLiteral("stations.ptf"),
+                            QStringLiteral("Station-file %1 not found"));
+}
+
+bool Tdm1::LoadLines()
+{
+    return loadOptionalFile(*this, cdsLines, QStringLiteral("lines.ptf"), QStringLiteral("Line-file %1 not found"));
+}
+
+bool Tdm1::LoadNewStations()
+{
+    return loadOptionalFile(*this, cdsNewStations, QStringLiteral("newstations.ptf"),
+                            QStringLiteral("File %1 (new stations) not found"), QStringLiteral("(newstations.ptf)"));
+}
+
+bool Tdm1::LoadLineStations()
+{
+    return loadOptionalFile(*this, cdsLineStations, QStringLiteral("line_stations.ptf"),
+                            QStringLiteral("File %1 (lines-stations connections) not found"));
+}
+
+bool Tdm1::LoadLineGraphic()
+{
+    return loadOptionalFile(*this, cdsLineGraphic, QStringLiteral("line_graphic.ptf"),
+                            QStringLiteral("File %1 (line-graphic) not found"));
+}
+
+bool Tdm1::LoadLineMaps()
+{
+    return loadOptionalFile(*this, cdsLineMaps, QStringLiteral("line_maps.ptf"),
+                            QStringLiteral("File %1 (line-maps) not found"));
+}
+
+bool Tdm1::LoadLineMapLines()
+{
+    const QString name = QStringLiteral("line_map_lines.ptf");
+    cdsLineMapLines.clear();
+    const QString path = projectFile(name);
+    if (!QFileInfo::exists(path))
+        return true;
+    const QStringList defaults = {QStringLiteral("VehicleDefaultColor=true"), QStringLiteral("VehicleColorRed=0"),
+                                  QStringLiteral("VehicleColorGreen=0"), QStringLiteral("VehicleColorBlue=0")};
+    if (MergeTableFromPTF(path, cdsLineMapLines, defaults))
+        return true;
+    m_prompts->information(kFileNotFound.arg(name));
+    return false;
+}
+
+bool Tdm1::LoadLineMapLineSections()
+{
+    return loadOptionalFile(*this, cdsLineMapLineSections, QStringLiteral("line_map_line_sections.ptf"), kFileNotFound);
+}
+
+bool Tdm1::LoadLineMapLineConnections()
+{
+    return loadOptionalFile(*this, cdsLineMapLineConnections, QStringLiteral("line_map_line_intersections.ptf"),
+                            kFileNotFound);
+}
+
+bool Tdm1::LoadLineMapLineTextTables()
+{
+    bool ok = loadOptionalFile(*this, cdsLineMapLineTextVisible, QStringLiteral("line_map_line_text_visible.ptf"),
+                               kFileNotFound);
+    ok = loadOptionalFile(*this, cdsLineMapLineTextColor, QStringLiteral("line_map_line_text_color.ptf"),
+                          kFileNotFound) &&
+         ok;
+    ok = loadOptionalFile(*this, cdsLineMapLineTextOffset, QStringLiteral("line_map_line_text_offset.ptf"),
+                          kFileNotFound) &&
+         ok;
+    return ok;
+}
+
+bool Tdm1::LoadProject(const QString &projectFilePath)
+{
+    cdsProject.clear();
+    if (!LoadTableFromPTF(projectFilePath, cdsProject, m_prompts))
+        m_prompts->information(QStringLiteral("Project-file %1 not found").arg(projectFilePath));
+    const bool hasHeader = !cdsProject.isEmpty();
+    state.maxDriveMinutes = hasHeader ? cdsProject.intValue(0, QStringLiteral("MaxDriveMinutes")) : 0;
+
+    const QFileInfo info(projectFilePath);
+    state.projectFilePath = projectFilePath;
+    state.projectDirectory = info.absolutePath();
+    state.saveDialogFileName = projectFilePath;
+
+    const QString progVersion = hasHeader ? cdsProject.textValue(0, QStringLiteral("ProgVersion")) : QString();
+    const QString progName = hasHeader ? cdsProject.textValue(0, QStringLiteral("ProgName")) : QString();
+    if (NeedsAnsiConversion(progVersion, progName)) {
+        const bool convert =
+            m_prompts->confirm(QStringLiteral("ANSI conversion to Unicode and load project?\r\n\r\n"
+                                              "See manual, chapter \"2.2. Open an existing project\""));
+        if (!convert) {
+            if (m_shell) {
+                m_shell->setWorkPanelVisible(false);
+                m_shell->setProjectMenuEnabled(false);
+            }
+            cdsProject.clear();
+            state.projectFilePath.clear();
+            return false;
+        }
+        if (!convertProjectToUtf8(*this)) {
+            m_prompts->information(QStringLiteral("Error converting files from ASCII to Unicode (UTF8)!"));
+            cdsProject.clear();
+            state.projectFilePath.clear();
+            return false;
+        }
+    }
+
+    if (m_shell) {
+        m_shell->setWindowTitle(QStringLiteral("Corvetta: ") + info.fileName());
+        m_shell->setEditButtonVisible(StepProjectOptions, true);
+        m_shell->setEditButtonVisible(StepStations, true);
+    }
+    const auto showStep = [this](int step, const char *fileName) {
+        if (m_shell)
+            m_shell->setEditButtonVisible(step, QFileInfo::exists(projectFile(QLatin1String(fileName))));
+    };
+
+    LoadPrefs();
+    LoadStations();
+    showStep(StepLines, "stations.ptf");
+    LoadLines();
+    showStep(StepAssignStations, "lines.ptf");
+    LoadNewStations();
+    LoadLineStations();
+    showStep(StepLineMaps, "line_stations.ptf");
+    LoadLineGraphic();
+
+    const QString mapPrefs = projectFile(QStringLiteral("line_map_prefs.ptf"));
+    LoadLineMapPrefsTable(*this,
+                          QFileInfo::exists(mapPrefs) ? mapPrefs : programFile(QStringLiteral("line_map_prefs.ptf")));
+    LoadLineMaps();
+    LoadLineMapLines();
+    LoadLineMapLineSections();
+    LoadLineMapLineConnections();
+    LoadLineMapLineTextTables();
+
+    if (m_shell) {
+        m_shell->setWorkPanelVisible(true);
+        m_shell->setProjectMenuEnabled(true);
+    }
+    return true;
+}
+
+void Tdm1::NewProject()
+{
+    cdsProject.clear();
+    const QString header = programFile(QStringLiteral("default_project_kvx.ppr"));
+    if (!LoadTableFromPTF(header, cdsProject, m_prompts))
+        m_prompts->information(QStringLiteral("Project-file %1 not found").arg(header));
+    state.maxDriveMinutes = cdsProject.isEmpty() ? 0 : cdsProject.intValue(0, QStringLiteral("MaxDriveMinutes"));
+
+    const QStringList defaults = {QStringLiteral("ProjectName=") + QFileInfo(state.projectFilePath).fileName()};
+    if (!MergeTableFromPTF(programFile(QStringLiteral("default_prefs.ptf")), cdsPrefs, defaults))
+        m_prompts->information(QStringLiteral("Preferences file (%1) not found").arg(QStringLiteral("prefs.ptf")));
+
+    for (Table *table : {&cdsStations, &cdsLines, &cdsNewStations, &cdsLineStations, &cdsLineGraphic, &cdsLineMaps,
+                         &cdsLineMapPrefs, &cdsLineMapLines, &cdsLineMapLineSections, &cdsLineMapLineConnections,
+                         &cdsLineMapLineTextVisible, &cdsLineMapLineTextColor, &cdsLineMapLineTextOffset})
+        table->clear();
+
+    if (m_shell) {
+        m_shell->setWorkPanelVisible(true);
+        m_shell->setEditButtonVisible(StepProjectOptions, true);
+        m_shell->setEditButtonVisible(StepStations, true);
+        m_shell->setEditButtonVisible(StepLines, false);
+        m_shell->setEditButtonVisible(StepAssignStations, false);
+        m_shell->setEditButtonVisible(StepLineMaps, false);
+        m_shell->setProjectMenuEnabled(true);
+    }
 }
 
 } // namespace corvetta
