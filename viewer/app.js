@@ -14,6 +14,7 @@
     scene: null,
     lineId: null,
     stationId: null,
+    detailsKind: null,
     mapSize: null,
     panzoom: null,
     measure: null
@@ -74,6 +75,7 @@
       state.scene = scene;
       state.mapSize = { width: scene.width, height: scene.height };
       var svg = Corvetta.svgdom.toDom(scene.root, doc);
+      ui.camera.appendChild(mapFrame(scene.width, scene.height));
       ui.camera.appendChild(svg);
       if (scene.backgroundImage) placeBackgroundImage(svg, scene.backgroundImage);
       setStatus('');
@@ -82,7 +84,30 @@
       showMapImage(mapId);
     }
     renderLineList();
+    renderDetails(state.detailsKind);
     applyHighlights(false);
+    rememberMap(mapId);
+  }
+
+  /* A thin border that keeps the map's edge visible on any background. */
+  function mapFrame(width, height) {
+    return Corvetta.svgdom.svgElement('rect', {
+      'class': 'map-frame', x: -0.5, y: -0.5, width: width + 1, height: height + 1
+    }, doc);
+  }
+
+  /* The chosen map is kept in the address (#map=<id>) so that a link or a
+   * reload opens it again. */
+  function rememberMap(mapId) {
+    var hash = '#map=' + mapId;
+    if (root.location.hash === hash) return;
+    try { root.history.replaceState(null, '', hash); } catch (e) { root.location.hash = hash; }
+  }
+
+  function mapFromAddress(project) {
+    var m = /(?:^#|&)map=(\d+)/.exec(root.location.hash || '');
+    var id = m ? Number(m[1]) : NaN;
+    return project.mapById(id) ? id : project.maps[0].id;
   }
 
   /* The background image is named by its full path on the computer that
@@ -124,6 +149,7 @@
     tryImages([url], function (found, img) {
       if (state.mapId !== requested) return;
       state.mapSize = { width: img.naturalWidth, height: img.naturalHeight };
+      ui.camera.appendChild(mapFrame(img.naturalWidth, img.naturalHeight));
       ui.camera.appendChild(Corvetta.svgdom.svgElement('image', {
         'class': 'map-image', href: found, x: 0, y: 0,
         width: img.naturalWidth, height: img.naturalHeight
@@ -178,14 +204,11 @@
     clear(layer);
     var place = state.stationId !== null ? state.scene.stationPlaces.get(state.stationId) : null;
     if (place) {
-      var r = Math.max(place.rx, place.ry) + 10;
-      layer.appendChild(Corvetta.svgdom.svgElement('circle', {
-        'class': 'station-ring-halo', cx: place.x, cy: place.y, r: r
-      }, doc));
+      var r = Math.max(place.rx, place.ry) + 12;
       layer.appendChild(Corvetta.svgdom.svgElement('circle', {
         'class': 'station-ring', cx: place.x, cy: place.y, r: r
       }, doc));
-      if (moveToStation) state.panzoom.center(place.x, place.y, 1);
+      if (moveToStation) state.panzoom.center(place.x, place.y, isPhoneLayout() ? 1.5 : 1);
     }
   }
 
@@ -231,6 +254,7 @@
   }
 
   function renderDetails(kind) {
+    state.detailsKind = kind;
     var box = ui.details;
     clear(box);
     var project = state.project;
@@ -399,7 +423,7 @@
       } else if (project.maps.length === 0) {
         setStatus('This project has no line maps yet.', true);
       } else {
-        showMap(project.maps[0].id);
+        showMap(mapFromAddress(project));
       }
       ui.app.setAttribute('data-ready', 'true');
     }).catch(function (err) {

@@ -245,8 +245,9 @@
         el('g', { 'class': 'background-image' }),
         el('g', { 'class': 'lines' }, lineNodes),
         el('g', { 'class': 'line-labels' }, labelNodes),
-        el('g', { 'class': 'stations' }, stationNodes),
-        el('g', { 'class': 'highlights' })
+        // Highlights lie under the stations so that they never hide a name.
+        el('g', { 'class': 'highlights' }),
+        el('g', { 'class': 'stations' }, stationNodes)
       ])
     ]);
 

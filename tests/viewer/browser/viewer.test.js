@@ -211,3 +211,26 @@ test('a map that cannot be drawn from its tables shows its saved image', async (
   assert.equal(await count(page, '#camera image'), 0);
   await page.close();
 });
+
+test('a background image is found beside the tables; #map= opens a given map', async () => {
+  const site = h.makeWebsite();
+  cleanup.push(site);
+  const maker = await browser.context.newPage();
+  await maker.setViewportSize({ width: 200, height: 100 });
+  await maker.setContent('<body style="margin:0;background:#cde"></body>');
+  fs.writeFileSync(path.join(site, 'bg.jpg'), await maker.screenshot({ type: 'jpeg' }));
+  await maker.close();
+  const prefsFile = path.join(site, 'line_map_prefs.ptf');
+  const prefs = fs.readFileSync(prefsFile, 'utf8');
+  const changed = prefs.replace('\r\n2,400,300,255,250,225,false,"",', '\r\n2,400,300,255,250,225,true,"C:\\\\Maps\\\\bg.jpg",');
+  assert.notEqual(changed, prefs);
+  fs.writeFileSync(prefsFile, changed);
+
+  const { page } = await open(h.pageUrl(site, '#map=2'));
+  assert.equal(await page.inputValue('#map-select'), '2');
+  await page.waitForSelector('#camera .background-image image');
+  assert.equal(await page.getAttribute('#camera .background-image image', 'width'), '200');
+  await page.selectOption('#map-select', '1');
+  assert.match(page.url(), /#map=1$/);
+  await page.close();
+});
