@@ -35,15 +35,36 @@ void StepOf(TDirection direction, int &sx, int &sy)
 {
     sx = sy = 0;
     switch (direction) {
-    case 0: sy = -1; break;
-    case 45: sx = 1; sy = -1; break;
-    case 90: sx = 1; break;
-    case 135: sx = 1; sy = 1; break;
-    case 180: sy = 1; break;
-    case 225: sx = -1; sy = 1; break;
-    case 270: sx = -1; break;
-    case 315: sx = -1; sy = -1; break;
-    default: break;
+    case 0:
+        sy = -1;
+        break;
+    case 45:
+        sx = 1;
+        sy = -1;
+        break;
+    case 90:
+        sx = 1;
+        break;
+    case 135:
+        sx = 1;
+        sy = 1;
+        break;
+    case 180:
+        sy = 1;
+        break;
+    case 225:
+        sx = -1;
+        sy = 1;
+        break;
+    case 270:
+        sx = -1;
+        break;
+    case 315:
+        sx = -1;
+        sy = -1;
+        break;
+    default:
+        break;
     }
 }
 
@@ -57,8 +78,8 @@ bool between(int v, int a, int b, bool inclusive)
 
 bool PointOnSection(const SectionPoints &s, int px, int py, bool inclusive)
 {
-    const long long cross = (long long)(s.EndX - s.StartX) * (py - s.StartY) -
-                            (long long)(px - s.StartX) * (s.EndY - s.StartY);
+    const long long cross =
+        (long long)(s.EndX - s.StartX) * (py - s.StartY) - (long long)(px - s.StartX) * (s.EndY - s.StartY);
     if (cross != 0)
         return false;
     if (inclusive)
@@ -96,6 +117,26 @@ int SectionLength(const SectionPoints &s)
     if (dx == 0)
         return dy;
     return int(std::floor(dx * std::sqrt(2.0) + 0.5));
+}
+
+} // namespace corvetta
+
+namespace corvetta {
+
+TDirection OppositeOf(TDirection direction)
+{
+    return direction < 0 ? kNoDirection : (direction + 180) % 360;
+}
+
+bool IsDiagonal(TDirection direction)
+{
+    return direction == 45 || direction == 135 || direction == 225 || direction == 315;
+}
+
+void TLineSection::updateMeasures()
+{
+    Length = SectionLength(points());
+    Degree = DirectionOf(StartX, StartY, EndX, EndY);
 }
 
 } // namespace corvetta
