@@ -369,14 +369,9 @@
       var open = ui.panelToggle.getAttribute('aria-expanded') !== 'true';
       setPanelOpen(open);
     });
-    var lastWidth = 0;
-    var refit = function () {
-      var w = ui.viewport.clientWidth;
-      if (w && Math.abs(w - lastWidth) > 1 && state.mapSize) state.panzoom.fit();
-      lastWidth = w;
-    };
-    if (typeof ResizeObserver !== 'undefined') new ResizeObserver(refit).observe(ui.viewport);
-    else root.addEventListener('resize', refit);
+    var onResize = function () { if (state.mapSize) state.panzoom.resized(); };
+    if (typeof ResizeObserver !== 'undefined') new ResizeObserver(onResize).observe(ui.viewport);
+    else root.addEventListener('resize', onResize);
   }
 
   function setPanelOpen(open) {

@@ -45,8 +45,8 @@
    *   viewport: focusable element receiving the events
    *   apply(view): draws the view
    *   getMapSize(): {width, height} or null while nothing is shown
-   * Returns a controller with fit(), zoom(factor), center(x, y), view(),
-   * and wasDrag() to let click handlers ignore the end of a drag. */
+   * Returns a controller with fit(), resized(), zoom(factor), center(x, y),
+   * view(), and wasDrag() to let click handlers ignore the end of a drag. */
   function attach(viewport, apply, getMapSize) {
     var view = { scale: 1, tx: 0, ty: 0 };
     var pointers = new Map();
@@ -59,13 +59,32 @@
       return { w: r.width, h: r.height, left: r.left, top: r.top };
     }
 
-    function set(v) { view = v; apply(view); }
+    var fitted = false;
+    var lastSize = null;
+
+    function set(v, keepFitted) {
+      view = v;
+      if (!keepFitted) fitted = false;
+      apply(view);
+    }
 
     function fit() {
       var m = getMapSize();
       if (!m) return;
       var s = size();
-      set(fitView(m.width, m.height, s.w, s.h));
+      lastSize = s;
+      set(fitView(m.width, m.height, s.w, s.h), true);
+      fitted = true;
+    }
+
+    /* After the viewport changed size: a fitted map is fitted again, any
+     * other view keeps the map point that was in the middle. */
+    function resized() {
+      var s = size();
+      if (!s.w || !s.h) return;
+      if (fitted || !lastSize) { fit(); return; }
+      set(panBy(view, (s.w - lastSize.w) / 2, (s.h - lastSize.h) / 2));
+      lastSize = s;
     }
 
     function zoom(factor, px, py) {
@@ -164,6 +183,7 @@
 
     return {
       fit: fit,
+      resized: resized,
       zoom: zoom,
       center: center,
       view: function () { return view; },

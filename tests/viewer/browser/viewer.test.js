@@ -234,3 +234,26 @@ test('a background image is found beside the tables; #map= opens a given map', a
   assert.match(page.url(), /#map=1$/);
   await page.close();
 });
+
+test('on a phone the lists fold away and the map refits to the space', async () => {
+  const { page } = await open(h.pageUrl(website), { width: 390, height: 844 });
+  assert.equal(await page.isVisible('#panel-toggle'), true);
+  assert.equal(await page.isVisible('#panel'), true);
+  const centreOffset = async () => {
+    const vp = await page.locator('#viewport').boundingBox();
+    const map = await page.locator('#camera .map-frame').boundingBox();
+    return Math.abs((map.y + map.height / 2) - (vp.y + vp.height / 2));
+  };
+  await page.click('#panel-toggle');
+  assert.equal(await page.getAttribute('#panel-toggle', 'aria-expanded'), 'false');
+  assert.equal(await page.isVisible('#panel'), false);
+  await page.waitForFunction(() => {
+    const vp = document.getElementById('viewport').getBoundingClientRect();
+    const map = document.querySelector('#camera .map-frame').getBoundingClientRect();
+    return Math.abs(map.top + map.height / 2 - (vp.top + vp.height / 2)) < 2;
+  });
+  assert.ok(await centreOffset() < 2);
+  await page.click('#panel-toggle');
+  assert.equal(await page.isVisible('#station-search'), true);
+  await page.close();
+});
