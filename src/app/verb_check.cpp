@@ -1,13 +1,102 @@
 #include "app/commandline.h"
 
+#include "storage/integrity.h"
+#include "storage/programdir.h"
+#include "storage/prompts.h"
+#include "storage/tdm1.h"
+
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace corvetta {
 
-int runCheckVerb(const QStringList &)
+namespace {
+
+// Prints every message and question the opening shows, as it is shown; questions are
+// answered from the command line since no one is there to click.
+class PrintingPrompts : public ScriptedPrompts {
+public:
+    explicit PrintingPrompts(QTextStream &out) : m_out(out) {}
+
+    bool confirm(const QString &text, const QString &caption = QString()) override
+    {
+        const bool yes = ScriptedPrompts::confirm(text, caption);
+        m_out << (yes ? "-> Yes\n" : "-> No\n");
+        m_out.flush();
+        return yes;
+    }
+
+protected:
+    void shown(const PromptRecord &record) override
+    {
+        if (record.kind == PromptRecord::Confirm)
+            m_out << "Question: ";
+        m_out << record.text << '\n';
+        m_out.flush();
+    }
+
+private:
+    QTextStream &m_out;
+};
+
+int usageError(QTextStream &err, const QString &why)
 {
-    QTextStream(stderr) << "corvetta: 'check' is not available in this build.\n";
+    err << "corvetta check: " << why << "\nUsage: corvetta check PROJECT.ppr [--convert]\n";
     return 2;
+}
+
+} // namespace
+
+int runCheckVerb(const QStringList &args)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QString projectPath;
+    bool convert = false;
+    for (const QString &arg : args) {
+        if (arg == QLatin1String("--convert"))
+            convert = true;
+        else if (arg.startsWith(QLatin1Char('-')))
+            return usageError(err, QStringLiteral("unknown option %1").arg(arg));
+        else if (!projectPath.isEmpty())
+            return usageError(err, QStringLiteral("only one project can be checked at a time"));
+        else
+            projectPath = arg;
+    }
+    if (projectPath.isEmpty())
+        return usageError(err, QStringLiteral("no project file given"));
+
+    const QFileInfo info(projectPath);
+    if (!info.isFile()) {
+        err << "corvetta check: " << projectPath << " is not a project file\n";
+        return 2;
+    }
+
+    PrintingPrompts prompts(out);
+    prompts.defaultConfirm = convert;
+    Tdm1 dm(&prompts);
+    dm.state.programDirectory = defaultProgramDirectory();
+    // A file that fails to load does not stop the opening, so the result of the load says
+    // little; a refused conversion leaves no project open.
+    dm.LoadProject(info.absoluteFilePath());
+    if (dm.state.projectFilePath.isEmpty()) {
+        err << "corvetta check: the project " << projectPath << " was not opened\n";
+        return 2;
+    }
+    // Every message of the opening reports a file that could not be read (or written):
+    // the tables then hold less than the files, so the project is not clean.
+    const qsizetype openingMessages = prompts.messages().size();
+
+    const QStringList problems = checkProjectIntegrity(dm);
+    for (const QString &p : problems)
+        out << p << '\n';
+    const qsizetype total = openingMessages + problems.size();
+    if (total == 0)
+        out << "No problems found.\n";
+    else
+        out << total << (total == 1 ? " problem found.\n" : " problems found.\n");
+    return total == 0 ? 0 : 1;
 }
 
 } // namespace corvetta

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace corvetta {
+
+class Tdm1;
+
+// One thing in an open project that breaks the relations between its tables.
+struct IntegrityProblem {
+    QString file; // table file name relative to the project folder
+    int row = 0;  // 1-based among the file's data rows; 0 for the file as a whole
+    QString text;
+
+    // "stations.ptf, row 3: ..." or "lms_2.ptf: ..."
+    QString toString() const;
+};
+
+// Checks the tables of the open project: every station, line and map ID refers to an
+// existing row; the stations of each line are numbered 1, 2, 3, ...; names are present and
+// unique; the stored sections of each line keep their numbering and geometry; every station
+// placed on a map lies on its section. The per-map files of every map are loaded for this
+// (through the per-map loads, so the per-map tables hold the last map's rows afterwards).
+//
+// Row numbers count the rows in the order they were read, which is the order of the file
+// right after the project was opened.
+QList<IntegrityProblem> findIntegrityProblems(Tdm1 &dm);
+// The same, one line per problem.
+QStringList checkProjectIntegrity(Tdm1 &dm);
+
+} // namespace corvetta

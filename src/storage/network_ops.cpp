@@ -1,0 +1,573 @@
+// The shared operations on stations, lines and line maps, with the delete cascades that
+// keep every dependent table and per-map file free of references to what was deleted.
+
+#include "storage/ptf.h"
+#include "storage/tdm1.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <functional>
+
+namespace corvetta {
+
+namespace {
+
+const QString kStationsFile = QStringLiteral("stations.ptf");
+const QString kLinesFile = QStringLiteral("lines.ptf");
+const QString kNewStationsFile = QStringLiteral("newstations.ptf");
+const QString kLineStationsFile = QStringLiteral("line_stations.ptf");
+const QString kLineGraphicFile = QStringLiteral("line_graphic.ptf");
+const QString kLineMapsFile = QStringLiteral("line_maps.ptf");
+const QString kLineMapLinesFile = QStringLiteral("line_map_lines.ptf");
+const QString kStationsPrefix = QStringLiteral("lms_");
+const QString kStationPrefsPrefix = QStringLiteral("lmisp_");
+const QString kMultiStationPrefsPrefix = QStringLiteral("lmimsp_");
+
+// Largest ID + 1, 1 for an empty table: the largest ID comes back after its row was deleted.
+int nextId(Table &table)
+{
+    table.setSortOrder(QStringLiteral("idxID"));
+    if (table.isEmpty())
+        return 1;
+    return table.intValue(table.rowCount() - 1, QStringLiteral("ID")) + 1;
+}
+
+int idByName(Table &table, const QString &nameOrder, const QString &name)
+{
+    const int r = table.find(nameOrder, {name});
+    return r < 0 ? -1 : table.intValue(r, QStringLiteral("ID"));
+}
+
+QString nameById(Table &table, const QString &nameField, int id)
+{
+    const int r = table.find(QStringLiteral("idxID"), {id});
+    return r < 0 ? QString() : table.textValue(r, nameField);
+}
+
+// Names compare exactly: a rename that only changes the letter case is allowed.
+bool renameRow(Table &table, const QString &nameOrder, const QString &nameField, const QString &oldName,
+               const QString &newName)
+{
+    // An empty name would be dropped by the next save, taking the row with it while other
+    // tables still refer to its ID.
+    if (newName.isEmpty())
+        return false;
+    if (table.find(nameOrder, {newName}) >= 0)
+        return false;
+    const int r = table.find({oldName});
+    if (r < 0)
+        return false;
+    if (!table.setValue(r, nameField, newName))
+        return false;
+    table.setSortOrder(QStringLiteral("idxID"));
+    return true;
+}
+
+// Drops every row without a name, then writes the table in ID order.
+bool purgeNamelessAndSave(Table &table, const QString &nameField, const QString &path)
+{
+    table.setSortOrder(QStringLiteral("idxID"));
+    table.removeIf([&nameField](const Table &t, int r) { return t.textValue(r, nameField).isEmpty(); });
+    return SaveTableToPTF(path, table);
+}
+
+int addNamedRow(Table &table, const QString &nameOrder, const QString &nameField, const QString &name)
+{
+    if (name.isEmpty() || table.find(nameOrder, {name}) >= 0)
+        return -1;
+    const int id = nextId(table);
+    if (!table.appendValues({{QStringLiteral("ID"), id}, {nameField, name}}))
+        return -1;
+    return id;
+}
+
+Table::Predicate intEquals(const QString &field, int value)
+{
+    return [field, value](const Table &t, int r) { return t.intValue(r, field) == value; };
+}
+
+bool fileExists(const Tdm1 &dm, const QString &fileName)
+{
+    return QFileInfo::exists(dm.projectFile(fileName));
+}
+
+// The map IDs of line_maps.ptf as it is on disk (loaded into cdsLineMaps).
+bool reloadLineMapIds(Tdm1 &dm, QList<int> &ids)
+{
+    if (!dm.LoadLineMaps())
+        return false;
+    ids.clear();
+    for (int r = 0; r < dm.cdsLineMaps.rowCount(); ++r)
+        ids.append(dm.cdsLineMaps.intValue(r, QStringLiteral("ID")));
+    return true;
+}
+
+// Removes the rows of a line from one map's lmisp_ and lms_ files, where they exist.
+bool removeLineFromMapFiles(Tdm1 &dm, int lineMapId, int lineId)
+{
+    const auto ofLine = intEquals(QStringLiteral("LineID"), lineId);
+    if (fileExists(dm, Tdm1::perMapFileName(kStationPrefsPrefix, lineMapId))) {
+        if (!dm.LoadLineMapStationPrefs(lineMapId))
+            return false;
+        dm.cdsLineMapIndividualStationPrefs.removeIf(ofLine);
+        if (!dm.SaveLineMapStationPrefs(lineMapId))
+            return false;
+    }
+    if (fileExists(dm, Tdm1::perMapFileName(kStationsPrefix, lineMapId))) {
+        if (!dm.LoadLineMapStations(lineMapId))
+            return false;
+        dm.cdsLineMapStations.removeIf(ofLine);
+        dm.cdsLineMapStations.setSortOrder(QStringLiteral("idxLineStation"));
+        if (!dm.SaveLineMapStations(lineMapId))
+            return false;
+    }
+    return true;
+}
+
+bool removeLineFromAllMapFiles(Tdm1 &dm, int lineId)
+{
+    QList<int> mapIds;
+    if (!reloadLineMapIds(dm, mapIds))
+        return false;
+    for (int m : mapIds)
+        if (!removeLineFromMapFiles(dm, m, lineId))
+            return false;
+    return true;
+}
+
+// Loads a per-map file if it exists, removes the rows the predicate accepts and saves the
+// file when any was removed. A missing file holds nothing to remove.
+bool pruneMapFile(Tdm1 &dm, const QString &prefix, int lineMapId, Table &table, const Table::Predicate &accept,
+                  const QString &saveOrder, bool (Tdm1::*load)(int), bool (Tdm1::*save)(int))
+{
+    if (!fileExists(dm, Tdm1::perMapFileName(prefix, lineMapId)))
+        return true;
+    if (!(dm.*load)(lineMapId))
+        return false;
+    if (table.removeIf(accept) == 0)
+        return true;
+    if (!saveOrder.isEmpty())
+        table.setSortOrder(saveOrder);
+    return (dm.*save)(lineMapId);
+}
+
+// The save routine of a table that holds the rows of all maps; empty for the others.
+std::function<bool()> mapWideSaver(Tdm1 &dm, const Table &table)
+{
+    if (&table == &dm.cdsLineMapLines)
+        return [&dm] { return dm.SaveLineMapLines(); };
+    if (&table == &dm.cdsLineMapLineSections)
+        return [&dm] { return dm.SaveLineMapLineSections(); };
+    if (&table == &dm.cdsLineMapLineConnections)
+        return [&dm] { return dm.SaveLineMapLineConnections(); };
+    if (&table == &dm.cdsLineMapLineTextVisible)
+        return [&dm] { return dm.SaveLineMapLineTextVisible(); };
+    if (&table == &dm.cdsLineMapLineTextColor)
+        return [&dm] { return dm.SaveLineMapLineTextColor(); };
+    if (&table == &dm.cdsLineMapLineTextOffset)
+        return [&dm] { return dm.SaveLineMapLineTextOffset(); };
+    return {};
+}
+
+QString mapWideFileName(Tdm1 &dm, const Table &table)
+{
+    if (&table == &dm.cdsLineMapLines)
+        return kLineMapLinesFile;
+    if (&table == &dm.cdsLineMapLineSections)
+        return QStringLiteral("line_map_line_sections.ptf");
+    if (&table == &dm.cdsLineMapLineConnections)
+        return QStringLiteral("line_map_line_intersections.ptf");
+    if (&table == &dm.cdsLineMapLineTextVisible)
+        return QStringLiteral("line_map_line_text_visible.ptf");
+    if (&table == &dm.cdsLineMapLineTextColor)
+        return QStringLiteral("line_map_line_text_color.ptf");
+    if (&table == &dm.cdsLineMapLineTextOffset)
+        return QStringLiteral("line_map_line_text_offset.ptf");
+    return {};
+}
+
+// Removes rows and, for the map-wide tables, saves the table's file.
+bool removeRowsAndSave(Tdm1 &dm, Table &table, const QStringList &fields, const Table::Predicate &accept)
+{
+    for (const QString &f : fields)
+        if (!table.hasField(f))
+            return false;
+    table.removeIf(accept);
+    const auto save = mapWideSaver(dm, table);
+    return save ? save() : true;
+}
+
+} // namespace
+
+// --- stations ------------------------------------------------------------------------------
+
+int Tdm1::StationIDByName(const QString &name)
+{
+    return idByName(cdsStations, QStringLiteral("idxStationName"), name);
+}
+
+QString Tdm1::StationNameByID(int id)
+{
+    return nameById(cdsStations, QStringLiteral("Station"), id);
+}
+
+int Tdm1::AddStation(const QString &name)
+{
+    const int id = addNamedRow(cdsStations, QStringLiteral("idxStationName"), QStringLiteral("Station"), name);
+    if (id < 0)
+        return -1;
+    return SaveStations() ? id : -1;
+}
+
+bool Tdm1::RenameStation(const QString &oldName, const QString &newName)
+{
+    if (!renameRow(cdsStations, QStringLiteral("idxStationName"), QStringLiteral("Station"), oldName, newName))
+        return false;
+    return SaveStations();
+}
+
+bool Tdm1::DeleteStationByName(const QString &name)
+{
+    const int id = StationIDByName(name);
+    return id >= 0 && DeleteStation(id);
+}
+
+bool Tdm1::DeleteStation(int id)
+{
+    const QString lineIdField = QStringLiteral("LineID");
+    const QString stationIdField = QStringLiteral("StationID");
+
+    // 1. The station's rows on every map that draws one of its lines.
+    cdsLineStations.setSortOrder(QStringLiteral("idxLineStations"));
+    QList<int> lines;
+    for (int r : cdsLineStations.rowsWhere(intEquals(stationIdField, id)))
+        if (const int l = cdsLineStations.intValue(r, lineIdField); !lines.contains(l))
+            lines.append(l);
+    if (!lines.isEmpty()) {
+        cdsLineMapLines.setSortOrder(QStringLiteral("idxMapLine"));
+        QList<int> maps;
+        for (int r : cdsLineMapLines.rowsWhere(
+                 [&](const Table &t, int row) { return lines.contains(t.intValue(row, lineIdField)); }))
+            if (const int m = cdsLineMapLines.intValue(r, QStringLiteral("LineMapID")); !maps.contains(m))
+                maps.append(m);
+        const auto ofStation = intEquals(stationIdField, id);
+        const auto prefsOfStation =
+            Table::fieldEquals({{QStringLiteral("IDType"), 0}, {QStringLiteral("IDValue"), id}});
+        for (int m : maps) {
+            // A map file that cannot be cleaned stops the cascade: deleting the station
+            // anyway would leave the file pointing at a station that no longer exists.
+            if (!pruneMapFile(*this, kStationsPrefix, m, cdsLineMapStations, ofStation,
+                              QStringLiteral("idxLineStation"), &Tdm1::LoadLineMapStations,
+                              &Tdm1::SaveLineMapStations) ||
+                !pruneMapFile(*this, kStationPrefsPrefix, m, cdsLineMapIndividualStationPrefs, prefsOfStation, {},
+                              &Tdm1::LoadLineMapStationPrefs, &Tdm1::SaveLineMapStationPrefs) ||
+                !pruneMapFile(*this, kMultiStationPrefsPrefix, m, cdsLineMapIndividualMultiStationPrefs, ofStation, {},
+                              &Tdm1::LoadLineMapMultiStationPrefs, &Tdm1::SaveLineMapMultiStationPrefs))
+                return false;
+        }
+    }
+
+    // 2. Take the station out of every line and close the gap in the numbering. A ring line
+    // may hold the station twice, so look again after each removal.
+    cdsLineStations.setSortOrder(QString());
+    bool removedFromLine = false;
+    for (int r = cdsLineStations.findIf(intEquals(stationIdField, id)); r >= 0;
+         r = cdsLineStations.findIf(intEquals(stationIdField, id))) {
+        const int line = cdsLineStations.intValue(r, lineIdField);
+        const int number = cdsLineStations.intValue(r, QStringLiteral("LineStationNumber"));
+        cdsLineStations.removeRow(r);
+        removedFromLine = true;
+        // Unsorted, so updating a number does not move rows.
+        for (int s : cdsLineStations.rowsWhere(intEquals(lineIdField, line))) {
+            const int n = cdsLineStations.intValue(s, QStringLiteral("LineStationNumber"));
+            if (n > number)
+                cdsLineStations.setValue(s, QStringLiteral("LineStationNumber"), n - 1);
+        }
+    }
+    cdsLineStations.setSortOrder(QStringLiteral("idxLineStations"));
+    if (removedFromLine && !SaveTableToPTF(projectFile(kLineStationsFile), cdsLineStations))
+        return false;
+
+    // 3. The recall list of stations for a new line.
+    if (cdsNewStations.removeIf(intEquals(stationIdField, id)) > 0 &&
+        !SaveTableToPTF(projectFile(kNewStationsFile), cdsNewStations))
+        return false;
+
+    // 4. The station itself.
+    const int r = cdsStations.find(QStringLiteral("idxID"), {id});
+    if (r < 0)
+        return false;
+    cdsStations.removeRow(r);
+    return SaveStations();
+}
+
+bool Tdm1::SaveStations()
+{
+    return purgeNamelessAndSave(cdsStations, QStringLiteral("Station"), projectFile(kStationsFile));
+}
+
+bool Tdm1::RememberNewStation(int stationId)
+{
+    // A station already on the list stays there once.
+    cdsNewStations.appendValues({{QStringLiteral("StationID"), stationId}});
+    return SaveTableToPTF(projectFile(kNewStationsFile), cdsNewStations);
+}
+
+bool Tdm1::ClearNewStations()
+{
+    cdsNewStations.clear();
+    return SaveTableToPTF(projectFile(kNewStationsFile), cdsNewStations);
+}
+
+// --- lines ---------------------------------------------------------------------------------
+
+int Tdm1::LineIDByName(const QString &name)
+{
+    return idByName(cdsLines, QStringLiteral("idxLineName"), name);
+}
+
+QString Tdm1::LineNameByID(int id)
+{
+    return nameById(cdsLines, QStringLiteral("Line"), id);
+}
+
+int Tdm1::LineCount() const
+{
+    return cdsLines.rowCount();
+}
+
+int Tdm1::LineColor(int lineId)
+{
+    int r = cdsLineGraphic.find(QStringLiteral("idxLineID"), {lineId});
+    if (r >= 0)
+        return cdsLineGraphic.intValue(r, QStringLiteral("ColorRed")) +
+               cdsLineGraphic.intValue(r, QStringLiteral("ColorGreen")) * 256 +
+               cdsLineGraphic.intValue(r, QStringLiteral("ColorBlue")) * 65536;
+    if (cdsPrefs.isEmpty())
+        return 0;
+    return cdsPrefs.intValue(0, QStringLiteral("LineColorRed")) +
+           cdsPrefs.intValue(0, QStringLiteral("LineColorGreen")) * 256 +
+           cdsPrefs.intValue(0, QStringLiteral("LineColorBlue")) * 65536;
+}
+
+bool Tdm1::SetLineColor(int lineId, int red, int green, int blue)
+{
+    const int r = cdsLineGraphic.find(QStringLiteral("idxLineID"), {lineId});
+    if (r >= 0) {
+        Row row = cdsLineGraphic.row(r);
+        cdsLineGraphic.set(row, QStringLiteral("ColorRed"), red);
+        cdsLineGraphic.set(row, QStringLiteral("ColorGreen"), green);
+        cdsLineGraphic.set(row, QStringLiteral("ColorBlue"), blue);
+        cdsLineGraphic.update(r, row);
+    } else {
+        cdsLineGraphic.appendValues({{QStringLiteral("LineID"), lineId},
+                                     {QStringLiteral("ColorRed"), red},
+                                     {QStringLiteral("ColorGreen"), green},
+                                     {QStringLiteral("ColorBlue"), blue}});
+    }
+    return SaveTableToPTF(projectFile(kLineGraphicFile), cdsLineGraphic);
+}
+
+int Tdm1::AddLine(const QString &name)
+{
+    const int id = addNamedRow(cdsLines, QStringLiteral("idxLineName"), QStringLiteral("Line"), name);
+    if (id < 0)
+        return -1;
+    return SaveLines() ? id : -1;
+}
+
+bool Tdm1::RenameLine(const QString &oldName, const QString &newName)
+{
+    if (!renameRow(cdsLines, QStringLiteral("idxLineName"), QStringLiteral("Line"), oldName, newName))
+        return false;
+    return SaveLines();
+}
+
+bool Tdm1::DeleteLineByName(const QString &name)
+{
+    const int id = LineIDByName(name);
+    return id >= 0 && DeleteLine(id);
+}
+
+bool Tdm1::DeleteLine(int id)
+{
+    // 1. The line on every map: its station rows in the per-map files, then its rows in
+    // the tables of all maps (also when there is no map file at all).
+    if (fileExists(*this, kLineMapsFile) && !removeLineFromAllMapFiles(*this, id))
+        return false;
+    for (Table *t : {&cdsLineMapLineTextVisible, &cdsLineMapLineTextColor, &cdsLineMapLineTextOffset,
+                     &cdsLineMapLineConnections, &cdsLineMapLineSections, &cdsLineMapLines})
+        if (!DeleteLineRows(*t, id))
+            return false;
+
+    // 2. The line and its station sequence. A failed write of lines.ptf stops here, so the
+    // line does not come back on the next opening without its stations.
+    const int r = cdsLines.find(QStringLiteral("idxID"), {id});
+    if (r < 0)
+        return false;
+    cdsLines.removeRow(r);
+    if (!SaveLines())
+        return false;
+    if (cdsLineStations.removeIf(intEquals(QStringLiteral("LineID"), id)) > 0) {
+        cdsLineStations.setSortOrder(QStringLiteral("idxLineStations"));
+        if (!SaveTableToPTF(projectFile(kLineStationsFile), cdsLineStations))
+            return false;
+    }
+
+    // 3. Its own colour.
+    if (cdsLineGraphic.removeIf(intEquals(QStringLiteral("LineID"), id)) > 0)
+        return SaveLineGraphic();
+    return true;
+}
+
+bool Tdm1::SaveLines()
+{
+    return purgeNamelessAndSave(cdsLines, QStringLiteral("Line"), projectFile(kLinesFile));
+}
+
+bool Tdm1::ReplaceLineStations(int lineId, const QStringList &stationNames)
+{
+    // Resolve every name first: an unknown name would be stored as station -1.
+    QList<int> ids;
+    for (const QString &name : stationNames) {
+        const int id = StationIDByName(name);
+        if (id < 0)
+            return false;
+        ids.append(id);
+    }
+    cdsLineStations.removeIf(intEquals(QStringLiteral("LineID"), lineId));
+    for (int i = 0; i < ids.size(); ++i)
+        cdsLineStations.appendValues({{QStringLiteral("LineID"), lineId},
+                                      {QStringLiteral("LineStationNumber"), i + 1},
+                                      {QStringLiteral("StationID"), ids[i]}});
+    cdsLineStations.setSortOrder(QStringLiteral("idxLineStations"));
+    return SaveTableToPTF(projectFile(kLineStationsFile), cdsLineStations);
+}
+
+bool Tdm1::RemoveLineStationsFromMaps(int lineId)
+{
+    if (!fileExists(*this, kLineMapsFile))
+        return true;
+    return removeLineFromAllMapFiles(*this, lineId);
+}
+
+bool Tdm1::PruneLineFromMaps(int lineId, const QStringList &stationNames)
+{
+    QSet<int> kept;
+    for (const QString &name : stationNames)
+        kept.insert(StationIDByName(name));
+
+    if (fileExists(*this, kLineMapsFile) && !LoadLineMaps())
+        return false;
+    if (fileExists(*this, kLineMapLinesFile)) {
+        if (!LoadLineMapLines())
+            return false;
+    } else {
+        cdsLineMapLines.clear();
+    }
+
+    cdsLineMapLines.setSortOrder(QStringLiteral("idxMapLine"));
+    QList<int> maps;
+    for (int r : cdsLineMapLines.rowsWhere(intEquals(QStringLiteral("LineID"), lineId)))
+        maps.append(cdsLineMapLines.intValue(r, QStringLiteral("LineMapID")));
+
+    const auto prefsDropped = [&](const Table &t, int r) {
+        return t.intValue(r, QStringLiteral("LineID")) == lineId && t.intValue(r, QStringLiteral("IDType")) == 0 &&
+               !kept.contains(t.intValue(r, QStringLiteral("IDValue")));
+    };
+    const auto stationDropped = [&](const Table &t, int r) {
+        return t.intValue(r, QStringLiteral("LineID")) == lineId &&
+               !kept.contains(t.intValue(r, QStringLiteral("StationID")));
+    };
+    for (int m : maps) {
+        if (!pruneMapFile(*this, kStationPrefsPrefix, m, cdsLineMapIndividualStationPrefs, prefsDropped, {},
+                          &Tdm1::LoadLineMapStationPrefs, &Tdm1::SaveLineMapStationPrefs) ||
+            !pruneMapFile(*this, kStationsPrefix, m, cdsLineMapStations, stationDropped,
+                          QStringLiteral("idxLineStation"), &Tdm1::LoadLineMapStations, &Tdm1::SaveLineMapStations))
+            return false;
+    }
+    return true;
+}
+
+// --- line maps -----------------------------------------------------------------------------
+
+int Tdm1::LineMapIDByName(const QString &name)
+{
+    return idByName(cdsLineMaps, QStringLiteral("idxMapName"), name);
+}
+
+int Tdm1::AddLineMap(const QString &name)
+{
+    // The manager checks the name against the other maps before it adds one.
+    const int id = nextId(cdsLineMaps);
+    if (!cdsLineMaps.appendValues({{QStringLiteral("ID"), id}, {QStringLiteral("Name"), name}}))
+        return -1;
+    return SaveTableToPTF(projectFile(kLineMapsFile), cdsLineMaps) ? id : -1;
+}
+
+bool Tdm1::RenameLineMap(const QString &oldName, const QString &newName)
+{
+    if (!renameRow(cdsLineMaps, QStringLiteral("idxMapName"), QStringLiteral("Name"), oldName, newName))
+        return false;
+    return SaveTableToPTF(projectFile(kLineMapsFile), cdsLineMaps);
+}
+
+bool Tdm1::DeleteLineMap(int id)
+{
+    // 1. The map's own files; a missing one counts as deleted.
+    for (const QString &prefix : {kMultiStationPrefsPrefix, kStationPrefsPrefix, kStationsPrefix}) {
+        const QString path = projectFile(perMapFileName(prefix, id));
+        if (QFileInfo::exists(path) && !QFile::remove(path))
+            return false;
+    }
+
+    // 2. Its rows in the tables of all maps. A table without a file counts as empty and is
+    // written only if it held rows of the map all the same.
+    const auto ofMap = intEquals(QStringLiteral("LineMapID"), id);
+    for (Table *t : {&cdsLineMapLineConnections, &cdsLineMapLineSections, &cdsLineMapLineTextVisible,
+                     &cdsLineMapLineTextColor, &cdsLineMapLineTextOffset, &cdsLineMapLines}) {
+        const bool hasFile = fileExists(*this, mapWideFileName(*this, *t));
+        if (t->removeIf(ofMap) > 0 || hasFile) {
+            if (!mapWideSaver(*this, *t)())
+                return false;
+        }
+    }
+
+    // 3. The preference record: a map without one is left in place.
+    if (cdsLineMapPrefs.find(QStringLiteral("idxMapID"), {id}) < 0)
+        return false;
+    cdsLineMapPrefs.removeIf(ofMap);
+    if (!SaveLineMapPrefs())
+        return false;
+
+    // 4. The map.
+    const int r = cdsLineMaps.find(QStringLiteral("idxID"), {id});
+    if (r < 0)
+        return false;
+    cdsLineMaps.removeRow(r);
+    return SaveLineMaps();
+}
+
+// --- row deletes of the line-map tables -------------------------------------------------------
+
+bool Tdm1::DeleteLineMapRows(Table &table, int lineMapId)
+{
+    return removeRowsAndSave(*this, table, {QStringLiteral("LineMapID")},
+                             intEquals(QStringLiteral("LineMapID"), lineMapId));
+}
+
+bool Tdm1::DeleteMapLineRows(Table &table, int lineMapId, int lineId)
+{
+    return removeRowsAndSave(
+        *this, table, {QStringLiteral("LineMapID"), QStringLiteral("LineID")},
+        Table::fieldEquals({{QStringLiteral("LineMapID"), lineMapId}, {QStringLiteral("LineID"), lineId}}));
+}
+
+bool Tdm1::DeleteLineRows(Table &table, int lineId)
+{
+    return removeRowsAndSave(*this, table, {QStringLiteral("LineID")}, intEquals(QStringLiteral("LineID"), lineId));
+}
+
+} // namespace corvetta
