@@ -116,9 +116,10 @@
     var name = path.replace(/\\/g, '/').split('/').pop();
     var candidates = [
       Corvetta.loader.fileUrl(state.base, name),
-      state.base + 'images/' + encodeURIComponent(name),
-      Corvetta.loader.folderAddress(path).replace(/\/$/, '')
+      state.base + 'images/' + encodeURIComponent(name)
     ];
+    var original = Corvetta.loader.folderAddress(path).replace(/\/$/, '');
+    if (/^file:/i.test(original)) candidates.push(original);
     var layer = svg.querySelector('.background-image');
     tryImages(candidates, function (url, img) {
       layer.appendChild(Corvetta.svgdom.svgElement('image', {
@@ -263,13 +264,17 @@
       var color = state.scene && state.scene.lineIds.indexOf(state.lineId) >= 0
         ? project.mapPenColor(state.mapId, state.lineId) : project.lineColor(state.lineId);
       var stations = project.lineStations(state.lineId);
-      var list = h('ol', { className: 'station-list' });
+      var list = h('ol', { className: 'station-list route' });
+      list.style.setProperty('--line-color', colors.toCss(color));
       stations.forEach(function (s) {
         list.appendChild(h('li', {}, [stationButton({ id: s.id, name: s.name })]));
       });
       box.appendChild(h('div', { className: 'details-head' }, [
         swatch(color),
-        h('h2', { id: 'details-title', text: 'Line ' + name }),
+        h('h2', { id: 'details-title' }, [
+          h('span', { className: 'kind', text: 'Line' }),
+          h('span', { className: 'title', text: name })
+        ]),
         closeButton()
       ]));
       box.appendChild(h('p', { className: 'count', text: stations.length + (stations.length === 1 ? ' station' : ' stations') }));
@@ -281,7 +286,10 @@
       lines.forEach(function (l) { ul.appendChild(h('li', {}, [lineButton(l)])); });
       box.appendChild(h('div', { className: 'details-head' }, [
         h('span', { className: 'station-dot', 'aria-hidden': 'true' }),
-        h('h2', { id: 'details-title', text: project.stationName(state.stationId) }),
+        h('h2', { id: 'details-title' }, [
+          h('span', { className: 'kind', text: 'Station' }),
+          h('span', { className: 'title', text: project.stationName(state.stationId) })
+        ]),
         closeButton()
       ]));
       var onMap = state.scene && state.scene.stationPlaces.has(state.stationId);

@@ -67,7 +67,7 @@ test('a hostile station name shows as text and runs nothing', async () => {
 
   await page.fill('#station-search', '<img');
   await page.click('#station-results .station-button');
-  assert.equal(await page.textContent('#details h2'), HOSTILE);
+  assert.equal(await page.textContent('#details h2 .title'), HOSTILE);
   await page.click('#line-list .line-button[data-line-id="2"]');
   assert.ok((await page.locator('#details .station-button .name').allTextContents()).includes(HOSTILE));
   await page.waitForTimeout(200);
@@ -83,7 +83,7 @@ test('searching a station highlights it and lists the lines that serve it', asyn
   await page.fill('#station-search', 'cent');
   assert.deepEqual(await page.locator('#station-results .station-button .name').allTextContents(), ['Central']);
   await page.press('#station-search', 'Enter');
-  assert.equal(await page.textContent('#details h2'), 'Central');
+  assert.equal(await page.textContent('#details h2 .title'), 'Central');
   assert.deepEqual(await page.locator('#details .line-button .name').allTextContents(), ['Bus 7', 'U1', 'U2']);
   assert.equal(await count(page, '#camera .station.selected[data-station-id="1"]'), 1);
   assert.equal(await count(page, '#camera .station-ring'), 1);
@@ -102,17 +102,17 @@ test('choosing a line highlights it and lists its stations in order', async () =
   assert.equal(await page.getAttribute('#camera .line.selected', 'data-line-id'), '1');
   const dimmed = await page.$eval('#camera .line[data-line-id="2"]', (e) => getComputedStyle(e).opacity);
   assert.ok(Number(dimmed) < 0.5);
-  assert.equal(await page.textContent('#details h2'), 'Line U1');
+  assert.equal(await page.textContent('#details h2 .title'), 'U1');
   assert.deepEqual(await page.locator('#details .station-button .name').allTextContents(),
     ['Harbour', 'Central', 'Market', 'Airport']);
 
   // A station of the list selects that station; clicking a line on the map selects it.
   await page.click('#details .station-button[data-station-id="3"]');
-  assert.equal(await page.textContent('#details h2'), 'Market');
+  assert.equal(await page.textContent('#details h2 .title'), 'Market');
   await page.click('#zoom-fit');
   const box = await page.locator('#camera .line-path[data-line-id="2"]').boundingBox();
   await page.mouse.click(box.x + box.width / 2, box.y + box.height * 0.85);
-  assert.equal(await page.textContent('#details h2'), 'Line U2');
+  assert.equal(await page.textContent('#details h2 .title'), 'U2');
   await page.click('#details .close');
   assert.equal(await page.isHidden('#details'), true);
   assert.doesNotMatch(await page.getAttribute('#camera svg.map-drawing', 'class'), /has-line-selection/);
@@ -145,6 +145,22 @@ test('the map pans and zooms with keys, wheel and dragging', async () => {
   await page.mouse.up();
   const after = await cameraView(page);
   assert.deepEqual([after.tx - before.tx, after.ty - before.ty], [80, 40]);
+
+  // Two fingers moving apart zoom in about their middle.
+  await page.keyboard.press('0');
+  await page.evaluate(({ x, y }) => {
+    const vp = document.getElementById('viewport');
+    const fire = (type, id, px) => vp.dispatchEvent(new PointerEvent(type, {
+      pointerId: id, pointerType: 'touch', isPrimary: id === 1, clientX: px, clientY: y, bubbles: true
+    }));
+    fire('pointerdown', 1, x - 50);
+    fire('pointerdown', 2, x + 50);
+    for (let d = 60; d <= 100; d += 10) { fire('pointermove', 1, x - d); fire('pointermove', 2, x + d); }
+    fire('pointerup', 1, x - 100);
+    fire('pointerup', 2, x + 100);
+  }, { x: vp.x + vp.width / 2, y: vp.y + vp.height / 2 });
+  const pinched = await cameraView(page);
+  assert.ok(Math.abs(pinched.scale / fitted.scale - 2) < 1e-6, 'pinch doubled the scale');
   await page.close();
 });
 
