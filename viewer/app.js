@@ -176,7 +176,8 @@
   function selectStation(stationId, options) {
     state.stationId = stationId;
     renderDetails('station');
-    applyHighlights(true);
+    // A station picked on the map is in view already; one picked from a list is brought there.
+    applyHighlights(!(options && options.fromMap));
     if (options && options.focusDetails) ui.details.focus();
   }
 
@@ -366,9 +367,11 @@
     ui.camera.addEventListener('click', function (e) {
       if (state.panzoom.wasDrag()) return;
       var st = e.target.closest('[data-station-id]');
-      if (st) { selectStation(Number(st.getAttribute('data-station-id'))); return; }
-      var ln = e.target.closest('[data-line-id]');
-      if (ln) selectLine(Number(ln.getAttribute('data-line-id')));
+      var ln = st ? null : e.target.closest('[data-line-id]');
+      if (!st && !ln) return;
+      if (ui.app.classList.contains('panel-closed')) setPanelOpen(true);
+      if (st) selectStation(Number(st.getAttribute('data-station-id')), { fromMap: true });
+      else selectLine(Number(ln.getAttribute('data-line-id')));
     });
     $('zoom-in').addEventListener('click', function () { state.panzoom.zoom(1.25); });
     $('zoom-out').addEventListener('click', function () { state.panzoom.zoom(0.8); });

@@ -18,4 +18,4 @@ if [ ! -x "${CHROMIUM_PATH:-/usr/bin/chromium}" ]; then
 fi
 
 echo "== web viewer tests"
-node --test unit/*.test.js browser/*.test.js
+node --test --test-timeout=180000 unit/*.test.js browser/*.test.js

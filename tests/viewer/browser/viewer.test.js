@@ -113,6 +113,10 @@ test('choosing a line highlights it and lists its stations in order', async () =
   const box = await page.locator('#camera .line-path[data-line-id="2"]').boundingBox();
   await page.mouse.click(box.x + box.width / 2, box.y + box.height * 0.85);
   assert.equal(await page.textContent('#details h2 .title'), 'U2');
+  const viewBefore = await cameraView(page);
+  await page.click('#camera .station[data-station-id="7"] .station-symbol');
+  assert.equal(await page.textContent('#details h2 .title'), 'Zoo');
+  assert.deepEqual(await cameraView(page), viewBefore, 'a click on the map does not move it');
   await page.click('#details .close');
   assert.equal(await page.isHidden('#details'), true);
   assert.doesNotMatch(await page.getAttribute('#camera svg.map-drawing', 'class'), /has-line-selection/);
