@@ -167,9 +167,9 @@ public:
 private:
     void loadLines();
     void circle(int x, int y, int penWidth);
-    void ordinaryName(int anchorX, int anchorY, const StationRow &row, int sectionDegreeRow);
+    void ordinaryName(int anchorX, int anchorY, const StationRow &row);
     void stationText(const TStationTextPrefs &tp);
-    void transferName(const StationGroup &g, int bx1, int by1, int bx2, int by2, bool pointRound);
+    void transferName(int stationId, int bx1, int by1, int bx2, int by2, bool pointRound);
     QColor lineColor(int lineId) const { return toQColor(m_colors.of(m_prefs, lineId)); }
 
     const Tdm1 &m_dm;
@@ -186,6 +186,7 @@ private:
     QHash<int, QString> m_lineNames;
     std::optional<StationTextPrefsLookup> m_lookup;
     QHash<int, QString> m_stationNames;
+    QHash<int, MultiPrefs> m_multiPrefs;
 };
 
 void MapPainter::loadLines()
@@ -406,7 +407,7 @@ void MapPainter::circle(int x, int y, int penWidth)
 }
 
 // The name of an ordinary station placed by `row`, anchored at the (zoomed) point.
-void MapPainter::ordinaryName(int anchorX, int anchorY, const StationRow &row, int)
+void MapPainter::ordinaryName(int anchorX, int anchorY, const StationRow &row)
 {
     TStationTextPrefs tp = m_lookup->resolve(m_prefs, row.LineID, row.StationID, row.SectionID);
     tp.X = anchorX;
@@ -504,18 +505,228 @@ void MapPainter::stationText(const TStationTextPrefs &tp)
     RotatedTextOut(m_canvas, x, y, tp.Text, font, toQColor(m_prefs.StationFont.color), angle);
 }
 
-void MapPainter::transferName(const StationGroup &g, int bx1, int by1, int bx2, int by2, bool pointRound)
+void MapPainter::transferName(int stationId, int bx1, int by1, int bx2, int by2, bool pointRound)
 {
-    // Placement of one station's name beside its transfer symbol.
-    static thread_local QHash<int, MultiPrefs> *unused = nullptr;
-    (void)unused;
-    const QString text = m_stationNames.value(g.first >= 0 ? -1 : -1);
-    (void)text;
-    (void)bx1, (void)by1, (void)bx2, (void)by2, (void)pointRound;
+    const QString text = m_stationNames.value(stationId);
+    if (text.isEmpty())
+        return;
+    const MultiPrefs mp = m_multiPrefs.value(stationId, {m_prefs.MultiStationPosition, m_prefs.MultiStationOffsetX,
+                                                         m_prefs.MultiStationOffsetY, m_prefs.MultiStationAlign,
+                                                         m_prefs.MultiStationRotation});
+    const TFontPrefs &fontPrefs = pointRound ? m_prefs.StationFont : m_prefs.MultiStationFont;
+    const CanvasFont font = canvasFontOf(fontPrefs, m_zoom.z);
+    const QSize ext = Canvas::textExtent(text, font);
+    const int W = ext.width(), H = ext.height();
+    const int Ox = m_zoom(mp.offsetX), Oy = m_zoom(mp.offsetY), rot = mp.rotation, align = mp.align;
+    const int cx = bx1 + (bx2 - bx1) / 2, cy = by2 - (by2 - by1) / 2;
+    const int alignedX = align == DIRMIDDLE ? cx - W / 2 + Ox : (align == DIRBOTTOM ? cx - W + Ox : cx + Ox);
+    int x = 0, y = 0;
+    switch (mp.position) {
+    default:
+    case RIGHT_TOP_POS:
+        x = bx2 + 1 + Ox;
+        y = by1 + Oy;
+        if (rot == -45)
+            x += Ri(H);
+        break;
+    case RIGHT_MIDDLE_POS:
+        x = bx2 + 1 + Ox;
+        y = cy - H / 2 + Oy;
+        if (rot == -45) {
+            x += Ri(H);
+            y += Ti(H);
+        } else if (rot == 45) {
+            y += Ti(H);
+        }
+        break;
+    case RIGHT_BOTTOM_POS:
+        x = bx2 + 1 + Ox;
+        y = by2 - H + Oy;
+        if (rot == -45) {
+            x += Ri(H);
+            y += Qi(H);
+        } else if (rot == 45) {
+            y += Qi(H);
+        }
+        break;
+    case LEFT_TOP_POS:
+        x = bx1 - 1 - W + Ox;
+        y = by1 + Oy;
+        if (rot == -45) {
+            x += Qi(W);
+            y -= Ri(W);
+        } else if (rot == 45) {
+            x += Qi(W) - Ri(H);
+            y += Ri(W);
+        }
+        break;
+    case LEFT_MIDDLE_POS:
+        x = bx1 - 1 - W + Ox;
+        y = cy - H / 2 + Oy;
+        if (rot == -45) {
+            x += Qi(W);
+            y += Ti(H) - Ri(W);
+        } else if (rot == 45) {
+            x += Qi(W) - Ri(H);
+            y += Ti(H) + Ri(W);
+        }
+        break;
+    case LEFT_BOTTOM_POS:
+        x = bx1 - 1 - W + Ox;
+        y = by2 - H + Oy;
+        if (rot == -45) {
+            x += Qi(W);
+            y += Qi(H) - Ri(W);
+        } else if (rot == 45) {
+            x += Qi(W) - Ri(H);
+            y += Qi(H) + Ri(W);
+        }
+        break;
+    case TOP_LEFT_POS:
+        x = bx1 + Ox;
+        y = by1 - 1 - H + Oy;
+        if (rot == 45)
+            y += Qi(H);
+        else if (rot == 90)
+            y = by1 - 1 + Oy;
+        break;
+    case TOP_MIDDLE_POS:
+        x = alignedX;
+        y = by1 - 1 - H + Oy;
+        if (align == DIRTOP && rot == 45) {
+            y += Qi(H);
+        } else if (align == DIRMIDDLE && rot == 90) {
+            x = cx - H / 2 + Ox;
+            y += H;
+        } else if (align == DIRBOTTOM && rot == -45) {
+            x += Qi(W);
+            y += Qi(H) - Ri(W);
+        }
+        break;
+    case TOP_RIGHT_POS:
+        x = bx2 - W + Ox;
+        y = by1 - 1 - H + Oy;
+        if (rot == -90) {
+            x = bx2 + Ox;
+            y += H - W;
+        } else if (rot == -45) {
+            x += Qi(W);
+            y += Qi(H) - Ri(W);
+        }
+        break;
+    case BOTTOM_LEFT_POS:
+        x = bx1 + Ox;
+        y = by2 + 1 + Oy;
+        if (rot == -90)
+            x += H;
+        else if (rot == -45)
+            x += Ri(H);
+        break;
+    case BOTTOM_MIDDLE_POS:
+        x = alignedX;
+        y = by2 + 1 + Oy;
+        if (align == DIRTOP && rot == -45) {
+            x += Ri(H);
+        } else if (align == DIRMIDDLE && rot == 90) {
+            x = cx - H / 2 + Ox;
+            y += W;
+        } else if (align == DIRBOTTOM && rot == 45) {
+            x -= Ri(W) + Ri(H);
+            y += Ri(W);
+        }
+        break;
+    case BOTTOM_RIGHT_POS:
+        x = bx2 - W + Ox;
+        y = by2 + 1 + Oy;
+        if (rot == 45) {
+            x += Qi(W) - Ri(H);
+            y += Ri(W);
+        } else if (rot == 90) {
+            x = bx2 - H + Ox;
+            y += W;
+        }
+        break;
+    }
+    RotatedTextOut(m_canvas, x, y, text, font, toQColor(fontPrefs.color), rot);
 }
 
-void MapPainter::stations(TShowElements, int)
+void MapPainter::stations(TShowElements show, int openLineId)
 {
+    m_lookup.emplace(m_dm, m_mapId);
+    m_stationNames = namesById(m_dm.cdsStations, "Station");
+    const QList<StationRow> rows = StationRowsByStation(m_dm, openLineId);
+
+    if (!(show & SHOW_MULTIPLE_STATIONS)) {
+        // Every row on its own; further lines of a station add a heavier ring, no second name.
+        for (int i = 0; i < rows.size(); ++i) {
+            const StationRow &r = rows.at(i);
+            const bool first = i == 0 || rows.at(i - 1).StationID != r.StationID;
+            const int x = m_zoom(r.X), y = m_zoom(r.Y);
+            circle(x, y, first ? m_outline : 2 * m_outline);
+            if (first)
+                ordinaryName(x, y, r);
+        }
+        return;
+    }
+
+    {
+        const Table &t = m_dm.cdsLineMapIndividualMultiStationPrefs;
+        const int fSt = fieldOf(t, "StationID"), fPos = fieldOf(t, "Position"), fOx = fieldOf(t, "OffsetX"),
+                  fOy = fieldOf(t, "OffsetY"), fDir = fieldOf(t, "TextDirection"), fRot = fieldOf(t, "Rotation");
+        for (int r = 0; r < t.rowCount(); ++r)
+            if (!m_multiPrefs.contains(intAt(t, r, fSt)))
+                m_multiPrefs.insert(intAt(t, r, fSt), {intAt(t, r, fPos), intAt(t, r, fOx), intAt(t, r, fOy),
+                                                       intAt(t, r, fDir), intAt(t, r, fRot)});
+    }
+
+    const int s = m_symbol;
+    const QList<StationGroup> groups = ClassifyStations(rows, m_prefs, *m_lookup);
+    for (const StationGroup &g : groups) {
+        const StationRow &ref = rows.at(g.reference);
+        if (g.kind == StationKind::Single || (g.kind == StationKind::Point && PointLooksSingle(m_prefs))) {
+            if (g.kind == StationKind::Single && !(show & SHOW_STATIONS))
+                continue;
+            const int x = m_zoom(ref.X), y = m_zoom(ref.Y);
+            circle(x, y, m_outline);
+            ordinaryName(x, y, ref);
+            continue;
+        }
+        const int minX = m_zoom(g.minX), minY = m_zoom(g.minY), maxX = m_zoom(g.maxX);
+        int maxY = m_zoom(g.maxY);
+        if (g.kind == StationKind::Parallel) {
+            if (!m_zoom.one() && IsDiagonal(g.degree))
+                maxY = minY + (maxX - minX); // keep the bar at 45° whatever the rounding
+            const bool rising = g.degree == 135 || g.degree == 315;
+            DrawParallelSymbol(m_canvas, QPoint(minX, rising ? maxY : minY), QPoint(maxX, rising ? minY : maxY),
+                               Qt::white, Qt::black, m_outline, s);
+            const TAlignment cls = OrientationOf(g.degree);
+            const bool far = PositionIsFarSide(cls, m_prefs.aStationDirectionPrefs[cls].Position);
+            QPoint anchor;
+            switch (cls) {
+            case NS:
+                anchor = far ? QPoint(maxX, minY) : QPoint(minX, minY);
+                break;
+            case SWNE:
+                anchor = far ? QPoint(maxX, maxY) : QPoint(minX, minY);
+                break;
+            case WE:
+                anchor = far ? QPoint(minX, maxY) : QPoint(minX, minY);
+                break;
+            case NWSE:
+                anchor = far ? QPoint(minX, maxY) : QPoint(maxX, minY);
+                break;
+            }
+            ordinaryName(anchor.x(), anchor.y(), ref);
+            continue;
+        }
+        const int bx1 = minX - s / 2, by1 = minY - s / 2, bx2 = maxX + (s + 1) / 2, by2 = maxY + (s + 1) / 2;
+        const bool round = g.kind == StationKind::Point && m_prefs.MultiStationRoundSelfPos;
+        if (round)
+            m_canvas.ellipse(bx1, by1, bx2, by2, Qt::black, m_outline, Qt::white);
+        else
+            m_canvas.rectangle(bx1, by1, bx2, by2, Qt::black, m_outline, Qt::white);
+        transferName(ref.StationID, bx1, by1, bx2, by2, round);
+    }
 }
 
 } // namespace
