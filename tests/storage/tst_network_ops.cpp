@@ -1,0 +1,598 @@
+#include "storage/integrity.h"
+#include "storage/ptf.h"
+#include "storage/tdm1.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <functional>
+
+using namespace corvetta;
+using namespace corvetta::test;
+
+namespace {
+
+// A project folder with stations, lines and maps built through the operations themselves,
+// with every file on disk as the editors would leave it.
+struct Network : Fixture {
+    Network() { openEmpty(); }
+
+    QList<int> stations(const QStringList &names)
+    {
+        QList<int> ids;
+        for (const QString &n : names)
+            ids.append(dm.AddStation(n));
+        return ids;
+    }
+
+    int line(const QString &name, const QStringList &stationNames)
+    {
+        const int id = dm.AddLine(name);
+        dm.ReplaceLineStations(id, stationNames);
+        return id;
+    }
+
+    int map(const QString &name)
+    {
+        const int id = dm.AddLineMap(name);
+        dm.cdsLineMapPrefs.appendValues({{"LineMapID", id}, {"Width", 400}, {"Height", 400}, {"LineRasterWidth", 10}});
+        dm.SaveLineMapPrefs();
+        return id;
+    }
+
+    // Draws the line as one horizontal section at height y, its stations 10 pixels apart,
+    // with text settings, a station text preference and a transfer text preference.
+    // withStationFiles false leaves the map without lms_ / lmisp_ / lmimsp_ files.
+    void draw(int mapId, int lineId, int y, bool withStationFiles = true)
+    {
+        QList<int> ids;
+        dm.cdsLineStations.setSortOrder("idxLineStations");
+        for (int r : dm.cdsLineStations.rowsWhere(Table::fieldEquals({{"LineID", lineId}})))
+            ids.append(dm.cdsLineStations.intValue(r, "StationID"));
+        const int endX = 10 * qMax(2, int(ids.size()));
+        dm.cdsLineMapLines.appendValues({{"LineMapID", mapId}, {"LineID", lineId}, {"DefaultColor", true}});
+        dm.cdsLineMapLineSections.appendValues({{"LineMapID", mapId},
+                                                {"LineID", lineId},
+                                                {"SectionID", 1},
+                                                {"GroupID", 1},
+                                                {"LineDirection", 0},
+                                                {"StartX", 10},
+                                                {"StartY", y},
+                                                {"EndX", endX},
+                                                {"EndY", y},
+                                                {"Degree", 90}});
+        dm.cdsLineMapLineConnections.appendValues(
+            {{"LineMapID", mapId}, {"LineID", lineId}, {"XPos", 10}, {"YPos", y}, {"Section", 1}, {"Group", 1}});
+        dm.cdsLineMapLineTextVisible.appendValues({{"LineMapID", mapId}, {"LineID", lineId}, {"Start", true}});
+        dm.cdsLineMapLineTextColor.appendValues({{"LineMapID", mapId}, {"LineID", lineId}, {"DefaultColor", true}});
+        dm.cdsLineMapLineTextOffset.appendValues(
+            {{"LineMapID", mapId}, {"LineID", lineId}, {"Position", 1}, {"SectionID", 1}, {"X", 3}});
+        QVERIFY(dm.SaveLineMapLines() && dm.SaveLineMapLineSections() && dm.SaveLineMapLineConnections() &&
+                dm.SaveLineMapLineTextVisible() && dm.SaveLineMapLineTextColor() && dm.SaveLineMapLineTextOffset());
+        if (!withStationFiles)
+            return;
+
+        QVERIFY(dm.LoadLineMapStations(mapId));
+        for (int i = 0; i < ids.size(); ++i)
+            dm.cdsLineMapStations.appendValues(
+                {{"LineID", lineId}, {"LineSectionID", 1}, {"StationID", ids[i]}, {"XPos", 10 + 10 * i}, {"YPos", y}});
+        dm.cdsLineMapStations.setSortOrder("idxLineStation");
+        QVERIFY(dm.SaveLineMapStations(mapId));
+
+        QVERIFY(dm.LoadLineMapStationPrefs(mapId));
+        for (int s : ids)
+            dm.cdsLineMapIndividualStationPrefs.appendValues(
+                {{"LineID", lineId}, {"IDType", 0}, {"IDValue", s}, {"Position", 1}});
+        // A section preference whose number happens to equal a station ID.
+        dm.cdsLineMapIndividualStationPrefs.appendValues(
+            {{"LineID", lineId}, {"IDType", 1}, {"IDValue", ids.value(0)}, {"Position", 0}});
+        QVERIFY(dm.SaveLineMapStationPrefs(mapId));
+
+        QVERIFY(dm.LoadLineMapMultiStationPrefs(mapId));
+        for (int s : ids)
+            if (dm.cdsLineMapIndividualMultiStationPrefs.find("idxStationID", {s}) < 0)
+                dm.cdsLineMapIndividualMultiStationPrefs.appendValues({{"StationID", s}, {"Position", 2}});
+        QVERIFY(dm.SaveLineMapMultiStationPrefs(mapId));
+    }
+
+    QString perMap(const char *prefix, int mapId) const
+    {
+        return Tdm1::perMapFileName(QString::fromLatin1(prefix), mapId);
+    }
+
+    // The rows of a file as a table of this project, in file order.
+    Table fileRows(const QString &fileName, const Table &schema)
+    {
+        Table t(schema.name(), schema.fields());
+        if (!LoadTableFromPTF(path(fileName), t, &prompts))
+            t.clear();
+        return t;
+    }
+
+    QList<int> column(const Table &t, const QString &field, const Table::Predicate &where = {})
+    {
+        QList<int> out;
+        for (int r = 0; r < t.rowCount(); ++r)
+            if (!where || where(t, r))
+                out.append(t.intValue(r, field));
+        return out;
+    }
+
+    QList<int> stationsOfLine(int lineId)
+    {
+        const Table t = fileRows("line_stations.ptf", dm.cdsLineStations);
+        return column(t, "StationID", Table::fieldEquals({{"LineID", lineId}}));
+    }
+
+    QList<int> numbersOfLine(int lineId)
+    {
+        const Table t = fileRows("line_stations.ptf", dm.cdsLineStations);
+        return column(t, "LineStationNumber", Table::fieldEquals({{"LineID", lineId}}));
+    }
+
+    QStringList problems() { return checkProjectIntegrity(dm); }
+};
+
+// Identifies the file on disk: a rewrite replaces it, so the number changes.
+quint64 fileIdentity(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+}
+
+using Operation = std::function<bool(Network &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Operation)
+
+class TstNetworkOps : public QObject {
+    Q_OBJECT
+private slots:
+    void newIdsTakeLargestPlusOne_data();
+    void newIdsTakeLargestPlusOne();
+    void addAndRenameCompareNamesExactly_data();
+    void addAndRenameCompareNamesExactly();
+    void saveStationsDropsRowsWithoutName();
+    void lineColorFallsBackToProjectDefaultThenBlack();
+    void setLineColorWritesWithoutHeader();
+    void replaceLineStationsNumbersFromOne();
+    void deleteStationClosesGapsInEveryLine();
+    void deleteStationCleansMapFiles();
+    void deleteStationOnNoLineLeavesMapFilesAlone();
+    void deleteLineCleansMapsAndTables();
+    void deleteLineWithoutStationFilesStillCleansTables();
+    void removeLineStationsFromMaps();
+    void pruneLineFromMapsPrunesEveryMap();
+    void deleteLineMapRemovesFilesAndRows();
+    void deleteLineMapWithoutPrefsKeepsMap();
+    void rowDeletesSaveMapWideTables();
+    void failedWriteStopsOperation_data();
+    void failedWriteStopsOperation();
+};
+
+void TstNetworkOps::newIdsTakeLargestPlusOne_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("stations") << "station";
+    QTest::newRow("lines") << "line";
+    QTest::newRow("line maps") << "map";
+}
+
+void TstNetworkOps::newIdsTakeLargestPlusOne()
+{
+    QFETCH(QString, kind);
+    Network n;
+    const auto add = [&](const QString &name) {
+        if (kind == "station")
+            return n.dm.AddStation(name);
+        if (kind == "line")
+            return n.dm.AddLine(name);
+        return n.map(name);
+    };
+    const auto remove = [&](int id) {
+        if (kind == "station")
+            return n.dm.DeleteStation(id);
+        if (kind == "line")
+            return n.dm.DeleteLine(id);
+        return n.dm.DeleteLineMap(id);
+    };
+    QCOMPARE(add("A"), 1);
+    QCOMPARE(add("B"), 2);
+    QCOMPARE(add("C"), 3);
+    // The largest ID comes back after its row is deleted; a gap below it is never filled.
+    QVERIFY(remove(3));
+    QCOMPARE(add("D"), 3);
+    QVERIFY(remove(2));
+    QCOMPARE(add("E"), 4);
+    QCOMPARE(n.problems(), QStringList());
+}
+
+void TstNetworkOps::addAndRenameCompareNamesExactly_data()
+{
+    QTest::addColumn<QString>("oldName");
+    QTest::addColumn<QString>("newName");
+    QTest::addColumn<bool>("renamed");
+    QTest::newRow("to a new name") << "Market"
+                                   << "Harbour" << true;
+    QTest::newRow("only the letter case differs from another") << "Market"
+                                                               << "PARK" << true;
+    QTest::newRow("to another station's name") << "Market"
+                                               << "Park" << false;
+    QTest::newRow("to its own name") << "Market"
+                                     << "Market" << false;
+    QTest::newRow("old name missing") << "Nowhere"
+                                      << "Harbour" << false;
+    QTest::newRow("old name in other case") << "market"
+                                            << "Harbour" << false;
+    // An empty name would be purged by the next save while lines still refer to the ID.
+    QTest::newRow("to an empty name") << "Market"
+                                      << "" << false;
+}
+
+void TstNetworkOps::addAndRenameCompareNamesExactly()
+{
+    QFETCH(QString, oldName);
+    QFETCH(QString, newName);
+    QFETCH(bool, renamed);
+    Network n;
+    n.stations({"Market", "Park"});
+    n.line("Market", {"Market", "Park"});
+    n.line("Park", {"Park"});
+    QCOMPARE(n.dm.AddStation("Park"), -1);
+    QCOMPARE(n.dm.AddStation(""), -1);
+    QCOMPARE(n.dm.AddStation("park"), 3);
+
+    QCOMPARE(n.dm.RenameStation(oldName, newName), renamed);
+    QCOMPARE(n.dm.RenameLine(oldName, newName), renamed);
+    const Table onDisk = n.fileRows("stations.ptf", n.dm.cdsStations);
+    QCOMPARE(onDisk.rowCount(), 3);
+    QCOMPARE(onDisk.textValue(0, "Station"), renamed ? newName : QString("Market"));
+    QCOMPARE(n.dm.StationIDByName(renamed ? newName : QString("Market")), 1);
+    QCOMPARE(n.dm.LineNameByID(1), renamed ? newName : QString("Market"));
+    QCOMPARE(n.problems(), QStringList());
+}
+
+void TstNetworkOps::saveStationsDropsRowsWithoutName()
+{
+    Network n;
+    n.stations({"A", "B"});
+    n.dm.cdsStations.appendValues({{"ID", 7}, {"Station", ""}});
+    n.dm.cdsStations.appendValues({{"ID", 5}});
+    n.dm.cdsStations.appendValues({{"ID", 6}, {"Station", ""}});
+    n.dm.cdsStations.appendValues({{"ID", 4}, {"Station", "D"}});
+    QVERIFY(n.dm.SaveStations());
+    const Table onDisk = n.fileRows("stations.ptf", n.dm.cdsStations);
+    QCOMPARE(n.column(onDisk, "ID"), QList<int>({1, 2, 4}));
+    QCOMPARE(n.dm.cdsStations.rowCount(), 3);
+}
+
+void TstNetworkOps::lineColorFallsBackToProjectDefaultThenBlack()
+{
+    Network n;
+    n.dm.cdsLineGraphic.appendValues({{"LineID", 1}, {"ColorRed", 1}, {"ColorGreen", 2}, {"ColorBlue", 3}});
+    QCOMPARE(n.dm.LineColor(1), 1 + 2 * 256 + 3 * 65536);
+    QCOMPARE(n.dm.LineColor(2), 0); // no own colour, no project default
+    n.dm.cdsPrefs.appendValues({{"LineColorRed", 0}, {"LineColorGreen", 0}, {"LineColorBlue", 255}});
+    QCOMPARE(n.dm.LineColor(2), 255 * 65536);
+}
+
+void TstNetworkOps::setLineColorWritesWithoutHeader()
+{
+    Network n;
+    QVERIFY(n.dm.SetLineColor(4, 10, 20, 30));
+    QVERIFY(n.dm.SetLineColor(4, 40, 50, 60)); // replaces, does not add
+    QVERIFY(n.dm.SetLineColor(2, 1, 1, 1));
+    const Table onDisk = n.fileRows("line_graphic.ptf", n.dm.cdsLineGraphic);
+    QCOMPARE(onDisk.rowCount(), 2);
+    QCOMPARE(n.dm.LineColor(4), 40 + 50 * 256 + 60 * 65536);
+    QVERIFY(!QFileInfo::exists(n.path("test.ppr")));
+}
+
+void TstNetworkOps::replaceLineStationsNumbersFromOne()
+{
+    Network n;
+    n.stations({"A", "B", "C"});
+    const int l = n.line("1", {"C", "A", "B", "C"});
+    QCOMPARE(n.stationsOfLine(l), QList<int>({3, 1, 2, 3}));
+    QCOMPARE(n.numbersOfLine(l), QList<int>({1, 2, 3, 4}));
+    QVERIFY(n.dm.ReplaceLineStations(l, {"B", "A"}));
+    QCOMPARE(n.stationsOfLine(l), QList<int>({2, 1}));
+    // A name that is no station would be stored as station -1: nothing changes.
+    QVERIFY(!n.dm.ReplaceLineStations(l, {"A", "Nowhere"}));
+    QCOMPARE(n.stationsOfLine(l), QList<int>({2, 1}));
+    QCOMPARE(n.dm.cdsLineStations.rowCount(), 2);
+    QCOMPARE(n.problems(), QStringList());
+}
+
+void TstNetworkOps::deleteStationClosesGapsInEveryLine()
+{
+    Network n;
+    n.stations({"A", "B", "C", "D", "E"});
+    const int l1 = n.line("1", {"A", "B", "C", "D", "E"});
+    const int l2 = n.line("2", {"E", "C", "A"});
+    const int ring = n.line("Ring", {"C", "D", "C"});
+    QVERIFY(n.dm.RememberNewStation(3));
+    QVERIFY(n.dm.RememberNewStation(1));
+
+    QVERIFY(n.dm.DeleteStationByName("C"));
+    QCOMPARE(n.stationsOfLine(l1), QList<int>({1, 2, 4, 5}));
+    QCOMPARE(n.numbersOfLine(l1), QList<int>({1, 2, 3, 4}));
+    QCOMPARE(n.stationsOfLine(l2), QList<int>({5, 1}));
+    QCOMPARE(n.numbersOfLine(l2), QList<int>({1, 2}));
+    QCOMPARE(n.stationsOfLine(ring), QList<int>({4}));
+    QCOMPARE(n.numbersOfLine(ring), QList<int>({1}));
+    QCOMPARE(n.column(n.fileRows("newstations.ptf", n.dm.cdsNewStations), "StationID"), QList<int>({1}));
+    QCOMPARE(n.column(n.fileRows("stations.ptf", n.dm.cdsStations), "ID"), QList<int>({1, 2, 4, 5}));
+    QVERIFY(!n.dm.DeleteStationByName("C"));
+    QCOMPARE(n.problems(), QStringList());
+}
+
+void TstNetworkOps::deleteStationCleansMapFiles()
+{
+    Network n;
+    n.stations({"A", "B", "C"});
+    const int l1 = n.line("1", {"A", "B", "C"});
+    const int l2 = n.line("2", {"B", "C"});
+    const int m1 = n.map("North"), m2 = n.map("South");
+    n.draw(m1, l1, 50);
+    n.draw(m1, l2, 100);
+    n.draw(m2, l2, 50);
+    QCOMPARE(n.problems(), QStringList());
+
+    QVERIFY(n.dm.DeleteStation(2));
+    for (int m : {m1, m2}) {
+        const Table lms = n.fileRows(n.perMap("lms_", m), n.dm.cdsLineMapStations);
+        QVERIFY(!n.column(lms, "StationID").contains(2));
+        QVERIFY(n.column(lms, "StationID").contains(3));
+        const Table mult = n.fileRows(n.perMap("lmimsp_", m), n.dm.cdsLineMapIndividualMultiStationPrefs);
+        QVERIFY(!n.column(mult, "StationID").contains(2));
+    }
+    // Only station preferences go: the section preference with the same number stays.
+    const Table prefs = n.fileRows(n.perMap("lmisp_", m2), n.dm.cdsLineMapIndividualStationPrefs);
+    QCOMPARE(n.column(prefs, "IDType"), QList<int>({0, 1}));
+    QCOMPARE(n.column(prefs, "IDValue"), QList<int>({3, 2}));
+    QCOMPARE(n.problems(), QStringList());
+}
+
+void TstNetworkOps::deleteStationOnNoLineLeavesMapFilesAlone()
+{
+    Network n;
+    n.stations({"A", "B", "Lonely"});
+    const int l = n.line("1", {"A", "B"});
+    const int m = n.map("Map");
+    n.draw(m, l, 50);
+    QStringList files = QDir(n.dir.path()).entryList({"l*.ptf"}, QDir::Files);
+    files.removeAll("line_stations.ptf");
+    files.removeAll("lines.ptf");
+    QHash<QString, quint64> before;
+    for (const QString &f : files)
+        before.insert(f, fileIdentity(n.path(f)));
+
+    QVERIFY(n.dm.DeleteStationByName("Lonely"));
+    for (const QString &f : files)
+        QVERIFY2(fileIdentity(n.path(f)) == before.value(f), qPrintable(f + " was rewritten"));
+    QCOMPARE(n.column(n.fileRows("stations.ptf", n.dm.cdsStations), "ID"), QList<int>({1, 2}));
+}
+
+void TstNetworkOps::deleteLineCleansMapsAndTables()
+{
+    Network n;
+    n.stations({"A", "B", "C"});
+    const int l1 = n.line("1", {"A", "B"});
+    const int l2 = n.line("2", {"B", "C"});
+    QVERIFY(n.dm.SetLineColor(l1, 9, 9, 9));
+    const int m1 = n.map("North"), m2 = n.map("South");
+    n.draw(m1, l1, 50);
+    n.draw(m1, l2, 100);
+    n.draw(m2, l1, 50);
+
+    QVERIFY(n.dm.DeleteLineByName("1"));
+    for (int m : {m1, m2}) {
+        QVERIFY(!n.column(n.fileRows(n.perMap("lms_", m), n.dm.cdsLineMapStations), "LineID").contains(l1));
+        QVERIFY(
+            !n.column(n.fileRows(n.perMap("lmisp_", m), n.dm.cdsLineMapIndividualStationPrefs), "LineID").contains(l1));
+    }
+    QCOMPARE(n.column(n.fileRows(n.perMap("lms_", m1), n.dm.cdsLineMapStations), "StationID"), QList<int>({2, 3}));
+    for (const Table *t :
+         {&n.dm.cdsLineMapLines, &n.dm.cdsLineMapLineSections, &n.dm.cdsLineMapLineConnections,
+          &n.dm.cdsLineMapLineTextVisible, &n.dm.cdsLineMapLineTextColor, &n.dm.cdsLineMapLineTextOffset})
+        QCOMPARE(n.column(*t, "LineID"), QList<int>({l2}));
+    QCOMPARE(n.column(n.fileRows("line_map_line_sections.ptf", n.dm.cdsLineMapLineSections), "LineID"),
+             QList<int>({l2}));
+    QCOMPARE(n.column(n.fileRows("lines.ptf", n.dm.cdsLines), "ID"), QList<int>({l2}));
+    QCOMPARE(n.stationsOfLine(l1), QList<int>());
+    QCOMPARE(n.stationsOfLine(l2), QList<int>({2, 3}));
+    QCOMPARE(n.fileRows("line_graphic.ptf", n.dm.cdsLineGraphic).rowCount(), 0);
+    QVERIFY(!n.dm.DeleteLine(l1));
+    QCOMPARE(n.problems(), QStringList());
+}
+
+void TstNetworkOps::deleteLineWithoutStationFilesStillCleansTables()
+{
+    Network n;
+    n.stations({"A", "B"});
+    const int l = n.line("1", {"A", "B"});
+    const int m = n.map("Map");
+    n.draw(m, l, 50, false);
+    QVERIFY(!QFileInfo::exists(n.path(n.perMap("lms_", m))));
+
+    QVERIFY(n.dm.DeleteLine(l));
+    for (const char *file :
+         {"line_map_lines.ptf", "line_map_line_sections.ptf", "line_map_line_intersections.ptf",
+          "line_map_line_text_visible.ptf", "line_map_line_text_color.ptf", "line_map_line_text_offset.ptf"}) {
+        Table any;
+        QVERIFY(LoadTableSchemaFromPTF(n.path(file), any));
+        QVERIFY2(any.rowCount() == 0, file);
+    }
+    QVERIFY(!QFileInfo::exists(n.path(n.perMap("lms_", m))));
+    QCOMPARE(n.problems(), QStringList());
+}
+
+void TstNetworkOps::removeLineStationsFromMaps()
+{
+    Network n;
+    n.stations({"A", "B"});
+    const int l1 = n.line("1", {"A", "B"});
+    const int l2 = n.line("2", {"A", "B"});
+    QVERIFY(n.dm.RemoveLineStationsFromMaps(l1)); // no line_maps.ptf yet
+    const int m = n.map("Map");
+    n.draw(m, l1, 50);
+    n.draw(m, l2, 100);
+    QVERIFY(n.dm.RemoveLineStationsFromMaps(l1));
+    QCOMPARE(n.column(n.fileRows(n.perMap("lms_", m), n.dm.cdsLineMapStations), "LineID"), QList<int>({l2, l2}));
+    QCOMPARE(n.column(n.fileRows(n.perMap("lmisp_", m), n.dm.cdsLineMapIndividualStationPrefs), "LineID"),
+             QList<int>({l2, l2, l2}));
+}
+
+void TstNetworkOps::pruneLineFromMapsPrunesEveryMap()
+{
+    Network n;
+    n.stations({"A", "B", "C", "D"});
+    const int l1 = n.line("1", {"A", "B", "C"});
+    const int l2 = n.line("2", {"B", "C"});
+    const int m1 = n.map("North"), m2 = n.map("South"), m3 = n.map("West");
+    n.draw(m1, l1, 50);
+    n.draw(m1, l2, 100);
+    n.draw(m2, l1, 50);
+    n.draw(m3, l2, 50);
+    const quint64 untouched = fileIdentity(n.path(n.perMap("lms_", m3)));
+
+    QVERIFY(n.dm.PruneLineFromMaps(l1, {"C", "A", "D"}));
+    QVERIFY(n.dm.ReplaceLineStations(l1, {"C", "A", "D"}));
+    for (int m : {m1, m2}) {
+        const Table lms = n.fileRows(n.perMap("lms_", m), n.dm.cdsLineMapStations);
+        QCOMPARE(n.column(lms, "StationID", Table::fieldEquals({{"LineID", l1}})), QList<int>({1, 3}));
+        const Table prefs = n.fileRows(n.perMap("lmisp_", m), n.dm.cdsLineMapIndividualStationPrefs);
+        QCOMPARE(n.column(prefs, "IDValue", Table::fieldEquals({{"LineID", l1}, {"IDType", 0}})), QList<int>({1, 3}));
+        // A section preference is no station and stays.
+        QCOMPARE(n.column(prefs, "IDValue", Table::fieldEquals({{"LineID", l1}, {"IDType", 1}})), QList<int>({1}));
+    }
+    QCOMPARE(n.column(n.fileRows(n.perMap("lms_", m1), n.dm.cdsLineMapStations), "StationID",
+                      Table::fieldEquals({{"LineID", l2}})),
+             QList<int>({2, 3}));
+    QCOMPARE(fileIdentity(n.path(n.perMap("lms_", m3))), untouched);
+    QCOMPARE(n.problems(), QStringList());
+}
+
+void TstNetworkOps::deleteLineMapRemovesFilesAndRows()
+{
+    Network n;
+    n.stations({"A", "B"});
+    const int l = n.line("1", {"A", "B"});
+    const int m1 = n.map("North"), m2 = n.map("South");
+    n.draw(m1, l, 50);
+    n.draw(m2, l, 50);
+
+    QVERIFY(n.dm.DeleteLineMap(m1));
+    for (const char *prefix : {"lms_", "lmisp_", "lmimsp_"}) {
+        QVERIFY(!QFileInfo::exists(n.path(n.perMap(prefix, m1))));
+        QVERIFY(QFileInfo::exists(n.path(n.perMap(prefix, m2))));
+    }
+    for (const Table *t : {&n.dm.cdsLineMapLines, &n.dm.cdsLineMapLineSections, &n.dm.cdsLineMapLineConnections,
+                           &n.dm.cdsLineMapLineTextVisible, &n.dm.cdsLineMapLineTextColor,
+                           &n.dm.cdsLineMapLineTextOffset, &n.dm.cdsLineMapPrefs})
+        QCOMPARE(n.column(*t, "LineMapID"), QList<int>({m2}));
+    QCOMPARE(n.column(n.fileRows("line_map_prefs.ptf", n.dm.cdsLineMapPrefs), "LineMapID"), QList<int>({m2}));
+    QCOMPARE(n.column(n.fileRows("line_maps.ptf", n.dm.cdsLineMaps), "ID"), QList<int>({m2}));
+    QVERIFY(!n.dm.DeleteLineMap(m1));
+    QCOMPARE(n.problems(), QStringList());
+}
+
+void TstNetworkOps::deleteLineMapWithoutPrefsKeepsMap()
+{
+    Network n;
+    const int m = n.dm.AddLineMap("Bare");
+    QCOMPARE(m, 1);
+    n.write(n.perMap("lms_", m),
+            ptfLines({"/* Portable Table Format 1.0 */", "porTables[porTables.length] = new Array(",
+                      "\"LineID\",\"LineSectionID\",\"StationID\",\"XPos\",\"YPos\",", "5);"}));
+
+    QVERIFY(!n.dm.DeleteLineMap(m));
+    // Everything before the preference record went; the map itself stays listed.
+    QVERIFY(!QFileInfo::exists(n.path(n.perMap("lms_", m))));
+    QCOMPARE(n.dm.LineMapIDByName("Bare"), m);
+    QCOMPARE(n.column(n.fileRows("line_maps.ptf", n.dm.cdsLineMaps), "ID"), QList<int>({m}));
+    // Tables without a file count as empty and are not written.
+    QVERIFY(!QFileInfo::exists(n.path("line_map_line_sections.ptf")));
+}
+
+void TstNetworkOps::rowDeletesSaveMapWideTables()
+{
+    Network n;
+    n.stations({"A", "B"});
+    const int l1 = n.line("1", {"A", "B"});
+    const int l2 = n.line("2", {"A", "B"});
+    const int m = n.map("Map");
+    n.draw(m, l1, 50);
+    n.draw(m, l2, 100);
+
+    QVERIFY(n.dm.DeleteMapLineRows(n.dm.cdsLineMapLineSections, m, l1));
+    QCOMPARE(n.column(n.fileRows("line_map_line_sections.ptf", n.dm.cdsLineMapLineSections), "LineID"),
+             QList<int>({l2}));
+    QVERIFY(n.dm.DeleteLineMapRows(n.dm.cdsLineMapLineTextOffset, m));
+    QCOMPARE(n.fileRows("line_map_line_text_offset.ptf", n.dm.cdsLineMapLineTextOffset).rowCount(), 0);
+
+    // The per-map tables leave saving to the caller.
+    QVERIFY(n.dm.LoadLineMapStations(m));
+    const QByteArray lmsBefore = n.read(n.perMap("lms_", m));
+    QVERIFY(n.dm.DeleteLineRows(n.dm.cdsLineMapStations, l1));
+    QCOMPARE(n.column(n.dm.cdsLineMapStations, "LineID"), QList<int>({l2, l2}));
+    QCOMPARE(n.read(n.perMap("lms_", m)), lmsBefore);
+    // A table without map IDs has no rows of a map to delete.
+    QVERIFY(!n.dm.DeleteLineMapRows(n.dm.cdsLineMapStations, m));
+}
+
+void TstNetworkOps::failedWriteStopsOperation_data()
+{
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<Operation>("stillThere");
+    QTest::newRow("AddStation") << Operation([](Network &n) { return n.dm.AddStation("New") >= 0; })
+                                << Operation([](Network &n) { return n.dm.StationIDByName("New") == 4; });
+    QTest::newRow("RenameStation") << Operation([](Network &n) { return n.dm.RenameStation("A", "Z"); })
+                                   << Operation([](Network &n) { return n.dm.StationIDByName("Z") == 1; });
+    QTest::newRow("DeleteStation on a line") << Operation([](Network &n) { return n.dm.DeleteStation(2); })
+                                             << Operation([](Network &n) { return n.dm.StationIDByName("B") == 2; });
+    QTest::newRow("DeleteStation on the recall list")
+        << Operation([](Network &n) { return n.dm.DeleteStation(3); })
+        << Operation([](Network &n) { return n.dm.StationIDByName("C") == 3; });
+    QTest::newRow("DeleteLine") << Operation([](Network &n) { return n.dm.DeleteLine(1); })
+                                << Operation([](Network &n) { return n.dm.LineIDByName("1") == 1; });
+    QTest::newRow("DeleteLineMap") << Operation([](Network &n) { return n.dm.DeleteLineMap(1); })
+                                   << Operation([](Network &n) { return n.dm.LineMapIDByName("Map") == 1; });
+    QTest::newRow("SetLineColor") << Operation([](Network &n) { return n.dm.SetLineColor(1, 1, 2, 3); })
+                                  << Operation([](Network &) { return true; });
+    QTest::newRow("ReplaceLineStations") << Operation([](Network &n) { return n.dm.ReplaceLineStations(1, {"C"}); })
+                                         << Operation([](Network &) { return true; });
+    QTest::newRow("AddLineMap") << Operation([](Network &n) { return n.dm.AddLineMap("Other") >= 0; })
+                                << Operation([](Network &) { return true; });
+    QTest::newRow("RememberNewStation") << Operation([](Network &n) { return n.dm.RememberNewStation(1); })
+                                        << Operation([](Network &) { return true; });
+}
+
+void TstNetworkOps::failedWriteStopsOperation()
+{
+    QFETCH(Operation, operation);
+    QFETCH(Operation, stillThere);
+    Network n;
+    n.stations({"A", "B", "C"});
+    const int l = n.line("1", {"A", "B"});
+    QVERIFY(n.dm.RememberNewStation(3));
+    const int m = n.map("Map");
+    n.draw(m, l, 50);
+    n.dm.state.projectHeaderWritten = true;
+
+    // The project folder turns out to be a path below a regular file: nothing can be written.
+    n.write("blocker", "x");
+    n.dm.state.projectDirectory = n.path("blocker/project");
+    QVERIFY(!operation(n));
+    QVERIFY(stillThere(n));
+}
+
+QTEST_GUILESS_MAIN(TstNetworkOps)
+#include "tst_network_ops.moc"
