@@ -1,0 +1,147 @@
+#include "network/editdialog.h"
+
+#include "storage/tdm1.h"
+
+#include <QCloseEvent>
+#include <QListWidget>
+
+namespace corvetta {
+
+EditStateDialog::EditStateDialog(Tdm1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
+{
+    setModal(true);
+}
+
+void EditStateDialog::reject()
+{
+    if (m_editing)
+        cancelEdit();
+    else
+        QDialog::reject();
+}
+
+void EditStateDialog::closeEvent(QCloseEvent *event)
+{
+    if (m_editing)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void EditStateDialog::showEvent(QShowEvent *event)
+{
+    m_savedSomething = false;
+    QDialog::showEvent(event);
+}
+
+void EditStateDialog::noteSaved(int nextStep)
+{
+    m_savedSomething = true;
+    if (m_dm.shell())
+        m_dm.shell()->setEditButtonVisible(nextStep, true);
+    emit saved();
+}
+
+QString trimName(const QString &name)
+{
+    const auto trimmable = [](QChar c) { return c.unicode() <= 0x20 || c.unicode() == 0x7F || c.isSpace(); };
+    qsizetype begin = 0, end = name.size();
+    while (begin < end && trimmable(name.at(begin)))
+        ++begin;
+    while (end > begin && trimmable(name.at(end - 1)))
+        --end;
+    return name.mid(begin, end - begin);
+}
+
+QString commaList(const QStringList &names)
+{
+    QStringList parts;
+    for (const QString &name : names) {
+        bool quote = false;
+        for (QChar c : name)
+            if (c == QLatin1Char(' ') || c == QLatin1Char(',') || c == QLatin1Char('"') || c.unicode() < 0x20 ||
+                c.unicode() == 0x7F)
+                quote = true;
+        if (quote) {
+            QString inner = name;
+            inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            parts.append(QLatin1Char('"') + inner + QLatin1Char('"'));
+        } else {
+            parts.append(name);
+        }
+    }
+    return parts.join(QLatin1Char(','));
+}
+
+namespace {
+
+bool sortsBefore(const QString &a, const QString &b)
+{
+    const int ci = QString::compare(a, b, Qt::CaseInsensitive);
+    return ci != 0 ? ci < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
+}
+
+} // namespace
+
+QListWidgetItem *insertSorted(QListWidget *list, const QString &text)
+{
+    int lo = 0, hi = list->count();
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (sortsBefore(list->item(mid)->text(), text))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    auto *item = new QListWidgetItem(text);
+    list->insertItem(lo, item);
+    return item;
+}
+
+void fillSorted(QListWidget *list, QStringList texts)
+{
+    std::stable_sort(texts.begin(), texts.end(), sortsBefore);
+    list->clear();
+    list->addItems(texts);
+}
+
+bool listContains(const QListWidget *list, const QString &text, Qt::CaseSensitivity cs)
+{
+    for (int i = 0; i < list->count(); ++i)
+        if (QString::compare(list->item(i)->text(), text, cs) == 0)
+            return true;
+    return false;
+}
+
+QListWidgetItem *selectedItem(const QListWidget *list)
+{
+    const QList<QListWidgetItem *> items = list->selectedItems();
+    return items.isEmpty() ? nullptr : items.first();
+}
+
+QStringList nonEmptyNames(Table &table, const QString &field)
+{
+    table.setSortOrder(QStringLiteral("idxID"));
+    QStringList names;
+    for (int r = 0; r < table.rowCount(); ++r) {
+        const QString name = table.textValue(r, field);
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names;
+}
+
+QStringList lineStationNames(Tdm1 &dm, int lineId)
+{
+    Table &stations = dm.cdsLineStations;
+    stations.setSortOrder(QStringLiteral("idxLineStations"));
+    QStringList names;
+    for (int r : stations.rowsWhere(Table::fieldEquals({{QStringLiteral("LineID"), lineId}}))) {
+        const QString name = dm.StationNameByID(stations.intValue(r, QStringLiteral("StationID")));
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names;
+}
+
+} // namespace corvetta

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class QListWidget;
+class QListWidgetItem;
+
+namespace corvetta {
+
+class Table;
+class Tdm1;
+
+// A modal editor of network data with a browse state (the list and its buttons) and an
+// edit state (the edit area with "Save changes" and "Close without save"). While editing,
+// the window cannot be closed, and Escape works as "Close without save".
+class EditStateDialog : public QDialog {
+    Q_OBJECT
+public:
+    EditStateDialog(Tdm1 &dm, QWidget *parent);
+
+    bool isEditing() const { return m_editing; }
+    // Whether anything was saved since the dialog was last shown.
+    bool savedSomething() const { return m_savedSomething; }
+
+signals:
+    // Something was written; the main window may now offer the next editing step.
+    void saved();
+
+public slots:
+    void reject() override;
+
+protected:
+    void setEditing(bool editing) { m_editing = editing; }
+    // Records a save and shows the main window's button of the given editing step.
+    void noteSaved(int nextStep);
+    // What "Close without save" does.
+    virtual void cancelEdit() = 0;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+    Tdm1 &m_dm;
+
+private:
+    bool m_editing = false;
+    bool m_savedSomething = false;
+};
+
+// A name as it is stored: without spaces and control characters at either end.
+QString trimName(const QString &name);
+// Names joined by commas; a name with a space, comma, double quote or control character is
+// quoted, its double quotes doubled.
+QString commaList(const QStringList &names);
+
+// Lists sorted alphabetically without regard to letter case.
+QListWidgetItem *insertSorted(QListWidget *list, const QString &text);
+void fillSorted(QListWidget *list, QStringList texts);
+bool listContains(const QListWidget *list, const QString &text, Qt::CaseSensitivity cs);
+// The selected entry of a single-selection list, or null.
+QListWidgetItem *selectedItem(const QListWidget *list);
+
+// The non-empty texts of one field of a table, visited in its idxID order.
+QStringList nonEmptyNames(Table &table, const QString &field);
+// The names of a line's stations in travelling order; unknown or empty names are left out.
+QStringList lineStationNames(Tdm1 &dm, int lineId);
+
+} // namespace corvetta

@@ -1,0 +1,322 @@
+#include "network/editlines.h"
+
+#include "network/colorchoiceframe.h"
+#include "storage/prompts.h"
+#include "storage/tdm1.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace corvetta {
+
+namespace {
+
+template <typename W> W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+} // namespace
+
+TfmEditLines::TfmEditLines(Tdm1 &dm, QWidget *parent) : EditStateDialog(dm, parent)
+{
+    setObjectName(QStringLiteral("TfmEditLines"));
+    setWindowTitle(QStringLiteral("Edit lines"));
+    resize(754, 535);
+
+    lLines = named(new QLabel(QStringLiteral("Lines:")), "lLines");
+    lbLines = named(new QListWidget, "lbLines");
+    lbLines->setSelectionMode(QAbstractItemView::SingleSelection);
+    lLines->setBuddy(lbLines);
+    btNewLine = named(new QPushButton(QStringLiteral("New")), "btNewLine");
+    btLineEdit = named(new QPushButton(QStringLiteral("Edit")), "btLineEdit");
+    btLineDelete = named(new QPushButton(QStringLiteral("Delete")), "btLineDelete");
+
+    gbLineEdit = named(new QGroupBox(QStringLiteral("Edit line")), "gbLineEdit");
+    stLineEdit = named(new QLabel(QStringLiteral("Edit line details")), "stLineEdit");
+    QFont heading = stLineEdit->font();
+    heading.setBold(true);
+    stLineEdit->setFont(heading);
+    lLineName = new QLabel(QStringLiteral("Name of line:"));
+    leLineName = named(new QLineEdit, "leLineName");
+    leLineName->setMaxLength(64);
+    lLineName->setBuddy(leLineName);
+    lStationList = named(new QLabel(QStringLiteral("Stations:")), "lStationList");
+    lbLineStations = named(new QListWidget, "lbLineStations");
+    lbLineStations->setEnabled(false);
+    lLineColor = named(new QLabel(QStringLiteral("Line color")), "lLineColor");
+    cbStandardColor = named(new QCheckBox(QStringLiteral("Standard")), "cbStandardColor");
+    pLineColorChoice = named(new QWidget, "pLineColorChoice");
+    fLineColorChoice = new TFrameColorChoice2(dm.prompts(), pLineColorChoice);
+    fLineColorChoice->setObjectName(QStringLiteral("fLineColorChoice"));
+    auto *panel = new QHBoxLayout(pLineColorChoice);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->addWidget(fLineColorChoice);
+    panel->addStretch();
+
+    btSave = named(new QPushButton(QStringLiteral("Save changes")), "btSave");
+    btCancel = named(new QPushButton(QStringLiteral("Close without save")), "btCancel");
+    btClose = named(new QPushButton(QStringLiteral("Close window")), "btClose");
+    btSave->setDefault(true);
+    for (QPushButton *b : {btNewLine, btLineEdit, btLineDelete, btCancel, btClose})
+        b->setAutoDefault(false);
+
+    auto *listButtons = new QHBoxLayout;
+    listButtons->addWidget(btNewLine);
+    listButtons->addWidget(btLineEdit);
+    listButtons->addWidget(btLineDelete);
+    listButtons->addStretch();
+    auto *left = new QVBoxLayout;
+    left->addWidget(lLines);
+    left->addWidget(lbLines, 1);
+    left->addLayout(listButtons);
+
+    auto *colorRow = new QHBoxLayout;
+    colorRow->addWidget(lLineColor);
+    colorRow->addSpacing(8);
+    colorRow->addWidget(cbStandardColor);
+    colorRow->addStretch();
+    auto *editButtons = new QHBoxLayout;
+    editButtons->addStretch();
+    editButtons->addWidget(btSave);
+    editButtons->addWidget(btCancel);
+    auto *edit = new QVBoxLayout(gbLineEdit);
+    edit->addWidget(stLineEdit);
+    edit->addWidget(lLineName);
+    edit->addWidget(leLineName);
+    edit->addWidget(lStationList);
+    edit->addWidget(lbLineStations, 1);
+    edit->addLayout(colorRow);
+    edit->addWidget(pLineColorChoice);
+    edit->addLayout(editButtons);
+
+    auto *right = new QVBoxLayout;
+    right->addWidget(gbLineEdit, 1);
+    auto *closeRow = new QHBoxLayout;
+    closeRow->addStretch();
+    closeRow->addWidget(btClose);
+    right->addLayout(closeRow);
+
+    auto *main = new QHBoxLayout(this);
+    main->addLayout(left, 1);
+    main->addLayout(right, 1);
+
+    setTabOrder(lbLines, btNewLine);
+    setTabOrder(btNewLine, btLineEdit);
+    setTabOrder(btLineEdit, btLineDelete);
+    setTabOrder(btLineDelete, leLineName);
+    setTabOrder(leLineName, cbStandardColor);
+    setTabOrder(cbStandardColor, fLineColorChoice);
+
+    connect(btNewLine, &QPushButton::clicked, this, &TfmEditLines::btNewLineClick);
+    connect(btLineEdit, &QPushButton::clicked, this, &TfmEditLines::btLineEditClick);
+    connect(btLineDelete, &QPushButton::clicked, this, &TfmEditLines::btLineDeleteClick);
+    connect(btSave, &QPushButton::clicked, this, &TfmEditLines::btSaveClick);
+    connect(btCancel, &QPushButton::clicked, this, &TfmEditLines::cancelEdit);
+    connect(btClose, &QPushButton::clicked, this, &TfmEditLines::close);
+    connect(cbStandardColor, &QCheckBox::clicked, this, &TfmEditLines::cbStandardColorClick);
+    connect(lbLines, &QListWidget::itemSelectionChanged, this, &TfmEditLines::updateSelectionButtons);
+    connect(lbLines, &QListWidget::itemDoubleClicked, this, &TfmEditLines::btLineEditClick);
+    connect(leLineName, &QLineEdit::textEdited, btSave, &QWidget::show);
+    connect(fLineColorChoice, &TFrameColorChoice2::changed, btSave, &QWidget::show);
+
+    closeEditArea(false);
+}
+
+void TfmEditLines::showEvent(QShowEvent *event)
+{
+    EditStateDialog::showEvent(event);
+    closeEditArea(false);
+    fillSorted(lbLines, nonEmptyNames(m_dm.cdsLines, QStringLiteral("Line")));
+    updateSelectionButtons();
+}
+
+void TfmEditLines::hideEvent(QHideEvent *event)
+{
+    lbLines->clear();
+    EditStateDialog::hideEvent(event);
+}
+
+void TfmEditLines::updateSelectionButtons()
+{
+    const bool selected = selectedItem(lbLines) != nullptr;
+    btLineEdit->setEnabled(selected);
+    btLineDelete->setEnabled(selected);
+}
+
+void TfmEditLines::showDefaultColorInFrame()
+{
+    // A line switched from "Standard" to a colour of its own starts from the default colour.
+    Table &prefs = m_dm.cdsPrefs;
+    if (prefs.isEmpty())
+        fLineColorChoice->SetRGBColor(0, 0, 0);
+    else
+        fLineColorChoice->SetRGBColor(prefs.intValue(0, QStringLiteral("LineColorRed")),
+                                      prefs.intValue(0, QStringLiteral("LineColorGreen")),
+                                      prefs.intValue(0, QStringLiteral("LineColorBlue")));
+}
+
+void TfmEditLines::openEditArea()
+{
+    lbLines->setEnabled(false);
+    btNewLine->hide();
+    btLineEdit->hide();
+    btLineDelete->hide();
+    gbLineEdit->show();
+    stLineEdit->show();
+    btSave->hide();
+    btClose->hide();
+    setEditing(true);
+}
+
+void TfmEditLines::btNewLineClick()
+{
+    m_editing = nullptr;
+    lbLines->clearSelection();
+    lbLines->setCurrentItem(nullptr);
+    leLineName->clear();
+    lbLineStations->clear();
+    cbStandardColor->setChecked(true);
+    showDefaultColorInFrame();
+    pLineColorChoice->hide();
+    openEditArea();
+    leLineName->setFocus();
+}
+
+void TfmEditLines::btLineEditClick()
+{
+    QListWidgetItem *item = selectedItem(lbLines);
+    if (!item || isEditing())
+        return;
+    m_editing = item;
+    leLineName->setText(item->text());
+    const int lineId = m_dm.LineIDByName(item->text());
+    lbLineStations->clear();
+    lbLineStations->addItems(lineStationNames(m_dm, lineId));
+
+    Table &graphic = m_dm.cdsLineGraphic;
+    const int row = graphic.find(QStringLiteral("idxLineID"), {lineId});
+    if (lineId >= 0 && row >= 0) {
+        fLineColorChoice->SetRGBColor(graphic.intValue(row, QStringLiteral("ColorRed")),
+                                      graphic.intValue(row, QStringLiteral("ColorGreen")),
+                                      graphic.intValue(row, QStringLiteral("ColorBlue")));
+        cbStandardColor->setChecked(false);
+    } else {
+        showDefaultColorInFrame();
+        cbStandardColor->setChecked(true);
+    }
+    fLineColorChoice->show();
+    pLineColorChoice->setVisible(!cbStandardColor->isChecked());
+    openEditArea();
+    leLineName->setFocus();
+    leLineName->selectAll();
+}
+
+void TfmEditLines::cbStandardColorClick()
+{
+    pLineColorChoice->setVisible(!cbStandardColor->isChecked());
+    fLineColorChoice->show();
+    btSave->show();
+}
+
+void TfmEditLines::btSaveClick()
+{
+    if (!isEditing())
+        return;
+    if (!cbStandardColor->isChecked() && !fLineColorChoice->commitEdit())
+        return;
+    const QString name = trimName(leLineName->text());
+    int lineId = -1;
+    if (!m_editing) {
+        if (name.isEmpty())
+            return;
+        if (listContains(lbLines, name, Qt::CaseInsensitive)) {
+            m_dm.prompts()->information(QStringLiteral("Line already exists"));
+            return;
+        }
+        lineId = m_dm.AddLine(name);
+        if (lineId < 0) {
+            // Nothing was stored: the user keeps the edit area to try again.
+            m_dm.prompts()->information(QStringLiteral("Error saving the file %1").arg(QStringLiteral("lines.ptf")));
+            return;
+        }
+        insertSorted(lbLines, name);
+    } else {
+        const QString oldName = m_editing->text();
+        lineId = m_dm.LineIDByName(oldName);
+        if (name != oldName && !name.isEmpty()) {
+            if (m_dm.RenameLine(oldName, name)) {
+                delete m_editing;
+                m_editing = nullptr;
+                insertSorted(lbLines, name);
+            } else {
+                m_dm.prompts()->information(QStringLiteral("Error changing the line %1 in %2").arg(oldName, name));
+            }
+        }
+    }
+    const bool colorSaved = lineId < 0 || saveColor(lineId);
+    closeEditArea(true);
+    if (!colorSaved)
+        m_dm.prompts()->information(QStringLiteral("Error saving the file %1").arg(QStringLiteral("line_graphic.ptf")));
+}
+
+bool TfmEditLines::saveColor(int lineId)
+{
+    if (!cbStandardColor->isChecked())
+        return m_dm.SetLineColor(lineId, fLineColorChoice->AktRed(), fLineColorChoice->AktGreen(),
+                                 fLineColorChoice->AktBlue());
+    Table &graphic = m_dm.cdsLineGraphic;
+    graphic.setSortOrder(QStringLiteral("idxLineID"));
+    graphic.removeIf(Table::fieldEquals({{QStringLiteral("LineID"), lineId}}));
+    return m_dm.SaveLineGraphic();
+}
+
+void TfmEditLines::cancelEdit()
+{
+    closeEditArea(false);
+}
+
+void TfmEditLines::closeEditArea(bool afterSave)
+{
+    m_editing = nullptr;
+    leLineName->clear();
+    gbLineEdit->hide();
+    stLineEdit->hide();
+    btSave->hide();
+    lbLines->setEnabled(true);
+    btNewLine->show();
+    btLineEdit->show();
+    btLineDelete->show();
+    btClose->show();
+    setEditing(false);
+    updateSelectionButtons();
+    if (afterSave) {
+        btNewLine->setFocus();
+        noteSaved(StepAssignStations);
+    }
+}
+
+void TfmEditLines::btLineDeleteClick()
+{
+    QListWidgetItem *item = selectedItem(lbLines);
+    if (!item || isEditing())
+        return;
+    const QString name = item->text();
+    if (!m_dm.prompts()->confirm(QStringLiteral("Do you really want delete the line %1").arg(name) +
+                                 QStringLiteral("?")))
+        return;
+    if (m_dm.DeleteLineByName(name))
+        delete item;
+    else
+        m_dm.prompts()->information(QStringLiteral("Error deleting the line %1").arg(name));
+}
+
+} // namespace corvetta

@@ -1,0 +1,360 @@
+#include "network/editlinestations.h"
+
+#include "storage/prompts.h"
+#include "storage/tdm1.h"
+
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace corvetta {
+
+bool TfmEditLineStations::s_offerNewStations = false;
+
+namespace {
+
+template <typename W> W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+} // namespace
+
+TfmEditLineStations::TfmEditLineStations(Tdm1 &dm, QWidget *parent) : EditStateDialog(dm, parent)
+{
+    setObjectName(QStringLiteral("TfmEditLineStations"));
+    setWindowTitle(QStringLiteral("Assign stations to line"));
+    resize(754, 537);
+
+    lLinien = named(new QLabel(QStringLiteral("Lines")), "lLinien");
+    lbLines = named(new QListWidget, "lbLines");
+    lbLines->setSelectionMode(QAbstractItemView::SingleSelection);
+    lLinien->setBuddy(lbLines);
+    btStationEdit = named(new QPushButton(QStringLiteral(">>")), "btStationEdit");
+    btStationEdit->setToolTip(QStringLiteral("Assign stations to the selected line"));
+
+    gbLineAssign = named(new QGroupBox(QStringLiteral("Assign stations")), "gbLineAssign");
+    gbStations = named(new QGroupBox(QStringLiteral("Existing stations")), "gbStations");
+    rbAllStations = named(new QRadioButton(QStringLiteral("All stations")), "rbAllStations");
+    rbNewStations = named(new QRadioButton(QStringLiteral("New stations")), "rbNewStations");
+    lbStations = named(new QListWidget, "lbStations");
+    lbStations->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    btSelectAllStations = named(new QPushButton(QStringLiteral("Select all")), "btSelectAllStations");
+    btStationToLine = named(new QPushButton(QStringLiteral(">>")), "btStationToLine");
+    btStationToLine->setToolTip(QStringLiteral("Add the selected stations to the line"));
+
+    gbLineStations = named(new QGroupBox(QStringLiteral("Assigned stations")), "gbLineStations");
+    lLineName = named(new QLabel, "lLineName");
+    lLineName->setWordWrap(true);
+    lLineName->setStyleSheet(
+        QStringLiteral("QLabel { background: #FFFBF0; color: #800000; font-size: 17px; padding: 2px; }"));
+    lbLineStations = named(new QListWidget, "lbLineStations");
+    lbLineStations->setSelectionMode(QAbstractItemView::SingleSelection);
+    btStationUp = named(new QPushButton, "btStationUp");
+    btStationUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    btStationUp->setToolTip(QStringLiteral("Move up"));
+    btStationDown = named(new QPushButton, "btStationDown");
+    btStationDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    btStationDown->setToolTip(QStringLiteral("Move down"));
+    btDeleteStation = named(new QPushButton(QStringLiteral("Delete")), "btDeleteStation");
+
+    btSave = named(new QPushButton(QStringLiteral("Save changes")), "btSave");
+    btCancel = named(new QPushButton(QStringLiteral("Close without save")), "btCancel");
+    btClose = named(new QPushButton(QStringLiteral("Close window")), "btClose");
+    btSave->setDefault(true);
+    for (QPushButton *b : {btStationEdit, btSelectAllStations, btStationToLine, btStationUp, btStationDown,
+                           btDeleteStation, btCancel, btClose})
+        b->setAutoDefault(false);
+
+    // Lines | >> | [ offered stations | >> | assigned stations ]
+    auto *lines = new QVBoxLayout;
+    lines->addWidget(lLinien);
+    lines->addWidget(lbLines, 1);
+    auto *openColumn = new QVBoxLayout;
+    openColumn->addStretch();
+    openColumn->addWidget(btStationEdit);
+    openColumn->addStretch();
+
+    auto *offered = new QVBoxLayout(gbStations);
+    auto *modes = new QHBoxLayout;
+    modes->addWidget(rbAllStations);
+    modes->addWidget(rbNewStations);
+    modes->addStretch();
+    offered->addLayout(modes);
+    offered->addWidget(lbStations, 1);
+    offered->addWidget(btSelectAllStations, 0, Qt::AlignLeft);
+    auto *addColumn = new QVBoxLayout;
+    addColumn->addStretch();
+    addColumn->addWidget(btStationToLine);
+    addColumn->addStretch();
+
+    auto *moveColumn = new QVBoxLayout;
+    moveColumn->addStretch();
+    moveColumn->addWidget(btStationUp);
+    moveColumn->addWidget(btStationDown);
+    moveColumn->addStretch();
+    auto *assignedList = new QHBoxLayout;
+    assignedList->addWidget(lbLineStations, 1);
+    assignedList->addLayout(moveColumn);
+    auto *assigned = new QVBoxLayout(gbLineStations);
+    assigned->addWidget(lLineName);
+    assigned->addLayout(assignedList, 1);
+    assigned->addWidget(btDeleteStation, 0, Qt::AlignLeft);
+
+    auto *assignLists = new QHBoxLayout;
+    assignLists->addWidget(gbStations, 1);
+    assignLists->addLayout(addColumn);
+    assignLists->addWidget(gbLineStations, 1);
+    auto *assignButtons = new QHBoxLayout;
+    assignButtons->addStretch();
+    assignButtons->addWidget(btSave);
+    assignButtons->addWidget(btCancel);
+    auto *assign = new QVBoxLayout(gbLineAssign);
+    assign->addLayout(assignLists, 1);
+    assign->addLayout(assignButtons);
+
+    auto *top = new QHBoxLayout;
+    top->addLayout(lines, 1);
+    top->addLayout(openColumn);
+    top->addWidget(gbLineAssign, 4);
+    auto *closeRow = new QHBoxLayout;
+    closeRow->addStretch();
+    closeRow->addWidget(btClose);
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(top, 1);
+    main->addLayout(closeRow);
+
+    setTabOrder(lbLines, btStationEdit);
+    setTabOrder(btStationEdit, rbAllStations);
+    setTabOrder(rbAllStations, rbNewStations);
+    setTabOrder(rbNewStations, lbStations);
+    setTabOrder(lbStations, btSelectAllStations);
+    setTabOrder(btSelectAllStations, btStationToLine);
+    setTabOrder(btStationToLine, lbLineStations);
+    setTabOrder(lbLineStations, btStationUp);
+    setTabOrder(btStationUp, btStationDown);
+    setTabOrder(btStationDown, btDeleteStation);
+    setTabOrder(btDeleteStation, btSave);
+    setTabOrder(btSave, btCancel);
+    setTabOrder(btCancel, btClose);
+
+    connect(btStationEdit, &QPushButton::clicked, this, &TfmEditLineStations::btStationEditClick);
+    connect(lbLines, &QListWidget::itemDoubleClicked, this, &TfmEditLineStations::btStationEditClick);
+    connect(lbLines, &QListWidget::itemSelectionChanged, this,
+            [this] { btStationEdit->setEnabled(selectedItem(lbLines) != nullptr); });
+    connect(rbAllStations, &QRadioButton::toggled, this, [this](bool all) {
+        s_offerNewStations = !all;
+        fillOfferedStations();
+    });
+    connect(btSelectAllStations, &QPushButton::clicked, this, &TfmEditLineStations::btSelectAllStationsClick);
+    connect(btStationToLine, &QPushButton::clicked, this, &TfmEditLineStations::btStationToLineClick);
+    connect(lbStations, &QListWidget::itemDoubleClicked, this, &TfmEditLineStations::btStationToLineClick);
+    connect(btStationUp, &QPushButton::clicked, this, &TfmEditLineStations::btStationUpClick);
+    connect(btStationDown, &QPushButton::clicked, this, &TfmEditLineStations::btStationDownClick);
+    connect(btDeleteStation, &QPushButton::clicked, this, &TfmEditLineStations::btDeleteStationClick);
+    connect(btSave, &QPushButton::clicked, this, &TfmEditLineStations::btSaveClick);
+    connect(btCancel, &QPushButton::clicked, this, &TfmEditLineStations::cancelEdit);
+    connect(btClose, &QPushButton::clicked, this, &TfmEditLineStations::close);
+
+    rbAllStations->setChecked(true);
+    closeAssignArea(false);
+}
+
+void TfmEditLineStations::showEvent(QShowEvent *event)
+{
+    EditStateDialog::showEvent(event);
+    closeAssignArea(false);
+    fillSorted(lbLines, nonEmptyNames(m_dm.cdsLines, QStringLiteral("Line")));
+    btStationEdit->setEnabled(false);
+    const QSignalBlocker block(rbAllStations);
+    (s_offerNewStations ? rbNewStations : rbAllStations)->setChecked(true);
+    fillOfferedStations();
+}
+
+void TfmEditLineStations::hideEvent(QHideEvent *event)
+{
+    lbLines->clear();
+    EditStateDialog::hideEvent(event);
+}
+
+void TfmEditLineStations::fillOfferedStations()
+{
+    if (!s_offerNewStations) {
+        fillSorted(lbStations, nonEmptyNames(m_dm.cdsStations, QStringLiteral("Station")));
+        return;
+    }
+    lbStations->clear();
+    Table &recall = m_dm.cdsNewStations;
+    recall.setSortOrder(QStringLiteral("idxID"));
+    for (int r = 0; r < recall.rowCount(); ++r) {
+        const QString name = m_dm.StationNameByID(recall.intValue(r, QStringLiteral("StationID")));
+        if (!name.isEmpty())
+            lbStations->addItem(name);
+    }
+}
+
+void TfmEditLineStations::btStationEditClick()
+{
+    QListWidgetItem *item = selectedItem(lbLines);
+    if (!item || isEditing())
+        return;
+    m_lineName = item->text();
+    lbLines->setEnabled(false);
+    btStationEdit->hide();
+    lLineName->setText(QStringLiteral("Line ") + m_lineName);
+    lbLineStations->clear();
+    lbLineStations->addItems(lineStationNames(m_dm, m_dm.LineIDByName(m_lineName)));
+    gbLineAssign->show();
+    btSave->hide();
+    btClose->hide();
+    setEditing(true);
+    lbStations->setFocus();
+}
+
+void TfmEditLineStations::btSelectAllStationsClick()
+{
+    lbStations->selectAll();
+    lbStations->setFocus();
+}
+
+void TfmEditLineStations::btStationToLineClick()
+{
+    if (!isEditing())
+        return;
+    bool added = false;
+    for (int i = 0; i < lbStations->count(); ++i) {
+        if (!lbStations->item(i)->isSelected())
+            continue;
+        const QString name = lbStations->item(i)->text();
+        const QListWidgetItem *current = selectedItem(lbLineStations);
+        const int at = current ? lbLineStations->row(current) + 1 : lbLineStations->count();
+        lbLineStations->insertItem(at, name);
+        lbLineStations->setCurrentRow(at);
+        added = true;
+    }
+    if (added)
+        btSave->show();
+    lbStations->setFocus();
+}
+
+void TfmEditLineStations::moveSelected(int by)
+{
+    QListWidgetItem *item = selectedItem(lbLineStations);
+    if (!item)
+        return;
+    const int from = lbLineStations->row(item);
+    const int to = from + by;
+    if (to < 0 || to >= lbLineStations->count())
+        return;
+    lbLineStations->insertItem(to, lbLineStations->takeItem(from));
+    lbLineStations->setCurrentRow(to);
+    btSave->show();
+}
+
+void TfmEditLineStations::btStationUpClick()
+{
+    moveSelected(-1);
+}
+void TfmEditLineStations::btStationDownClick()
+{
+    moveSelected(1);
+}
+
+void TfmEditLineStations::btDeleteStationClick()
+{
+    QListWidgetItem *item = selectedItem(lbLineStations);
+    if (!item)
+        return;
+    const int row = lbLineStations->row(item);
+    delete lbLineStations->takeItem(row);
+    if (lbLineStations->count() > 0)
+        lbLineStations->setCurrentRow(qMin(row, lbLineStations->count() - 1));
+    btSave->show();
+}
+
+void TfmEditLineStations::btSaveClick()
+{
+    if (!isEditing())
+        return;
+    if (saveLineStations())
+        closeAssignArea(true);
+}
+
+bool TfmEditLineStations::saveLineStations()
+{
+    const int lineId = m_dm.LineIDByName(m_lineName);
+    QStringList names;
+    for (int i = 0; i < lbLineStations->count(); ++i)
+        names.append(lbLineStations->item(i)->text());
+    Table &table = m_dm.cdsLineStations;
+    const bool hasRows = table.findIf(Table::fieldEquals({{QStringLiteral("LineID"), lineId}})) >= 0;
+    const QString fileName = QStringLiteral("line_stations.ptf");
+    Prompts *prompts = m_dm.prompts();
+
+    // A failed step keeps the assignment open, so the user's order is not lost silently.
+    if (!names.isEmpty() && hasRows) {
+        if (QFile::exists(m_dm.projectFile(QStringLiteral("line_maps.ptf"))) &&
+            !m_dm.PruneLineFromMaps(lineId, names)) {
+            prompts->information(
+                QStringLiteral("Error removing the stations of the line %1 from the line maps").arg(m_lineName));
+            return false;
+        }
+        if (!m_dm.ReplaceLineStations(lineId, names)) {
+            prompts->information(QStringLiteral("Error saving the file %1").arg(fileName));
+            return false;
+        }
+        return true;
+    }
+    if (!names.isEmpty()) {
+        table.setSortOrder(QStringLiteral("idxLineStations"));
+        for (int i = 0; i < names.size(); ++i)
+            table.appendValues({{QStringLiteral("LineID"), lineId},
+                                {QStringLiteral("LineStationNumber"), i + 1},
+                                {QStringLiteral("StationID"), m_dm.StationIDByName(names.at(i))}});
+        if (!m_dm.SaveLineStations()) {
+            prompts->information(QStringLiteral("Error saving the file %1").arg(fileName));
+            return false;
+        }
+        return true;
+    }
+    if (hasRows) {
+        if (!m_dm.RemoveLineStationsFromMaps(lineId)) {
+            prompts->information(
+                QStringLiteral("Error removing the stations of the line %1 from the line maps").arg(m_lineName));
+            return false;
+        }
+        table.removeIf(Table::fieldEquals({{QStringLiteral("LineID"), lineId}}));
+        if (!m_dm.SaveLineStations()) {
+            prompts->information(QStringLiteral("Error saving the file %1").arg(fileName));
+            return false;
+        }
+    }
+    return true;
+}
+
+void TfmEditLineStations::cancelEdit()
+{
+    closeAssignArea(false);
+}
+
+void TfmEditLineStations::closeAssignArea(bool afterSave)
+{
+    gbLineAssign->hide();
+    lbLines->setEnabled(true);
+    btStationEdit->show();
+    btClose->show();
+    btSave->hide();
+    setEditing(false);
+    btStationEdit->setFocus();
+    if (afterSave)
+        noteSaved(StepLineMaps);
+}
+
+} // namespace corvetta

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "network/editdialog.h"
+
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace corvetta {
+
+// Assigns to a line its stations in travelling order: stations are taken from all stations
+// or from the recall list, inserted after the selected entry, moved and removed.
+class TfmEditLineStations : public EditStateDialog {
+    Q_OBJECT
+public:
+    explicit TfmEditLineStations(Tdm1 &dm, QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void cancelEdit() override;
+
+private:
+    void fillOfferedStations();
+    void btStationEditClick();
+    void btSelectAllStationsClick();
+    void btStationToLineClick();
+    void btStationUpClick();
+    void btStationDownClick();
+    void btDeleteStationClick();
+    void btSaveClick();
+    bool saveLineStations();
+    void moveSelected(int by);
+    void closeAssignArea(bool afterSave);
+
+    // Whether the recall list is offered instead of all stations; kept for the whole run.
+    static bool s_offerNewStations;
+    QString m_lineName;
+
+    QLabel *lLinien, *lLineName;
+    QListWidget *lbLines, *lbStations, *lbLineStations;
+    QPushButton *btStationEdit, *btSelectAllStations, *btStationToLine, *btStationUp, *btStationDown, *btDeleteStation,
+        *btSave, *btCancel, *btClose;
+    QGroupBox *gbLineAssign, *gbStations, *gbLineStations;
+    QRadioButton *rbAllStations, *rbNewStations;
+};
+
+} // namespace corvetta

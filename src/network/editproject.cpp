@@ -1,0 +1,113 @@
+#include "network/editproject.h"
+
+#include "network/colorchoiceframe.h"
+#include "storage/prompts.h"
+#include "storage/tdm1.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace corvetta {
+
+TfmEditProject::TfmEditProject(Tdm1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
+{
+    setObjectName(QStringLiteral("TfmEditProject"));
+    setWindowTitle(QStringLiteral("Project options"));
+    setModal(true);
+    resize(540, 497);
+
+    pcRubrik = new QTabWidget;
+    pcRubrik->setObjectName(QStringLiteral("pcRubrik"));
+    tsLineOptions = new QWidget;
+    tsLineOptions->setObjectName(QStringLiteral("tsLineOptions"));
+    pcRubrik->addTab(tsLineOptions, QStringLiteral("Lines"));
+
+    gbStandardColor = new QGroupBox(QStringLiteral("Default color"));
+    gbStandardColor->setObjectName(QStringLiteral("gbStandardColor"));
+    fLineColorChoice = new TFrameColorChoice2(dm.prompts());
+    fLineColorChoice->setObjectName(QStringLiteral("fLineColorChoice"));
+    auto *group = new QHBoxLayout(gbStandardColor);
+    group->addWidget(fLineColorChoice);
+    group->addStretch();
+    auto *page = new QVBoxLayout(tsLineOptions);
+    page->addWidget(gbStandardColor);
+    page->addStretch();
+
+    btSave = new QPushButton(QStringLiteral("Save changes"));
+    btSave->setObjectName(QStringLiteral("btSave"));
+    btSave->setDefault(true);
+    btCancel = new QPushButton(QStringLiteral("Discard changes"));
+    btCancel->setObjectName(QStringLiteral("btCancel"));
+    btCancel->setAutoDefault(false);
+    btClose = new QPushButton(QStringLiteral("Close window"));
+    btClose->setObjectName(QStringLiteral("btClose"));
+    btClose->setAutoDefault(false);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btSave);
+    buttons->addWidget(btCancel);
+    buttons->addWidget(btClose);
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(pcRubrik, 1);
+    main->addLayout(buttons);
+
+    connect(fLineColorChoice, &TFrameColorChoice2::changed, btSave, &QWidget::show);
+    connect(btSave, &QPushButton::clicked, this, &TfmEditProject::btSaveClick);
+    connect(btCancel, &QPushButton::clicked, this, &TfmEditProject::showStoredColor);
+    connect(btClose, &QPushButton::clicked, this, &TfmEditProject::accept);
+    btSave->hide();
+}
+
+void TfmEditProject::showEvent(QShowEvent *event)
+{
+    m_savedSomething = false;
+    showStoredColor();
+    QDialog::showEvent(event);
+}
+
+void TfmEditProject::showStoredColor()
+{
+    const Table &prefs = m_dm.cdsPrefs;
+    if (prefs.isEmpty())
+        fLineColorChoice->SetRGBColor(0, 0, 0);
+    else
+        fLineColorChoice->SetRGBColor(prefs.intValue(0, QStringLiteral("LineColorRed")),
+                                      prefs.intValue(0, QStringLiteral("LineColorGreen")),
+                                      prefs.intValue(0, QStringLiteral("LineColorBlue")));
+    fLineColorChoice->show();
+    btSave->hide();
+}
+
+void TfmEditProject::reject()
+{
+    if (btSave->isVisible())
+        showStoredColor();
+    else
+        QDialog::reject();
+}
+
+void TfmEditProject::btSaveClick()
+{
+    if (!fLineColorChoice->commitEdit())
+        return;
+    Table &prefs = m_dm.cdsPrefs;
+    if (prefs.isEmpty())
+        prefs.append(prefs.newRow());
+    prefs.setValue(0, QStringLiteral("LineColorRed"), fLineColorChoice->AktRed());
+    prefs.setValue(0, QStringLiteral("LineColorGreen"), fLineColorChoice->AktGreen());
+    prefs.setValue(0, QStringLiteral("LineColorBlue"), fLineColorChoice->AktBlue());
+    // The save routine reports its own failure; Save stays so the user can try again.
+    if (!m_dm.SavePrefs())
+        return;
+    if (!m_dm.WriteWebLoader())
+        m_dm.prompts()->information(QStringLiteral("Error saving the file %1").arg(QStringLiteral("webloader.htm")));
+    btSave->hide();
+    m_savedSomething = true;
+    emit saved();
+}
+
+} // namespace corvetta

@@ -1,0 +1,329 @@
+#include "network/editstations.h"
+
+#include "storage/prompts.h"
+#include "storage/tdm1.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace corvetta {
+
+namespace {
+
+template <typename W> W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+} // namespace
+
+TfmEditStations::TfmEditStations(Tdm1 &dm, QWidget *parent) : EditStateDialog(dm, parent)
+{
+    setObjectName(QStringLiteral("TfmEditStations"));
+    setWindowTitle(QStringLiteral("Edit stations"));
+    resize(757, 461);
+
+    lStations = named(new QLabel(QStringLiteral("Stations:")), "lStations");
+    lbStations = named(new QListWidget, "lbStations");
+    lbStations->setSelectionMode(QAbstractItemView::SingleSelection);
+    lStations->setBuddy(lbStations);
+    btNewStation = named(new QPushButton(QStringLiteral("New")), "btNewStation");
+    btStationEdit = named(new QPushButton(QStringLiteral("Edit")), "btStationEdit");
+    btStationDelete = named(new QPushButton(QStringLiteral("Delete")), "btStationDelete");
+
+    gbStationEdit = named(new QGroupBox(QStringLiteral("Edit station")), "gbStationEdit");
+    stStationEdit = named(new QLabel(QStringLiteral("Edit station details")), "stStationEdit");
+    QFont heading = stStationEdit->font();
+    heading.setBold(true);
+    stStationEdit->setFont(heading);
+    lStationNames = named(new QLabel(QStringLiteral("Stationsname(n)")), "lStationNames");
+    mStationNames = named(new QPlainTextEdit, "mStationNames");
+    mStationNames->setLineWrapMode(QPlainTextEdit::NoWrap);
+    mStationNames->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mStationNames->setTabChangesFocus(true);
+    lStationNames->setBuddy(mStationNames);
+    lStationName = new QLabel(QStringLiteral("Name of station"));
+    leStationName = named(new QLineEdit, "leStationName");
+    leStationName->setMaxLength(64);
+    lStationName->setBuddy(leStationName);
+    cbStationNewLine = named(new QCheckBox(QStringLiteral("Remember for new line")), "cbStationNewLine");
+    cbStationNewLineClear = named(new QCheckBox(QStringLiteral("Start new recall list")), "cbStationNewLineClear");
+    btSave = named(new QPushButton(QStringLiteral("Save changes")), "btSave");
+    btCancel = named(new QPushButton(QStringLiteral("Close without save")), "btCancel");
+    btClose = named(new QPushButton(QStringLiteral("Close window")), "btClose");
+    btSave->setDefault(true);
+    for (QPushButton *b : {btNewStation, btStationEdit, btStationDelete, btCancel, btClose})
+        b->setAutoDefault(false);
+
+    auto *listButtons = new QHBoxLayout;
+    listButtons->addWidget(btNewStation);
+    listButtons->addWidget(btStationEdit);
+    listButtons->addWidget(btStationDelete);
+    listButtons->addStretch();
+    auto *left = new QVBoxLayout;
+    left->addWidget(lStations);
+    left->addWidget(lbStations, 1);
+    left->addLayout(listButtons);
+
+    auto *editButtons = new QHBoxLayout;
+    editButtons->addStretch();
+    editButtons->addWidget(btSave);
+    editButtons->addWidget(btCancel);
+    auto *edit = new QVBoxLayout(gbStationEdit);
+    edit->addWidget(stStationEdit);
+    edit->addWidget(lStationNames);
+    edit->addWidget(mStationNames, 1);
+    edit->addWidget(lStationName);
+    edit->addWidget(leStationName);
+    edit->addWidget(cbStationNewLine);
+    edit->addWidget(cbStationNewLineClear);
+    edit->addStretch();
+    edit->addLayout(editButtons);
+
+    auto *right = new QVBoxLayout;
+    right->addWidget(gbStationEdit, 1);
+    auto *closeRow = new QHBoxLayout;
+    closeRow->addStretch();
+    closeRow->addWidget(btClose);
+    right->addLayout(closeRow);
+
+    auto *main = new QHBoxLayout(this);
+    main->addLayout(left, 1);
+    main->addLayout(right, 1);
+
+    setTabOrder(lbStations, btNewStation);
+    setTabOrder(btNewStation, btStationEdit);
+    setTabOrder(btStationEdit, btStationDelete);
+    setTabOrder(btStationDelete, mStationNames);
+    setTabOrder(mStationNames, leStationName);
+    setTabOrder(leStationName, cbStationNewLine);
+    setTabOrder(cbStationNewLine, cbStationNewLineClear);
+    setTabOrder(cbStationNewLineClear, btSave);
+    setTabOrder(btSave, btCancel);
+    setTabOrder(btCancel, btClose);
+
+    connect(btNewStation, &QPushButton::clicked, this, &TfmEditStations::btNewStationClick);
+    connect(btStationEdit, &QPushButton::clicked, this, &TfmEditStations::btStationEditClick);
+    connect(btStationDelete, &QPushButton::clicked, this, &TfmEditStations::btStationDeleteClick);
+    connect(btSave, &QPushButton::clicked, this, &TfmEditStations::btSaveClick);
+    connect(btCancel, &QPushButton::clicked, this, &TfmEditStations::cancelEdit);
+    connect(btClose, &QPushButton::clicked, this, &TfmEditStations::close);
+    connect(lbStations, &QListWidget::itemSelectionChanged, this, &TfmEditStations::updateSelectionButtons);
+    connect(lbStations, &QListWidget::itemDoubleClicked, this, &TfmEditStations::btStationEditClick);
+    connect(cbStationNewLine, &QCheckBox::toggled, cbStationNewLineClear, &QWidget::setVisible);
+    connect(mStationNames, &QPlainTextEdit::textChanged, this, [this] {
+        if (isEditing() && !m_renaming)
+            btSave->setVisible(!trimName(mStationNames->toPlainText()).isEmpty());
+    });
+    connect(leStationName, &QLineEdit::textEdited, this, [this] { btSave->show(); });
+
+    closeEditArea(false);
+}
+
+void TfmEditStations::showEvent(QShowEvent *event)
+{
+    EditStateDialog::showEvent(event);
+    closeEditArea(false);
+    fillSorted(lbStations, nonEmptyNames(m_dm.cdsStations, QStringLiteral("Station")));
+    cbStationNewLineClear->hide();
+    updateSelectionButtons();
+}
+
+void TfmEditStations::hideEvent(QHideEvent *event)
+{
+    lbStations->clear();
+    EditStateDialog::hideEvent(event);
+}
+
+void TfmEditStations::updateSelectionButtons()
+{
+    const bool selected = selectedItem(lbStations) != nullptr;
+    btStationEdit->setEnabled(selected);
+    btStationDelete->setEnabled(selected);
+}
+
+void TfmEditStations::openEditArea()
+{
+    lbStations->setEnabled(false);
+    btNewStation->hide();
+    btStationEdit->hide();
+    btStationDelete->hide();
+    gbStationEdit->show();
+    stStationEdit->show();
+    btSave->hide();
+    btClose->hide();
+    setEditing(true);
+}
+
+void TfmEditStations::btNewStationClick()
+{
+    m_renaming = nullptr;
+    lbStations->clearSelection();
+    lbStations->setCurrentItem(nullptr);
+    leStationName->clear();
+    mStationNames->clear();
+    lStationName->hide();
+    leStationName->hide();
+    cbStationNewLine->show();
+    cbStationNewLineClear->setChecked(false);
+    cbStationNewLineClear->setVisible(cbStationNewLine->isChecked());
+    lStationNames->show();
+    mStationNames->show();
+    openEditArea();
+    mStationNames->setFocus();
+}
+
+void TfmEditStations::btStationEditClick()
+{
+    QListWidgetItem *item = selectedItem(lbStations);
+    if (!item || isEditing())
+        return;
+    m_renaming = item;
+    cbStationNewLine->hide();
+    cbStationNewLineClear->hide();
+    lStationNames->hide();
+    mStationNames->hide();
+    lStationName->show();
+    leStationName->show();
+    leStationName->setText(item->text());
+    openEditArea();
+    leStationName->setFocus();
+    leStationName->selectAll();
+}
+
+void TfmEditStations::btSaveClick()
+{
+    if (!isEditing())
+        return;
+    if (m_renaming)
+        saveRename();
+    else
+        saveNewStations();
+}
+
+void TfmEditStations::saveNewStations()
+{
+    Prompts *prompts = m_dm.prompts();
+    const bool remember = cbStationNewLine->isChecked();
+    const bool startNewList = remember && cbStationNewLineClear->isChecked();
+    bool result = true;
+    bool recallSaveFailed = false;
+    bool listStarted = false;
+    bool addedAny = false;
+    QStringList typed = mStationNames->toPlainText().split(QLatin1Char('\n'));
+    QStringList existing, failed;
+    for (QString &line : typed) {
+        line = trimName(line);
+        if (line.isEmpty())
+            continue;
+        if (listContains(lbStations, line, Qt::CaseInsensitive)) {
+            existing.append(line);
+            continue;
+        }
+        const int id = m_dm.AddStation(line);
+        if (id < 0) {
+            failed.append(line);
+            continue;
+        }
+        addedAny = true;
+        insertSorted(lbStations, line);
+        if (remember) {
+            if (startNewList && !listStarted) {
+                listStarted = true;
+                m_dm.ClearNewStations();
+            }
+            result = m_dm.RememberNewStation(id);
+            recallSaveFailed = recallSaveFailed || !result;
+        }
+    }
+    mStationNames->setPlainText(typed.join(QLatin1Char('\n')));
+
+    if (recallSaveFailed)
+        prompts->information(QStringLiteral("Error saving the file %1").arg(QStringLiteral("newstations.ptf")));
+    if (!failed.isEmpty()) {
+        prompts->information(QStringLiteral("The following stations could not be saved: ") + commaList(failed));
+        mStationNames->setPlainText(failed.join(QLatin1Char('\n')));
+        result = false;
+    }
+    if (!existing.isEmpty())
+        prompts->information(QStringLiteral("The following stations already existed: ") + commaList(existing));
+    // A recall list that could not be written is not reported as saved.
+    if (recallSaveFailed)
+        result = false;
+
+    if (result)
+        closeEditArea(addedAny);
+    else if (addedAny)
+        noteSaved(StepLines);
+}
+
+void TfmEditStations::saveRename()
+{
+    const QString oldName = m_renaming->text();
+    const QString newName = trimName(leStationName->text());
+    bool renamed = false;
+    if (newName != oldName && !newName.isEmpty()) {
+        if (m_dm.RenameStation(oldName, newName)) {
+            delete m_renaming;
+            m_renaming = nullptr;
+            insertSorted(lbStations, newName);
+            renamed = true;
+        } else {
+            m_dm.prompts()->information(QStringLiteral("Error changing the station") + oldName +
+                                        QStringLiteral(" in ") + newName + QStringLiteral("!"));
+        }
+    }
+    closeEditArea(renamed);
+}
+
+void TfmEditStations::cancelEdit()
+{
+    closeEditArea(false);
+}
+
+void TfmEditStations::closeEditArea(bool afterSave)
+{
+    m_renaming = nullptr;
+    gbStationEdit->hide();
+    stStationEdit->hide();
+    lStationNames->hide();
+    mStationNames->hide();
+    lStationName->hide();
+    leStationName->hide();
+    btSave->hide();
+    lbStations->setEnabled(true);
+    btNewStation->show();
+    btStationEdit->show();
+    btStationDelete->show();
+    btClose->show();
+    setEditing(false);
+    updateSelectionButtons();
+    if (afterSave) {
+        btNewStation->setFocus();
+        noteSaved(StepLines);
+    }
+}
+
+void TfmEditStations::btStationDeleteClick()
+{
+    QListWidgetItem *item = selectedItem(lbStations);
+    if (!item || isEditing())
+        return;
+    const QString name = item->text();
+    if (!m_dm.prompts()->confirm(QStringLiteral("Do you really want delete the station %1").arg(name)))
+        return;
+    if (m_dm.DeleteStationByName(name))
+        delete item;
+    else
+        m_dm.prompts()->information(QStringLiteral("Error deleting the station: ") + name + QStringLiteral(" !"));
+}
+
+} // namespace corvetta
