@@ -1,13 +1,88 @@
 #include "app/commandline.h"
 
+#include "storage/programdir.h"
+#include "storage/prompts.h"
+#include "storage/tdm1.h"
+#include "web/copywebfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace corvetta {
 
-int runWebsiteVerb(const QStringList &)
+namespace {
+
+// Answers every question with No and prints every message on standard error, so a
+// script sees what a user would have seen.
+class PrintingPrompts : public ScriptedPrompts {
+protected:
+    void shown(const PromptRecord &record) override
+    {
+        if (record.kind == PromptRecord::Information || record.kind == PromptRecord::Error ||
+            record.kind == PromptRecord::Confirm)
+            QTextStream(stderr) << record.text << (record.kind == PromptRecord::Confirm ? " -> No\n" : "\n");
+    }
+};
+
+constexpr const char *kWebsiteUsage =
+    "Usage: corvetta website PROJECT.ppr OUTDIR [--no-project-files] [--no-viewer]\n"
+    "Copies the project's table files, its images folder and its project file, and the browser\n"
+    "viewer, into OUTDIR (created when missing). Files already in OUTDIR are replaced.\n";
+
+} // namespace
+
+int runWebsiteVerb(const QStringList &args)
 {
-    QTextStream(stderr) << "corvetta: 'website' is not available in this build.\n";
-    return 2;
+    QTextStream err(stderr);
+    QStringList positional;
+    bool copyProjectFiles = true;
+    bool copyViewerFiles = true;
+    for (const QString &arg : args) {
+        if (arg == QLatin1String("--no-project-files"))
+            copyProjectFiles = false;
+        else if (arg == QLatin1String("--no-viewer"))
+            copyViewerFiles = false;
+        else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            QTextStream(stdout) << kWebsiteUsage;
+            return 0;
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            err << "corvetta: unknown option " << arg << "\n" << kWebsiteUsage;
+            return 2;
+        } else
+            positional.append(arg);
+    }
+    if (positional.size() != 2 || positional.at(1).trimmed().isEmpty()) {
+        err << kWebsiteUsage;
+        return 2;
+    }
+    if (!copyProjectFiles && !copyViewerFiles) {
+        err << "corvetta: nothing to copy: both --no-project-files and --no-viewer were given.\n";
+        return 2;
+    }
+
+    const QString projectFile = QFileInfo(positional.at(0)).absoluteFilePath();
+    if (!QFileInfo(projectFile).isFile()) {
+        err << "corvetta: project file not found: " << QDir::toNativeSeparators(projectFile) << "\n";
+        return 1;
+    }
+    PrintingPrompts prompts;
+    Tdm1 dm(&prompts);
+    dm.state.programDirectory = defaultProgramDirectory();
+    if (!dm.LoadProject(projectFile) || dm.state.projectFilePath.isEmpty()) {
+        err << "corvetta: the project could not be opened.\n";
+        return 1;
+    }
+
+    const QString target = QFileInfo(positional.at(1)).absoluteFilePath();
+    const int result =
+        CopyWebFiles(dm.state, prompts, target, copyProjectFiles, copyViewerFiles, OverwritePolicy::Replace);
+    if (result != CopySucceeded) {
+        prompts.information(QStringLiteral("Fehler beim Kopieren (") + QString::number(result) + QLatin1Char(')'));
+        return 1;
+    }
+    QTextStream(stdout) << "Website written to " << QDir::toNativeSeparators(target) << "\n";
+    return 0;
 }
 
 } // namespace corvetta

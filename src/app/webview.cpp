@@ -1,0 +1,67 @@
+#include "app/webview.h"
+
+#include "storage/tdm1.h"
+#include "web/webpreview.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace corvetta {
+
+TfmWebView::TfmWebView(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TfmWebView"));
+    setWindowTitle(QStringLiteral("Kestrova home - applications"));
+
+    m_wbViewer = new QLineEdit(this);
+    m_wbViewer->setObjectName(QStringLiteral("wbViewer"));
+    m_wbViewer->setReadOnly(true);
+    m_wbViewer->setMinimumWidth(480);
+    auto *btCopyAddress = new QPushButton(QStringLiteral("Copy address"), this);
+    btCopyAddress->setObjectName(QStringLiteral("btCopyAddress"));
+    btCopyAddress->setAutoDefault(false);
+    auto *bbClose = new QPushButton(QStringLiteral("Close"), this);
+    bbClose->setObjectName(QStringLiteral("bbClose"));
+
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_wbViewer, 1);
+    row->addWidget(btCopyAddress);
+    auto *closeRow = new QHBoxLayout;
+    closeRow->addStretch(1);
+    closeRow->addWidget(bbClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addLayout(closeRow);
+
+    connect(btCopyAddress, &QPushButton::clicked, this, &TfmWebView::btCopyAddressClick);
+    connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TfmWebView::navigate(const QUrl &url)
+{
+    m_address = url;
+    m_wbViewer->setText(url.toString(QUrl::FullyEncoded));
+    m_wbViewer->setCursorPosition(0);
+}
+
+void TfmWebView::btCopyAddressClick()
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(m_wbViewer->text());
+}
+
+void showWebPreview(Tdm1 &dm, Prompts &prompts, QWidget *parent, const UrlOpener &openUrl)
+{
+    const QUrl url = PrepareWebPreview(dm.state, prompts, localWebDirectory());
+    if (url.isEmpty() || openUrl(url))
+        return;
+    TfmWebView view(parent);
+    view.navigate(url);
+    view.exec();
+}
+
+} // namespace corvetta

@@ -1,0 +1,171 @@
+#include "web/copywebfiles.h"
+
+#include "storage/prompts.h"
+#include "storage/tdm1.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace corvetta {
+
+namespace {
+
+constexpr qint64 kChunkSize = 1 << 20;
+
+struct CopyItem {
+    QString source;
+    QString relativeTarget; // below the target directory, with '/'
+    qint64 size = 0;
+};
+
+struct CopyPlan {
+    QStringList folders; // relative, created before the files
+    QList<CopyItem> files;
+};
+
+void addMatchingFiles(CopyPlan &plan, const QDir &dir, const QStringList &patterns)
+{
+    // One pattern at a time keeps the order of the patterns, as the viewer expects its
+    // start page first.
+    for (const QString &pattern : patterns) {
+        const QFileInfoList found = dir.entryInfoList({pattern}, QDir::Files | QDir::Hidden, QDir::Name);
+        for (const QFileInfo &fi : found)
+            plan.files.append({fi.filePath(), fi.fileName(), fi.size()});
+    }
+}
+
+void addFolderTree(CopyPlan &plan, const QDir &base, const QString &folderName)
+{
+    const QString root = base.filePath(folderName);
+    plan.folders.append(folderName);
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QList<CopyItem> files;
+    QStringList folders;
+    while (it.hasNext()) {
+        const QFileInfo fi = it.nextFileInfo();
+        const QString relative = folderName + QLatin1Char('/') + QDir(root).relativeFilePath(fi.filePath());
+        if (fi.isDir())
+            folders.append(relative);
+        else if (fi.isFile())
+            files.append({fi.filePath(), relative, fi.size()});
+    }
+    // Sorted so that a parent folder comes before its children and runs repeat.
+    folders.sort();
+    std::sort(files.begin(), files.end(),
+              [](const CopyItem &a, const CopyItem &b) { return a.relativeTarget < b.relativeTarget; });
+    plan.folders += folders;
+    plan.files += files;
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+QString replaceQuestion(int count, const QString &target)
+{
+    const QString what =
+        count == 1 ? QStringLiteral("1 file already exists") : QStringLiteral("%1 files already exist").arg(count);
+    return QStringLiteral("%1 in %2 and would be replaced.\nReplace?").arg(what, QDir::toNativeSeparators(target));
+}
+
+int copyOne(const CopyItem &item, const QString &destination, qint64 &done, qint64 total, const CopyProgress &progress)
+{
+    QFile in(item.source);
+    if (!in.open(QIODevice::ReadOnly))
+        return CopyReadFailed;
+    // Written beside the old file and renamed over it, so a failed copy never leaves a
+    // half-written table file in the website.
+    QSaveFile out(destination);
+    if (!out.open(QIODevice::WriteOnly))
+        return CopyWriteFailed;
+    for (;;) {
+        const QByteArray chunk = in.read(kChunkSize);
+        if (chunk.isEmpty()) {
+            if (in.error() != QFileDevice::NoError)
+                return CopyReadFailed;
+            break;
+        }
+        if (out.write(chunk) != chunk.size())
+            return CopyWriteFailed;
+        done += chunk.size();
+        if (progress && !progress(done, total)) {
+            out.cancelWriting();
+            return CopyCancelled;
+        }
+    }
+    return out.commit() ? CopySucceeded : CopyWriteFailed;
+}
+
+} // namespace
+
+int CopyWebFiles(const ProjectState &state, Prompts &prompts, const QString &target, bool copyProjectFiles,
+                 bool copyViewerFiles, OverwritePolicy overwrite, const CopyProgress &progress)
+{
+    if (target.trimmed().isEmpty() || (!copyProjectFiles && !copyViewerFiles))
+        return CopySucceeded;
+
+    CopyPlan plan;
+    if (copyProjectFiles) {
+        const QDir project(state.projectDirectory);
+        if (state.projectDirectory.isEmpty() || !project.exists())
+            return CopyNoProjectDirectory;
+        addMatchingFiles(plan, project, {QStringLiteral("*.ptf")});
+        if (QFileInfo(project.filePath(QStringLiteral("images"))).isDir())
+            addFolderTree(plan, project, QStringLiteral("images"));
+        addMatchingFiles(plan, project, {QStringLiteral("*.ppr")});
+    }
+    if (copyViewerFiles) {
+        const QDir viewer(QDir(state.programDirectory).filePath(QStringLiteral("CorvettaView")));
+        if (state.programDirectory.isEmpty() || !viewer.exists())
+            return CopyNoViewerDirectory;
+        addMatchingFiles(
+            plan, viewer,
+            {QStringLiteral("*.htm"), QStringLiteral("*.js"), QStringLiteral("*.css"), QStringLiteral("*.ico")});
+    }
+
+    const QDir targetDir(QDir::current().absoluteFilePath(target));
+    // Copying a project into its own folder must not replace a file by itself.
+    QList<CopyItem> files;
+    int replaced = 0;
+    qint64 total = 0;
+    for (const CopyItem &item : std::as_const(plan.files)) {
+        const QString destination = targetDir.filePath(item.relativeTarget);
+        if (sameFile(item.source, destination))
+            continue;
+        if (QFileInfo::exists(destination))
+            ++replaced;
+        files.append(item);
+        total += item.size;
+    }
+    if (replaced > 0 && overwrite == OverwritePolicy::Ask &&
+        !prompts.confirm(replaceQuestion(replaced, targetDir.path())))
+        return CopyCancelled;
+
+    if (!targetDir.mkpath(QStringLiteral(".")))
+        return CopyTargetNotCreated;
+    for (const QString &folder : std::as_const(plan.folders))
+        if (!targetDir.mkpath(folder))
+            return CopyFolderNotCreated;
+
+    qint64 done = 0;
+    if (progress && !progress(done, total))
+        return CopyCancelled;
+    for (const CopyItem &item : std::as_const(files)) {
+        const int result = copyOne(item, targetDir.filePath(item.relativeTarget), done, total, progress);
+        if (result != CopySucceeded)
+            return result;
+    }
+    return CopySucceeded;
+}
+
+QString copyErrorMessage(int result)
+{
+    return QStringLiteral("Error during copying (") + QString::number(result) + QLatin1Char(')');
+}
+
+} // namespace corvetta

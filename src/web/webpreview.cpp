@@ -1,0 +1,104 @@
+#include "web/webpreview.h"
+
+#include "storage/prompts.h"
+#include "storage/ptf.h"
+#include "storage/tdm1.h"
+#include "web/copywebfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace corvetta {
+
+QString localWebDirectory()
+{
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QDir(dataHome).filePath(QStringLiteral("Corvetta/Web-Files"));
+}
+
+QString escapeForJavaScriptString(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        switch (u) {
+        case u'\\':
+            out += QLatin1String("\\\\");
+            break;
+        case u'\'':
+            out += QLatin1String("\\'");
+            break;
+        case u'"':
+            out += QLatin1String("\\\"");
+            break;
+        case u'\n':
+            out += QLatin1String("\\n");
+            break;
+        case u'\r':
+            out += QLatin1String("\\r");
+            break;
+        case u'\t':
+            out += QLatin1String("\\t");
+            break;
+        case u'<':
+            out += QLatin1String("\\x3C");
+            break;
+        case 0x2028:
+            out += QLatin1String("\\u2028");
+            break;
+        case 0x2029:
+            out += QLatin1String("\\u2029");
+            break;
+        default:
+            if (u < 0x20 || u == 0x7F)
+                out += QLatin1String("\\x") + QString::number(u, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+            else
+                out += c;
+        }
+    }
+    return out;
+}
+
+QString currentDirAddress(const QString &projectDirectory)
+{
+    if (projectDirectory.isEmpty())
+        return QString();
+    QString folder = QDir::fromNativeSeparators(projectDirectory);
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded);
+}
+
+QByteArray currentDataScript(const QString &projectDirectory)
+{
+    const QString line = QStringLiteral("var currentDir = '") +
+                         escapeForJavaScriptString(currentDirAddress(projectDirectory)) + QStringLiteral("';");
+    return QByteArray("\xEF\xBB\xBF") + line.toUtf8() + QByteArray("\r\n");
+}
+
+QUrl PrepareWebPreview(const ProjectState &state, Prompts &prompts, const QString &webDirectory)
+{
+    const QDir web(webDirectory);
+    if (!QFileInfo::exists(web.filePath(QStringLiteral("index.htm")))) {
+        // The folder belongs to the program alone: stale files there are replaced quietly.
+        const int result = CopyWebFiles(state, prompts, webDirectory, false, true, OverwritePolicy::Replace);
+        if (result != CopySucceeded) {
+            prompts.information(copyErrorMessage(result));
+            return QUrl();
+        }
+    }
+    const QString currentData = web.filePath(QStringLiteral("CurrentData.js"));
+    if (!web.mkpath(QStringLiteral(".")) || !writeWholeFile(currentData, currentDataScript(state.projectDirectory))) {
+        prompts.information(QStringLiteral("Error saving the file ") + QDir::toNativeSeparators(currentData));
+        return QUrl();
+    }
+    if (state.projectFilePath.isEmpty()) {
+        prompts.information(QStringLiteral("No project loaded"));
+        return QUrl();
+    }
+    return QUrl::fromLocalFile(web.filePath(QStringLiteral("index.htm")));
+}
+
+} // namespace corvetta

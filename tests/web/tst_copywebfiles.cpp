@@ -1,0 +1,246 @@
+#include "testsupport.h"
+
+#include "web/copywebfiles.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace corvetta;
+using namespace corvetta::test;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Every file below `dir`, relative, sorted.
+QStringList filesBelow(const QString &dir)
+{
+    QStringList out;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out.append(QDir(dir).relativeFilePath(it.next()));
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+class TestCopyWebFiles : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    ProjectState m_state;
+    ScriptedPrompts m_prompts;
+
+    QString project(const QString &name = {}) const { return QDir(m_root.filePath("project")).filePath(name); }
+    QString program(const QString &name = {}) const { return QDir(m_root.filePath("program")).filePath(name); }
+    QString target(const QString &name = {}) const { return QDir(m_root.filePath("site")).filePath(name); }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_root.isValid());
+        QDir(m_root.path()).removeRecursively();
+        QDir().mkpath(m_root.path());
+        writeFile(project("stations.ptf"), "stations");
+        writeFile(project("LINES.PTF"), "lines");
+        writeFile(project("town.ppr"), "project");
+        writeFile(project("notes.txt"), "not published");
+        writeFile(project("webloader.htm"), "only the viewer's pages are published");
+        writeFile(program("CorvettaView/index.htm"), "start page");
+        writeFile(program("CorvettaView/app.js"), "script");
+        writeFile(program("CorvettaView/viewer.css"), "style");
+        writeFile(program("CorvettaView/favicon.ico"), "icon");
+        writeFile(program("CorvettaView/README.md"), "not delivered");
+        writeFile(program("CorvettaView/tools/build.js"), "not delivered");
+        m_state = ProjectState();
+        m_state.projectFilePath = project("town.ppr");
+        m_state.projectDirectory = QDir::cleanPath(project());
+        m_state.programDirectory = QDir::cleanPath(program());
+        m_prompts = ScriptedPrompts();
+    }
+
+    void copiesTheChosenFiles_data()
+    {
+        QTest::addColumn<bool>("withImages");
+        QTest::addColumn<bool>("projectFiles");
+        QTest::addColumn<bool>("viewerFiles");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList projectFiles = {"LINES.PTF", "stations.ptf", "town.ppr"};
+        const QStringList images = {"images/deep/er/plan.gif", "images/line_map_1.jpg"};
+        const QStringList viewer = {"app.js", "favicon.ico", "index.htm", "viewer.css"};
+        QTest::newRow("project without images") << false << true << false << projectFiles;
+        QTest::newRow("project with nested images") << true << true << false << QStringList(projectFiles + images);
+        QTest::newRow("viewer only") << true << false << true << viewer;
+        QTest::newRow("both") << true << true << true << QStringList(projectFiles + images + viewer);
+    }
+    void copiesTheChosenFiles()
+    {
+        QFETCH(bool, withImages);
+        QFETCH(bool, projectFiles);
+        QFETCH(bool, viewerFiles);
+        QFETCH(QStringList, expected);
+        if (withImages) {
+            writeFile(project("images/line_map_1.jpg"), QByteArray(3 << 20, 'x'));
+            writeFile(project("images/deep/er/plan.gif"), "gif");
+            QDir().mkpath(project("images/empty"));
+        }
+        QCOMPARE(CopyWebFiles(m_state, m_prompts, target(), projectFiles, viewerFiles), int(CopySucceeded));
+        expected.sort();
+        QCOMPARE(filesBelow(target()), expected);
+        for (const QString &f : std::as_const(expected)) {
+            const bool fromViewer = QStringList({"app.js", "favicon.ico", "index.htm", "viewer.css"}).contains(f);
+            const QString source = fromViewer ? program("CorvettaView/" + f) : project(f);
+            QCOMPARE(readFile(target(f)), readFile(source));
+        }
+        QCOMPARE(QFileInfo(target("images/empty")).isDir(), withImages && projectFiles);
+        QVERIFY(m_prompts.records.isEmpty());
+    }
+
+    void doesNothingWithoutTargetOrOption_data()
+    {
+        QTest::addColumn<QString>("targetText");
+        QTest::addColumn<bool>("projectFiles");
+        QTest::addColumn<bool>("viewerFiles");
+        QTest::newRow("no option") << "site" << false << false;
+        QTest::newRow("empty target") << "" << true << true;
+        QTest::newRow("blank target") << "   " << true << true;
+    }
+    void doesNothingWithoutTargetOrOption()
+    {
+        QFETCH(QString, targetText);
+        QFETCH(bool, projectFiles);
+        QFETCH(bool, viewerFiles);
+        const QString t = targetText.trimmed().isEmpty() ? targetText : m_root.filePath(targetText);
+        QCOMPARE(CopyWebFiles(m_state, m_prompts, t, projectFiles, viewerFiles), int(CopySucceeded));
+        QVERIFY(!QFileInfo::exists(target()));
+        QVERIFY(m_prompts.records.isEmpty());
+    }
+
+    void asksOnceBeforeReplacing_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("No") << false;
+        QTest::newRow("Yes") << true;
+    }
+    void asksOnceBeforeReplacing()
+    {
+        QFETCH(bool, answer);
+        writeFile(target("stations.ptf"), "old stations");
+        writeFile(target("index.htm"), "old start page");
+        m_prompts.confirmAnswers = {answer};
+        const int result = CopyWebFiles(m_state, m_prompts, target(), true, true);
+        QCOMPARE(m_prompts.records.size(), 1);
+        QCOMPARE(m_prompts.records[0].kind, PromptRecord::Confirm);
+        QVERIFY2(m_prompts.records[0].text.startsWith("2 files already exist in "),
+                 qPrintable(m_prompts.records[0].text));
+        if (answer) {
+            QCOMPARE(result, int(CopySucceeded));
+            QCOMPARE(readFile(target("stations.ptf")), QByteArray("stations"));
+            QCOMPARE(readFile(target("index.htm")), QByteArray("start page"));
+            QCOMPARE(filesBelow(target()).size(), 7);
+        } else {
+            QCOMPARE(result, int(CopyCancelled));
+            QCOMPARE(readFile(target("stations.ptf")), QByteArray("old stations"));
+            QCOMPARE(filesBelow(target()), QStringList({"index.htm", "stations.ptf"}));
+        }
+    }
+
+    void replacesWithoutQuestionWhenTold()
+    {
+        writeFile(target("stations.ptf"), "old stations");
+        QCOMPARE(CopyWebFiles(m_state, m_prompts, target(), true, false, OverwritePolicy::Replace), int(CopySucceeded));
+        QCOMPARE(readFile(target("stations.ptf")), QByteArray("stations"));
+        QVERIFY(m_prompts.records.isEmpty());
+    }
+
+    void copyingAProjectIntoItsOwnFolderKeepsItsFiles()
+    {
+        QCOMPARE(CopyWebFiles(m_state, m_prompts, project(), true, true), int(CopySucceeded));
+        QVERIFY(m_prompts.records.isEmpty());
+        QCOMPARE(readFile(project("stations.ptf")), QByteArray("stations"));
+        QCOMPARE(readFile(project("index.htm")), QByteArray("start page"));
+    }
+
+    void failuresGiveTheirNumber_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("target below a file") << "target below a file" << int(CopyTargetNotCreated);
+        QTest::newRow("no project open") << "no project open" << int(CopyNoProjectDirectory);
+        QTest::newRow("project folder gone") << "project folder gone" << int(CopyNoProjectDirectory);
+        QTest::newRow("viewer missing") << "viewer missing" << int(CopyNoViewerDirectory);
+        QTest::newRow("images folder blocked") << "images folder blocked" << int(CopyFolderNotCreated);
+        QTest::newRow("target file blocked") << "target file blocked" << int(CopyWriteFailed);
+    }
+    void failuresGiveTheirNumber()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, expected);
+        QString t = target();
+        if (fault == "target below a file") {
+            writeFile(m_root.filePath("plain"), "a file");
+            t = m_root.filePath("plain/site");
+        } else if (fault == "no project open") {
+            m_state.projectDirectory.clear();
+        } else if (fault == "project folder gone") {
+            m_state.projectDirectory = m_root.filePath("gone");
+        } else if (fault == "viewer missing") {
+            QDir(program("CorvettaView")).removeRecursively();
+        } else if (fault == "images folder blocked") {
+            writeFile(project("images/a.jpg"), "jpg");
+            writeFile(target("images"), "a file where the folder goes");
+        } else if (fault == "target file blocked") {
+            QDir().mkpath(target("stations.ptf"));
+        }
+        m_prompts.defaultConfirm = true;
+        QCOMPARE(CopyWebFiles(m_state, m_prompts, t, true, true), expected);
+        if (fault == "target file blocked") // the files before the failure stay
+            QCOMPARE(readFile(target("LINES.PTF")), QByteArray("lines"));
+        QCOMPARE(copyErrorMessage(expected), QString("Error during copying (%1)").arg(expected));
+    }
+
+    void reportsProgressAndCanBeCancelled()
+    {
+        writeFile(project("images/big.jpg"), QByteArray(3 << 20, 'x'));
+        QList<QPair<qint64, qint64>> steps;
+        QCOMPARE(CopyWebFiles(m_state, m_prompts, target(), true, false, OverwritePolicy::Ask,
+                              [&steps](qint64 done, qint64 total) {
+                                  steps.append({done, total});
+                                  return true;
+                              }),
+                 int(CopySucceeded));
+        const qint64 total = (3 << 20) + QByteArray("stationslinesproject").size();
+        QVERIFY(steps.size() >= 4);
+        QCOMPARE(steps.first(), qMakePair(qint64(0), total));
+        QCOMPARE(steps.last(), qMakePair(total, total));
+        for (int i = 1; i < steps.size(); ++i)
+            QVERIFY(steps[i].first >= steps[i - 1].first);
+
+        QDir(target()).removeRecursively();
+        int calls = 0;
+        QCOMPARE(CopyWebFiles(m_state, m_prompts, target(), true, false, OverwritePolicy::Ask,
+                              [&calls](qint64, qint64) { return ++calls < 3; }),
+                 int(CopyCancelled));
+        // What was copied before the cancel stays; the file being copied is not left half-written.
+        QCOMPARE(filesBelow(target()), QStringList({"LINES.PTF"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCopyWebFiles)
+#include "tst_copywebfiles.moc"
