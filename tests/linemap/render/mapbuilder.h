@@ -1,0 +1,77 @@
+#pragma once
+
+#include "linemap/geometry/geometry.h"
+#include "storage/tdm1.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QPoint>
+#include <QString>
+
+namespace corvetta::test {
+
+// Fills the tables of one line map from points, as the editor would have stored them.
+struct MapBuilder {
+    Tdm1 &dm;
+    int mapId = 1;
+    QHash<int, QList<QPoint>> points; // line → its section end points in order
+
+    void station(int id, const QString &name) { dm.cdsStations.appendValues({{"ID", id}, {"Station", name}}); }
+
+    // A line through the points; `color` gives it a colour of its own in the project.
+    void line(int id, const QString &name, const QList<QPoint> &pts, QColor color = QColor())
+    {
+        dm.cdsLines.appendValues({{"ID", id}, {"Line", name}});
+        if (color.isValid())
+            dm.cdsLineGraphic.appendValues({{"LineID", id},
+                                            {"ColorRed", color.red()},
+                                            {"ColorGreen", color.green()},
+                                            {"ColorBlue", color.blue()}});
+        dm.cdsLineMapLines.appendValues({{"LineMapID", mapId},
+                                         {"LineID", id},
+                                         {"DefaultColor", true},
+                                         {"ColorRed", 0},
+                                         {"ColorGreen", 0},
+                                         {"ColorBlue", 0},
+                                         {"DefaultWidth", true},
+                                         {"DrawWidth", 0},
+                                         {"VehicleDefaultColor", true}});
+        for (int i = 1; i < pts.size(); ++i) {
+            const QPoint a = pts[i - 1], b = pts[i];
+            dm.cdsLineMapLineSections.appendValues({{"LineMapID", mapId},
+                                                    {"LineID", id},
+                                                    {"SectionID", i},
+                                                    {"GroupID", 1},
+                                                    {"LineDirection", 0},
+                                                    {"StartX", a.x()},
+                                                    {"StartY", a.y()},
+                                                    {"EndX", b.x()},
+                                                    {"EndY", b.y()},
+                                                    {"Degree", DirectionOf(a.x(), a.y(), b.x(), b.y())}});
+        }
+        points.insert(id, pts);
+    }
+
+    // Places a station of a line on the first section of the line that holds the point.
+    void place(int lineId, int stationId, int x, int y)
+    {
+        const QList<QPoint> pts = points.value(lineId);
+        int section = 1;
+        for (int i = 1; i < pts.size(); ++i)
+            if (PointOnSection({pts[i - 1].x(), pts[i - 1].y(), pts[i].x(), pts[i].y()}, x, y, true)) {
+                section = i;
+                break;
+            }
+        dm.cdsLineMapStations.appendValues(
+            {{"LineID", lineId}, {"LineSectionID", section}, {"StationID", stationId}, {"XPos", x}, {"YPos", y}});
+    }
+
+    void labelVisible(int lineId, bool start, bool end)
+    {
+        dm.cdsLineMapLineTextVisible.appendValues(
+            {{"LineMapID", mapId}, {"LineID", lineId}, {"Start", start}, {"End", end}, {"Other", false}});
+    }
+};
+
+} // namespace corvetta::test
