@@ -4,12 +4,15 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <locale.h>
+#include <string>
 
 namespace corvetta {
 
@@ -26,6 +29,13 @@ bool isPtfSpace(char16_t c)
     return QChar(c).isSpace();
 }
 
+bool isDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+// Optional sign, digits, optional fraction, optional exponent: what JavaScript and the
+// reader both take as a number literal.
 bool isDecimalNumber(QStringView s)
 {
     qsizetype i = 0;
@@ -33,11 +43,11 @@ bool isDecimalNumber(QStringView s)
     if (i < n && (s[i] == u'+' || s[i] == u'-'))
         ++i;
     qsizetype digits = 0;
-    while (i < n && s[i] >= u'0' && s[i] <= u'9')
+    while (i < n && isDigit(s[i]))
         ++i, ++digits;
     if (i < n && s[i] == u'.') {
         ++i;
-        while (i < n && s[i] >= u'0' && s[i] <= u'9')
+        while (i < n && isDigit(s[i]))
             ++i, ++digits;
     }
     if (digits == 0)
@@ -47,7 +57,7 @@ bool isDecimalNumber(QStringView s)
         if (i < n && (s[i] == u'+' || s[i] == u'-'))
             ++i;
         qsizetype expDigits = 0;
-        while (i < n && s[i] >= u'0' && s[i] <= u'9')
+        while (i < n && isDigit(s[i]))
             ++i, ++expDigits;
         if (expDigits == 0)
             return false;
@@ -55,7 +65,7 @@ bool isDecimalNumber(QStringView s)
     return i == n;
 }
 
-// Reads a decimal integer (optional sign, digits only) into a 64-bit value.
+// A decimal integer (optional sign, digits only) that fits a 32-bit integer or its negation.
 std::optional<qint64> parseInteger(QStringView s)
 {
     s = s.trimmed();
@@ -67,200 +77,221 @@ std::optional<qint64> parseInteger(QStringView s)
         return std::nullopt;
     qint64 v = 0;
     for (; i < s.size(); ++i) {
-        const char16_t c = s[i].unicode();
-        if (c < u'0' || c > u'9')
+        if (!isDigit(s[i]))
             return std::nullopt;
-        v = v * 10 + (c - u'0');
+        v = v * 10 + (s[i].unicode() - u'0');
         if (v > qint64(std::numeric_limits<int>::max()) + 1)
             return std::nullopt;
     }
     return negative ? -v : v;
 }
 
+// A number with "." as decimal separator, whatever the user's locale says.
 std::optional<double> parseFloat(QStringView s)
 {
     s = s.trimmed();
     if (!isDecimalNumber(s))
         return std::nullopt;
-    bool ok = false;
-    const double d = QLocale::c().toDouble(s, &ok);
-    if (!ok)
+    if (s.front() == u'+')
+        s = s.mid(1); // from_chars takes no plus sign
+    char small[128];
+    std::string large;
+    char *buf = small;
+    if (s.size() >= qsizetype(sizeof small)) {
+        large.resize(size_t(s.size()) + 1);
+        buf = large.data();
+    }
+    for (qsizetype i = 0; i < s.size(); ++i)
+        buf[i] = char(s[i].unicode()); // plain ASCII, checked above
+    buf[s.size()] = 0;
+    double d = 0;
+    const auto r = std::from_chars(buf, buf + s.size(), d);
+    if (r.ec == std::errc() && r.ptr == buf + s.size())
+        return d;
+    // Out of range: a magnitude too small for a double reads as zero, as in the browser;
+    // one too large cannot be stored.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    char *end = nullptr;
+    const double v = strtod_l(buf, &end, cLocale);
+    if (end != buf + s.size() || !std::isfinite(v))
         return std::nullopt;
-    return d;
+    return v;
 }
 
-// The tokenizer, one pass over the characters between the array's parentheses.
-class Tokenizer {
-public:
-    explicit Tokenizer(QList<PtfToken> &out) : m_out(out) {}
+// One token of a scanned file. Most tokens are a slice of the scanned text; only texts
+// whose characters differ from the file (escapes, stray characters) get a copy of their own.
+struct LexToken {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    int owned = -1; // index in LexedPtf::owned, or -1 for a slice
+    PtfTokenKind kind = PtfTokenKind::Count;
+};
 
-    bool run(QStringView body)
+// A tokenized and validated file: the field names, the values row by row, the count.
+struct LexedPtf {
+    QStringView body;
+    QList<LexToken> tokens;
+    QStringList owned;
+    int columns = 0;
+
+    QStringView view(const LexToken &t) const
     {
-        for (const QChar ch : body) {
-            const char16_t c = ch.unicode();
-            if (c == u'"' || c == u'\'') {
-                if (!m_inText) {
-                    m_inText = true;
-                    m_quote = c;
-                } else if (m_escape || c != m_quote) {
-                    m_token += ch;
-                } else {
-                    m_inText = false;
-                    m_out.append({PtfTokenKind::Text, m_token});
-                    m_token.clear();
-                    m_justClosed = true;
-                }
+        return t.owned >= 0 ? QStringView(owned[t.owned]) : body.mid(t.start, t.length);
+    }
+    QString string(const LexToken &t) const
+    {
+        return t.owned >= 0 ? owned[t.owned] : body.mid(t.start, t.length).toString();
+    }
+    qsizetype firstValue() const { return columns; }
+    qsizetype valueEnd() const { return tokens.size() - 1; }
+    qsizetype valueCount() const { return valueEnd() - firstValue(); }
+};
+
+// The tokenizer: one pass over the characters between the array's parentheses.
+class Lexer {
+public:
+    explicit Lexer(LexedPtf &out) : m_out(out), m_body(out.body) {}
+
+    bool run()
+    {
+        const qsizetype size = m_body.size();
+        const QChar *chars = m_body.data();
+        for (qsizetype i = 0; i < size; ++i) {
+            if (m_inText && !m_escape) {
+                // Everything up to the closing quote or a backslash is taken as it stands.
+                qsizetype j = i;
+                while (j < size && chars[j].unicode() != m_quote && chars[j].unicode() != u'\\')
+                    ++j;
+                putRange(i, j);
+                i = j;
+                if (i == size)
+                    break;
+            }
+            const char16_t c = chars[i].unicode();
+            if (m_inText && m_escape) {
                 m_escape = false;
-            } else if (c == u',') {
-                if (m_inText) {
-                    m_token += ch;
-                } else if (m_justClosed) {
-                    m_justClosed = false;
-                } else if (!addBareToken()) {
-                    return false;
-                }
-                m_escape = false;
-            } else if (c == u'\\') {
-                if (m_inText) {
-                    if (m_escape) {
-                        m_token += ch;
-                        m_escape = false;
-                    } else {
-                        m_escape = true;
-                    }
-                }
-            } else if (c == u'n') {
-                if (m_inText && m_escape)
-                    m_token += QLatin1String("\r\n");
+                if (c == u'n')
+                    putOwned(u"\r\n");
                 else
-                    m_token += ch;
-                m_escape = false;
-            } else {
-                if (m_inText || !isPtfSpace(c))
-                    m_token += ch;
-                m_escape = false;
+                    putRange(i, i + 1); // a backslash before any other character stands for it
+                continue;
+            }
+            if (m_inText) {
+                if (c == m_quote) {
+                    m_inText = false;
+                    emitToken(PtfTokenKind::Text);
+                    m_justClosed = true;
+                } else { // the backslash
+                    m_escape = true;
+                }
+                continue;
+            }
+            if (c == u'"' || c == u'\'') {
+                m_inText = true;
+                m_quote = c;
+            } else if (c == u',') {
+                if (m_justClosed)
+                    m_justClosed = false;
+                else if (!emitBare())
+                    return false;
+            } else if (c != u'\\' && !isPtfSpace(c)) {
+                putRange(i, i + 1);
             }
         }
-        m_out.append({PtfTokenKind::Count, m_token});
+        // A text still open at the end means a cut-off file, even if what follows the
+        // quote happens to look like a field count.
+        if (m_inText)
+            return false;
+        emitToken(PtfTokenKind::Count);
         return true;
     }
 
 private:
-    bool addBareToken()
+    void putRange(qsizetype from, qsizetype to)
     {
-        const QString t = m_token.trimmed();
-        m_token.clear();
+        if (from == to)
+            return;
+        if (!m_owning) {
+            if (m_length == 0) {
+                m_start = from;
+                m_length = to - from;
+                return;
+            }
+            if (m_start + m_length == from) {
+                m_length += to - from;
+                return;
+            }
+            startOwning();
+        }
+        m_buffer.append(m_body.mid(from, to - from));
+    }
+
+    void putOwned(QStringView s)
+    {
+        if (!m_owning)
+            startOwning();
+        m_buffer.append(s);
+    }
+
+    void startOwning()
+    {
+        m_buffer = m_body.mid(m_start, m_length).toString();
+        m_owning = true;
+    }
+
+    QStringView current() const { return m_owning ? QStringView(m_buffer) : m_body.mid(m_start, m_length); }
+
+    void emitToken(PtfTokenKind kind)
+    {
+        LexToken t;
+        t.kind = kind;
+        if (m_owning) {
+            t.length = m_buffer.size();
+            t.owned = int(m_out.owned.size());
+            m_out.owned.append(std::move(m_buffer));
+            m_buffer = QString();
+        } else {
+            t.start = m_start;
+            t.length = m_length;
+        }
+        m_out.tokens.append(t);
+        m_owning = false;
+        m_start = 0;
+        m_length = 0;
+    }
+
+    bool emitBare()
+    {
+        // White space never enters a token outside a text, so there is nothing to trim.
+        const QStringView t = current();
         if (t.isEmpty())
             return false;
-        if (t == QLatin1String("true") || t == QLatin1String("false"))
-            m_out.append({PtfTokenKind::Boolean, t});
-        else if (t == QLatin1String("null"))
-            m_out.append({PtfTokenKind::Null, t});
+        if (t == u"true" || t == u"false")
+            emitToken(PtfTokenKind::Boolean);
+        else if (t == u"null")
+            emitToken(PtfTokenKind::Null);
         else if (isDecimalNumber(t))
-            m_out.append({PtfTokenKind::Number, t});
+            emitToken(PtfTokenKind::Number);
         else
             return false;
         return true;
     }
 
-    QList<PtfToken> &m_out;
-    QString m_token;
+    LexedPtf &m_out;
+    QStringView m_body;
+    qsizetype m_start = 0;
+    qsizetype m_length = 0;
+    bool m_owning = false;
+    QString m_buffer;
     bool m_inText = false;
     char16_t m_quote = 0;
     bool m_escape = false;
     bool m_justClosed = false;
 };
 
-// Why a value could not be stored.
-enum class FillResult { Ok, BadValue };
-
-std::optional<QVariant> convertToken(const PtfToken &token, const FieldDef &field)
+std::optional<LexedPtf> lexPtf(QStringView text)
 {
-    if (token.kind == PtfTokenKind::Null)
-        return QVariant();
-    switch (field.kind) {
-    case FieldKind::Integer:
-    case FieldKind::SmallInt: {
-        const auto v = parseInteger(token.text);
-        if (!v)
-            return std::nullopt;
-        const qint64 lo = field.kind == FieldKind::SmallInt ? -32768 : std::numeric_limits<int>::min();
-        const qint64 hi = field.kind == FieldKind::SmallInt ? 32767 : std::numeric_limits<int>::max();
-        if (*v < lo || *v > hi)
-            return std::nullopt;
-        return QVariant(int(*v));
-    }
-    case FieldKind::Boolean:
-        return QVariant(token.text == QLatin1String("true"));
-    case FieldKind::Float: {
-        const auto v = parseFloat(token.text);
-        if (!v)
-            return std::nullopt;
-        return QVariant(*v);
-    }
-    case FieldKind::Text:
-        return QVariant(token.text);
-    }
-    return std::nullopt;
-}
-
-// Fills an emptied table; false when a value cannot be stored (rows posted so far stay).
-bool fillTable(const PtfContent &content, Table &table)
-{
-    table.clear();
-    const int n = content.columnCount();
-    const QList<FieldDef> &fields = table.fields();
-    Row row;
-    for (qsizetype j = 0; j < content.values.size(); ++j) {
-        const int k = int(j % n);
-        if (k == 0)
-            row = table.newRow();
-        if (k >= fields.size())
-            return false;
-        const auto v = convertToken(content.values[j], fields[k]);
-        if (!v)
-            return false;
-        row[k] = *v;
-        if (k == n - 1 && !table.append(row))
-            return false;
-    }
-    return true;
-}
-
-std::optional<PtfContent> readPtfFile(const QString &path)
-{
-    const auto bytes = readWholeFile(path);
-    if (!bytes)
-        return std::nullopt;
-    const QString text = QString::fromUtf8(*bytes);
-    return parsePtf(text);
-}
-
-void appendEscaped(QByteArray &out, const QString &text)
-{
-    bool plain = true;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'\\' || u == u'"' || u == u'\r' || u == u'\n') {
-            plain = false;
-            break;
-        }
-    }
-    out += (plain ? text : ptfEscape(text)).toUtf8();
-}
-
-void appendInt(QByteArray &out, qint64 v)
-{
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, r.ptr - buf);
-}
-
-} // namespace
-
-std::optional<PtfContent> parsePtf(QStringView text)
-{
-    const qsizetype p = text.indexOf(QLatin1String("Array"));
+    const qsizetype p = text.indexOf(u"Array");
     if (p < 0)
         return std::nullopt;
     const qsizetype q = text.indexOf(u'(', p);
@@ -270,15 +301,18 @@ std::optional<PtfContent> parsePtf(QStringView text)
     if (e < q)
         return std::nullopt;
 
-    QList<PtfToken> tokens;
-    if (!Tokenizer(tokens).run(text.mid(q + 1, e - q - 1)))
+    LexedPtf lexed;
+    lexed.body = text.mid(q + 1, e - q - 1);
+    if (!Lexer(lexed).run())
         return std::nullopt;
 
-    // The count token is always there; a valid file has names, values and the count.
+    // Names, values, count. Nothing is sized by the count before it is known to fit
+    // the tokens actually present.
+    const QList<LexToken> &tokens = lexed.tokens;
     if (tokens.isEmpty())
         return std::nullopt;
-    const auto count = parseInteger(tokens.last().text);
-    if (!count || tokens.last().text.trimmed() != tokens.last().text || *count < 1)
+    const auto count = parseInteger(lexed.view(tokens.last()));
+    if (!count || *count < 1)
         return std::nullopt;
     const qint64 n = *count;
     if (tokens.size() < n + 1)
@@ -288,23 +322,19 @@ std::optional<PtfContent> parsePtf(QStringView text)
             return std::nullopt;
     if ((tokens.size() - 1) % n != 0)
         return std::nullopt;
-
-    PtfContent content;
-    content.fieldNames.reserve(n);
-    for (qint64 i = 0; i < n; ++i)
-        content.fieldNames.append(tokens[i].text);
-    tokens.removeLast();
-    tokens.remove(0, n);
-    content.values = std::move(tokens);
-    return content;
+    lexed.columns = int(n);
+    return lexed;
 }
 
-QList<FieldDef> inferPtfColumns(const PtfContent &content)
+// Column kinds from the values: a column takes the kind of its first non-null value and
+// turns text when another kind follows; all-null or empty columns are text.
+template <typename KindAt, typename LengthAt>
+QList<FieldDef> inferColumns(const QStringList &names, qsizetype valueCount, KindAt kindAt, LengthAt lengthAt)
 {
-    enum class Kind { None, Text, Boolean, Number };
-    const int n = content.columnCount();
+    enum class Kind : quint8 { None, Text, Boolean, Number };
+    const int n = int(names.size());
     QList<Kind> kinds(n, Kind::None);
-    QList<int> widths(n, 0);
+    QList<qsizetype> widths(n, 0);
     const auto kindOf = [](PtfTokenKind k) {
         switch (k) {
         case PtfTokenKind::Text:
@@ -317,36 +347,40 @@ QList<FieldDef> inferPtfColumns(const PtfContent &content)
             return Kind::None;
         }
     };
-    for (qsizetype j = 0; j < content.values.size(); ++j) {
-        const int k = int(j % n);
-        const PtfToken &t = content.values[j];
-        const int len = int(t.text.size());
+    int k = 0;
+    for (qsizetype j = 0; j < valueCount; ++j) {
+        const PtfTokenKind tokenKind = kindAt(j);
+        const qsizetype len = lengthAt(j);
         if (kinds[k] == Kind::Text)
             widths[k] = std::max(widths[k], len);
         if (kinds[k] == Kind::None) {
-            kinds[k] = kindOf(t.kind);
+            kinds[k] = kindOf(tokenKind);
             if (kinds[k] == Kind::Text)
                 widths[k] = len;
-        } else if (t.kind != PtfTokenKind::Null && kindOf(t.kind) != kinds[k]) {
+        } else if (tokenKind != PtfTokenKind::Null && kindOf(tokenKind) != kinds[k]) {
             if (kinds[k] != Kind::Text)
                 widths[k] = len;
             else
                 widths[k] = std::max(widths[k], len);
             kinds[k] = Kind::Text;
         }
+        if (++k == n)
+            k = 0;
     }
     QList<FieldDef> fields;
-    for (int k = 0; k < n; ++k) {
+    fields.reserve(n);
+    constexpr qsizetype widthMargin = 16;
+    for (int c = 0; c < n; ++c) {
         FieldDef f;
-        f.name = content.fieldNames[k];
-        switch (kinds[k]) {
+        f.name = names[c];
+        switch (kinds[c]) {
         case Kind::None:
             f.kind = FieldKind::Text;
-            f.width = 16 + 16;
+            f.width = 16 + widthMargin;
             break;
         case Kind::Text:
             f.kind = FieldKind::Text;
-            f.width = widths[k] + 16;
+            f.width = int(std::min<qsizetype>(widths[c] + widthMargin, std::numeric_limits<int>::max()));
             break;
         case Kind::Boolean:
             f.kind = FieldKind::Boolean;
@@ -358,6 +392,285 @@ QList<FieldDef> inferPtfColumns(const PtfContent &content)
         fields.append(f);
     }
     return fields;
+}
+
+QStringList fieldNames(const LexedPtf &lexed)
+{
+    QStringList names;
+    names.reserve(lexed.columns);
+    for (int i = 0; i < lexed.columns; ++i)
+        names.append(lexed.string(lexed.tokens[i]));
+    return names;
+}
+
+QList<FieldDef> inferColumns(const LexedPtf &lexed)
+{
+    const LexToken *values = lexed.tokens.constData() + lexed.firstValue();
+    return inferColumns(
+        fieldNames(lexed), lexed.valueCount(), [&](qsizetype j) { return values[j].kind; },
+        [&](qsizetype j) { return values[j].length; });
+}
+
+// The value a token gives a field of the table, or nothing when it cannot be stored there.
+std::optional<QVariant> convertToken(const LexedPtf &lexed, const LexToken &token, FieldKind kind)
+{
+    if (token.kind == PtfTokenKind::Null)
+        return QVariant();
+    const QStringView text = lexed.view(token);
+    switch (kind) {
+    case FieldKind::Integer:
+    case FieldKind::SmallInt: {
+        const auto v = parseInteger(text);
+        if (!v)
+            return std::nullopt;
+        const qint64 lo = kind == FieldKind::SmallInt ? -32768 : std::numeric_limits<int>::min();
+        const qint64 hi = kind == FieldKind::SmallInt ? 32767 : std::numeric_limits<int>::max();
+        if (*v < lo || *v > hi)
+            return std::nullopt;
+        return QVariant(int(*v));
+    }
+    case FieldKind::Boolean:
+        return QVariant(text == u"true");
+    case FieldKind::Float: {
+        const auto v = parseFloat(text);
+        if (!v)
+            return std::nullopt;
+        return QVariant(*v);
+    }
+    case FieldKind::Text:
+        return QVariant(lexed.string(token));
+    }
+    return std::nullopt;
+}
+
+// Empties the table and fills it, columns to fields by position. False when a value cannot
+// be stored; the rows completed before it stay.
+bool fillTable(const LexedPtf &lexed, Table &table)
+{
+    table.clear();
+    const int n = lexed.columns;
+    const int fieldCount = table.fieldCount();
+    QList<FieldKind> kinds;
+    kinds.reserve(fieldCount);
+    for (const FieldDef &f : table.fields())
+        kinds.append(f.kind);
+
+    QList<Row> rows;
+    rows.reserve(lexed.valueCount() / n);
+    bool stored = true;
+    Row row;
+    int k = 0;
+    const LexToken *values = lexed.tokens.constData() + lexed.firstValue();
+    for (qsizetype j = 0; j < lexed.valueCount(); ++j) {
+        if (k == 0)
+            row = Row(fieldCount);
+        if (k >= fieldCount) {
+            stored = false;
+            break;
+        }
+        auto v = convertToken(lexed, values[j], kinds[k]);
+        if (!v) {
+            stored = false;
+            break;
+        }
+        row[k] = std::move(*v);
+        if (++k == n) {
+            rows.append(std::move(row));
+            row = Row();
+            k = 0;
+        }
+    }
+    const qsizetype wanted = rows.size();
+    return table.appendRows(std::move(rows)) == wanted && stored;
+}
+
+std::optional<QByteArray> readPtfBytes(const QString &path)
+{
+    return readWholeFile(path);
+}
+
+bool loadIntoTable(const QByteArray &bytes, Table &table, bool ownSchema, bool *badValue)
+{
+    if (badValue)
+        *badValue = false;
+    const QString text = QString::fromUtf8(bytes);
+    const auto lexed = lexPtf(text);
+    if (!lexed)
+        return false;
+    if (ownSchema) {
+        table.setSchema(inferColumns(*lexed), {});
+    } else if (table.fieldCount() == 0) {
+        // A table without fields of its own takes the file's but keeps its sort orders.
+        const QString order = table.sortOrder();
+        table.setSchema(inferColumns(*lexed), table.sortOrders());
+        table.setSortOrder(order);
+    }
+    if (!fillTable(*lexed, table)) {
+        if (badValue)
+            *badValue = true;
+        return false;
+    }
+    return true;
+}
+
+// --- writing ---------------------------------------------------------------------------
+
+// Makes room for `extra` more bytes and returns where they go; commit() sets the real size.
+class ByteWriter {
+public:
+    explicit ByteWriter(QByteArray &out) : m_out(out) {}
+    char *reserve(qsizetype extra)
+    {
+        const qsizetype need = m_out.size() + extra;
+        if (need > m_out.capacity())
+            m_out.reserve(std::max(need, m_out.capacity() * 2));
+        m_base = m_out.size();
+        m_out.resize(need);
+        return m_out.data() + m_base;
+    }
+    void commit(const char *end) { m_out.resize(end - m_out.constData()); }
+
+private:
+    QByteArray &m_out;
+    qsizetype m_base = 0;
+};
+
+char *appendRaw(char *out, const char *s, size_t n)
+{
+    std::copy(s, s + n, out);
+    return out + n;
+}
+
+// The text in UTF-8 with the file's escapes: backslash and double quote preceded by a
+// backslash; CR LF, LF CR, LF and CR each become backslash n. Needs 3 bytes per code unit.
+char *appendEscapedUtf8(char *out, QStringView text)
+{
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    while (p < end) {
+        const char16_t c = *p++;
+        if (c < 0x80) {
+            if (c == u'\\' || c == u'"') {
+                *out++ = '\\';
+                *out++ = char(c);
+            } else if (c == u'\r') {
+                if (p < end && *p == u'\n')
+                    ++p;
+                *out++ = '\\';
+                *out++ = 'n';
+            } else if (c == u'\n') {
+                // LF CR is one break unless that CR starts a CR LF, which goes first.
+                if (p < end && *p == u'\r' && !(p + 1 < end && p[1] == u'\n'))
+                    ++p;
+                *out++ = '\\';
+                *out++ = 'n';
+            } else {
+                *out++ = char(c);
+            }
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p)) {
+            const char32_t u = QChar::surrogateToUcs4(c, *p++);
+            *out++ = char(0xF0 | (u >> 18));
+            *out++ = char(0x80 | ((u >> 12) & 0x3F));
+            *out++ = char(0x80 | ((u >> 6) & 0x3F));
+            *out++ = char(0x80 | (u & 0x3F));
+        } else if (QChar::isSurrogate(c)) {
+            *out++ = '?'; // an unpaired surrogate, as QString::toUtf8 writes it
+        } else {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+char *appendInt(char *out, qint64 v)
+{
+    return std::to_chars(out, out + 24, v).ptr;
+}
+
+constexpr int kMaxFloatChars = 32;
+
+// The general decimal form: the shortest digits that read back to the same double, in
+// fixed notation for moderate magnitudes and as "1.5E20" otherwise.
+char *appendFloat(char *out, double value)
+{
+    if (!std::isfinite(value) || value == 0) {
+        *out++ = '0'; // the file has no spelling for infinities and NaN; zero loses its sign
+        return out;
+    }
+    char sci[kMaxFloatChars];
+    const auto r = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
+    const char *p = sci;
+    if (*p == '-')
+        *out++ = *p++;
+    char digits[20];
+    int digitCount = 0;
+    for (; p < r.ptr && *p != 'e'; ++p)
+        if (*p != '.')
+            digits[digitCount++] = *p;
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), r.ptr, exponent);
+    if (exponent >= -5 && exponent < 15) {
+        if (exponent < 0) {
+            *out++ = '0';
+            *out++ = '.';
+            out = std::fill_n(out, -exponent - 1, '0');
+            out = appendRaw(out, digits, digitCount);
+        } else if (digitCount <= exponent + 1) {
+            out = appendRaw(out, digits, digitCount);
+            out = std::fill_n(out, exponent + 1 - digitCount, '0');
+        } else {
+            out = appendRaw(out, digits, exponent + 1);
+            *out++ = '.';
+            out = appendRaw(out, digits + exponent + 1, digitCount - exponent - 1);
+        }
+    } else {
+        *out++ = digits[0];
+        if (digitCount > 1) {
+            *out++ = '.';
+            out = appendRaw(out, digits + 1, digitCount - 1);
+        }
+        *out++ = 'E';
+        out = appendInt(out, exponent);
+    }
+    return out;
+}
+
+int intOf(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Int)
+        return *static_cast<const int *>(v.constData());
+    return Table::toKind(FieldKind::Integer, v).toInt();
+}
+
+} // namespace
+
+std::optional<PtfContent> parsePtf(QStringView text)
+{
+    const auto lexed = lexPtf(text);
+    if (!lexed)
+        return std::nullopt;
+    PtfContent content;
+    content.fieldNames = fieldNames(*lexed);
+    content.values.reserve(lexed->valueCount());
+    for (qsizetype j = lexed->firstValue(); j < lexed->valueEnd(); ++j) {
+        const LexToken &t = lexed->tokens[j];
+        content.values.append({t.kind, lexed->string(t)});
+    }
+    return content;
+}
+
+QList<FieldDef> inferPtfColumns(const PtfContent &content)
+{
+    if (content.fieldNames.isEmpty())
+        return {};
+    return inferColumns(
+        content.fieldNames, content.values.size(), [&](qsizetype j) { return content.values[j].kind; },
+        [&](qsizetype j) { return content.values[j].text.size(); });
 }
 
 QString ptfEscape(const QString &text)
@@ -374,91 +687,77 @@ QString ptfEscape(const QString &text)
 
 QString ptfFloat(double value)
 {
-    if (!std::isfinite(value))
-        return QStringLiteral("0"); // JavaScript and the reader both need a plain number
-    if (value == 0)
-        return QStringLiteral("0");
-    // Shortest digits that read back to the same double, then the general layout:
-    // fixed notation for moderate magnitudes, "1.5E20" style otherwise.
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    const std::string sci(buf, r.ptr);
-    const auto ePos = sci.find('e');
-    std::string mantissa = sci.substr(0, ePos);
-    const int exponent = std::stoi(sci.substr(ePos + 1));
-    const bool negative = mantissa[0] == '-';
-    if (negative)
-        mantissa.erase(0, 1);
-    std::string digits;
-    for (char c : mantissa)
-        if (c != '.')
-            digits += c;
-    std::string out;
-    if (exponent >= -5 && exponent < 15) {
-        if (exponent < 0) {
-            out = "0." + std::string(-exponent - 1, '0') + digits;
-        } else if (int(digits.size()) <= exponent + 1) {
-            out = digits + std::string(exponent + 1 - digits.size(), '0');
-        } else {
-            out = digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
-        }
-    } else {
-        out = digits.substr(0, 1);
-        if (digits.size() > 1)
-            out += "." + digits.substr(1);
-        out += "E" + std::to_string(exponent);
-    }
-    if (negative)
-        out.insert(out.begin(), '-');
-    return QString::fromLatin1(out.c_str());
+    char buf[kMaxFloatChars];
+    return QString::fromLatin1(buf, appendFloat(buf, value) - buf);
 }
 
 QByteArray ptfBytes(const Table &table)
 {
     QByteArray out;
-    out.reserve(64 + table.rowCount() * table.fieldCount() * 8);
+    const QList<FieldDef> &fields = table.fields();
+    out.reserve(128 + qsizetype(table.rowCount()) * (fields.size() * 6 + 2));
     out += kBom;
     out += kCommentLine;
     out += "\r\n";
     out += kArrayLine;
     out += "\r\n";
-    for (const FieldDef &f : table.fields()) {
+    for (const FieldDef &f : fields) {
         out += '"';
         out += f.name.toUtf8();
         out += "\",";
     }
     out += "\r\n";
-    const QList<FieldDef> &fields = table.fields();
+
+    // Room for one value at most: a number, a keyword, or a text at 3 bytes a code unit.
+    ByteWriter writer(out);
+    const int n = int(fields.size());
     for (int r = 0; r < table.rowCount(); ++r) {
         const Row &row = table.row(r);
-        for (int k = 0; k < fields.size(); ++k) {
+        qsizetype need = 2;
+        for (int k = 0; k < n; ++k) {
+            const QVariant &v = row[k];
+            need += kMaxFloatChars + 1;
+            if (fields[k].kind == FieldKind::Text && v.typeId() == QMetaType::QString)
+                need += 3 * static_cast<const QString *>(v.constData())->size();
+        }
+        char *p = writer.reserve(need);
+        for (int k = 0; k < n; ++k) {
             const QVariant &v = row[k];
             if (!v.isValid()) {
-                out += "null";
+                p = appendRaw(p, "null", 4);
             } else {
                 switch (fields[k].kind) {
                 case FieldKind::Integer:
                 case FieldKind::SmallInt:
-                    appendInt(out, v.toLongLong());
+                    p = appendInt(p, intOf(v));
                     break;
                 case FieldKind::Boolean:
-                    out += v.toBool() ? "true" : "false";
+                    p = v.toBool() ? appendRaw(p, "true", 4) : appendRaw(p, "false", 5);
                     break;
                 case FieldKind::Float:
-                    out += ptfFloat(v.toDouble()).toLatin1();
+                    p = appendFloat(p, v.toDouble());
                     break;
                 case FieldKind::Text:
-                    out += '"';
-                    appendEscaped(out, v.toString());
-                    out += '"';
+                    *p++ = '"';
+                    if (v.typeId() == QMetaType::QString) {
+                        p = appendEscapedUtf8(p, *static_cast<const QString *>(v.constData()));
+                    } else {
+                        const QString s = Table::toKind(FieldKind::Text, v).toString();
+                        writer.commit(p);
+                        p = writer.reserve(3 * s.size() + (n - k) * (kMaxFloatChars + 1) + 2);
+                        p = appendEscapedUtf8(p, s);
+                    }
+                    *p++ = '"';
                     break;
                 }
             }
-            out += ',';
+            *p++ = ',';
         }
-        out += "\r\n";
+        *p++ = '\r';
+        *p++ = '\n';
+        writer.commit(p);
     }
-    appendInt(out, table.fieldCount());
+    out += QByteArray::number(table.fieldCount());
     out += ");\r\n";
     return out;
 }
@@ -488,60 +787,81 @@ bool SaveTableToPTF(const QString &path, const Table &table)
     return writeWholeFile(path, ptfBytes(table));
 }
 
+bool loadTableFromBytes(const QByteArray &bytes, Table &table)
+{
+    return loadIntoTable(bytes, table, false, nullptr);
+}
+
+bool loadTableSchemaFromBytes(const QByteArray &bytes, Table &table)
+{
+    return loadIntoTable(bytes, table, true, nullptr);
+}
+
 bool LoadTableFromPTF(const QString &path, Table &table, Prompts *prompts)
 {
-    const auto content = readPtfFile(path);
-    if (!content)
+    const auto bytes = readPtfBytes(path);
+    if (!bytes)
         return false;
-    if (table.fieldCount() == 0)
-        table.setSchema(inferPtfColumns(*content), table.sortOrders());
-    if (!fillTable(*content, table)) {
-        if (prompts)
-            prompts->information(QStringLiteral("Error by load PTF-File: ") + path);
-        return false;
-    }
-    return true;
+    bool badValue = false;
+    if (loadIntoTable(*bytes, table, false, &badValue))
+        return true;
+    if (badValue && prompts)
+        prompts->information(QStringLiteral("Error by load PTF-File: ") + path);
+    return false;
 }
 
 bool LoadTableSchemaFromPTF(const QString &path, Table &table)
 {
-    const auto content = readPtfFile(path);
-    if (!content)
-        return false;
-    table.setSchema(inferPtfColumns(*content), {});
-    return fillTable(*content, table);
+    const auto bytes = readPtfBytes(path);
+    return bytes && loadTableSchemaFromBytes(*bytes, table);
 }
 
 namespace {
 
+// A double rounded to the nearest integer, halves to the even neighbour; 0 outside the range.
+int roundHalfEven(double d, FieldKind kind)
+{
+    const double r = std::nearbyint(d); // the default rounding mode takes halves to even
+    const double lo = kind == FieldKind::SmallInt ? -32768.0 : double(std::numeric_limits<int>::min());
+    const double hi = kind == FieldKind::SmallInt ? 32767.0 : double(std::numeric_limits<int>::max());
+    if (!(r >= lo && r <= hi))
+        return 0;
+    return int(r);
+}
+
+QVariant emptyValue(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Text:
+        return QString(QLatin1String(""));
+    case FieldKind::Integer:
+    case FieldKind::SmallInt:
+        return 0;
+    case FieldKind::Boolean:
+        return false;
+    case FieldKind::Float:
+        return 0.0;
+    }
+    return QVariant();
+}
+
 QVariant mergeValue(const QVariant &v, const FieldDef &source, const FieldDef &target)
 {
-    if (!v.isValid()) {
-        switch (target.kind) {
-        case FieldKind::Text:
-            return QString();
-        case FieldKind::Integer:
-        case FieldKind::SmallInt:
-            return 0;
-        case FieldKind::Boolean:
-            return false;
-        case FieldKind::Float:
-            return 0.0;
-        }
-    }
+    if (!v.isValid())
+        return emptyValue(target.kind);
     switch (target.kind) {
     case FieldKind::Text:
+        if (source.kind == FieldKind::Float)
+            return ptfFloat(v.toDouble());
         return Table::toKind(FieldKind::Text, v);
     case FieldKind::Integer:
     case FieldKind::SmallInt:
-        if (source.kind == FieldKind::Float) {
-            const double d = v.toDouble();
-            if (!std::isfinite(d) || std::abs(d) > 2147483647.0)
-                return 0;
-            return int(std::nearbyint(d)); // the default rounding mode halves to even
+        if (source.kind == FieldKind::Float)
+            return roundHalfEven(v.toDouble(), target.kind);
+        if (source.kind == FieldKind::Text) {
+            const auto i = parseInteger(v.toString());
+            return roundHalfEven(double(i.value_or(0)), target.kind);
         }
-        if (source.kind == FieldKind::Text)
-            return int(parseInteger(v.toString()).value_or(0));
         return v.toBool() ? 1 : 0;
     case FieldKind::Boolean:
         if (source.kind == FieldKind::Text)
@@ -562,7 +882,7 @@ QVariant defaultValue(const QString &text, FieldKind kind)
         return text;
     case FieldKind::Integer:
     case FieldKind::SmallInt:
-        return int(parseInteger(text).value_or(0));
+        return roundHalfEven(double(parseInteger(text).value_or(0)), kind);
     case FieldKind::Boolean:
         return text.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     case FieldKind::Float:
@@ -596,6 +916,8 @@ bool MergeTableFromPTF(const QString &path, Table &table, const QStringList &def
         fill.append({f, defaultValue(entry.mid(eq + 1), table.fields()[f].kind)});
     }
 
+    QList<Row> rows;
+    rows.reserve(file.rowCount());
     for (int r = 0; r < file.rowCount(); ++r) {
         Row row = table.newRow();
         for (int f = 0; f < table.fieldCount(); ++f)
@@ -603,8 +925,9 @@ bool MergeTableFromPTF(const QString &path, Table &table, const QStringList &def
                 row[f] = mergeValue(file.value(r, c), file.fields()[c], table.fields()[f]);
         for (const auto &[f, v] : fill)
             row[f] = v;
-        table.append(row);
+        rows.append(std::move(row));
     }
+    table.appendRows(std::move(rows));
     return true;
 }
 

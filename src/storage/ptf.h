@@ -55,6 +55,11 @@ bool LoadTableSchemaFromPTF(const QString &path, Table &table);
 // fields the file lacks from `defaults` ("Name=value" entries). Returns whether the file read.
 bool MergeTableFromPTF(const QString &path, Table &table, const QStringList &defaults);
 
+// The same fills from the bytes of a file already in memory, without any message: the
+// table keeps its fields (a table without fields takes the file's), or takes the file's.
+bool loadTableFromBytes(const QByteArray &bytes, Table &table);
+bool loadTableSchemaFromBytes(const QByteArray &bytes, Table &table);
+
 // Reads a whole file; empty optional when it cannot be read.
 std::optional<QByteArray> readWholeFile(const QString &path);
 // Writes a whole file atomically.

@@ -3,6 +3,8 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace corvetta {
 
@@ -45,8 +47,7 @@ int compareValues(const QVariant &a, const QVariant &b)
     return QString::compare(a.toString(), b.toString(), Qt::CaseSensitive);
 }
 
-Table::Table(QString name, QList<FieldDef> fields, QList<SortOrder> orders)
-    : m_name(std::move(name))
+Table::Table(QString name, QList<FieldDef> fields, QList<SortOrder> orders) : m_name(std::move(name))
 {
     setSchema(std::move(fields), std::move(orders));
 }
@@ -113,33 +114,42 @@ int Table::compareRows(const StoredRow &a, const StoredRow &b, const QList<int> 
     return 0;
 }
 
+bool Table::rowLess(const StoredRow &a, const StoredRow &b) const
+{
+    const int c = compareRows(a, b, m_currentKeys);
+    return c != 0 ? c < 0 : a.seq < b.seq;
+}
+
 void Table::resort()
 {
-    const QList<int> keys = m_currentKeys;
-    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const StoredRow &a, const StoredRow &b) {
-        const int c = compareRows(a, b, keys);
-        return c != 0 ? c < 0 : a.seq < b.seq;
-    });
+    // The insertion sequence breaks ties, so the order is total and a plain sort is stable.
+    std::sort(m_rows.begin(), m_rows.end(), [this](const StoredRow &a, const StoredRow &b) { return rowLess(a, b); });
 }
 
 int Table::insertPosition(const StoredRow &row) const
 {
-    const auto it = std::upper_bound(m_rows.begin(), m_rows.end(), row, [&](const StoredRow &a, const StoredRow &b) {
-        const int c = compareRows(a, b, m_currentKeys);
-        return c != 0 ? c < 0 : a.seq < b.seq;
-    });
+    // Rows mostly arrive in order: check the end before searching.
+    if (m_rows.isEmpty() || !rowLess(row, m_rows.last()))
+        return int(m_rows.size());
+    const auto it = std::upper_bound(m_rows.begin(), m_rows.end(), row,
+                                     [this](const StoredRow &a, const StoredRow &b) { return rowLess(a, b); });
     return int(it - m_rows.begin());
 }
 
 QString Table::uniqueKey(const Row &row, const QList<int> &keyFields) const
 {
+    const auto part = [](const QVariant &v) {
+        if (!v.isValid())
+            return QStringLiteral("\x01");
+        if (v.typeId() == QMetaType::Int)
+            return QString::number(*static_cast<const int *>(v.constData()));
+        return v.toString();
+    };
+    if (keyFields.size() == 1)
+        return part(row[keyFields.first()]);
     QString key;
     for (int f : keyFields) {
-        const QVariant &v = row[f];
-        if (!v.isValid())
-            key += QLatin1String("\x01");
-        else
-            key += v.toString();
+        key += part(row[f]);
         key += QChar(0x1f);
     }
     return key;
@@ -191,6 +201,15 @@ Row Table::newRow() const
     return Row(m_fields.size());
 }
 
+int Table::toIntClamped(double d, FieldKind kind)
+{
+    const double lo = kind == FieldKind::SmallInt ? -32768.0 : double(std::numeric_limits<int>::min());
+    const double hi = kind == FieldKind::SmallInt ? 32767.0 : double(std::numeric_limits<int>::max());
+    if (std::isnan(d))
+        return 0;
+    return int(std::clamp(std::trunc(d), lo, hi));
+}
+
 QVariant Table::toKind(FieldKind kind, const QVariant &v)
 {
     if (!v.isValid() || v.isNull() && v.typeId() != QMetaType::QString)
@@ -201,7 +220,7 @@ QVariant Table::toKind(FieldKind kind, const QVariant &v)
         if (v.typeId() == QMetaType::Int)
             return v;
         if (v.typeId() == QMetaType::Double)
-            return int(v.toDouble());
+            return toIntClamped(v.toDouble(), kind);
         return v.toInt();
     case FieldKind::Boolean:
         if (v.typeId() == QMetaType::QString)
@@ -247,6 +266,30 @@ bool Table::append(const Row &values, int *atRow)
     if (atRow)
         *atRow = pos;
     return true;
+}
+
+qsizetype Table::appendRows(QList<Row> rows)
+{
+    const qsizetype before = m_rows.size();
+    m_rows.reserve(before + rows.size());
+    qsizetype added = 0;
+    for (Row &row : rows) {
+        row.resize(m_fields.size());
+        if (!uniqueAllows(row, nullptr))
+            break;
+        indexAdd(row);
+        m_rows.append(StoredRow{std::move(row), m_nextSeq++});
+        ++added;
+    }
+    if (!m_currentKeys.isEmpty() && added > 0) {
+        const auto less = [this](const StoredRow &a, const StoredRow &b) { return rowLess(a, b); };
+        const auto mid = m_rows.begin() + before;
+        if (!std::is_sorted(mid, m_rows.end(), less))
+            std::sort(mid, m_rows.end(), less);
+        if (mid != m_rows.begin() && less(*mid, *(mid - 1)))
+            std::inplace_merge(m_rows.begin(), mid, m_rows.end(), less);
+    }
+    return added;
 }
 
 bool Table::appendValues(std::initializer_list<std::pair<QString, QVariant>> values, int *atRow)
@@ -298,15 +341,24 @@ void Table::removeRow(int r)
 
 int Table::removeIf(const Predicate &accept)
 {
+    // Decide for every row first, then compact once: removing one by one is quadratic.
+    QList<bool> remove(m_rows.size(), false);
     int removed = 0;
-    for (int r = 0; r < m_rows.size();) {
+    for (int r = 0; r < m_rows.size(); ++r)
         if (accept(*this, r)) {
-            removeRow(r);
+            remove[r] = true;
             ++removed;
-        } else {
-            ++r;
         }
+    if (removed == 0)
+        return 0;
+    qsizetype to = 0;
+    for (qsizetype r = 0; r < m_rows.size(); ++r) {
+        if (remove[r])
+            indexRemove(m_rows[r].values);
+        else if (to++ != r)
+            m_rows[to - 1] = std::move(m_rows[r]);
     }
+    m_rows.resize(to);
     return removed;
 }
 
@@ -331,7 +383,7 @@ int Table::intValue(int r, const QString &field) const
 {
     const QVariant v = value(r, field);
     if (v.typeId() == QMetaType::Double)
-        return int(v.toDouble());
+        return toIntClamped(v.toDouble());
     return v.toInt();
 }
 

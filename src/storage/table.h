@@ -78,6 +78,9 @@ public:
     bool append(const Row &row, int *atRow = nullptr);
     // Adds a row built from name/value pairs; the other fields are null.
     bool appendValues(std::initializer_list<std::pair<QString, QVariant>> values, int *atRow = nullptr);
+    // Adds rows in the given order, as append() one by one would, until a unique sort order
+    // refuses one; returns how many were added. A sorted table is put in order once.
+    qsizetype appendRows(QList<Row> rows);
     // Replaces row r; false (unchanged) when a unique sort order refuses the new key.
     // `movedTo` receives the row's new position.
     bool update(int r, const Row &values, int *movedTo = nullptr);
@@ -115,6 +118,8 @@ public:
 
     // Converts a value to what a field of `kind` holds (invalid stays null).
     static QVariant toKind(FieldKind kind, const QVariant &v);
+    // A number as a field of `kind` holds it: fractions cut toward zero, clamped to the range.
+    static int toIntClamped(double d, FieldKind kind = FieldKind::Integer);
 
 private:
     struct StoredRow {
@@ -128,6 +133,7 @@ private:
 
     int orderIndex(const QString &name) const;
     int compareRows(const StoredRow &a, const StoredRow &b, const QList<int> &keyFields) const;
+    bool rowLess(const StoredRow &a, const StoredRow &b) const;
     int insertPosition(const StoredRow &row) const;
     void resort();
     QString uniqueKey(const Row &row, const QList<int> &keyFields) const;

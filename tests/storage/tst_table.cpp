@@ -2,6 +2,9 @@
 
 #include <QTest>
 
+#include <cmath>
+#include <limits>
+
 using namespace corvetta;
 
 class TstTable : public QObject {
@@ -10,6 +13,9 @@ private slots:
     void uniqueOrderRefusesDuplicates();
     void findByKeyPrefix();
     void nullsReadAsEmptyValues();
+    void bulkAppendMatchesSingleAppends();
+    void removeIfKeepsOrderAndUniqueKeys();
+    void hugeFloatsReadAsClampedIntegers();
 };
 
 namespace {
@@ -39,7 +45,8 @@ void TstTable::uniqueOrderRefusesDuplicates()
 void TstTable::findByKeyPrefix()
 {
     Table t(QStringLiteral("cdsLineStations"),
-            {{"LineID", FieldKind::Integer, 0}, {"LineStationNumber", FieldKind::Integer, 0},
+            {{"LineID", FieldKind::Integer, 0},
+             {"LineStationNumber", FieldKind::Integer, 0},
              {"StationID", FieldKind::Integer, 0}},
             {{"idxLineStations", {"LineID", "LineStationNumber"}, false}});
     t.appendValues({{"LineID", 2}, {"LineStationNumber", 2}, {"StationID", 7}});
@@ -59,9 +66,10 @@ void TstTable::findByKeyPrefix()
 
 void TstTable::nullsReadAsEmptyValues()
 {
-    Table t(QStringLiteral("x"),
-            {{"I", FieldKind::Integer, 0}, {"B", FieldKind::Boolean, 0}, {"F", FieldKind::Float, 0},
-             {"T", FieldKind::Text, 10}});
+    Table t(QStringLiteral("x"), {{"I", FieldKind::Integer, 0},
+                                  {"B", FieldKind::Boolean, 0},
+                                  {"F", FieldKind::Float, 0},
+                                  {"T", FieldKind::Text, 10}});
     QVERIFY(t.append(t.newRow()));
     QVERIFY(t.isNull(0, "I"));
     QCOMPARE(t.intValue(0, "I"), 0);
@@ -69,6 +77,53 @@ void TstTable::nullsReadAsEmptyValues()
     QCOMPARE(t.floatValue(0, "F"), 0.0);
     QCOMPARE(t.textValue(0, "T"), QString());
     QVERIFY(Table::fieldEquals({{"I", 0}})(t, 0));
+}
+
+void TstTable::bulkAppendMatchesSingleAppends()
+{
+    Table t(QStringLiteral("x"), {{"K", FieldKind::Integer, 0}, {"V", FieldKind::Text, 8}},
+            {{"idxK", {"K"}, false}, {"idxV", {"V"}, true}});
+    QVERIFY(t.setSortOrder("idxK"));
+    QVERIFY(t.appendValues({{"K", 5}, {"V", "e"}}));
+    const QList<std::pair<int, QString>> rows{{3, "a"}, {5, "b"}, {1, "c"}, {3, "d"}, {2, "a"}, {0, "f"}};
+    QList<Row> batch;
+    for (const auto &[k, v] : rows) {
+        Row r = t.newRow();
+        t.set(r, "K", k);
+        t.set(r, "V", v);
+        batch.append(r);
+    }
+    // Stops at the row whose unique name is taken; those before it are in, in key order,
+    // equal keys in the order added.
+    QCOMPARE(t.appendRows(batch), qsizetype(4));
+    QStringList got;
+    for (int r = 0; r < t.rowCount(); ++r)
+        got << t.textValue(r, "V");
+    QCOMPARE(got, QStringList({"c", "a", "d", "e", "b"}));
+    QCOMPARE(t.find({3}), 1);
+}
+
+void TstTable::removeIfKeepsOrderAndUniqueKeys()
+{
+    Table t = stations();
+    for (int id = 1; id <= 6; ++id)
+        QVERIFY(t.appendValues({{"ID", id}, {"Station", QString::number(id)}}));
+    QCOMPARE(t.removeIf([](const Table &tb, int r) { return tb.intValue(r, "ID") % 2 == 0; }), 3);
+    QCOMPARE(t.rowCount(), 3);
+    QCOMPARE(t.intValue(2, "ID"), 5);
+    QVERIFY(t.appendValues({{"ID", 2}})); // its key is free again
+    QVERIFY(!t.appendValues({{"ID", 3}}));
+}
+
+void TstTable::hugeFloatsReadAsClampedIntegers()
+{
+    Table t(QStringLiteral("x"), {{"F", FieldKind::Float, 0}, {"S", FieldKind::SmallInt, 0}});
+    QVERIFY(t.appendValues({{"F", 1e300}, {"S", 1e9}}));
+    QVERIFY(t.appendValues({{"F", -2.7}, {"S", std::nan("")}}));
+    QCOMPARE(t.intValue(0, "F"), std::numeric_limits<int>::max());
+    QCOMPARE(t.intValue(0, "S"), 32767);
+    QCOMPARE(t.intValue(1, "F"), -2);
+    QCOMPARE(t.intValue(1, "S"), 0);
 }
 
 QTEST_GUILESS_MAIN(TstTable)
