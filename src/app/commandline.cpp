@@ -76,8 +76,7 @@ int runProgram(int argc, char *argv[])
         return 2;
     }
     QApplication app(argc, argv);
-    err << "corvetta: the editor window is not built yet.\n";
-    return 1;
+    return runEditorWindow(app);
 }
 
 } // namespace corvetta

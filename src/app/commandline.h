@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+class QApplication;
+
 namespace corvetta {
 
 // Runs the program: a verb on the command line (check, render, website, ...) runs
@@ -13,5 +15,8 @@ int runProgram(int argc, char *argv[]);
 int runCheckVerb(const QStringList &args);
 int runRenderVerb(const QStringList &args);
 int runWebsiteVerb(const QStringList &args);
+
+// The editor: the main window, with the project named on the command line opened.
+int runEditorWindow(QApplication &app);
 
 } // namespace corvetta

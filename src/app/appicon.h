@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace corvetta {
+
+// The program's icon: three lines of a schematic map meeting at a transfer station.
+// Drawn rather than shipped, so it is sharp at every size the desktop asks for.
+QIcon programIcon();
+QPixmap programPixmap(int side);
+
+} // namespace corvetta

@@ -1,0 +1,420 @@
+#include "app/mainwindow.h"
+
+#include "app/aboutbox.h"
+#include "app/appicon.h"
+#include "app/firstsavedialog.h"
+#include "app/makerinfo.h"
+#include "corvetta_version.h"
+#include "storage/prompts.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace corvetta {
+
+namespace {
+
+const char *const kManualFileName = "Corvetta_1_3_Manual.pdf";
+const char *const kSampleProject = "Corvetta/Samples/SampleTown/SampleTown.ppr";
+
+struct EditButtonSpec {
+    const char *name;
+    const char *text;
+    const char *hint;
+    int spaceBefore; // pixels between this button and the one above
+};
+
+// In the order a network is built; the index is the editing step.
+constexpr std::array<EditButtonSpec, 5> kEditButtons = {{
+    {"sbEditProject", "Project options", "Project name and the default colour of new lines", 0},
+    {"sbEditStations", "Edit stations", "Enter, rename and delete the stations of the network", 40},
+    {"sbEditLines", "Edit lines", "Enter, rename and colour the lines of the network", 16},
+    {"sbAssignStations", "Assign stations to line", "Put the stations of each line in their order", 16},
+    {"sbEditLineNetworkPlans", "Line maps", "Draw line maps, then save, print or publish them", 16},
+}};
+
+QString projectFolderStart()
+{
+    // The per-user data folder, as a place that always exists for a first project.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return folder.isEmpty() ? QDir::homePath() : folder;
+}
+
+} // namespace
+
+TfmMain::TfmMain(Tdm1 &dm, Prompts &prompts, QWidget *parent)
+    : QMainWindow(parent), openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); }), m_dm(dm),
+      m_prompts(prompts)
+{
+    setObjectName(QStringLiteral("fmMain"));
+    setWindowIcon(programIcon());
+    m_sampleProjectPath =
+        QStandardPaths::locate(QStandardPaths::GenericDataLocation, QString::fromLatin1(kSampleProject));
+    m_saveDialogFolder = projectFolderStart();
+
+    buildMenu();
+    buildToolBar();
+    buildWorkPanel();
+    statusBar()->setObjectName(QStringLiteral("StatusLine"));
+    statusBar()->setSizeGripEnabled(false);
+
+    QMainWindow::setWindowTitle(startTitle());
+    setWorkPanelVisible(false);
+    setProjectMenuEnabled(false);
+    resetEditButtons();
+    wireDialogs();
+
+    adjustSize();
+    setFixedSize(sizeHint());
+}
+
+QString TfmMain::startTitle()
+{
+    return QString::fromLatin1(kProgramName) + QLatin1Char(' ') + QString::fromLatin1(kProgramVersion);
+}
+
+void TfmMain::buildMenu()
+{
+    const auto addAction = [this](QMenu *menu, const char *name, const QString &text, const QString &tip,
+                                  void (TfmMain::*slot)(), const QKeySequence &keys = QKeySequence()) {
+        QAction *action = menu->addAction(text);
+        action->setObjectName(QLatin1String(name));
+        action->setStatusTip(tip);
+        if (!keys.isEmpty())
+            action->setShortcut(keys);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnFile"));
+    addAction(file, "miNew", QStringLiteral("&New"), QStringLiteral("Create a new project"), &TfmMain::newProject,
+              QKeySequence::New);
+    addAction(file, "miOpen", QStringLiteral("&Open"), QStringLiteral("Open an existing project"),
+              &TfmMain::openProject, QKeySequence::Open);
+    file->addSeparator();
+    m_loadSampleAction = addAction(file, "miLoadSample", QStringLiteral("Load sample project"),
+                                   QStringLiteral("Open the sample project SampleTown"), &TfmMain::loadSampleProject);
+    m_loadSampleAction->setVisible(!m_sampleProjectPath.isEmpty());
+    file->addSeparator();
+    QAction *exit = file->addAction(QStringLiteral("E&xit"));
+    exit->setObjectName(QStringLiteral("miExit"));
+    exit->setStatusTip(QStringLiteral("Close the program"));
+    exit->setShortcut(QKeySequence::Quit);
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    m_projectMenu = menuBar()->addMenu(QStringLiteral("&Project"));
+    m_projectMenu->setObjectName(QStringLiteral("mnProject"));
+    addAction(m_projectMenu, "miCreateWebsite", QStringLiteral("Create website"),
+              QStringLiteral("Copy the project and the web viewer into a folder for a website"),
+              &TfmMain::createWebsite);
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnHelp"));
+    addAction(help, "miManual", QStringLiteral("Manual"), QStringLiteral("Open the user manual"), &TfmMain::showManual,
+              QKeySequence::HelpContents);
+    addAction(help, "miWebsite", QStringLiteral("Website"), QStringLiteral("Open the maker's website"),
+              &TfmMain::showWebsite);
+    help->addSeparator();
+    addAction(help, "miInformation", QStringLiteral("Information"), QStringLiteral("Program version and credits"),
+              &TfmMain::showInformation);
+}
+
+void TfmMain::buildToolBar()
+{
+    QToolBar *bar = addToolBar(QStringLiteral("Tools"));
+    bar->setObjectName(QStringLiteral("tbMain"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setIconSize(QSize(22, 22));
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    const auto addButton = [this, bar](const char *name, QStyle::StandardPixmap icon, const QString &hint,
+                                       void (TfmMain::*slot)()) {
+        QAction *action = bar->addAction(style()->standardIcon(icon), hint);
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
+        connect(action, &QAction::triggered, this, slot);
+        auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action));
+        button->setObjectName(QLatin1String(name));
+        return button;
+    };
+    m_sbNew = addButton("sbNew", QStyle::SP_FileIcon, QStringLiteral("New"), &TfmMain::newProject);
+    m_sbOpen = addButton("sbOpen", QStyle::SP_DialogOpenButton, QStringLiteral("Open"), &TfmMain::openProject);
+    bar->addSeparator();
+    m_sbWebView =
+        addButton("sbWebView", QStyle::SP_DriveNetIcon, QStringLiteral("Web-application"), &TfmMain::showWebView);
+}
+
+void TfmMain::buildWorkPanel()
+{
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("paMain"));
+
+    m_workPanel = new QWidget(central);
+    m_workPanel->setObjectName(QStringLiteral("paWorkChoice"));
+    // The window keeps its size while no project is open.
+    QSizePolicy keep = m_workPanel->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_workPanel->setSizePolicy(keep);
+
+    QFont buttonFont = font();
+    buttonFont.setPixelSize(17);
+    auto *panelLayout = new QVBoxLayout(m_workPanel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->setSpacing(0);
+    const std::array<void (TfmMain::*)(), 5> commands = {&TfmMain::editProjectOptions, &TfmMain::editStations,
+                                                         &TfmMain::editLines, &TfmMain::assignStations,
+                                                         &TfmMain::editLineNetworkPlans};
+    for (size_t step = 0; step < kEditButtons.size(); ++step) {
+        const EditButtonSpec &spec = kEditButtons[step];
+        auto *button = new QPushButton(QString::fromLatin1(spec.text), m_workPanel);
+        button->setObjectName(QLatin1String(spec.name));
+        button->setStatusTip(QString::fromLatin1(spec.hint));
+        button->setFont(buttonFont);
+        button->setFixedSize(233, 41);
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, commands[step]);
+        panelLayout->addSpacing(spec.spaceBefore);
+        panelLayout->addWidget(button, 0, Qt::AlignHCenter);
+        m_editButtons[step] = button;
+    }
+    panelLayout->addStretch(1);
+
+    m_contact = new QPushButton(QStringLiteral("Kontakt\n(Fehler melden, Verbesserungsvorschläge ...)"), central);
+    m_contact->setObjectName(QStringLiteral("sbContact"));
+    m_contact->setStatusTip(QStringLiteral("Report a fault or suggest an improvement on the maker's website"));
+    m_contact->setFixedWidth(m_editButtons[0]->width());
+    m_contact->setMinimumHeight(m_contact->sizeHint().height() + 8);
+    m_contact->setAutoDefault(false);
+    connect(m_contact, &QPushButton::clicked, this, &TfmMain::showContact);
+
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(32, 16, 32, 16);
+    layout->setSpacing(0);
+    layout->addWidget(m_workPanel);
+    layout->addSpacing(40);
+    layout->addWidget(m_contact, 0, Qt::AlignHCenter);
+    setCentralWidget(central);
+
+    for (size_t step = 1; step < m_editButtons.size(); ++step)
+        setTabOrder(m_editButtons[step - 1], m_editButtons[step]);
+    setTabOrder(m_editButtons.back(), m_contact);
+}
+
+void TfmMain::wireDialogs()
+{
+    // Each editor is made when it is opened, so it always starts from the tables as they are.
+}
+
+// --- what the data layer reports -------------------------------------------------------
+
+void TfmMain::setWorkPanelVisible(bool visible)
+{
+    m_workPanel->setVisible(visible);
+    if (visible && isVisible())
+        m_editButtons[StepProjectOptions]->setFocus();
+}
+
+void TfmMain::setProjectMenuEnabled(bool enabled)
+{
+    m_projectMenu->setEnabled(enabled);
+}
+
+void TfmMain::setWindowTitle(const QString &title)
+{
+    QMainWindow::setWindowTitle(title);
+}
+
+void TfmMain::setEditButtonVisible(int step, bool visible)
+{
+    if (step >= 0 && step < int(m_editButtons.size()))
+        m_editButtons[size_t(step)]->setVisible(visible);
+}
+
+bool TfmMain::isEditButtonShown(int step) const
+{
+    return step >= 0 && step < int(m_editButtons.size()) && !m_editButtons[size_t(step)]->isHidden();
+}
+
+void TfmMain::resetEditButtons()
+{
+    for (size_t step = 0; step < m_editButtons.size(); ++step)
+        m_editButtons[step]->setVisible(step <= StepStations);
+}
+
+bool TfmMain::projectIsOpen() const
+{
+    return !m_dm.state.projectFilePath.isEmpty();
+}
+
+// --- file commands ---------------------------------------------------------------------
+
+void TfmMain::newProject()
+{
+    TDlgFirstSave note(this);
+    note.exec();
+
+    FileRequest request;
+    request.caption = QStringLiteral("Save new project");
+    request.filter = QStringLiteral("Corvetta Project (*.ppr)");
+    request.defaultSuffix = QStringLiteral("ppr");
+    request.startPath = m_saveDialogFolder;
+    QString path = m_prompts.saveFile(request);
+    if (path.isEmpty()) {
+        setWorkPanelVisible(false);
+        return;
+    }
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".ppr");
+
+    const QFileInfo before(path);
+    const QDateTime modifiedBefore = before.exists() ? before.lastModified() : QDateTime();
+    resetEditButtons();
+    if (!m_dm.CreateProject(path)) {
+        // Without its project file there is no project to work in, however far the rest
+        // got; the user was told why and can choose another place.
+        const QFileInfo after(m_dm.state.projectFilePath);
+        if (!after.exists() || (modifiedBefore.isValid() && after.lastModified() == modifiedBefore)) {
+            m_dm.state.projectFilePath.clear();
+            setWorkPanelVisible(false);
+            setProjectMenuEnabled(false);
+            QMainWindow::setWindowTitle(startTitle());
+            return;
+        }
+    }
+    m_saveDialogFolder = QFileInfo(m_dm.state.projectFilePath).absolutePath();
+    setWindowTitle(QString::fromLatin1(kProgramName) + QStringLiteral(":  ") + QFileInfo(path).fileName());
+    resetEditButtons();
+    setProjectMenuEnabled(true);
+    setWorkPanelVisible(true);
+}
+
+void TfmMain::openProject()
+{
+    FileRequest request;
+    request.caption = QStringLiteral("Open project");
+    request.filter = QStringLiteral("Corvetta Projects (*.ppr)");
+    request.defaultSuffix = QStringLiteral("ppr");
+    request.startPath = m_dm.state.saveDialogFileName.isEmpty() ? m_saveDialogFolder : m_dm.state.saveDialogFileName;
+    const QString path = m_prompts.openFile(request);
+    if (!path.isEmpty())
+        openProjectFile(path);
+}
+
+bool TfmMain::openProjectFile(const QString &path)
+{
+    // Opening sets every button anew; the data layer shows those the project's files allow.
+    resetEditButtons();
+    m_dm.LoadProject(path);
+    if (!projectIsOpen()) {
+        // Refused or failed conversion: the project before it is out of reach as well.
+        setWorkPanelVisible(false);
+        setProjectMenuEnabled(false);
+        return false;
+    }
+    m_saveDialogFolder = QFileInfo(m_dm.state.projectFilePath).absolutePath();
+    return true;
+}
+
+void TfmMain::loadSampleProject()
+{
+    if (!m_sampleProjectPath.isEmpty())
+        openProjectFile(m_sampleProjectPath);
+}
+
+// --- editors ---------------------------------------------------------------------------
+
+void TfmMain::runEditor(const std::function<bool()> &editor, int nextStep)
+{
+    if (!editor || !projectIsOpen())
+        return;
+    const bool saved = editor();
+    // A button once shown stays while this project is open.
+    if (saved && nextStep >= 0)
+        setEditButtonVisible(nextStep, true);
+}
+
+void TfmMain::editProjectOptions()
+{
+    runEditor(hooks.editProject, -1);
+}
+
+void TfmMain::editStations()
+{
+    runEditor(hooks.editStations, StepLines);
+}
+
+void TfmMain::editLines()
+{
+    runEditor(hooks.editLines, StepAssignStations);
+}
+
+void TfmMain::assignStations()
+{
+    runEditor(hooks.assignStations, StepLineMaps);
+}
+
+void TfmMain::editLineNetworkPlans()
+{
+    runEditor(hooks.editLineNetworkPlans, -1);
+}
+
+void TfmMain::createWebsite()
+{
+    if (hooks.createWebsite)
+        hooks.createWebsite();
+}
+
+void TfmMain::showWebView()
+{
+    if (hooks.webView)
+        hooks.webView();
+}
+
+// --- help ------------------------------------------------------------------------------
+
+void TfmMain::showManual()
+{
+    const QString path = m_dm.programFile(QString::fromLatin1(kManualFileName));
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!QFileInfo::exists(path)) {
+        m_prompts.error(QStringLiteral("The manual %1 was not found.").arg(shown), QStringLiteral("Fehler"));
+        return;
+    }
+    if (!openUrl(QUrl::fromLocalFile(path)))
+        m_prompts.error(QStringLiteral("No program to show %1 could be started.").arg(shown), QStringLiteral("Fehler"));
+}
+
+void TfmMain::showWebsite()
+{
+    if (!openUrl(QUrl(makerWebAddress())))
+        m_prompts.error(
+            QStringLiteral("The web browser could not be started. The address is %1").arg(makerWebAddress()),
+            QStringLiteral("Fehler"));
+}
+
+void TfmMain::showContact()
+{
+    showWebsite();
+}
+
+void TfmMain::showInformation()
+{
+    TAboutBox box(this);
+    box.exec();
+}
+
+} // namespace corvetta

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "storage/tdm1.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class QUrl;
+class QWidget;
+
+namespace corvetta {
+
+class Prompts;
+
+// The program's hub: a menu, a small tool bar and a column of buttons that open the
+// editors in the order in which a network is built. The buttons follow the data: each
+// editing step appears once the step before it has something saved.
+class TfmMain : public QMainWindow, public ShellView {
+    Q_OBJECT
+public:
+    TfmMain(Tdm1 &dm, Prompts &prompts, QWidget *parent = nullptr);
+
+    // What each editing command opens. An editor's function returns whether the user saved
+    // something, which lets the next step's button appear. wireDialogs() fills in the
+    // dialogs this build has; an empty function makes its command do nothing.
+    struct DialogHooks {
+        std::function<bool()> editProject;
+        std::function<bool()> editStations;
+        std::function<bool()> editLines;
+        std::function<bool()> assignStations;
+        std::function<bool()> editLineNetworkPlans;
+        std::function<void()> createWebsite;
+        std::function<void()> webView;
+    };
+    DialogHooks hooks;
+
+    // Opens addresses and documents with the desktop's default program.
+    std::function<bool(const QUrl &)> openUrl;
+
+    // ShellView
+    void setWorkPanelVisible(bool visible) override;
+    void setProjectMenuEnabled(bool enabled) override;
+    void setWindowTitle(const QString &title) override;
+    void setEditButtonVisible(int step, bool visible) override;
+
+    bool isEditButtonShown(int step) const;
+    QString sampleProjectPath() const { return m_sampleProjectPath; }
+    static QString startTitle();
+
+public slots:
+    void newProject();
+    void openProject();
+    // Opens the project without asking for a file; false when it is not open afterwards.
+    bool openProjectFile(const QString &path);
+    void loadSampleProject();
+    void editProjectOptions();
+    void editStations();
+    void editLines();
+    void assignStations();
+    void editLineNetworkPlans();
+    void createWebsite();
+    void showWebView();
+    void showManual();
+    void showWebsite();
+    void showContact();
+    void showInformation();
+
+private:
+    void buildMenu();
+    void buildToolBar();
+    void buildWorkPanel();
+    void wireDialogs();
+    // Runs an editor; when it saved, the step after it becomes reachable.
+    void runEditor(const std::function<bool()> &editor, int nextStep);
+    void resetEditButtons();
+    bool projectIsOpen() const;
+
+    Tdm1 &m_dm;
+    Prompts &m_prompts;
+    QString m_sampleProjectPath;
+    QString m_saveDialogFolder;
+
+    QMenu *m_projectMenu = nullptr;
+    QAction *m_loadSampleAction = nullptr;
+    QToolButton *m_sbNew = nullptr;
+    QToolButton *m_sbOpen = nullptr;
+    QToolButton *m_sbWebView = nullptr;
+    QWidget *m_workPanel = nullptr;
+    std::array<QPushButton *, 5> m_editButtons{};
+    QPushButton *m_contact = nullptr;
+};
+
+} // namespace corvetta

@@ -1,0 +1,483 @@
+#include "app/aboutbox.h"
+#include "app/firstsavedialog.h"
+#include "app/mainwindow.h"
+#include "app/makerinfo.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+#include <memory>
+
+using namespace corvetta;
+using namespace corvetta::test;
+
+namespace {
+
+// The XDG data folders of this test run: nothing in them unless a test puts it there.
+QTemporaryDir *dataHome = nullptr;
+QTemporaryDir *dataDirs = nullptr;
+
+QByteArray projectHeader(const QString &progName, const QString &progVersion)
+{
+    return ptfLines({QStringLiteral("/* Portable Table Format 1.0 */"),
+                     QStringLiteral("porTables[porTables.length] = new Array("),
+                     QStringLiteral("\"DataStandard\",\"DataVersion\",\"PTFVersion\",\"ProgName\",\"ProgVersion\","
+                                    "\"ProgType\",\"MaxDriveMinutes\",\"LastSave\","),
+                     QStringLiteral("\"Kestrova Pro\",\"1.0.1\",\"1.0\",\"%1\",\"%2\",\"Linux\",720,"
+                                    "\"2026-01-01 10:00:00\",")
+                         .arg(progName, progVersion),
+                     QStringLiteral("8);")});
+}
+
+QByteArray table(const QString &header, const QStringList &rows, int fields)
+{
+    QStringList lines = {QStringLiteral("/* Portable Table Format 1.0 */"),
+                         QStringLiteral("porTables[porTables.length] = new Array("), header};
+    lines += rows;
+    lines += QString::number(fields) + QStringLiteral(");");
+    return ptfLines(lines);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A project folder with the header and the named network files.
+QString makeProject(const QString &folder, const QStringList &files, const QString &name = QStringLiteral("city"))
+{
+    const QDir dir(folder);
+    writeFile(dir.filePath(name + QStringLiteral(".ppr")),
+              projectHeader(QStringLiteral("Corvetta Rezo"), QStringLiteral("1.3")));
+    if (files.contains(QStringLiteral("stations.ptf")))
+        writeFile(dir.filePath(QStringLiteral("stations.ptf")),
+                  table(QStringLiteral("\"ID\",\"Station\","),
+                        {QStringLiteral("1,\"Central\","), QStringLiteral("2,\"Harbour\",")}, 2));
+    if (files.contains(QStringLiteral("lines.ptf")))
+        writeFile(dir.filePath(QStringLiteral("lines.ptf")),
+                  table(QStringLiteral("\"ID\",\"Line\","), {QStringLiteral("1,\"U1\",")}, 2));
+    if (files.contains(QStringLiteral("line_stations.ptf")))
+        writeFile(dir.filePath(QStringLiteral("line_stations.ptf")),
+                  table(QStringLiteral("\"LineID\",\"LineStationNumber\",\"StationID\","),
+                        {QStringLiteral("1,1,1,"), QStringLiteral("1,2,2,")}, 3));
+    return dir.filePath(name + QStringLiteral(".ppr"));
+}
+
+// The main window on a data module that answers its prompts from a script.
+struct Shell {
+    Shell() : dm(&prompts), window(dm, prompts)
+    {
+        dm.state.programDirectory = programDataDir();
+        dm.setShell(&window);
+        window.openUrl = [this](const QUrl &url) {
+            openedUrls.append(url);
+            return urlOpens;
+        };
+    }
+    ~Shell() { dm.setShell(nullptr); }
+
+    QList<bool> shownSteps() const
+    {
+        QList<bool> out;
+        for (int step = StepProjectOptions; step <= StepLineMaps; ++step)
+            out.append(window.isEditButtonShown(step));
+        return out;
+    }
+    bool workPanelShown() const { return !window.findChild<QWidget *>(QStringLiteral("paWorkChoice"))->isHidden(); }
+    bool projectMenuEnabled() const { return window.findChild<QMenu *>(QStringLiteral("mnProject"))->isEnabled(); }
+
+    ScriptedPrompts prompts;
+    Tdm1 dm;
+    TfmMain window;
+    QList<QUrl> openedUrls;
+    bool urlOpens = true;
+};
+
+// Closes the next modal dialog with OK and tells what it was.
+struct ModalCloser {
+    QString title;
+    QString text;
+    void arm()
+    {
+        QTimer::singleShot(0, [this] { closeWhenShown(); });
+    }
+    void closeWhenShown()
+    {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(10, [this] { closeWhenShown(); });
+            return;
+        }
+        title = dialog->windowTitle();
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            text += label->text() + QLatin1Char('\n');
+        dialog->accept();
+    }
+};
+
+const QList<bool> kNewProjectSteps = {true, true, false, false, false};
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsWithoutProject();
+    void controlsCarryTheirNamesTextsAndHints_data();
+    void controlsCarryTheirNamesTextsAndHints();
+    void openingShowsTheStepsTheFilesAllow_data();
+    void openingShowsTheStepsTheFilesAllow();
+    void openingASmallerProjectHidesStepsAgain();
+    void openAsksForAProjectFile();
+    void refusedConversionLeavesNoProject();
+    void savedEditorShowsTheNextStep_data();
+    void savedEditorShowsTheNextStep();
+    void stepsStayShownWhileTheProjectIsOpen();
+    void sampleProjectEntryFollowsTheInstalledSample();
+    void cancelledNewWritesNothingAndHidesThePanel();
+    void newProjectWritesItsThreeFiles();
+    void newProjectAfterAnOpenProjectStartsAtTheFirstSteps();
+    void newProjectThatCannotBeWrittenIsNotOpen();
+    void manualOpensFromTheProgramFolder();
+    void manualMissingShowsAnError();
+    void websiteAndContactOpenTheMakersAddress();
+    void aboutBoxNamesProgramAndVersion();
+};
+
+void TestMainWindow::startsWithoutProject()
+{
+    Shell shell;
+    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta Rezo 1.3"));
+    QVERIFY(!shell.workPanelShown());
+    QVERIFY(!shell.projectMenuEnabled());
+    QVERIFY(shell.prompts.records.isEmpty());
+}
+
+void TestMainWindow::controlsCarryTheirNamesTextsAndHints_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("new") << "sbNew" << QString() << "New";
+    QTest::newRow("open") << "sbOpen" << QString() << "Open";
+    QTest::newRow("web view") << "sbWebView" << QString() << "Web-application";
+    QTest::newRow("project") << "sbEditProject"
+                             << "Project options" << QString();
+    QTest::newRow("stations") << "sbEditStations"
+                              << "Edit stations" << QString();
+    QTest::newRow("lines") << "sbEditLines"
+                           << "Edit lines" << QString();
+    QTest::newRow("assign") << "sbAssignStations"
+                            << "Assign stations to line" << QString();
+    QTest::newRow("maps") << "sbEditLineNetworkPlans"
+                          << "Line maps" << QString();
+    QTest::newRow("contact") << "sbContact" << QStringLiteral("Kontakt\n(Fehler melden, Verbesserungsvorschläge ...)")
+                             << QString();
+}
+
+void TestMainWindow::controlsCarryTheirNamesTextsAndHints()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, hint);
+    Shell shell;
+    auto *button = shell.window.findChild<QAbstractButton *>(name);
+    QVERIFY2(button, qPrintable(name));
+    if (!text.isEmpty())
+        QCOMPARE(button->text(), text);
+    if (!hint.isEmpty()) {
+        auto *toolButton = qobject_cast<QToolButton *>(button);
+        QVERIFY(toolButton);
+        QCOMPARE(toolButton->toolTip(), hint);
+        QCOMPARE(toolButton->defaultAction()->statusTip(), hint);
+    } else {
+        QVERIFY(!button->statusTip().isEmpty()); // every control tells the status line what it does
+    }
+}
+
+void TestMainWindow::openingShowsTheStepsTheFilesAllow_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QList<bool>>("steps");
+    QTest::newRow("project file only") << QStringList() << QList<bool>{true, true, false, false, false};
+    QTest::newRow("stations") << QStringList{"stations.ptf"} << QList<bool>{true, true, true, false, false};
+    QTest::newRow("stations and lines") << QStringList{"stations.ptf", "lines.ptf"}
+                                        << QList<bool>{true, true, true, true, false};
+    QTest::newRow("everything") << QStringList{"stations.ptf", "lines.ptf", "line_stations.ptf"}
+                                << QList<bool>{true, true, true, true, true};
+}
+
+void TestMainWindow::openingShowsTheStepsTheFilesAllow()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QList<bool>, steps);
+    QTemporaryDir dir;
+    const QString ppr = makeProject(dir.path(), files);
+    Shell shell;
+    QVERIFY(shell.window.openProjectFile(ppr));
+    QCOMPARE(shell.shownSteps(), steps);
+    QVERIFY(shell.workPanelShown());
+    QVERIFY(shell.projectMenuEnabled());
+    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta: city.ppr"));
+}
+
+void TestMainWindow::openingASmallerProjectHidesStepsAgain()
+{
+    QTemporaryDir full;
+    QTemporaryDir small;
+    Shell shell;
+    QVERIFY(shell.window.openProjectFile(
+        makeProject(full.path(), {"stations.ptf", "lines.ptf", "line_stations.ptf"}, QStringLiteral("big"))));
+    QCOMPARE(shell.shownSteps(), (QList<bool>{true, true, true, true, true}));
+    QVERIFY(shell.window.openProjectFile(makeProject(small.path(), {"stations.ptf"}, QStringLiteral("small"))));
+    QCOMPARE(shell.shownSteps(), (QList<bool>{true, true, true, false, false}));
+    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta: small.ppr"));
+}
+
+void TestMainWindow::openAsksForAProjectFile()
+{
+    QTemporaryDir dir;
+    Shell shell;
+    shell.window.openProject(); // cancelled
+    QVERIFY(!shell.workPanelShown());
+    shell.prompts.fileAnswers = {makeProject(dir.path(), {"stations.ptf"})};
+    shell.window.openProject();
+    QCOMPARE(shell.prompts.records.size(), 2);
+    QCOMPARE(shell.prompts.records.at(1).kind, PromptRecord::OpenFile);
+    QCOMPARE(shell.prompts.records.at(1).caption, QStringLiteral("Corvetta Projects (*.ppr)"));
+    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta: city.ppr"));
+    QCOMPARE(shell.shownSteps(), (QList<bool>{true, true, true, false, false}));
+}
+
+void TestMainWindow::refusedConversionLeavesNoProject()
+{
+    QTemporaryDir first;
+    QTemporaryDir old;
+    Shell shell;
+    QVERIFY(shell.window.openProjectFile(makeProject(first.path(), {"stations.ptf"})));
+    const QString oldProject = QDir(old.path()).filePath(QStringLiteral("old.ppr"));
+    writeFile(oldProject, projectHeader(QStringLiteral("Corvetta Rezo"), QStringLiteral("1.2")));
+    shell.prompts.confirmAnswers = {false};
+    QVERIFY(!shell.window.openProjectFile(oldProject));
+    QCOMPARE(shell.prompts.records.last().kind, PromptRecord::Confirm);
+    QVERIFY(!shell.workPanelShown());
+    QVERIFY(!shell.projectMenuEnabled());
+}
+
+void TestMainWindow::savedEditorShowsTheNextStep_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QList<bool>>("steps");
+    QTest::newRow("stations saved") << "sbEditStations" << true << QList<bool>{true, true, true, false, false};
+    QTest::newRow("stations closed unsaved") << "sbEditStations" << false << kNewProjectSteps;
+    QTest::newRow("project options saved") << "sbEditProject" << true << kNewProjectSteps;
+}
+
+void TestMainWindow::savedEditorShowsTheNextStep()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, saved);
+    QFETCH(QList<bool>, steps);
+    QTemporaryDir dir;
+    Shell shell;
+    QVERIFY(shell.window.openProjectFile(makeProject(dir.path(), {})));
+    QCOMPARE(shell.shownSteps(), kNewProjectSteps);
+    int calls = 0;
+    const auto editor = [&calls, saved] {
+        ++calls;
+        return saved;
+    };
+    shell.window.hooks.editStations = editor;
+    shell.window.hooks.editProject = editor;
+    QTest::mouseClick(shell.window.findChild<QPushButton *>(button), Qt::LeftButton);
+    QCOMPARE(calls, 1);
+    QCOMPARE(shell.shownSteps(), steps);
+}
+
+void TestMainWindow::stepsStayShownWhileTheProjectIsOpen()
+{
+    QTemporaryDir dir;
+    Shell shell;
+    QVERIFY(shell.window.openProjectFile(makeProject(dir.path(), {"stations.ptf"})));
+    bool saves = true;
+    shell.window.hooks.editLines = [&saves] { return saves; };
+    shell.window.hooks.assignStations = [&saves] { return saves; };
+    shell.window.editLines();
+    shell.window.assignStations();
+    QCOMPARE(shell.shownSteps(), (QList<bool>{true, true, true, true, true}));
+    saves = false;
+    shell.window.editLines();
+    shell.window.assignStations();
+    QCOMPARE(shell.shownSteps(), (QList<bool>{true, true, true, true, true}));
+}
+
+void TestMainWindow::sampleProjectEntryFollowsTheInstalledSample()
+{
+    {
+        Shell shell;
+        QVERIFY(shell.window.sampleProjectPath().isEmpty());
+        QVERIFY(!shell.window.findChild<QAction *>(QStringLiteral("miLoadSample"))->isVisible());
+    }
+    const QString samples = QDir(dataDirs->path()).filePath(QStringLiteral("Corvetta/Samples/SampleTown"));
+    QDir().mkpath(samples);
+    makeProject(samples, {"stations.ptf", "lines.ptf"}, QStringLiteral("SampleTown"));
+    Shell shell;
+    QAction *entry = shell.window.findChild<QAction *>(QStringLiteral("miLoadSample"));
+    QVERIFY(entry->isVisible());
+    QCOMPARE(entry->text(), QStringLiteral("Load sample project"));
+    entry->trigger();
+    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta: SampleTown.ppr"));
+    QCOMPARE(shell.shownSteps(), (QList<bool>{true, true, true, true, false}));
+    QDir(QDir(dataDirs->path()).filePath(QStringLiteral("Corvetta"))).removeRecursively();
+}
+
+void TestMainWindow::cancelledNewWritesNothingAndHidesThePanel()
+{
+    QTemporaryDir dir;
+    Shell shell;
+    QVERIFY(shell.window.openProjectFile(makeProject(dir.path(), {"stations.ptf"})));
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    ModalCloser note;
+    note.arm();
+    shell.window.newProject();
+    QCOMPARE(note.title, QStringLiteral("Remark"));
+    QVERIFY(note.text.contains(TDlgFirstSave::remarkText()));
+    QCOMPARE(shell.prompts.records.last().kind, PromptRecord::SaveFile);
+    QCOMPARE(shell.prompts.records.last().caption, QStringLiteral("Corvetta Project (*.ppr)"));
+    QVERIFY(!shell.workPanelShown());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
+    QCOMPARE(shell.dm.cdsStations.rowCount(), 2); // the open project's tables are untouched
+    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta: city.ppr"));
+}
+
+void TestMainWindow::newProjectWritesItsThreeFiles()
+{
+    QTemporaryDir dir;
+    Shell shell;
+    shell.prompts.fileAnswers = {QDir(dir.path()).filePath(QStringLiteral("town.ppr"))};
+    ModalCloser note;
+    note.arm();
+    shell.window.newProject();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+             (QStringList{"prefs.ptf", "town.ppr", "webloader.htm"}));
+    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta Rezo:  town.ppr"));
+    QCOMPARE(shell.shownSteps(), kNewProjectSteps);
+    QVERIFY(shell.workPanelShown());
+    QVERIFY(shell.projectMenuEnabled());
+    QVERIFY(shell.prompts.messages().isEmpty());
+}
+
+void TestMainWindow::newProjectAfterAnOpenProjectStartsAtTheFirstSteps()
+{
+    QTemporaryDir old;
+    QTemporaryDir fresh;
+    Shell shell;
+    QVERIFY(shell.window.openProjectFile(makeProject(old.path(), {"stations.ptf", "lines.ptf", "line_stations.ptf"})));
+    shell.prompts.fileAnswers = {QDir(fresh.path()).filePath(QStringLiteral("next.ppr"))};
+    ModalCloser note;
+    note.arm();
+    shell.window.newProject();
+    QCOMPARE(shell.shownSteps(), kNewProjectSteps);
+    QCOMPARE(shell.dm.cdsStations.rowCount(), 0);
+    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta Rezo:  next.ppr"));
+}
+
+void TestMainWindow::newProjectThatCannotBeWrittenIsNotOpen()
+{
+    QTemporaryDir dir;
+    // A folder that cannot exist: its parent is a regular file.
+    writeFile(QDir(dir.path()).filePath(QStringLiteral("plain")), "x");
+    Shell shell;
+    shell.prompts.fileAnswers = {QDir(dir.path()).filePath(QStringLiteral("plain/town.ppr"))};
+    ModalCloser note;
+    note.arm();
+    shell.window.newProject();
+    QVERIFY(shell.prompts.messages().join(QLatin1Char('\n')).contains(QStringLiteral("Error saving the project file")));
+    QVERIFY(!shell.workPanelShown());
+    QVERIFY(!shell.projectMenuEnabled());
+    QVERIFY(shell.dm.state.projectFilePath.isEmpty());
+    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta Rezo 1.3"));
+}
+
+void TestMainWindow::manualOpensFromTheProgramFolder()
+{
+    QTemporaryDir programDir;
+    writeFile(QDir(programDir.path()).filePath(QStringLiteral("Corvetta_1_3_Manual.pdf")), "%PDF-1.4\n");
+    Shell shell;
+    shell.dm.state.programDirectory = programDir.path();
+    shell.window.findChild<QAction *>(QStringLiteral("miManual"))->trigger();
+    QCOMPARE(shell.openedUrls,
+             QList<QUrl>{QUrl::fromLocalFile(QDir(programDir.path()).filePath("Corvetta_1_3_Manual.pdf"))});
+    QVERIFY(shell.prompts.records.isEmpty());
+
+    shell.urlOpens = false; // no viewer for PDF files
+    shell.window.showManual();
+    QCOMPARE(shell.prompts.records.size(), 1);
+    QCOMPARE(shell.prompts.records.at(0).kind, PromptRecord::Error);
+    QCOMPARE(shell.prompts.records.at(0).caption, QStringLiteral("Fehler"));
+}
+
+void TestMainWindow::manualMissingShowsAnError()
+{
+    QTemporaryDir programDir;
+    Shell shell;
+    shell.dm.state.programDirectory = programDir.path();
+    shell.window.showManual();
+    QVERIFY(shell.openedUrls.isEmpty());
+    QCOMPARE(shell.prompts.records.size(), 1);
+    QCOMPARE(shell.prompts.records.at(0).kind, PromptRecord::Error);
+    QCOMPARE(shell.prompts.records.at(0).caption, QStringLiteral("Fehler"));
+    QVERIFY(shell.prompts.records.at(0).text.contains(QStringLiteral("Corvetta_1_3_Manual.pdf")));
+}
+
+void TestMainWindow::websiteAndContactOpenTheMakersAddress()
+{
+    Shell shell;
+    shell.window.findChild<QAction *>(QStringLiteral("miWebsite"))->trigger();
+    shell.window.show();
+    QTest::mouseClick(shell.window.findChild<QPushButton *>(QStringLiteral("sbContact")), Qt::LeftButton);
+    QCOMPARE(shell.openedUrls, (QList<QUrl>{QUrl(makerWebAddress()), QUrl(makerWebAddress())}));
+}
+
+void TestMainWindow::aboutBoxNamesProgramAndVersion()
+{
+    TAboutBox box;
+    box.show();
+    QCOMPARE(box.windowTitle(), QStringLiteral("Info"));
+    QCOMPARE(box.findChild<QLabel *>(QStringLiteral("ProductName"))->text(), QStringLiteral("Corvetta Rezo"));
+    QCOMPARE(box.findChild<QLabel *>(QStringLiteral("Version"))->text(), QStringLiteral("Version 1.3"));
+    QVERIFY(!box.findChild<QLabel *>(QStringLiteral("ProgramIcon"))->pixmap().isNull());
+}
+
+int main(int argc, char *argv[])
+{
+    // Before the application exists, so that no sample project of this machine is seen.
+    QTemporaryDir home;
+    QTemporaryDir dirs;
+    dataHome = &home;
+    dataDirs = &dirs;
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_DIRS", dirs.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    TestMainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainwindow.moc"
