@@ -211,6 +211,9 @@ void TFrameColorChoice2::showState()
     eGreenColor->setText(QString::number(m_green));
     eBlueColor->setText(QString::number(m_blue));
     SelectColorInList(cobColorSelect, colorValue());
+    for (QLineEdit *field : {eHexColor, eRedColor, eGreenColor, eBlueColor})
+        if (field->hasFocus())
+            m_textOnEntry = field->text();
 }
 
 void TFrameColorChoice2::ensureInitialised()
