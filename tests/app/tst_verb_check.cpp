@@ -1,0 +1,184 @@
+#include "app/commandline.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace corvetta;
+using namespace corvetta::test;
+
+namespace {
+
+struct VerbRun {
+    int status = -1;
+    QString out, err;
+};
+
+// Runs the verb in this process with standard output and error sent to files.
+VerbRun runCheck(const QStringList &args)
+{
+    QTemporaryFile outFile, errFile;
+    if (!outFile.open() || !errFile.open())
+        return {};
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int savedOut = ::dup(1), savedErr = ::dup(2);
+    ::dup2(outFile.handle(), 1);
+    ::dup2(errFile.handle(), 2);
+    VerbRun run;
+    run.status = runCheckVerb(args);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::dup2(savedOut, 1);
+    ::dup2(savedErr, 2);
+    ::close(savedOut);
+    ::close(savedErr);
+    outFile.seek(0);
+    errFile.seek(0);
+    run.out = QString::fromUtf8(outFile.readAll());
+    run.err = QString::fromUtf8(errFile.readAll());
+    return run;
+}
+
+// A copy of the small town project, which the opening may write to.
+struct TownCopy {
+    QTemporaryDir dir;
+    TownCopy()
+    {
+        const QDir source(testSourceDir() + QStringLiteral("/storage/fixtures/check_town"));
+        for (const QString &name : source.entryList(QDir::Files))
+            QFile::copy(source.filePath(name), path(name));
+    }
+    QString path(const QString &name) const { return QDir(dir.path()).filePath(name); }
+    QString project() const { return path(QStringLiteral("town.ppr")); }
+    void write(const QString &name, const QStringList &lines) const
+    {
+        QFile f(path(name));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(ptfLines(lines));
+    }
+};
+
+const QString kHead1 = QStringLiteral("/* Portable Table Format 1.0 */");
+const QString kHead2 = QStringLiteral("porTables[porTables.length] = new Array(");
+
+} // namespace
+
+class TstVerbCheck : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanProjectPasses();
+    void problemsPrintFileAndRow_data();
+    void problemsPrintFileAndRow();
+    void oldProjectAsksForConversion_data();
+    void oldProjectAsksForConversion();
+    void usageErrors_data();
+    void usageErrors();
+};
+
+void TstVerbCheck::cleanProjectPasses()
+{
+    TownCopy town;
+    const VerbRun run = runCheck({town.project()});
+    QCOMPARE(run.out, QStringLiteral("No problems found.\n"));
+    QCOMPARE(run.status, 0);
+}
+
+void TstVerbCheck::problemsPrintFileAndRow_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("gap in a line") << "line_stations.ptf"
+                                   << QStringList{kHead1,   kHead2,   "\"LineID\",\"LineStationNumber\",\"StationID\",",
+                                                  "1,1,1,", "1,2,2,", "1,4,3,",
+                                                  "2,1,3,", "2,2,2,", "3);"}
+                                   << "line_stations.ptf, row 3: LineStationNumber 4 of line 1 breaks the run 1, 2, 3, "
+                                      "... (3 expected)\n1 problem found.\n";
+    QTest::newRow("station beside its section")
+        << "lms_1.ptf"
+        << QStringList{kHead1,         kHead2,         "\"LineID\",\"LineSectionID\",\"StationID\",\"XPos\",\"YPos\",",
+                       "1,1,1,20,20,", "1,1,2,80,25,", "1,2,3,120,60,",
+                       "5);"}
+        << "lms_1.ptf, row 2: station 2 at (80, 25) is not on section 1 of line 1\n1 problem found.\n";
+    // The opening's own messages are printed as they are shown and count as problems.
+    QTest::newRow("unreadable stations") << "stations.ptf"
+                                         << QStringList{kHead1,           kHead2,           "\"ID\",\"Station\",",
+                                                        "1,\"Harbour\",", "x2,\"Market\",", "2);"}
+                                         << "";
+}
+
+void TstVerbCheck::problemsPrintFileAndRow()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, expected);
+    TownCopy town;
+    town.write(file, lines);
+    const VerbRun run = runCheck({town.project()});
+    if (expected.isEmpty()) {
+        QVERIFY2(run.out.startsWith(QStringLiteral("Station-file stations.ptf not found\n")), qPrintable(run.out));
+        QVERIFY2(run.out.endsWith(QStringLiteral(" problems found.\n")), qPrintable(run.out));
+    } else {
+        QCOMPARE(run.out, expected);
+    }
+    QCOMPARE(run.status, 1);
+}
+
+void TstVerbCheck::oldProjectAsksForConversion_data()
+{
+    QTest::addColumn<bool>("convert");
+    QTest::addColumn<int>("status");
+    QTest::newRow("refused") << false << 2;
+    QTest::newRow("--convert") << true << 0;
+}
+
+void TstVerbCheck::oldProjectAsksForConversion()
+{
+    QFETCH(bool, convert);
+    QFETCH(int, status);
+    TownCopy town;
+    town.write("town.ppr",
+               {kHead1, kHead2,
+                "\"DataStandard\",\"DataVersion\",\"PTFVersion\",\"ProgName\",\"ProgVersion\",\"ProgType\","
+                "\"MaxDriveMinutes\",\"LastSave\",",
+                "\"Kestrova Pro\",\"1.0.1\",\"1.0\",\"Corvetta\",\"1.2\",\"\",720,\"2010-01-01 10:00:00\",", "8);"});
+    QStringList args{town.project()};
+    if (convert)
+        args.append(QStringLiteral("--convert"));
+    const VerbRun run = runCheck(args);
+    QVERIFY2(run.out.startsWith(QStringLiteral("Question: ANSI conversion to Unicode and load project?")),
+             qPrintable(run.out));
+    QVERIFY2(run.out.contains(convert ? QStringLiteral("\n-> Yes\n") : QStringLiteral("\n-> No\n")),
+             qPrintable(run.out));
+    QCOMPARE(run.status, status);
+    QCOMPARE(QFile::exists(town.path("stations.ptf.bak1")), convert);
+}
+
+void TstVerbCheck::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("no project") << QStringList();
+    QTest::newRow("only the option") << QStringList{"--convert"};
+    QTest::newRow("two projects") << QStringList{"a.ppr", "b.ppr"};
+    QTest::newRow("unknown option") << QStringList{"a.ppr", "--fix"};
+    QTest::newRow("missing project file") << QStringList{"/nonexistent/town.ppr"};
+}
+
+void TstVerbCheck::usageErrors()
+{
+    QFETCH(QStringList, args);
+    const VerbRun run = runCheck(args);
+    QCOMPARE(run.status, 2);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(run.err.startsWith(QStringLiteral("corvetta check: ")));
+}
+
+QTEST_MAIN(TstVerbCheck)
+#include "tst_verb_check.moc"
