@@ -56,9 +56,6 @@ TAboutBox::TAboutBox(QWidget *parent)
     grid->setRowMinimumHeight(3, 10);
     grid->addWidget(m_creditToolkit, 4, 0, 1, 2);
     grid->addWidget(m_creditFonts, 5, 0, 1, 2);
-    const int textWidth = fontMetrics().averageCharWidth() * 52;
-    m_creditToolkit->setFixedWidth(textWidth);
-    m_creditFonts->setFixedWidth(textWidth);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
@@ -85,6 +82,12 @@ void TAboutBox::setTexts()
                                  .arg(QString::fromLatin1(qVersion())));
     m_creditFonts->setText(QStringLiteral("The manual and the default map texts use the Liberation fonts "
                                           "(SIL Open Font License) and the DejaVu fonts."));
+    // A wrapped label does not ask for the height its lines need; give it that height.
+    const int textWidth = fontMetrics().averageCharWidth() * 52;
+    for (QLabel *credit : {m_creditToolkit, m_creditFonts}) {
+        credit->setFixedWidth(textWidth);
+        credit->setFixedHeight(credit->heightForWidth(textWidth));
+    }
 }
 
 void TAboutBox::showEvent(QShowEvent *event)

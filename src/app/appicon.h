@@ -9,5 +9,7 @@ namespace corvetta {
 // Drawn rather than shipped, so it is sharp at every size the desktop asks for.
 QIcon programIcon();
 QPixmap programPixmap(int side);
+// The tool bar's web application preview: a globe.
+QIcon webApplicationIcon();
 
 } // namespace corvetta

@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace corvetta {
 
@@ -38,11 +39,11 @@ struct EditButtonSpec {
 
 // In the order a network is built; the index is the editing step.
 constexpr std::array<EditButtonSpec, 5> kEditButtons = {{
-    {"sbEditProject", "Project options", "Project name and the default colour of new lines", 0},
-    {"sbEditStations", "Edit stations", "Enter, rename and delete the stations of the network", 40},
-    {"sbEditLines", "Edit lines", "Enter, rename and colour the lines of the network", 16},
-    {"sbAssignStations", "Assign stations to line", "Put the stations of each line in their order", 16},
-    {"sbEditLineNetworkPlans", "Line maps", "Draw line maps, then save, print or publish them", 16},
+    {"sbEditProject", "Project options", "Project name and default line colour", 0},
+    {"sbEditStations", "Edit stations", "Enter, rename and delete stations", 40},
+    {"sbEditLines", "Edit lines", "Enter, rename and colour lines", 16},
+    {"sbAssignStations", "Assign stations to line", "Put the stations of each line in order", 16},
+    {"sbEditLineNetworkPlans", "Line maps", "Draw, save and print line maps", 16},
 }};
 
 QString projectFolderStart()
@@ -70,14 +71,15 @@ TfmMain::TfmMain(Tdm1 &dm, Prompts &prompts, QWidget *parent)
     statusBar()->setObjectName(QStringLiteral("StatusLine"));
     statusBar()->setSizeGripEnabled(false);
 
+    // The size with every step shown; the window keeps it whatever is hidden later.
+    adjustSize();
+    setFixedSize(sizeHint());
+
     QMainWindow::setWindowTitle(startTitle());
     setWorkPanelVisible(false);
     setProjectMenuEnabled(false);
     resetEditButtons();
     wireDialogs();
-
-    adjustSize();
-    setFixedSize(sizeHint());
 }
 
 QString TfmMain::startTitle()
@@ -118,8 +120,7 @@ void TfmMain::buildMenu()
     m_projectMenu = menuBar()->addMenu(QStringLiteral("&Project"));
     m_projectMenu->setObjectName(QStringLiteral("mnProject"));
     addAction(m_projectMenu, "miCreateWebsite", QStringLiteral("Create website"),
-              QStringLiteral("Copy the project and the web viewer into a folder for a website"),
-              &TfmMain::createWebsite);
+              QStringLiteral("Publish the project as a website"), &TfmMain::createWebsite);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnHelp"));
@@ -141,9 +142,9 @@ void TfmMain::buildToolBar()
     bar->setIconSize(QSize(22, 22));
     setContextMenuPolicy(Qt::NoContextMenu);
 
-    const auto addButton = [this, bar](const char *name, QStyle::StandardPixmap icon, const QString &hint,
+    const auto addButton = [this, bar](const char *name, const QIcon &icon, const QString &hint,
                                        void (TfmMain::*slot)()) {
-        QAction *action = bar->addAction(style()->standardIcon(icon), hint);
+        QAction *action = bar->addAction(icon, hint);
         action->setToolTip(hint);
         action->setStatusTip(hint);
         connect(action, &QAction::triggered, this, slot);
@@ -151,11 +152,13 @@ void TfmMain::buildToolBar()
         button->setObjectName(QLatin1String(name));
         return button;
     };
-    m_sbNew = addButton("sbNew", QStyle::SP_FileIcon, QStringLiteral("New"), &TfmMain::newProject);
-    m_sbOpen = addButton("sbOpen", QStyle::SP_DialogOpenButton, QStringLiteral("Open"), &TfmMain::openProject);
+    m_sbNew =
+        addButton("sbNew", style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("New"), &TfmMain::newProject);
+    m_sbOpen = addButton("sbOpen", style()->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("Open"),
+                         &TfmMain::openProject);
     bar->addSeparator();
     m_sbWebView =
-        addButton("sbWebView", QStyle::SP_DriveNetIcon, QStringLiteral("Web-application"), &TfmMain::showWebView);
+        addButton("sbWebView", webApplicationIcon(), QStringLiteral("Web-application"), &TfmMain::showWebView);
 }
 
 void TfmMain::buildWorkPanel()
@@ -195,14 +198,16 @@ void TfmMain::buildWorkPanel()
 
     m_contact = new QPushButton(QStringLiteral("Kontakt\n(Fehler melden, Verbesserungsvorschläge ...)"), central);
     m_contact->setObjectName(QStringLiteral("sbContact"));
-    m_contact->setStatusTip(QStringLiteral("Report a fault or suggest an improvement on the maker's website"));
-    m_contact->setFixedWidth(m_editButtons[0]->width());
+    m_contact->setStatusTip(QStringLiteral("Report faults and ideas on our website"));
+    // The second line is the longer one; the button is as wide as it needs, at least as the others.
+    const int textWidth = m_contact->fontMetrics().horizontalAdvance(m_contact->text().section(QLatin1Char('\n'), 1));
+    m_contact->setFixedWidth(std::max(m_editButtons[0]->width(), textWidth + 24));
     m_contact->setMinimumHeight(m_contact->sizeHint().height() + 8);
     m_contact->setAutoDefault(false);
     connect(m_contact, &QPushButton::clicked, this, &TfmMain::showContact);
 
     auto *layout = new QVBoxLayout(central);
-    layout->setContentsMargins(32, 16, 32, 16);
+    layout->setContentsMargins(24, 16, 24, 16);
     layout->setSpacing(0);
     layout->addWidget(m_workPanel);
     layout->addSpacing(40);
