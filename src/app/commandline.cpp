@@ -25,6 +25,9 @@ QString usage()
         "Verbs:\n"
         "  --version                 print the program version\n"
         "  --help                    print this text\n"
+        "  website PROJECT.ppr OUTDIR [--no-project-files] [--no-viewer]\n"
+        "                            copy the project and the browser viewer into OUTDIR as a\n"
+        "                            website, replacing files of the same name there\n"
         "  check PROJECT.ppr [--convert]\n"
         "                            open a project as the program does, print its messages\n"
         "                            and every integrity problem; exit 0 only when clean\n");

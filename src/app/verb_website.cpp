@@ -79,6 +79,7 @@ int runWebsiteVerb(const QStringList &args)
         CopyWebFiles(dm.state, prompts, target, copyProjectFiles, copyViewerFiles, OverwritePolicy::Replace);
     if (result != CopySucceeded) {
         prompts.information(QStringLiteral("Fehler beim Kopieren (") + QString::number(result) + QLatin1Char(')'));
+        err << "corvetta: " << describeCopyResult(result) << ".\n";
         return 1;
     }
     QTextStream(stdout) << "Website written to " << QDir::toNativeSeparators(target) << "\n";

@@ -168,4 +168,27 @@ QString copyErrorMessage(int result)
     return QStringLiteral("Error during copying (") + QString::number(result) + QLatin1Char(')');
 }
 
+QString describeCopyResult(int result)
+{
+    switch (result) {
+    case CopySucceeded:
+        return QStringLiteral("copied");
+    case CopyCancelled:
+        return QStringLiteral("cancelled");
+    case CopyTargetNotCreated:
+        return QStringLiteral("the target directory cannot be created");
+    case CopyNoProjectDirectory:
+        return QStringLiteral("no project folder to copy from");
+    case CopyNoViewerDirectory:
+        return QStringLiteral("the viewer folder CorvettaView is missing in the program directory");
+    case CopyFolderNotCreated:
+        return QStringLiteral("a folder inside the target cannot be created");
+    case CopyReadFailed:
+        return QStringLiteral("a file cannot be read");
+    case CopyWriteFailed:
+        return QStringLiteral("a file in the target cannot be written");
+    }
+    return QStringLiteral("unknown failure");
+}
+
 } // namespace corvetta

@@ -52,5 +52,7 @@ int CopyWebFiles(const ProjectState &state, Prompts &prompts, const QString &tar
 
 // "Error during copying (n)".
 QString copyErrorMessage(int result);
+// What went wrong, in a few words, for the command line.
+QString describeCopyResult(int result);
 
 } // namespace corvetta

@@ -1,0 +1,291 @@
+#include "testsupport.h"
+
+#include "app/commandline.h"
+#include "app/createwebsite.h"
+#include "app/webview.h"
+#include "web/webpreview.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace corvetta;
+using namespace corvetta::test;
+
+namespace {
+
+QStringList filesIn(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files, QDir::Name);
+}
+
+// A project made the way the program makes one, with a map image.
+void createProject(Fixture &fx)
+{
+    QVERIFY(fx.dm.CreateProject(fx.path("town.ppr")));
+    QDir().mkpath(fx.path("images/old"));
+    fx.write("images/line_map_1.jpg", "jpeg");
+    fx.write("images/old/line_map_1.jpg", "older jpeg");
+    fx.prompts.clear();
+}
+
+} // namespace
+
+class TestCreateWebsite : public QObject {
+    Q_OBJECT
+
+    template <typename T> static T *child(QWidget &w, const char *name)
+    {
+        T *c = w.findChild<T *>(QLatin1String(name));
+        if (!c)
+            qFatal("no control %s", name);
+        return c;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The web preview writes into the user's data folder.
+        static QTemporaryDir home;
+        qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    }
+
+    void startsWithBothBoxesCheckedAndOpenDisabledWhileBlank()
+    {
+        Fixture fx;
+        TfmCreateWebsite dialog(fx.dm, fx.prompts);
+        QCOMPARE(dialog.windowTitle(), QString("Create website"));
+        QVERIFY(child<QCheckBox>(dialog, "cbProjectDataCopy")->isChecked());
+        QVERIFY(child<QCheckBox>(dialog, "cbHTMLDataCopy")->isChecked());
+        auto *show = child<QPushButton>(dialog, "bbWebsiteShow");
+        auto *dir = child<QLineEdit>(dialog, "leDirName");
+        QVERIFY(!show->isEnabled());
+        dir->setText("   ");
+        QVERIFY(!show->isEnabled());
+        dir->setText(" /srv/www ");
+        QVERIFY(show->isEnabled());
+        dir->clear();
+        QVERIFY(!show->isEnabled());
+    }
+
+    void folderChooserFillsTheField()
+    {
+        Fixture fx;
+        TfmCreateWebsite dialog(fx.dm, fx.prompts);
+        auto *dir = child<QLineEdit>(dialog, "leDirName");
+        dir->setText("/before");
+        fx.prompts.directoryAnswers = {"/srv/www/town"};
+        child<QToolButton>(dialog, "sbOpen")->click();
+        QCOMPARE(fx.prompts.records.size(), 1);
+        QCOMPARE(fx.prompts.records[0].kind, PromptRecord::ChooseDirectory);
+        QCOMPARE(fx.prompts.records[0].text, QString("Verzeichnis auswählen"));
+        QCOMPARE(dir->text(), QString("/srv/www/town"));
+        child<QToolButton>(dialog, "sbOpen")->click(); // cancelled: the field stays
+        QCOMPARE(dir->text(), QString("/srv/www/town"));
+    }
+
+    void createWebsiteMessages_data()
+    {
+        QTest::addColumn<QString>("targetKind");
+        QTest::addColumn<bool>("projectFiles");
+        QTest::addColumn<bool>("viewerFiles");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("blank directory") << "blank" << true << true << QStringList{"Please select directory!"};
+        QTest::newRow("both boxes unchecked") << "fresh" << false << false << QStringList{};
+        QTest::newRow("target cannot be created")
+            << "below a file" << true << true << QStringList{"Fehler beim Kopieren (2)"};
+        QTest::newRow("created") << "fresh" << true << true << QStringList{};
+    }
+    void createWebsiteMessages()
+    {
+        QFETCH(QString, targetKind);
+        QFETCH(bool, projectFiles);
+        QFETCH(bool, viewerFiles);
+        QFETCH(QStringList, messages);
+        Fixture fx;
+        createProject(fx);
+        QTemporaryDir out;
+        fx.write("plain", "a file");
+        const QString target = targetKind == "blank"          ? QString("  ")
+                               : targetKind == "below a file" ? fx.path("plain/site")
+                                                              : QDir(out.path()).filePath("site");
+        TfmCreateWebsite dialog(fx.dm, fx.prompts);
+        child<QLineEdit>(dialog, "leDirName")->setText(target);
+        child<QCheckBox>(dialog, "cbProjectDataCopy")->setChecked(projectFiles);
+        child<QCheckBox>(dialog, "cbHTMLDataCopy")->setChecked(viewerFiles);
+        child<QPushButton>(dialog, "bbWebsiteCopy")->click();
+        QCOMPARE(fx.prompts.messages(), messages);
+        const bool created = targetKind == "fresh" && (projectFiles || viewerFiles);
+        QCOMPARE(QFileInfo::exists(QDir(out.path()).filePath("site")), created);
+        if (created) {
+            const QStringList files = filesIn(target);
+            for (const char *name : {"town.ppr", "prefs.ptf", "index.htm", "viewer.css"})
+                QVERIFY2(files.contains(name), name);
+            QVERIFY(!files.contains("webloader.htm"));
+            QCOMPARE(QFile(target + "/images/old/line_map_1.jpg").size(), qint64(10));
+        }
+    }
+
+    void createWebsiteAsksBeforeReplacing()
+    {
+        Fixture fx;
+        createProject(fx);
+        QTemporaryDir out;
+        QFile old(out.filePath("prefs.ptf"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        TfmCreateWebsite dialog(fx.dm, fx.prompts);
+        child<QLineEdit>(dialog, "leDirName")->setText(out.path());
+        child<QPushButton>(dialog, "bbWebsiteCopy")->click(); // answered No
+        QCOMPARE(fx.prompts.records.size(), 1);
+        QCOMPARE(fx.prompts.records[0].kind, PromptRecord::Confirm);
+        QCOMPARE(filesIn(out.path()), QStringList{"prefs.ptf"});
+        QCOMPARE(QFile(old.fileName()).size(), qint64(3));
+    }
+
+    void openWebsite_data()
+    {
+        QTest::addColumn<bool>("viewerThere");
+        QTest::addColumn<bool>("browserStarts");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("opened") << true << true << QStringList{};
+        QTest::newRow("browser fails") << true << false << QStringList{"error"};
+        QTest::newRow("no website there") << false << true << QStringList{"error"};
+    }
+    void openWebsite()
+    {
+        QFETCH(bool, viewerThere);
+        QFETCH(bool, browserStarts);
+        QFETCH(QStringList, messages);
+        Fixture fx;
+        QTemporaryDir out;
+        const QString site = out.filePath("my site");
+        QDir().mkpath(site);
+        if (viewerThere) {
+            QFile f(site + "/index.htm");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QList<QUrl> opened;
+        TfmCreateWebsite dialog(fx.dm, fx.prompts);
+        dialog.setUrlOpener([&](const QUrl &url) {
+            opened.append(url);
+            return browserStarts;
+        });
+        child<QLineEdit>(dialog, "leDirName")->setText(site);
+        child<QPushButton>(dialog, "bbWebsiteShow")->click();
+        QCOMPARE(fx.prompts.messages(), messages);
+        if (viewerThere)
+            QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(site + "/index.htm")});
+    }
+
+    void webPreviewOpensTheBrowserOrFallsBackToTheWebView()
+    {
+        Fixture fx;
+        createProject(fx);
+        QList<QUrl> opened;
+        showWebPreview(fx.dm, fx.prompts, nullptr, [&](const QUrl &url) {
+            opened.append(url);
+            return true;
+        });
+        const QUrl start = QUrl::fromLocalFile(localWebDirectory() + "/index.htm");
+        QCOMPARE(opened, QList<QUrl>{start});
+        QVERIFY(fx.prompts.records.isEmpty());
+
+        QString shownAddress, shownTitle;
+        QTimer::singleShot(0, [&] {
+            auto *view = qobject_cast<TfmWebView *>(QApplication::activeModalWidget());
+            QVERIFY(view);
+            shownTitle = view->windowTitle();
+            shownAddress = child<QLineEdit>(*view, "wbViewer")->text();
+            child<QPushButton>(*view, "bbClose")->click();
+        });
+        showWebPreview(fx.dm, fx.prompts, nullptr, [](const QUrl &) { return false; });
+        QCOMPARE(shownTitle, QString("Kestrova home - applications"));
+        QCOMPARE(shownAddress, start.toString(QUrl::FullyEncoded));
+    }
+
+    void webPreviewWithoutProjectWritesCurrentDataFirst()
+    {
+        Fixture fx;
+        bool opened = false;
+        showWebPreview(fx.dm, fx.prompts, nullptr, [&](const QUrl &) { return opened = true; });
+        QVERIFY(!opened);
+        QCOMPARE(fx.prompts.messages(), QStringList{"No project loaded"});
+        QVERIFY(QFileInfo::exists(localWebDirectory() + "/CurrentData.js"));
+    }
+
+    void websiteCommand_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("expectedFiles");
+        QTest::newRow("everything") << QStringList{} << 0
+                                    << QStringList{"index.htm", "prefs.ptf", "town.ppr", "viewer.css"};
+        QTest::newRow("no viewer") << QStringList{"--no-viewer"} << 0 << QStringList{"prefs.ptf", "town.ppr"};
+        QTest::newRow("viewer only") << QStringList{"--no-project-files"} << 0
+                                     << QStringList{"index.htm", "viewer.css"};
+        QTest::newRow("nothing to copy") << QStringList{"--no-viewer", "--no-project-files"} << 2 << QStringList{};
+        QTest::newRow("unknown option") << QStringList{"--fast"} << 2 << QStringList{};
+    }
+    void websiteCommand()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, expectedFiles);
+        Fixture fx;
+        createProject(fx);
+        QTemporaryDir out;
+        const QString site = out.filePath("site");
+        QDir().mkpath(site);
+        QFile old(site + "/prefs.ptf");
+        QVERIFY(old.open(QIODevice::WriteOnly)); // replaced without a question
+        old.close();
+        QCOMPARE(runWebsiteVerb(QStringList{fx.path("town.ppr"), site} + options), exitCode);
+        const QStringList files = filesIn(site);
+        for (const QString &name : std::as_const(expectedFiles))
+            QVERIFY2(files.contains(name), qPrintable(name));
+        QCOMPARE(files.contains("index.htm"), expectedFiles.contains("index.htm"));
+        QCOMPARE(files.contains("town.ppr"), expectedFiles.contains("town.ppr"));
+        if (exitCode == 0 && !options.contains("--no-project-files")) {
+            QCOMPARE(QFile(site + "/prefs.ptf").size(), QFile(fx.path("prefs.ptf")).size());
+            QVERIFY(QFileInfo::exists(site + "/images/old/line_map_1.jpg"));
+        }
+    }
+
+    void websiteCommandFailures()
+    {
+        const QString program = QDir(QCoreApplication::applicationDirPath()).filePath("corvetta");
+        if (!QFileInfo::exists(program))
+            QSKIP("the program is not built beside the tests");
+        Fixture fx;
+        createProject(fx);
+        fx.write("plain", "a file");
+        const auto run = [&](const QStringList &args) {
+            QProcess p;
+            p.start(program, QStringList{"website"} + args);
+            p.waitForFinished(30000);
+            return qMakePair(p.exitCode(), QString::fromUtf8(p.readAllStandardError()));
+        };
+        auto [code, err] = run({fx.path("town.ppr"), fx.path("plain/site")});
+        QCOMPARE(code, 1);
+        QVERIFY2(err.contains("Fehler beim Kopieren (2)"), qPrintable(err));
+        std::tie(code, err) = run({fx.path("missing.ppr"), fx.path("site")});
+        QCOMPARE(code, 1);
+        QVERIFY(!QFileInfo::exists(fx.path("site")));
+        std::tie(code, err) = run({fx.path("town.ppr")});
+        QCOMPARE(code, 2);
+        QVERIFY2(err.contains("Usage: corvetta website"), qPrintable(err));
+    }
+};
+
+QTEST_MAIN(TestCreateWebsite)
+#include "tst_createwebsite.moc"
