@@ -6,6 +6,8 @@
 #include <QPolygonF>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace corvetta {
 
@@ -27,9 +29,35 @@ QFont CanvasFont::toQFont() const
     return f;
 }
 
+namespace {
+
+struct MeasuredFont {
+    CanvasFont key;
+    QFont font;
+    QFontMetrics metrics;
+};
+
+// A map uses three or four fonts for thousands of texts; building the font and its metrics
+// once per font keeps measuring out of the drawing time. The cache is never freed, so that
+// no QFont outlives the application at exit.
+const MeasuredFont &measured(const CanvasFont &f)
+{
+    thread_local auto *cache = new std::vector<std::unique_ptr<MeasuredFont>>();
+    for (const auto &e : *cache)
+        if (e->key == f)
+            return *e;
+    if (cache->size() >= 16)
+        cache->erase(cache->begin());
+    const QFont q = f.toQFont();
+    cache->push_back(std::make_unique<MeasuredFont>(MeasuredFont{f, q, QFontMetrics(q)}));
+    return *cache->back();
+}
+
+} // namespace
+
 QSize Canvas::textExtent(const QString &text, const CanvasFont &font)
 {
-    const QFontMetrics fm(font.toQFont());
+    const QFontMetrics &fm = measured(font).metrics;
     return {fm.horizontalAdvance(text), fm.ascent() + fm.descent()};
 }
 
@@ -123,8 +151,9 @@ void PainterCanvas::image(int x, int y, const QImage &image)
 void PainterCanvas::text(int x, int y, const QString &text, const CanvasFont &font, const QColor &color, int angle,
                          const std::optional<QColor> &background)
 {
-    const QFont qf = font.toQFont();
-    const QFontMetrics fm(qf);
+    const MeasuredFont &mf = measured(font);
+    const QFont &qf = mf.font;
+    const QFontMetrics &fm = mf.metrics;
     m_painter->save();
     m_painter->setRenderHint(QPainter::Antialiasing, true);
     m_painter->setRenderHint(QPainter::TextAntialiasing, true);

@@ -89,6 +89,7 @@ private slots:
     void backgroundImage();
     void backgroundImageErrors();
     void tablesLeftAsFound();
+    void svgAndPdf();
     void referencePicture();
 };
 
@@ -644,6 +645,27 @@ void TestRenderer::tablesLeftAsFound()
         QVERIFY(sameCall(first[i], second[i]));
 }
 
+void TestRenderer::svgAndPdf()
+{
+    test::Fixture f;
+    test::MapBuilder map{f.dm};
+    map.station(1, QStringLiteral("Markt"));
+    map.line(1, QStringLiteral("1"), {{0, 100}, {300, 100}});
+    map.place(1, 1, 100, 100);
+    const TLineMapPrefs prefs = basePrefs();
+    const QString svg = f.path(QStringLiteral("map.svg")), pdf = f.path(QStringLiteral("map.pdf"));
+    QVERIFY(renderLineMapSvg(f.dm, 1, QString(), kOutputShowElements, prefs, 1.0, 400, 300, svg).ok);
+    const QByteArray svgText = f.read(QStringLiteral("map.svg"));
+    QVERIFY(svgText.contains("<svg"));
+    QVERIFY(svgText.contains("Markt"));
+    QVERIFY(renderLineMapPdf(f.dm, 1, QString(), kOutputShowElements, prefs, 1.0, 400, 300, pdf).ok);
+    QVERIFY(f.read(QStringLiteral("map.pdf")).startsWith("%PDF"));
+    // A place that cannot be written is reported, not passed over.
+    QVERIFY(!renderLineMapPdf(f.dm, 1, QString(), kOutputShowElements, prefs, 1.0, 400, 300,
+                              f.path(QStringLiteral("no/such/dir/map.pdf")))
+                 .ok);
+}
+
 namespace {
 
 // A small town: two crossing lines, a branch, a pair of parallel lines, with every kind of
@@ -673,6 +695,9 @@ void buildTown(test::MapBuilder &map, TLineMapPrefs &prefs)
     map.place(4, 11, 300, 40);
     map.place(4, 2, 240, 80); // Markt: U1 and the bus two cells apart, a spread transfer station
     map.labelVisible(4, false, true);
+    map.line(5, QStringLiteral("T2"), {{220, 120}, {320, 220}, {380, 220}}, QColor(150, 60, 160));
+    map.place(5, 4, 280, 180); // Hafen: beside U1 on the diagonal, a rising bar
+    map.place(5, 12, 360, 220);
 
     prefs = basePrefs();
     prefs.Name = QStringLiteral("Town");

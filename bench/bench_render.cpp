@@ -1,0 +1,238 @@
+// Drawing a dense line map: the renderer against replaying its primitives on a bare painter,
+// and how the drawing time grows with four times the stations.
+
+#include "linemap/geometry/geometry.h"
+#include "linemap/render/renderer.h"
+#include "storage/prompts.h"
+#include "storage/tdm1.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+using namespace corvetta;
+
+namespace {
+
+constexpr int kSide = 1200, kRaster = 20, kLines = 60, kSectionsPerLine = 40;
+
+struct DenseMap {
+    ScriptedPrompts prompts;
+    Tdm1 dm{&prompts};
+    TLineMapPrefs prefs;
+};
+
+// 60 lines of 40 sections wandering over the raster; `stationRows` station rows of which a
+// fifth are the rows of transfer stations (two lines each, at one point or apart).
+std::unique_ptr<DenseMap> buildDenseMap(int stationRows)
+{
+    auto m = std::make_unique<DenseMap>();
+    Tdm1 &dm = m->dm;
+    std::mt19937 rng(4711);
+    const auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+
+    struct Section {
+        int sx, sy, ex, ey;
+    };
+    std::vector<std::vector<Section>> lines(kLines + 1);
+    for (int line = 1; line <= kLines; ++line) {
+        dm.cdsLines.appendValues({{"ID", line}, {"Line", QStringLiteral("L%1").arg(line)}});
+        dm.cdsLineGraphic.appendValues({{"LineID", line},
+                                        {"ColorRed", uniform(0, 200)},
+                                        {"ColorGreen", uniform(0, 200)},
+                                        {"ColorBlue", uniform(0, 200)}});
+        dm.cdsLineMapLines.appendValues({{"LineMapID", 1},
+                                         {"LineID", line},
+                                         {"DefaultColor", true},
+                                         {"DefaultWidth", true},
+                                         {"VehicleDefaultColor", true}});
+        int x = uniform(5, kSide / kRaster - 5) * kRaster, y = uniform(5, kSide / kRaster - 5) * kRaster;
+        int direction = uniform(0, 7) * 45;
+        for (int s = 1; s <= kSectionsPerLine; ++s) {
+            int sx, sy, nx, ny;
+            int attempts = 0;
+            do {
+                // Wander, and head back toward the middle when the edge is in the way.
+                direction = ++attempts > 2 ? DirectionOf(x, y, kSide / 2, kSide / 2)
+                                           : (direction + 45 * uniform(-1, 1) + 360) % 360;
+                StepOf(direction, sx, sy);
+                const int cells = uniform(1, 3);
+                nx = x + sx * cells * kRaster;
+                ny = y + sy * cells * kRaster;
+            } while (nx < kRaster || ny < kRaster || nx > kSide - kRaster || ny > kSide - kRaster);
+            dm.cdsLineMapLineSections.appendValues({{"LineMapID", 1},
+                                                    {"LineID", line},
+                                                    {"SectionID", s},
+                                                    {"GroupID", 1},
+                                                    {"StartX", x},
+                                                    {"StartY", y},
+                                                    {"EndX", nx},
+                                                    {"EndY", ny},
+                                                    {"Degree", DirectionOf(x, y, nx, ny)}});
+            lines[line].push_back({x, y, nx, ny});
+            x = nx;
+            y = ny;
+        }
+    }
+
+    const auto pointOn = [&](int line, int &section, int &px, int &py) {
+        section = uniform(1, kSectionsPerLine);
+        const Section &s = lines[line][section - 1];
+        const int steps = std::max(std::abs(s.ex - s.sx), std::abs(s.ey - s.sy)) / kRaster;
+        const int k = uniform(0, steps);
+        px = s.sx + (s.ex > s.sx ? 1 : s.ex < s.sx ? -1 : 0) * k * kRaster;
+        py = s.sy + (s.ey > s.sy ? 1 : s.ey < s.sy ? -1 : 0) * k * kRaster;
+    };
+    const auto place = [&](int line, int section, int station, int px, int py) {
+        dm.cdsLineMapStations.appendValues(
+            {{"LineID", line}, {"LineSectionID", section}, {"StationID", station}, {"XPos", px}, {"YPos", py}});
+    };
+    const int transfers = stationRows / 5;
+    int stationId = 0, rows = 0;
+    while (rows < stationRows) {
+        ++stationId;
+        dm.cdsStations.appendValues({{"ID", stationId}, {"Station", QStringLiteral("Station %1").arg(stationId)}});
+        const int line = uniform(1, kLines);
+        int section, px, py;
+        pointOn(line, section, px, py);
+        place(line, section, stationId, px, py);
+        ++rows;
+        if (stationId <= transfers / 2 && rows < stationRows) {
+            const int other = line % kLines + 1;
+            int section2, qx, qy;
+            pointOn(other, section2, qx, qy);
+            // Half of them where both lines meet, the others one or two cells beside it.
+            qx = px + (stationId % 2 ? 0 : kRaster * (stationId % 4 == 0 ? 1 : 2));
+            qy = py + (stationId % 2 ? 0 : kRaster * (stationId % 3 == 0 ? 1 : 0));
+            place(other, section2, stationId, qx, qy);
+            ++rows;
+        }
+    }
+
+    TLineMapPrefs &p = m->prefs;
+    p.Width = p.Height = kSide;
+    p.LineRasterWidth = kRaster;
+    p.LineDrawWidth = 6;
+    p.LineTextPosStart = p.LineTextPosEnd = true;
+    p.LineTextFont = {QStringLiteral("Arial"), 9, 1, true};
+    p.StationFont = {QStringLiteral("Arial"), 7};
+    p.MultiStationFont = {QStringLiteral("Arial"), 8, 1, true};
+    p.MultiStationRoundParallel = true;
+    for (auto &d : p.aStationDirectionPrefs)
+        d = {ABOVE, 0, 0, DIRTOP, 0};
+    p.aStationDirectionPrefs[WE].Rotation = 45;
+    return m;
+}
+
+DenseMap &denseMap(int factor)
+{
+    static std::map<int, std::unique_ptr<DenseMap>> maps;
+    auto &m = maps[factor];
+    if (!m)
+        m = buildDenseMap(1500 * factor);
+    return *m;
+}
+
+constexpr TShowElements kAll = kOutputShowElements | SHOW_RASTER;
+
+void BM_DrawLineMap(benchmark::State &state)
+{
+    DenseMap &m = denseMap(int(state.range(0)));
+    ImageCanvas canvas(QSize(kSide, kSide));
+    for (auto _ : state) {
+        DrawLineMap(m.dm, 1, QString(), kAll, m.prefs, canvas, 1.0, kSide, kSide);
+        benchmark::DoNotOptimize(canvas.image().constBits());
+    }
+}
+
+// The same drawing calls, recorded once, painted again without touching any table.
+void BM_PrimitivesOnly(benchmark::State &state)
+{
+    DenseMap &m = denseMap(int(state.range(0)));
+    RecordingCanvas rec;
+    DrawLineMap(m.dm, 1, QString(), kAll, m.prefs, rec, 1.0, kSide, kSide);
+    ImageCanvas canvas(QSize(kSide, kSide));
+    using Kind = RecordingCanvas::Kind;
+    for (auto _ : state) {
+        canvas.resize(kSide, kSide);
+        for (const RecordingCanvas::Call &c : rec.calls) {
+            switch (c.kind) {
+            case Kind::Rectangle:
+                canvas.rectangle(c.x1, c.y1, c.x2, c.y2, c.color, c.penWidth, c.fill);
+                break;
+            case Kind::Ellipse:
+                canvas.ellipse(c.x1, c.y1, c.x2, c.y2, c.color, c.penWidth, c.fill);
+                break;
+            case Kind::Polygon:
+                canvas.polygon(c.points, c.fill);
+                break;
+            case Kind::Line:
+                canvas.line(c.x1, c.y1, c.x2, c.y2, c.color, c.penWidth);
+                break;
+            case Kind::Image:
+                break;
+            case Kind::Text:
+                canvas.text(c.x1, c.y1, c.text, c.font, c.color, c.angle,
+                            c.opaque ? std::optional<QColor>(c.fill) : std::nullopt);
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(canvas.image().constBits());
+    }
+}
+
+BENCHMARK(BM_DrawLineMap)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrimitivesOnly)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// Keeps the per-iteration times so that the ratios can be printed after the run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times; // name → CPU time per iteration, ms
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+                times[r.benchmark_name()] = r.GetAdjustedCPUTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    // CORVETTA_BENCH_PNG=<path> keeps a picture of the 1x map to look at.
+    if (const QString png = qEnvironmentVariable("CORVETTA_BENCH_PNG"); !png.isEmpty()) {
+        DenseMap &m = denseMap(1);
+        renderLineMapImage(m.dm, 1, QString(), kAll, m.prefs, 1.0, kSide, kSide).save(png);
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    const auto t = [&](const char *name) {
+        const auto it = reporter.times.find(name);
+        return it == reporter.times.end() ? 0.0 : it->second;
+    };
+    const double draw1 = t("BM_DrawLineMap/1"), draw4 = t("BM_DrawLineMap/4");
+    const double prim1 = t("BM_PrimitivesOnly/1"), prim4 = t("BM_PrimitivesOnly/4");
+    // CPU time: the machine may be shared, and drawing runs on one thread.
+    if (draw1 > 0 && prim1 > 0)
+        std::printf("(a) DrawLineMap / primitives only, 1x stations: %.3f (goal <= 1.5)\n", draw1 / prim1);
+    if (draw4 > 0 && prim4 > 0)
+        std::printf("    DrawLineMap / primitives only, 4x stations: %.3f\n", draw4 / prim4);
+    if (draw1 > 0 && draw4 > 0)
+        std::printf("(b) DrawLineMap 4x / 1x stations: %.3f (goal <= 4.5)\n", draw4 / draw1);
+    benchmark::Shutdown();
+    return 0;
+}
