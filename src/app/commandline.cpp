@@ -30,7 +30,11 @@ QString usage()
         "                            website, replacing files of the same name there\n"
         "  check PROJECT.ppr [--convert]\n"
         "                            open a project as the program does, print its messages\n"
-        "                            and every integrity problem; exit 0 only when clean\n");
+        "                            and every integrity problem; exit 0 only when clean\n"
+        "  render PROJECT.ppr --map NAME-or-ID [--zoom PERCENT | --width PX | --height PX]\n"
+        "         [--show grid,image,lines,stations,transfers] [--background FILE]\n"
+        "         -o OUT.(jpg|bmp|png|svg|pdf)\n"
+        "                            draw a line map into an image, SVG or PDF file\n");
 }
 
 bool hasDisplay()

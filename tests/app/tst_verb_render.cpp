@@ -1,0 +1,192 @@
+#include "app/commandline.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace corvetta;
+using namespace corvetta::test;
+
+namespace {
+
+// A project on disk with one map "Netz" (ID 1) of 2400 × 1000: a line across it with two
+// stations.
+struct RenderProject : Fixture {
+    RenderProject()
+    {
+        openEmpty();
+        dm.WriteProjectHeader();
+        const int a = dm.AddStation(QStringLiteral("Anger"));
+        const int b = dm.AddStation(QStringLiteral("Bahnhof"));
+        const int line = dm.AddLine(QStringLiteral("U1"));
+        dm.ReplaceLineStations(line, {QStringLiteral("Anger"), QStringLiteral("Bahnhof")});
+        const int map = dm.AddLineMap(QStringLiteral("Netz"));
+        dm.cdsLineMapPrefs.appendValues({{"LineMapID", map},
+                                         {"Width", 2400},
+                                         {"Height", 1000},
+                                         {"LineRasterWidth", 20},
+                                         {"LineDrawWidth", 8},
+                                         {"BackgroundColorRed", 255},
+                                         {"BackgroundColorGreen", 255},
+                                         {"BackgroundColorBlue", 255},
+                                         {"StationFontName", "Arial"},
+                                         {"StationFontSize", 10}});
+        dm.SaveLineMapPrefs();
+        dm.cdsLineMapLines.appendValues(
+            {{"LineMapID", map}, {"LineID", line}, {"DefaultColor", true}, {"DefaultWidth", true}});
+        dm.cdsLineMapLineSections.appendValues({{"LineMapID", map},
+                                                {"LineID", line},
+                                                {"SectionID", 1},
+                                                {"GroupID", 1},
+                                                {"StartX", 40},
+                                                {"StartY", 500},
+                                                {"EndX", 2360},
+                                                {"EndY", 500},
+                                                {"Degree", 90}});
+        dm.SaveLineMapLines();
+        dm.SaveLineMapLineSections();
+        dm.cdsLineMapStations.appendValues(
+            {{"LineID", line}, {"LineSectionID", 1}, {"StationID", a}, {"XPos", 40}, {"YPos", 500}});
+        dm.cdsLineMapStations.appendValues(
+            {{"LineID", line}, {"LineSectionID", 1}, {"StationID", b}, {"XPos", 2360}, {"YPos", 500}});
+        dm.SaveLineMapStations(map);
+    }
+};
+
+struct VerbResult {
+    int exitCode = 0;
+    QString err;
+};
+
+// Runs the verb in this process with its standard error caught in a file.
+VerbResult render(const QStringList &args)
+{
+    QTemporaryFile capture;
+    if (!capture.open())
+        qFatal("no temporary file");
+    fflush(stderr);
+    const int saved = dup(fileno(stderr));
+    dup2(capture.handle(), fileno(stderr));
+    VerbResult r;
+    r.exitCode = runRenderVerb(args);
+    fflush(stderr);
+    dup2(saved, fileno(stderr));
+    close(saved);
+    capture.seek(0);
+    r.err = QString::fromUtf8(capture.readAll());
+    return r;
+}
+
+} // namespace
+
+class TstVerbRender : public QObject {
+    Q_OBJECT
+private slots:
+    void writesEveryFormat_data();
+    void writesEveryFormat();
+    void sizeAndShowOptions_data();
+    void sizeAndShowOptions();
+    void failures_data();
+    void failures();
+};
+
+void TstVerbRender::writesEveryFormat_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("signature");
+    QTest::newRow("png") << "map.png" << QByteArray("\x89PNG");
+    QTest::newRow("jpeg") << "map.jpeg" << QByteArray("\xFF\xD8\xFF");
+    QTest::newRow("bmp") << "map.bmp" << QByteArray("BM");
+    QTest::newRow("svg") << "map.svg" << QByteArray("<?xml");
+    QTest::newRow("pdf") << "map.pdf" << QByteArray("%PDF");
+}
+
+void TstVerbRender::writesEveryFormat()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, signature);
+    RenderProject p;
+    const VerbResult r = render({p.path("test.ppr"), "--map", "Netz", "-o", p.path(fileName)});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(p.read(fileName).startsWith(signature));
+    if (fileName.endsWith("svg"))
+        QVERIFY(p.read(fileName).contains("width=\"1200"));
+}
+
+void TstVerbRender::sizeAndShowOptions_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QColor>("middle"); // the middle of the line
+    QTest::newRow("fitted by default") << QStringList{"--map", "Netz"} << QSize(1200, 500) << QColor(Qt::black);
+    QTest::newRow("map by ID") << QStringList{"--map", "1"} << QSize(1200, 500) << QColor(Qt::black);
+    QTest::newRow("zoom") << QStringList{"--map", "Netz", "--zoom", "25"} << QSize(600, 250) << QColor(Qt::black);
+    QTest::newRow("width") << QStringList{"--map=Netz", "--width=240"} << QSize(240, 100) << QColor(Qt::black);
+    QTest::newRow("height") << QStringList{"--map", "Netz", "--height", "100"} << QSize(240, 100) << QColor(Qt::black);
+    QTest::newRow("without lines") << QStringList{"--map", "Netz", "--show", "stations,transfers"} << QSize(1200, 500)
+                                   << QColor(Qt::white);
+}
+
+void TstVerbRender::sizeAndShowOptions()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QSize, size);
+    QFETCH(QColor, middle);
+    RenderProject p;
+    const VerbResult r = render(QStringList{p.path("test.ppr"), "-o", p.path("map.png")} + options);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    const QImage image(p.path("map.png"));
+    QCOMPARE(image.size(), size);
+    QCOMPARE(image.pixelColor(size.width() / 2, size.height() / 2), middle);
+}
+
+void TstVerbRender::failures_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown map") << QStringList{"--map", "Stadt"} << "map.png"
+                                 << "the project has no line map \"Stadt\"";
+    QTest::newRow("unknown map ID") << QStringList{"--map", "7"} << "map.png"
+                                    << "no line map \"7\"";
+    QTest::newRow("too wide") << QStringList{"--map", "Netz", "--width", "1300"} << "map.png"
+                              << "Maximum allowed is 1200 Pixel";
+    QTest::newRow("zoom too large") << QStringList{"--map", "Netz", "--zoom", "100"} << "map.png"
+                                    << "Value above the allowed maximum of 1200 Pixel width and height";
+    QTest::newRow("zoom of nothing") << QStringList{"--map", "Netz", "--zoom", "0"} << "map.png"
+                                     << "Value too small";
+    QTest::newRow("zoom not a number") << QStringList{"--map", "Netz", "--zoom", "big"} << "map.png"
+                                       << "--zoom needs a number";
+    QTest::newRow("two sizes") << QStringList{"--map", "Netz", "--zoom", "20", "--width", "300"} << "map.png"
+                               << "give only one of --zoom, --width and --height";
+    QTest::newRow("unknown element") << QStringList{"--map", "Netz", "--show", "lines,trams"} << "map.png"
+                                     << "not \"trams\"";
+    QTest::newRow("unknown format") << QStringList{"--map", "Netz"} << "map.tif"
+                                    << "The file map.tif was not saved";
+    QTest::newRow("background not a picture") << QStringList{"--map", "Netz", "--background", "notes.txt"} << "map.png"
+                                              << "must be a .bmp, .jpg, .jpeg or .gif file";
+    QTest::newRow("no map") << QStringList{} << "map.png"
+                            << "no map given";
+}
+
+void TstVerbRender::failures()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, output);
+    QFETCH(QString, message);
+    RenderProject p;
+    const VerbResult r = render(QStringList{p.path("test.ppr"), "-o", p.path(output)} + options);
+    QVERIFY(r.exitCode != 0);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY(!QFile::exists(p.path(output)));
+}
+
+QTEST_MAIN(TstVerbRender)
+#include "tst_verb_render.moc"

@@ -1,0 +1,398 @@
+#include "linemap/ui/printlinemap.h"
+#include "testsupport.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace corvetta;
+using namespace corvetta::test;
+
+namespace {
+
+// A project with one map "Plan" of the given size: one line drawn across it with a station
+// at each end.
+struct MapProject : Fixture {
+    explicit MapProject(int width = 2400, int height = 1000, bool backgroundImageOn = false)
+    {
+        openEmpty();
+        const int a = dm.AddStation(QStringLiteral("Anger"));
+        const int b = dm.AddStation(QStringLiteral("Bahnhof"));
+        const int line = dm.AddLine(QStringLiteral("U1"));
+        dm.ReplaceLineStations(line, {QStringLiteral("Anger"), QStringLiteral("Bahnhof")});
+        mapId = dm.AddLineMap(QStringLiteral("Plan"));
+        dm.cdsLineMapPrefs.appendValues({{"LineMapID", mapId},
+                                         {"Width", width},
+                                         {"Height", height},
+                                         {"LineRasterWidth", 20},
+                                         {"LineDrawWidth", 8},
+                                         {"BackgroundColorRed", 255},
+                                         {"BackgroundColorGreen", 255},
+                                         {"BackgroundColorBlue", 255},
+                                         {"BackgroundImageOn", backgroundImageOn},
+                                         {"StationFontName", "Arial"},
+                                         {"StationFontSize", 10}});
+        dm.SaveLineMapPrefs();
+        const int y = height / 2;
+        dm.cdsLineMapLines.appendValues(
+            {{"LineMapID", mapId}, {"LineID", line}, {"DefaultColor", true}, {"DefaultWidth", true}});
+        dm.cdsLineMapLineSections.appendValues({{"LineMapID", mapId},
+                                                {"LineID", line},
+                                                {"SectionID", 1},
+                                                {"GroupID", 1},
+                                                {"StartX", 40},
+                                                {"StartY", y},
+                                                {"EndX", width - 40},
+                                                {"EndY", y},
+                                                {"Degree", 90}});
+        dm.SaveLineMapLines();
+        dm.SaveLineMapLineSections();
+        dm.cdsLineMapStations.clear();
+        dm.cdsLineMapStations.appendValues(
+            {{"LineID", line}, {"LineSectionID", 1}, {"StationID", a}, {"XPos", 40}, {"YPos", y}});
+        dm.cdsLineMapStations.appendValues(
+            {{"LineID", line}, {"LineSectionID", 1}, {"StationID", b}, {"XPos", width - 40}, {"YPos", y}});
+        dm.SaveLineMapStations(mapId);
+        // What the window shows must come from the files, not from what was left in memory.
+        dm.cdsLineMapStations.clear();
+        prompts.clear();
+    }
+    int mapId = -1;
+};
+
+template <typename T> T *child(QWidget &w, const char *name)
+{
+    T *c = w.findChild<T *>(QLatin1String(name));
+    if (!c)
+        qFatal("no control %s", name);
+    return c;
+}
+
+// Types into an entry field and leaves it, as the user does.
+void enter(QLineEdit *field, const QString &text)
+{
+    field->setFocus();
+    field->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Delete);
+    else
+        QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+QStringList sizeTexts(QWidget &w)
+{
+    return {child<QLineEdit>(w, "leZoomFactor")->text(), child<QLineEdit>(w, "leWidth")->text(),
+            child<QLineEdit>(w, "leHeight")->text()};
+}
+
+} // namespace
+
+class TstPrintLineMap : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void opensAtFittingZoom_data();
+    void opensAtFittingZoom();
+    void sizeEntries_data();
+    void sizeEntries();
+    void entryTakesEffectOnUpdatePreview();
+    void unknownMapIsRefused();
+    void save_data();
+    void save();
+    void deletePreviewDisablesSaveAndPrint();
+    void showChoicesSurviveReopening();
+    void backgroundImagePicker_data();
+    void backgroundImagePicker();
+    void unreadableBackgroundKeepsPreview();
+    void printedImageFillsThePage();
+};
+
+void TstPrintLineMap::opensAtFittingZoom_data()
+{
+    QTest::addColumn<int>("mapWidth");
+    QTest::addColumn<int>("mapHeight");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("sizeStatus");
+    QTest::addColumn<QString>("storageStatus");
+    QTest::newRow("wide") << 2400 << 1000 << QStringList{"50", "1200", "500"} << "Image size: 600,000 pixel"
+                          << "Storage location (display/clipboard): 2.29 MB";
+    QTest::newRow("tall") << 1000 << 3000 << QStringList{"40", "400", "1200"} << "Image size: 480,000 pixel"
+                          << "Storage location (display/clipboard): 1.83 MB";
+    QTest::newRow("fits") << 1000 << 800 << QStringList{"100", "1000", "800"} << "Image size: 800,000 pixel"
+                          << "Storage location (display/clipboard): 3.05 MB";
+}
+
+void TstPrintLineMap::opensAtFittingZoom()
+{
+    QFETCH(int, mapWidth);
+    QFETCH(int, mapHeight);
+    MapProject p(mapWidth, mapHeight);
+    TfmPrintLineMap w(p.dm);
+    QVERIFY(w.openForMap(QStringLiteral("Plan")));
+    QCOMPARE(p.prompts.messages(), QStringList());
+    QTEST(sizeTexts(w), "fields");
+    const QStringList fields = sizeTexts(w);
+    QCOMPARE(w.preview().size(), QSize(fields[1].toInt(), fields[2].toInt()));
+    QTEST(child<QLabel>(w, "lStatusImageSize")->text(), "sizeStatus");
+    QTEST(child<QLabel>(w, "lStatusStorage")->text(), "storageStatus");
+    QVERIFY(child<QToolButton>(w, "tbSave")->isEnabled());
+    QVERIFY(child<QToolButton>(w, "tbPrint")->isEnabled());
+    // The line is drawn across the middle of the map.
+    QCOMPARE(w.preview().pixelColor(fields[1].toInt() / 2, fields[2].toInt() / 2), QColor(Qt::black));
+}
+
+void TstPrintLineMap::sizeEntries_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("beeps");
+    QTest::addColumn<QStringList>("fields");
+    const QStringList restored{"50", "1200", "500"};
+    const QString sideLimit = "Value above the allowed maximum of 1200 Pixel width and height";
+    QTest::newRow("zoom above the side limit") << "leZoomFactor"
+                                               << "100" << sideLimit << false << restored;
+    QTest::newRow("zoom accepted") << "leZoomFactor"
+                                   << "25"
+                                   << "" << false << QStringList{"25", "600", "250"};
+    QTest::newRow("zoom with decimals") << "leZoomFactor"
+                                        << "12,5"
+                                        << "" << false << QStringList{"12.5", "300", "125"};
+    QTest::newRow("zoom emptied") << "leZoomFactor"
+                                  << ""
+                                  << "" << true << restored;
+    QTest::newRow("zoom unchanged") << "leZoomFactor"
+                                    << "50"
+                                    << "" << false << restored;
+    QTest::newRow("zoom of nothing") << "leZoomFactor"
+                                     << "0"
+                                     << "Value too small: the image must be at least 1 pixel wide and high" << false
+                                     << restored;
+    QTest::newRow("width above the limit") << "leWidth"
+                                           << "1300"
+                                           << "Maximum allowed is 1200 Pixel" << false << restored;
+    QTest::newRow("width accepted") << "leWidth"
+                                    << "600"
+                                    << "" << false << QStringList{"25", "600", "250"};
+    QTest::newRow("width emptied") << "leWidth"
+                                   << ""
+                                   << "" << true << restored;
+    QTest::newRow("height above the limit") << "leHeight"
+                                            << "501"
+                                            << "Maximum allowed is 1200 Pixel" << false << restored;
+    QTest::newRow("height accepted") << "leHeight"
+                                     << "250"
+                                     << "" << false << QStringList{"25", "600", "250"};
+}
+
+void TstPrintLineMap::sizeEntries()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(bool, beeps);
+    MapProject p;
+    TfmPrintLineMap w(p.dm);
+    QVERIFY(w.openForMap(QStringLiteral("Plan")));
+    p.prompts.clear();
+    enter(child<QLineEdit>(w, field.toLatin1().constData()), text);
+    QCOMPARE(p.prompts.messages(), message.isEmpty() ? QStringList() : QStringList{message});
+    const bool beeped = std::any_of(p.prompts.records.begin(), p.prompts.records.end(),
+                                    [](const PromptRecord &r) { return r.kind == PromptRecord::Beep; });
+    QCOMPARE(beeped, beeps);
+    QTEST(sizeTexts(w), "fields");
+}
+
+void TstPrintLineMap::entryTakesEffectOnUpdatePreview()
+{
+    MapProject p;
+    TfmPrintLineMap w(p.dm);
+    QVERIFY(w.openForMap(QStringLiteral("Plan")));
+    enter(child<QLineEdit>(w, "leZoomFactor"), QStringLiteral("25"));
+    QCOMPARE(w.preview().size(), QSize(1200, 500));
+    QTest::mouseClick(child<QPushButton>(w, "bbRefreshPreview"), Qt::LeftButton);
+    QCOMPARE(w.preview().size(), QSize(600, 250));
+    QCOMPARE(child<QLabel>(w, "lStatusImageSize")->text(), QStringLiteral("Image size: 150,000 pixel"));
+}
+
+void TstPrintLineMap::unknownMapIsRefused()
+{
+    MapProject p;
+    TfmPrintLineMap w(p.dm);
+    QVERIFY(!w.openForMap(QStringLiteral("Nowhere")));
+    QCOMPARE(p.prompts.messages().size(), 1);
+    QVERIFY(!child<QToolButton>(w, "tbSave")->isEnabled());
+
+    // A map whose settings are missing is not drawn with another map's settings.
+    QVERIFY(w.openForMap(QStringLiteral("Plan")));
+    const int other = p.dm.AddLineMap(QStringLiteral("Bare"));
+    QVERIFY(other > 0);
+    p.prompts.clear();
+    QVERIFY(!w.openForMap(QStringLiteral("Bare")));
+    QCOMPARE(p.prompts.messages(),
+             QStringList{"The settings of the line map Bare were not found in line_map_prefs.ptf."});
+}
+
+void TstPrintLineMap::save_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("signature"); // empty: nothing may be written
+    QTest::newRow("png") << "out.png" << QByteArray("\x89PNG");
+    QTest::newRow("jpeg") << "out.JPG" << QByteArray("\xFF\xD8\xFF");
+    QTest::newRow("bmp") << "out.bmp" << QByteArray("BM");
+    QTest::newRow("svg") << "out.svg" << QByteArray("<?xml");
+    QTest::newRow("pdf") << "out.pdf" << QByteArray("%PDF");
+    QTest::newRow("tif") << "out.tif" << QByteArray();
+}
+
+void TstPrintLineMap::save()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, signature);
+    MapProject p;
+    TfmPrintLineMap w(p.dm);
+    QVERIFY(w.openForMap(QStringLiteral("Plan")));
+    p.prompts.clear();
+    p.prompts.fileAnswers = {p.path(fileName)};
+    QTest::mouseClick(child<QToolButton>(w, "tbSave"), Qt::LeftButton);
+    QCOMPARE(p.prompts.records.value(0).kind, PromptRecord::SaveFile);
+
+    const QByteArray written = p.read(fileName);
+    if (signature.isEmpty()) {
+        QVERIFY(!QFile::exists(p.path(fileName)));
+        QCOMPARE(p.prompts.messages(), QStringList{unknownFormatMessage(fileName)});
+        return;
+    }
+    QCOMPARE(p.prompts.messages(), QStringList());
+    QVERIFY2(written.startsWith(signature), written.left(16).toHex().constData());
+    if (fileName.endsWith("svg"))
+        QVERIFY(written.contains("<svg"));
+    if (!fileName.endsWith("svg") && !fileName.endsWith("pdf"))
+        QCOMPARE(QImageReader(p.path(fileName)).size(), QSize(1200, 500));
+}
+
+void TstPrintLineMap::deletePreviewDisablesSaveAndPrint()
+{
+    MapProject p;
+    TfmPrintLineMap w(p.dm);
+    QVERIFY(w.openForMap(QStringLiteral("Plan")));
+    QTest::mouseClick(child<QToolButton>(w, "tbClear"), Qt::LeftButton);
+    QVERIFY(!w.hasPreview());
+    QCOMPARE(w.preview().size(), QSize(10, 10));
+    QVERIFY(!child<QToolButton>(w, "tbSave")->isEnabled());
+    QVERIFY(!child<QToolButton>(w, "tbPrint")->isEnabled());
+    QCOMPARE(child<QLabel>(w, "lStatusImageSize")->text(), QString());
+    QCOMPARE(child<QLabel>(w, "lStatusStorage")->text(), QString());
+
+    QTest::mouseClick(child<QPushButton>(w, "bbRefreshPreview"), Qt::LeftButton);
+    QVERIFY(child<QToolButton>(w, "tbSave")->isEnabled());
+    QCOMPARE(w.preview().size(), QSize(1200, 500));
+}
+
+void TstPrintLineMap::showChoicesSurviveReopening()
+{
+    MapProject p;
+    {
+        TfmPrintLineMap w(p.dm);
+        QVERIFY(w.openForMap(QStringLiteral("Plan")));
+        QVERIFY(!child<QCheckBox>(w, "cbShowRaster")->isChecked());
+        for (const char *name : {"cbShowImage", "cbShowLines", "cbShowStations", "cbShowMultipleStations"})
+            QVERIFY2(child<QCheckBox>(w, name)->isChecked(), name);
+        child<QCheckBox>(w, "cbShowRaster")->setChecked(true);
+        child<QCheckBox>(w, "cbShowLines")->setChecked(false);
+        enter(child<QLineEdit>(w, "leZoomFactor"), QStringLiteral("25"));
+    }
+    TfmPrintLineMap again(p.dm);
+    QVERIFY(again.openForMap(QStringLiteral("Plan")));
+    QVERIFY(child<QCheckBox>(again, "cbShowRaster")->isChecked());
+    QVERIFY(!child<QCheckBox>(again, "cbShowLines")->isChecked());
+    // The size is fitted afresh on every opening.
+    QCOMPARE(sizeTexts(again), (QStringList{"50", "1200", "500"}));
+    // Without lines the line's place shows the background, between the lines of the grid.
+    QCOMPARE(again.preview().pixelColor(605, 250), QColor(192, 192, 192));
+    QCOMPARE(again.preview().pixelColor(605, 255), QColor(Qt::white));
+
+    child<QCheckBox>(again, "cbShowRaster")->setChecked(false);
+    child<QCheckBox>(again, "cbShowLines")->setChecked(true);
+}
+
+void TstPrintLineMap::backgroundImagePicker_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("bmp") << "/pictures/town.bmp" << true;
+    QTest::newRow("jpeg upper case") << "/pictures/town.JPEG" << true;
+    QTest::newRow("gif") << "/pictures/town.gif" << true;
+    QTest::newRow("png") << "/pictures/town.png" << false;
+    QTest::newRow("no extension") << "/pictures/town" << false;
+}
+
+void TstPrintLineMap::backgroundImagePicker()
+{
+    QFETCH(QString, chosen);
+    QFETCH(bool, taken);
+    MapProject p(2400, 1000, true);
+    TfmPrintLineMap w(p.dm);
+    QVERIFY(w.openForMap(QStringLiteral("Plan")));
+    auto *use = child<QCheckBox>(w, "cbBackgroundImage");
+    QCOMPARE(use->text(), QStringLiteral("Change background image"));
+    QVERIFY(!child<QPushButton>(w, "sbBackgroundImage")->isEnabled());
+    use->setChecked(true);
+    QVERIFY(child<QPushButton>(w, "sbBackgroundImage")->isEnabled());
+    QVERIFY(child<QLineEdit>(w, "eBackgroundImage")->isReadOnly());
+
+    child<QLineEdit>(w, "eBackgroundImage")->setText("/pictures/before.bmp");
+    p.prompts.clear();
+    p.prompts.fileAnswers = {chosen};
+    QTest::mouseClick(child<QPushButton>(w, "sbBackgroundImage"), Qt::LeftButton);
+    QCOMPARE(child<QLineEdit>(w, "eBackgroundImage")->text(), taken ? chosen : QString());
+    QCOMPARE(p.prompts.records.last().kind, taken ? PromptRecord::OpenFile : PromptRecord::Beep);
+    use->setChecked(false);
+}
+
+void TstPrintLineMap::unreadableBackgroundKeepsPreview()
+{
+    MapProject p;
+    p.write(QStringLiteral("broken.jpg"), QByteArray("this is no picture"));
+    TfmPrintLineMap w(p.dm);
+    QVERIFY(w.openForMap(QStringLiteral("Plan")));
+    const QImage before = w.preview();
+    child<QCheckBox>(w, "cbBackgroundImage")->setChecked(true);
+    p.prompts.fileAnswers = {p.path(QStringLiteral("broken.jpg"))};
+    QTest::mouseClick(child<QPushButton>(w, "sbBackgroundImage"), Qt::LeftButton);
+    enter(child<QLineEdit>(w, "leZoomFactor"), QStringLiteral("25"));
+    p.prompts.clear();
+    QTest::mouseClick(child<QPushButton>(w, "bbRefreshPreview"), Qt::LeftButton);
+    QCOMPARE(p.prompts.messages().size(), 1);
+    QVERIFY(w.hasPreview());
+    QCOMPARE(w.preview(), before);
+    QCOMPARE(child<QLabel>(w, "lStatusImageSize")->text(), QStringLiteral("Image size: 600,000 pixel"));
+
+    // Saving as SVG draws what the preview shows, not the refused settings.
+    p.prompts.clear();
+    p.prompts.fileAnswers = {p.path(QStringLiteral("kept.svg"))};
+    QTest::mouseClick(child<QToolButton>(w, "tbSave"), Qt::LeftButton);
+    QCOMPARE(p.prompts.messages(), QStringList());
+    QVERIFY(p.read(QStringLiteral("kept.svg")).contains("width=\"1200"));
+
+    child<QCheckBox>(w, "cbBackgroundImage")->setChecked(false);
+}
+
+void TstPrintLineMap::printedImageFillsThePage()
+{
+    const QRect page(0, 0, 4000, 6000);
+    QCOMPARE(TfmPrintLineMap::fitImage(QSize(1200, 500), page, false), QRect(0, 0, 4000, 1666));
+    QCOMPARE(TfmPrintLineMap::fitImage(QSize(1200, 500), page, true), QRect(0, 2167, 4000, 1666));
+    QCOMPARE(TfmPrintLineMap::fitImage(QSize(400, 1200), QRect(100, 100, 2000, 2000), true),
+             QRect(767, 100, 666, 2000));
+}
+
+QTEST_MAIN(TstPrintLineMap)
+#include "tst_printlinemap.moc"
