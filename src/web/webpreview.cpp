@@ -78,10 +78,25 @@ QByteArray currentDataScript(const QString &projectDirectory)
     return QByteArray("\xEF\xBB\xBF") + line.toUtf8() + QByteArray("\r\n");
 }
 
+namespace {
+
+// The copy is made once; a program installed later with a newer viewer replaces it, so
+// the preview never runs an old viewer on files the new program wrote.
+bool viewerCopyNeeded(const QDir &web, const QString &programDirectory)
+{
+    const QFileInfo copied(web.filePath(QStringLiteral("index.htm")));
+    if (!copied.exists())
+        return true;
+    const QFileInfo delivered(QDir(programDirectory).filePath(QStringLiteral("CorvettaView/index.htm")));
+    return delivered.exists() && delivered.lastModified() > copied.lastModified();
+}
+
+} // namespace
+
 QUrl PrepareWebPreview(const ProjectState &state, Prompts &prompts, const QString &webDirectory)
 {
     const QDir web(webDirectory);
-    if (!QFileInfo::exists(web.filePath(QStringLiteral("index.htm")))) {
+    if (viewerCopyNeeded(web, state.programDirectory)) {
         // The folder belongs to the program alone: stale files there are replaced quietly.
         const int result = CopyWebFiles(state, prompts, webDirectory, false, true, OverwritePolicy::Replace);
         if (result != CopySucceeded) {

@@ -26,7 +26,7 @@ QString currentDirAddress(const QString &projectDirectory);
 QByteArray currentDataScript(const QString &projectDirectory);
 
 // Everything the web preview does before a browser opens: copies the viewer into
-// `webDirectory` when it has no index.htm, writes CurrentData.js there, then shows
+// `webDirectory` when it has no index.htm or an older one than the program's, writes CurrentData.js there, then shows
 // "No project loaded" when no project is open. Returns the address of the viewer's start
 // page, or an empty URL when there is nothing to open (any message has been shown).
 QUrl PrepareWebPreview(const ProjectState &state, Prompts &prompts, const QString &webDirectory);

@@ -181,14 +181,17 @@ private slots:
     {
         QTest::addColumn<bool>("projectOpen");
         QTest::addColumn<bool>("viewerThere");
-        QTest::newRow("project open, empty web folder") << true << false;
-        QTest::newRow("project open, viewer already there") << true << true;
-        QTest::newRow("no project") << false << false;
+        QTest::addColumn<bool>("viewerOutdated");
+        QTest::newRow("project open, empty web folder") << true << false << false;
+        QTest::newRow("project open, viewer already there") << true << true << false;
+        QTest::newRow("project open, viewer from an older program") << true << true << true;
+        QTest::newRow("no project") << false << false << false;
     }
     void preparesTheWebFolder()
     {
         QFETCH(bool, projectOpen);
         QFETCH(bool, viewerThere);
+        QFETCH(bool, viewerOutdated);
         Fixture fx;
         if (projectOpen)
             fx.openEmpty();
@@ -199,13 +202,17 @@ private slots:
             QFile f(web + "/index.htm");
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("the copy made earlier");
+            f.flush();
+            f.setFileTime(QDateTime::currentDateTime().addYears(viewerOutdated ? -30 : 1),
+                          QFileDevice::FileModificationTime);
         }
+        const bool copied = !viewerThere || viewerOutdated;
 
         const QUrl url = PrepareWebPreview(fx.dm.state, fx.prompts, web);
 
         QCOMPARE(readFile(web + "/CurrentData.js"), currentDataScript(fx.dm.state.projectDirectory));
-        QCOMPARE(readFile(web + "/index.htm") == "the copy made earlier", viewerThere);
-        QVERIFY(QFileInfo::exists(web + "/viewer.css") != viewerThere);
+        QCOMPARE(readFile(web + "/index.htm") == "the copy made earlier", !copied);
+        QCOMPARE(QFileInfo::exists(web + "/viewer.css"), copied);
         if (projectOpen) {
             QCOMPARE(url, QUrl::fromLocalFile(web + "/index.htm"));
             QVERIFY(fx.prompts.records.isEmpty());
