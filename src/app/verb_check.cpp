@@ -84,6 +84,12 @@ int runCheckVerb(const QStringList &args)
         err << "corvetta check: the project " << projectPath << " was not opened\n";
         return 2;
     }
+    // The program would go on with empty tables, but a file without a project header is
+    // most likely no project at all.
+    if (dm.cdsProject.isEmpty()) {
+        err << "corvetta check: " << projectPath << " is not a readable project file\n";
+        return 2;
+    }
     // Every message of the opening reports a file that could not be read (or written):
     // the tables then hold less than the files, so the project is not clean.
     const qsizetype openingMessages = prompts.messages().size();

@@ -80,6 +80,7 @@ private slots:
     void oldProjectAsksForConversion();
     void usageErrors_data();
     void usageErrors();
+    void unreadableProjectFileIsNotOpened();
 };
 
 void TstVerbCheck::cleanProjectPasses()
@@ -178,6 +179,18 @@ void TstVerbCheck::usageErrors()
     QCOMPARE(run.status, 2);
     QVERIFY(run.out.isEmpty());
     QVERIFY(run.err.startsWith(QStringLiteral("corvetta check: ")));
+}
+
+void TstVerbCheck::unreadableProjectFileIsNotOpened()
+{
+    TownCopy town;
+    QFile f(town.project());
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("not a table file\n");
+    f.close();
+    const VerbRun run = runCheck({town.project()});
+    QCOMPARE(run.out, QStringLiteral("Project-file %1 not found\n").arg(town.project()));
+    QCOMPARE(run.status, 2);
 }
 
 QTEST_MAIN(TstVerbCheck)

@@ -550,33 +550,52 @@ void TstNetworkOps::rowDeletesSaveMapWideTables()
 
 void TstNetworkOps::failedWriteStopsOperation_data()
 {
+    // blocked: the file that turns into a folder, so it can be neither read nor written;
+    // empty: the whole project folder lies below a regular file.
+    QTest::addColumn<QString>("blocked");
     QTest::addColumn<Operation>("operation");
     QTest::addColumn<Operation>("stillThere");
-    QTest::newRow("AddStation") << Operation([](Network &n) { return n.dm.AddStation("New") >= 0; })
+    QTest::newRow("AddStation") << QString() << Operation([](Network &n) { return n.dm.AddStation("New") >= 0; })
                                 << Operation([](Network &n) { return n.dm.StationIDByName("New") == 4; });
-    QTest::newRow("RenameStation") << Operation([](Network &n) { return n.dm.RenameStation("A", "Z"); })
+    QTest::newRow("RenameStation") << QString() << Operation([](Network &n) { return n.dm.RenameStation("A", "Z"); })
                                    << Operation([](Network &n) { return n.dm.StationIDByName("Z") == 1; });
-    QTest::newRow("DeleteStation on a line") << Operation([](Network &n) { return n.dm.DeleteStation(2); })
+    QTest::newRow("DeleteStation on a line") << QString() << Operation([](Network &n) { return n.dm.DeleteStation(2); })
                                              << Operation([](Network &n) { return n.dm.StationIDByName("B") == 2; });
     QTest::newRow("DeleteStation on the recall list")
-        << Operation([](Network &n) { return n.dm.DeleteStation(3); })
+        << QString() << Operation([](Network &n) { return n.dm.DeleteStation(3); })
         << Operation([](Network &n) { return n.dm.StationIDByName("C") == 3; });
-    QTest::newRow("DeleteLine") << Operation([](Network &n) { return n.dm.DeleteLine(1); })
+    QTest::newRow("DeleteLine") << QString() << Operation([](Network &n) { return n.dm.DeleteLine(1); })
                                 << Operation([](Network &n) { return n.dm.LineIDByName("1") == 1; });
-    QTest::newRow("DeleteLineMap") << Operation([](Network &n) { return n.dm.DeleteLineMap(1); })
+    QTest::newRow("DeleteLineMap") << QString() << Operation([](Network &n) { return n.dm.DeleteLineMap(1); })
                                    << Operation([](Network &n) { return n.dm.LineMapIDByName("Map") == 1; });
-    QTest::newRow("SetLineColor") << Operation([](Network &n) { return n.dm.SetLineColor(1, 1, 2, 3); })
+    QTest::newRow("SetLineColor") << QString() << Operation([](Network &n) { return n.dm.SetLineColor(1, 1, 2, 3); })
                                   << Operation([](Network &) { return true; });
-    QTest::newRow("ReplaceLineStations") << Operation([](Network &n) { return n.dm.ReplaceLineStations(1, {"C"}); })
+    QTest::newRow("ReplaceLineStations") << QString()
+                                         << Operation([](Network &n) { return n.dm.ReplaceLineStations(1, {"C"}); })
                                          << Operation([](Network &) { return true; });
-    QTest::newRow("AddLineMap") << Operation([](Network &n) { return n.dm.AddLineMap("Other") >= 0; })
+    QTest::newRow("AddLineMap") << QString() << Operation([](Network &n) { return n.dm.AddLineMap("Other") >= 0; })
                                 << Operation([](Network &) { return true; });
-    QTest::newRow("RememberNewStation") << Operation([](Network &n) { return n.dm.RememberNewStation(1); })
+    QTest::newRow("DeleteLine keeps the stations of the line when lines.ptf fails")
+        << "lines.ptf" << Operation([](Network &n) { return n.dm.DeleteLine(1); }) << Operation([](Network &n) {
+               return n.stationsOfLine(1) == QList<int>({1, 2});
+           });
+    QTest::newRow("DeleteStation stops at a map file it cannot clean")
+        << "lms_1.ptf" << Operation([](Network &n) { return n.dm.DeleteStation(1); }) << Operation([](Network &n) {
+               return n.dm.StationIDByName("A") == 1 && n.stationsOfLine(1) == QList<int>({1, 2});
+           });
+    QTest::newRow("DeleteLineMap stops at a table it cannot write")
+        << "line_map_line_sections.ptf" << Operation([](Network &n) { return n.dm.DeleteLineMap(1); })
+        << Operation([](Network &n) {
+               return n.dm.LineMapIDByName("Map") == 1 && n.dm.cdsLineMapPrefs.rowCount() == 1 &&
+                      !QFileInfo::exists(n.path("lms_1.ptf"));
+           });
+    QTest::newRow("RememberNewStation") << QString() << Operation([](Network &n) { return n.dm.RememberNewStation(1); })
                                         << Operation([](Network &) { return true; });
 }
 
 void TstNetworkOps::failedWriteStopsOperation()
 {
+    QFETCH(QString, blocked);
     QFETCH(Operation, operation);
     QFETCH(Operation, stillThere);
     Network n;
@@ -587,10 +606,15 @@ void TstNetworkOps::failedWriteStopsOperation()
     n.draw(m, l, 50);
     n.dm.state.projectHeaderWritten = true;
 
-    // The project folder turns out to be a path below a regular file: nothing can be written.
-    n.write("blocker", "x");
-    n.dm.state.projectDirectory = n.path("blocker/project");
+    if (blocked.isEmpty()) {
+        n.write("blocker", "x");
+        n.dm.state.projectDirectory = n.path("blocker/project");
+    } else {
+        QVERIFY(QFile::remove(n.path(blocked)));
+        QVERIFY(QDir(n.dir.path()).mkdir(blocked));
+    }
     QVERIFY(!operation(n));
+    n.dm.state.projectDirectory = n.dir.path();
     QVERIFY(stillThere(n));
 }
 
