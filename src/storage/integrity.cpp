@@ -89,8 +89,10 @@ private:
         QHash<QString, int> rowOfName;
         for (int r = 0; r < t.rowCount(); ++r) {
             const int id = t.intValue(r, QStringLiteral("ID"));
-            if (t.isNull(r, QStringLiteral("ID")) || id <= 0)
-                report(file, r, QStringLiteral("the ID %1 is not a positive number").arg(t.textValue(r, "ID")));
+            if (t.isNull(r, QStringLiteral("ID")))
+                report(file, r, QStringLiteral("the ID is missing"));
+            else if (id <= 0)
+                report(file, r, QStringLiteral("the ID %1 is not a positive number").arg(id));
             else if (rowOfId.contains(id))
                 report(file, r, QStringLiteral("the ID %1 is used twice (also row %2)").arg(id).arg(rowOfId[id] + 1));
             else

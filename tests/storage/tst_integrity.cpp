@@ -106,6 +106,14 @@ void TstIntegrity::reportsEachProblemWithFileAndRow_data()
     QTest::newRow("station ID not positive") << Damage([](CleanProject &p) {
         p.dm.cdsStations.appendValues({{"ID", 0}, {"Station", "Zero"}});
     }) << QStringList{"stations.ptf, row 4: the ID 0 is not a positive number"};
+    QTest::newRow("line ID missing") << Damage([](CleanProject &p) { p.dm.cdsLines.setNull(1, "ID"); })
+                                     << QStringList{"lines.ptf, row 2: the ID is missing",
+                                                    "line_stations.ptf, row 4: LineID 2 refers to no line",
+                                                    "line_stations.ptf, row 5: LineID 2 refers to no line",
+                                                    "line_map_lines.ptf, row 2: LineID 2 refers to no line",
+                                                    "line_map_line_sections.ptf, row 3: LineID 2 refers to no line",
+                                                    "lms_1.ptf, row 4: LineID 2 refers to no line",
+                                                    "lms_1.ptf, row 5: LineID 2 refers to no line"};
 
     // References between the tables of all maps.
     QTest::newRow("line station of a missing station") << Damage([](CleanProject &p) {
