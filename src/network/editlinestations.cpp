@@ -149,6 +149,8 @@ TfmEditLineStations::TfmEditLineStations(Tdm1 &dm, QWidget *parent) : EditStateD
     connect(lbLines, &QListWidget::itemDoubleClicked, this, &TfmEditLineStations::btStationEditClick);
     connect(lbLines, &QListWidget::itemSelectionChanged, this,
             [this] { btStationEdit->setEnabled(selectedItem(lbLines) != nullptr); });
+    (s_offerNewStations ? rbNewStations : rbAllStations)->setChecked(true);
+    // Connected after the initial check, so a new editor keeps the run's choice.
     connect(rbAllStations, &QRadioButton::toggled, this, [this](bool all) {
         s_offerNewStations = !all;
         fillOfferedStations();
@@ -163,7 +165,6 @@ TfmEditLineStations::TfmEditLineStations(Tdm1 &dm, QWidget *parent) : EditStateD
     connect(btCancel, &QPushButton::clicked, this, &TfmEditLineStations::cancelEdit);
     connect(btClose, &QPushButton::clicked, this, &TfmEditLineStations::close);
 
-    rbAllStations->setChecked(true);
     closeAssignArea(false);
 }
 
