@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -17,6 +18,10 @@ TfmWebView::TfmWebView(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("TfmWebView"));
     setWindowTitle(QStringLiteral("Kestrova home - applications"));
 
+    auto *lAddress =
+        new QLabel(QStringLiteral("No browser could be started. Open this address in a web browser:"), this);
+    lAddress->setObjectName(QStringLiteral("lAddress"));
+    lAddress->setWordWrap(true);
     m_wbViewer = new QLineEdit(this);
     m_wbViewer->setObjectName(QStringLiteral("wbViewer"));
     m_wbViewer->setReadOnly(true);
@@ -34,6 +39,7 @@ TfmWebView::TfmWebView(QWidget *parent) : QDialog(parent)
     closeRow->addStretch(1);
     closeRow->addWidget(bbClose);
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lAddress);
     layout->addLayout(row);
     layout->addLayout(closeRow);
 
