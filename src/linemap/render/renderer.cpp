@@ -39,7 +39,13 @@ TColor colorAt(const Table &t, int row, int fRed, int fGreen, int fBlue)
 struct Zoom {
     double z = 1.0;
     bool one() const { return z == 1.0; }
-    int operator()(int v) const { return one() ? v : int(std::nearbyint(z * v)); }
+    int operator()(int v) const
+    {
+        if (one())
+            return v;
+        // Values from a damaged file must not overflow when scaled up.
+        return int(std::clamp(std::nearbyint(z * v), -1e9, 1e9));
+    }
 };
 
 double R(double v)

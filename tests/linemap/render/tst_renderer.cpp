@@ -76,6 +76,7 @@ private slots:
     void pointTransferSymbol();
     void parallelBarOrRectangle_data();
     void parallelBarOrRectangle();
+    void diagonalBarStaysSquareWhenZoomed();
     void stationNamePlacement_data();
     void stationNamePlacement();
     void transferNamePlacement_data();
@@ -265,6 +266,25 @@ void TestRenderer::parallelBarOrRectangle()
         QCOMPARE(rects[1].penWidth, 1);
         QCOMPARE(names[0].font.pointSize, 9);
     }
+}
+
+void TestRenderer::diagonalBarStaysSquareWhenZoomed()
+{
+    // At zoom 0.35 the y values 110 and 130 round to 38 and 46 (halves to even), the x values
+    // 100 and 120 to 35 and 42: the bar takes its height from its width and stays at 45°.
+    test::Fixture f;
+    test::MapBuilder map{f.dm};
+    map.station(4, QStringLiteral("Hafen"));
+    map.line(1, QStringLiteral("1"), {{0, 210}, {200, 10}});
+    map.line(2, QStringLiteral("2"), {{20, 230}, {220, 30}});
+    map.place(1, 4, 100, 110);
+    map.place(2, 4, 120, 130);
+    TLineMapPrefs prefs = basePrefs();
+    prefs.MultiStationRoundParallel = true;
+    const QList<Call> ellipses = only(draw(f.dm, prefs, 0.35, SHOW_MULTIPLE_STATIONS), Kind::Ellipse);
+    QCOMPARE(ellipses.size(), 2);
+    QCOMPARE(QPoint(ellipses[0].x1, ellipses[0].y1), QPoint(35, 38)); // size 1: the box starts at the centre
+    QCOMPARE(QPoint(ellipses[1].x1, ellipses[1].y1), QPoint(42, 45));
 }
 
 void TestRenderer::stationNamePlacement_data()
@@ -492,6 +512,9 @@ void TestRenderer::labelColours()
     const QSize ext = Canvas::textExtent(QStringLiteral(" A "), boxes[0].font);
     QCOMPARE(boxes[0].x1, 10 + 2 - ext.width()); // round(0.5·5) = 2, halves to even
     QCOMPARE(boxes[0].y1, 25 - 2 - ext.height() / 2);
+
+    QCOMPARE(GetLineColor(f.dm, prefs, 1), colorFromRgb(200, 0, 0));
+    QCOMPARE(GetLineColor(f.dm, prefs, 99), colorFromRgb(0, 0, 0)); // no colour, no project row
 
     // With the map's single line colour every line and label takes it.
     prefs.LineDefaultColor = false;
