@@ -37,7 +37,14 @@ void addMatchingFiles(CopyPlan &plan, const QDir &dir, const QStringList &patter
     }
 }
 
-void addFolderTree(CopyPlan &plan, const QDir &base, const QString &folderName)
+bool isInside(const QString &path, const QString &folder)
+{
+    return !folder.isEmpty() && (path == folder || path.startsWith(folder + QLatin1Char('/')));
+}
+
+// `skipped`: a canonical folder whose contents are left out (the target itself, when it
+// lies inside the tree, so that every new copy does not also copy the previous one).
+void addFolderTree(CopyPlan &plan, const QDir &base, const QString &folderName, const QString &skipped)
 {
     const QString root = base.filePath(folderName);
     plan.folders.append(folderName);
@@ -46,6 +53,8 @@ void addFolderTree(CopyPlan &plan, const QDir &base, const QString &folderName)
     QStringList folders;
     while (it.hasNext()) {
         const QFileInfo fi = it.nextFileInfo();
+        if (isInside(fi.canonicalFilePath(), skipped))
+            continue;
         const QString relative = folderName + QLatin1Char('/') + QDir(root).relativeFilePath(fi.filePath());
         if (fi.isDir())
             folders.append(relative);
@@ -109,6 +118,7 @@ int CopyWebFiles(const ProjectState &state, Prompts &prompts, const QString &tar
     if (target.trimmed().isEmpty() || (!copyProjectFiles && !copyViewerFiles))
         return CopySucceeded;
 
+    const QDir targetDir(QDir::current().absoluteFilePath(target));
     CopyPlan plan;
     if (copyProjectFiles) {
         const QDir project(state.projectDirectory);
@@ -116,7 +126,7 @@ int CopyWebFiles(const ProjectState &state, Prompts &prompts, const QString &tar
             return CopyNoProjectDirectory;
         addMatchingFiles(plan, project, {QStringLiteral("*.ptf")});
         if (QFileInfo(project.filePath(QStringLiteral("images"))).isDir())
-            addFolderTree(plan, project, QStringLiteral("images"));
+            addFolderTree(plan, project, QStringLiteral("images"), QFileInfo(targetDir.path()).canonicalFilePath());
         addMatchingFiles(plan, project, {QStringLiteral("*.ppr")});
     }
     if (copyViewerFiles) {
@@ -128,7 +138,6 @@ int CopyWebFiles(const ProjectState &state, Prompts &prompts, const QString &tar
             {QStringLiteral("*.htm"), QStringLiteral("*.js"), QStringLiteral("*.css"), QStringLiteral("*.ico")});
     }
 
-    const QDir targetDir(QDir::current().absoluteFilePath(target));
     // Copying a project into its own folder must not replace a file by itself.
     QList<CopyItem> files;
     int replaced = 0;

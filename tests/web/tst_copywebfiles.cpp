@@ -177,6 +177,16 @@ private slots:
         QCOMPARE(readFile(project("index.htm")), QByteArray("start page"));
     }
 
+    void aTargetInsideTheImagesFolderIsNotCopiedIntoItself()
+    {
+        writeFile(project("images/line_map_1.jpg"), "jpg");
+        const QString inside = project("images/site");
+        for (int run = 0; run < 2; ++run)
+            QCOMPARE(CopyWebFiles(m_state, m_prompts, inside, true, false, OverwritePolicy::Replace),
+                     int(CopySucceeded));
+        QCOMPARE(filesBelow(inside), QStringList({"LINES.PTF", "images/line_map_1.jpg", "stations.ptf", "town.ppr"}));
+    }
+
     void failuresGiveTheirNumber_data()
     {
         QTest::addColumn<QString>("fault");
