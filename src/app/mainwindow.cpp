@@ -2,9 +2,15 @@
 
 #include "app/aboutbox.h"
 #include "app/appicon.h"
+#include "app/createwebsite.h"
 #include "app/firstsavedialog.h"
 #include "app/makerinfo.h"
+#include "app/webview.h"
 #include "corvetta_version.h"
+#include "network/editlines.h"
+#include "network/editlinestations.h"
+#include "network/editproject.h"
+#include "network/editstations.h"
 #include "storage/prompts.h"
 
 #include <QAction>
@@ -219,9 +225,31 @@ void TfmMain::buildWorkPanel()
     setTabOrder(m_editButtons.back(), m_contact);
 }
 
+namespace {
+
+// Shows an editor of the network modally; true when it saved something.
+template <typename Editor> bool runNetworkEditor(Tdm1 &dm, QWidget *parent)
+{
+    Editor editor(dm, parent);
+    editor.exec();
+    return editor.savedSomething();
+}
+
+} // namespace
+
 void TfmMain::wireDialogs()
 {
-    // Each editor is made when it is opened, so it always starts from the tables as they are.
+    // Each dialog is made when it is opened, so it always starts from the tables as they are.
+    hooks.editProject = [this] { return runNetworkEditor<TfmEditProject>(m_dm, this); };
+    hooks.editStations = [this] { return runNetworkEditor<TfmEditStations>(m_dm, this); };
+    hooks.editLines = [this] { return runNetworkEditor<TfmEditLines>(m_dm, this); };
+    hooks.assignStations = [this] { return runNetworkEditor<TfmEditLineStations>(m_dm, this); };
+    hooks.createWebsite = [this] {
+        TfmCreateWebsite dialog(m_dm, m_prompts, this);
+        dialog.setUrlOpener(openUrl);
+        dialog.exec();
+    };
+    hooks.webView = [this] { showWebPreview(m_dm, m_prompts, this, openUrl); };
 }
 
 // --- what the data layer reports -------------------------------------------------------

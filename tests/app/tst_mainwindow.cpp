@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -149,6 +150,9 @@ private slots:
     void savedEditorShowsTheNextStep_data();
     void savedEditorShowsTheNextStep();
     void stepsStayShownWhileTheProjectIsOpen();
+    void stationsEditorSavingShowsTheLinesButton();
+    void webPreviewWithoutProjectSaysSo();
+    void createWebsiteOpensItsDialog();
     void sampleProjectEntryFollowsTheInstalledSample();
     void cancelledNewWritesNothingAndHidesThePanel();
     void newProjectWritesItsThreeFiles();
@@ -326,6 +330,53 @@ void TestMainWindow::stepsStayShownWhileTheProjectIsOpen()
     shell.window.editLines();
     shell.window.assignStations();
     QCOMPARE(shell.shownSteps(), (QList<bool>{true, true, true, true, true}));
+}
+
+void TestMainWindow::stationsEditorSavingShowsTheLinesButton()
+{
+    QTemporaryDir dir;
+    Shell shell;
+    shell.prompts.fileAnswers = {QDir(dir.path()).filePath(QStringLiteral("town.ppr"))};
+    ModalCloser note;
+    note.arm();
+    shell.window.newProject();
+    QCOMPARE(shell.shownSteps(), kNewProjectSteps);
+
+    // The real stations editor: enter two stations and save them.
+    QString title;
+    QTimer::singleShot(0, [&title] {
+        auto *editor = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(editor);
+        title = editor->windowTitle();
+        QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("btNewStation")), Qt::LeftButton);
+        editor->findChild<QPlainTextEdit *>(QStringLiteral("mStationNames"))->setPlainText("Central\nHarbour");
+        QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("btSave")), Qt::LeftButton);
+        QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("btClose")), Qt::LeftButton);
+    });
+    QTest::mouseClick(shell.window.findChild<QPushButton *>(QStringLiteral("sbEditStations")), Qt::LeftButton);
+    QCOMPARE(title, QStringLiteral("Edit stations"));
+    QCOMPARE(shell.dm.cdsStations.rowCount(), 2);
+    QVERIFY(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("stations.ptf"))));
+    QCOMPARE(shell.shownSteps(), (QList<bool>{true, true, true, false, false}));
+}
+
+void TestMainWindow::webPreviewWithoutProjectSaysSo()
+{
+    Shell shell;
+    QTest::mouseClick(shell.window.findChild<QToolButton *>(QStringLiteral("sbWebView")), Qt::LeftButton);
+    QCOMPARE(shell.prompts.messages(), QStringList{QStringLiteral("No project loaded")});
+    QVERIFY(shell.openedUrls.isEmpty());
+}
+
+void TestMainWindow::createWebsiteOpensItsDialog()
+{
+    QTemporaryDir dir;
+    Shell shell;
+    QVERIFY(shell.window.openProjectFile(makeProject(dir.path(), {"stations.ptf"})));
+    ModalCloser dialog;
+    dialog.arm();
+    shell.window.findChild<QAction *>(QStringLiteral("miCreateWebsite"))->trigger();
+    QCOMPARE(dialog.title, QStringLiteral("Create website"));
 }
 
 void TestMainWindow::sampleProjectEntryFollowsTheInstalledSample()
