@@ -82,6 +82,7 @@ private slots:
     void buttonsFollowTheFilesPresent();
     void damagedFileOpensWithItsMessage_data();
     void damagedFileOpensWithItsMessage();
+    void badValueKeepsTheRowsBeforeIt();
     void missingProjectFileStillOpens();
     void refusedConversionLeavesNothingOpen();
     void conversionWithRotatingBackups();
@@ -262,6 +263,18 @@ void TstProjectLoad::damagedFileOpensWithItsMessage()
     if (file != "stations.ptf")
         QCOMPARE(fx.dm.cdsStations.rowCount(), 1);
     QCOMPARE(snapshot(fx.dir.path()), before);
+}
+
+void TstProjectLoad::badValueKeepsTheRowsBeforeIt()
+{
+    Fixture fx;
+    fx.write("p.ppr", projectHeader("Corvetta Rezo", "1.3"));
+    fx.write("stations.ptf", stationsFile({"1,\"Nord\",", "\"x\",\"Mitte\",", "3,\"Süd\","}));
+    QVERIFY(fx.dm.LoadProject(fx.path("p.ppr")));
+    QCOMPARE(fx.prompts.messages(), (QStringList{"Error by load PTF-File: " + fx.path("stations.ptf"),
+                                                 "Station-file stations.ptf not found"}));
+    QCOMPARE(nameOf(fx.dm.cdsStations, "Station", 1), QStringLiteral("Nord"));
+    QCOMPARE(nameOf(fx.dm.cdsStations, "Station", 3), QString());
 }
 
 void TstProjectLoad::missingProjectFileStillOpens()
