@@ -1,0 +1,182 @@
+#include "storage/linemaprows.h"
+
+namespace corvetta {
+
+namespace {
+
+const char *fieldName(TextPrefsField f)
+{
+    switch (f) {
+    case TextPrefsField::OffsetX:
+        return "OffsetX";
+    case TextPrefsField::OffsetY:
+        return "OffsetY";
+    case TextPrefsField::TextDirection:
+        return "TextDirection";
+    }
+    return "";
+}
+
+Table::Predicate stationPrefsKey(int lineId, int idType, int idValue)
+{
+    return Table::fieldEquals({{QStringLiteral("LineID"), lineId},
+                               {QStringLiteral("IDType"), idType},
+                               {QStringLiteral("IDValue"), idValue}});
+}
+
+Table::Predicate multiStationKey(int stationId)
+{
+    return Table::fieldEquals({{QStringLiteral("StationID"), stationId}});
+}
+
+// Sets fields of the first row the predicate accepts.
+bool setFields(Table &table, const Table::Predicate &key, std::initializer_list<std::pair<QString, QVariant>> values)
+{
+    const int r = table.findIf(key);
+    if (r < 0)
+        return false;
+    Row row = table.row(r);
+    for (const auto &[field, v] : values)
+        table.set(row, field, v);
+    return table.update(r, row);
+}
+
+} // namespace
+
+bool AppendLineMapLine(Tdm1 &dm, const LineMapLineRow &r)
+{
+    return dm.cdsLineMapLines.appendValues(
+        {{"LineMapID", r.LineMapID}, {"LineID", r.LineID}, {"DefaultColor", r.DefaultColor},
+         {"ColorRed", r.ColorRed}, {"ColorGreen", r.ColorGreen}, {"ColorBlue", r.ColorBlue},
+         {"DefaultWidth", r.DefaultWidth}, {"DrawWidth", r.DrawWidth}, {"VehicleDefaultColor", r.VehicleDefaultColor},
+         {"VehicleColorRed", r.VehicleColorRed}, {"VehicleColorGreen", r.VehicleColorGreen},
+         {"VehicleColorBlue", r.VehicleColorBlue}});
+}
+
+bool AppendLineMapLineSection(Tdm1 &dm, const LineMapLineSectionRow &r)
+{
+    return dm.cdsLineMapLineSections.appendValues(
+        {{"LineMapID", r.LineMapID}, {"LineID", r.LineID}, {"SectionID", r.SectionID}, {"GroupID", r.GroupID},
+         {"LineDirection", r.LineDirection}, {"StartX", r.StartX}, {"StartY", r.StartY}, {"EndX", r.EndX},
+         {"EndY", r.EndY}, {"Degree", r.Degree}});
+}
+
+bool AppendLineMapLineConnection(Tdm1 &dm, const LineMapLineConnectionRow &r)
+{
+    return dm.cdsLineMapLineConnections.appendValues({{"LineMapID", r.LineMapID}, {"LineID", r.LineID},
+                                                      {"XPos", r.XPos}, {"YPos", r.YPos}, {"Section", r.Section},
+                                                      {"Group", r.Group}, {"Ending", r.Ending}});
+}
+
+bool AppendLineMapStation(Tdm1 &dm, const LineMapStationRow &r)
+{
+    return dm.cdsLineMapStations.appendValues({{"LineID", r.LineID}, {"LineSectionID", r.LineSectionID},
+                                               {"StationID", r.StationID}, {"XPos", r.XPos}, {"YPos", r.YPos}});
+}
+
+bool AppendLineMapStationPrefs(Tdm1 &dm, const LineMapStationPrefsRow &r)
+{
+    return dm.cdsLineMapIndividualStationPrefs.appendValues(
+        {{"LineID", r.LineID}, {"IDType", r.IDType}, {"IDValue", r.IDValue}, {"Position", r.Position},
+         {"OffsetX", r.OffsetX}, {"OffsetY", r.OffsetY}, {"TextDirection", r.TextDirection},
+         {"Rotation", r.Rotation}});
+}
+
+bool AppendLineMapMultiStationPrefs(Tdm1 &dm, const LineMapMultiStationPrefsRow &r)
+{
+    return dm.cdsLineMapIndividualMultiStationPrefs.appendValues(
+        {{"StationID", r.StationID}, {"Position", r.Position}, {"OffsetX", r.OffsetX}, {"OffsetY", r.OffsetY},
+         {"TextDirection", r.TextDirection}, {"Rotation", r.Rotation}});
+}
+
+bool AppendLineMapLineTextVisible(Tdm1 &dm, const LineMapLineTextVisibleRow &r)
+{
+    return dm.cdsLineMapLineTextVisible.appendValues(
+        {{"LineMapID", r.LineMapID}, {"LineID", r.LineID}, {"Start", r.Start}, {"End", r.End}, {"Other", r.Other}});
+}
+
+bool AppendLineMapLineTextColor(Tdm1 &dm, const LineMapLineTextColorRow &r)
+{
+    return dm.cdsLineMapLineTextColor.appendValues(
+        {{"LineMapID", r.LineMapID}, {"LineID", r.LineID}, {"DefaultColor", r.DefaultColor},
+         {"ColorRed", r.ColorRed}, {"ColorGreen", r.ColorGreen}, {"ColorBlue", r.ColorBlue},
+         {"DefaultBackgroundColor", r.DefaultBackgroundColor}, {"BackgroundColorRed", r.BackgroundColorRed},
+         {"BackgroundColorGreen", r.BackgroundColorGreen}, {"BackgroundColorBlue", r.BackgroundColorBlue}});
+}
+
+bool AppendLineMapLineTextOffset(Tdm1 &dm, const LineMapLineTextOffsetRow &r)
+{
+    return dm.cdsLineMapLineTextOffset.appendValues({{"LineMapID", r.LineMapID}, {"LineID", r.LineID},
+                                                     {"Position", r.Position}, {"SectionID", r.SectionID},
+                                                     {"X", r.X}, {"Y", r.Y}});
+}
+
+std::optional<LineMapStationPrefsRow> FindLineMapStationPrefs(Tdm1 &dm, int lineId, int idType, int idValue)
+{
+    const Table &t = dm.cdsLineMapIndividualStationPrefs;
+    const int r = t.findIf(stationPrefsKey(lineId, idType, idValue));
+    if (r < 0)
+        return std::nullopt;
+    const auto v = [&](const char *f) { return t.intValue(r, QLatin1String(f)); };
+    return LineMapStationPrefsRow{v("LineID"),  v("IDType"),  v("IDValue"),       v("Position"),
+                                  v("OffsetX"), v("OffsetY"), v("TextDirection"), v("Rotation")};
+}
+
+std::optional<LineMapMultiStationPrefsRow> FindLineMapMultiStationPrefs(Tdm1 &dm, int stationId)
+{
+    const Table &t = dm.cdsLineMapIndividualMultiStationPrefs;
+    const int r = t.findIf(multiStationKey(stationId));
+    if (r < 0)
+        return std::nullopt;
+    const auto v = [&](const char *f) { return t.intValue(r, QLatin1String(f)); };
+    return LineMapMultiStationPrefsRow{v("StationID"), v("Position"),      v("OffsetX"),
+                                       v("OffsetY"),   v("TextDirection"), v("Rotation")};
+}
+
+bool SetLineMapStationPrefsField(Tdm1 &dm, int lineId, int idType, int idValue, TextPrefsField field, int value)
+{
+    return setFields(dm.cdsLineMapIndividualStationPrefs, stationPrefsKey(lineId, idType, idValue),
+                     {{QLatin1String(fieldName(field)), value}});
+}
+
+bool SetLineMapStationPrefsPlacement(Tdm1 &dm, int lineId, int idType, int idValue, int position,
+                                     int textDirection, int rotation)
+{
+    return setFields(dm.cdsLineMapIndividualStationPrefs, stationPrefsKey(lineId, idType, idValue),
+                     {{QStringLiteral("Position"), position},
+                      {QStringLiteral("TextDirection"), textDirection},
+                      {QStringLiteral("Rotation"), rotation}});
+}
+
+bool SetLineMapMultiStationPrefsField(Tdm1 &dm, int stationId, TextPrefsField field, int value)
+{
+    return setFields(dm.cdsLineMapIndividualMultiStationPrefs, multiStationKey(stationId),
+                     {{QLatin1String(fieldName(field)), value}});
+}
+
+bool SetLineMapMultiStationPrefsPlacement(Tdm1 &dm, int stationId, int position, int textDirection, int rotation)
+{
+    return setFields(dm.cdsLineMapIndividualMultiStationPrefs, multiStationKey(stationId),
+                     {{QStringLiteral("Position"), position},
+                      {QStringLiteral("TextDirection"), textDirection},
+                      {QStringLiteral("Rotation"), rotation}});
+}
+
+int DeleteLineMapLineTextOffset(Tdm1 &dm, int lineMapId, int lineId, int position)
+{
+    return dm.cdsLineMapLineTextOffset.removeIf(Table::fieldEquals({{QStringLiteral("LineMapID"), lineMapId},
+                                                                     {QStringLiteral("LineID"), lineId},
+                                                                     {QStringLiteral("Position"), position}}));
+}
+
+int DeleteLineMapStationPrefs(Tdm1 &dm, int lineId, int idType, int idValue)
+{
+    return dm.cdsLineMapIndividualStationPrefs.removeIf(stationPrefsKey(lineId, idType, idValue));
+}
+
+int DeleteLineMapMultiStationPrefs(Tdm1 &dm, int stationId)
+{
+    return dm.cdsLineMapIndividualMultiStationPrefs.removeIf(multiStationKey(stationId));
+}
+
+} // namespace corvetta

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "storage/tdm1.h"
+
+#include <optional>
+
+namespace corvetta {
+
+// Whole rows of the line-map tables, as the map editor writes them. Each Append* adds one
+// row with all its fields; saving the table's file is left to the caller.
+
+struct LineMapLineRow {
+    int LineMapID = 0, LineID = 0;
+    bool DefaultColor = true;
+    int ColorRed = 0, ColorGreen = 0, ColorBlue = 0;
+    bool DefaultWidth = true;
+    int DrawWidth = 0;
+    bool VehicleDefaultColor = true;
+    int VehicleColorRed = 0, VehicleColorGreen = 0, VehicleColorBlue = 0;
+};
+
+struct LineMapLineSectionRow {
+    int LineMapID = 0, LineID = 0, SectionID = 0, GroupID = 0, LineDirection = 0;
+    int StartX = 0, StartY = 0, EndX = 0, EndY = 0, Degree = 0;
+};
+
+struct LineMapLineConnectionRow {
+    int LineMapID = 0, LineID = 0, XPos = 0, YPos = 0, Section = 0, Group = 0;
+    bool Ending = false;
+};
+
+struct LineMapStationRow {
+    int LineID = 0, LineSectionID = 0, StationID = 0, XPos = 0, YPos = 0;
+};
+
+// The text placement of one station, section or orientation class of a line (IDType 0, 1, 2).
+struct LineMapStationPrefsRow {
+    int LineID = 0, IDType = 0, IDValue = 0, Position = 0, OffsetX = 0, OffsetY = 0, TextDirection = 0,
+        Rotation = 0;
+};
+
+struct LineMapMultiStationPrefsRow {
+    int StationID = 0, Position = 0, OffsetX = 0, OffsetY = 0, TextDirection = 0, Rotation = 0;
+};
+
+struct LineMapLineTextVisibleRow {
+    int LineMapID = 0, LineID = 0;
+    bool Start = true, End = true, Other = false;
+};
+
+struct LineMapLineTextColorRow {
+    int LineMapID = 0, LineID = 0;
+    bool DefaultColor = true;
+    int ColorRed = 0, ColorGreen = 0, ColorBlue = 0;
+    bool DefaultBackgroundColor = false;
+    int BackgroundColorRed = 255, BackgroundColorGreen = 255, BackgroundColorBlue = 255;
+};
+
+struct LineMapLineTextOffsetRow {
+    int LineMapID = 0, LineID = 0, Position = 0, SectionID = 0, X = 0, Y = 0;
+};
+
+bool AppendLineMapLine(Tdm1 &dm, const LineMapLineRow &row);
+bool AppendLineMapLineSection(Tdm1 &dm, const LineMapLineSectionRow &row);
+bool AppendLineMapLineConnection(Tdm1 &dm, const LineMapLineConnectionRow &row);
+bool AppendLineMapStation(Tdm1 &dm, const LineMapStationRow &row);
+bool AppendLineMapStationPrefs(Tdm1 &dm, const LineMapStationPrefsRow &row);
+bool AppendLineMapMultiStationPrefs(Tdm1 &dm, const LineMapMultiStationPrefsRow &row);
+bool AppendLineMapLineTextVisible(Tdm1 &dm, const LineMapLineTextVisibleRow &row);
+bool AppendLineMapLineTextColor(Tdm1 &dm, const LineMapLineTextColorRow &row);
+bool AppendLineMapLineTextOffset(Tdm1 &dm, const LineMapLineTextOffsetRow &row);
+
+// The station text rows, found by key (line, type, value) or by station. Nothing when
+// there is no such row.
+std::optional<LineMapStationPrefsRow> FindLineMapStationPrefs(Tdm1 &dm, int lineId, int idType, int idValue);
+std::optional<LineMapMultiStationPrefsRow> FindLineMapMultiStationPrefs(Tdm1 &dm, int stationId);
+
+// Setting fields of the row found by key; false when there is no such row. The placement
+// (position, alignment, rotation) is set together, the offsets and alignment one by one.
+enum class TextPrefsField { OffsetX, OffsetY, TextDirection };
+bool SetLineMapStationPrefsField(Tdm1 &dm, int lineId, int idType, int idValue, TextPrefsField field, int value);
+bool SetLineMapStationPrefsPlacement(Tdm1 &dm, int lineId, int idType, int idValue, int position,
+                                     int textDirection, int rotation);
+bool SetLineMapMultiStationPrefsField(Tdm1 &dm, int stationId, TextPrefsField field, int value);
+bool SetLineMapMultiStationPrefsPlacement(Tdm1 &dm, int stationId, int position, int textDirection, int rotation);
+
+// Deletes by the narrower keys; they leave saving to the caller and return how many rows went.
+int DeleteLineMapLineTextOffset(Tdm1 &dm, int lineMapId, int lineId, int position);
+int DeleteLineMapStationPrefs(Tdm1 &dm, int lineId, int idType, int idValue);
+int DeleteLineMapMultiStationPrefs(Tdm1 &dm, int stationId);
+
+} // namespace corvetta
