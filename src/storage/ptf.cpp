@@ -701,15 +701,20 @@ QByteArray ptfBytes(const Table &table)
     out += "\r\n";
     out += kArrayLine;
     out += "\r\n";
+    ByteWriter writer(out);
     for (const FieldDef &f : fields) {
-        out += '"';
-        out += f.name.toUtf8();
-        out += "\",";
+        // Names carry no quotes or breaks in any table of ours; escaping them keeps a table
+        // built from an odd file writable all the same.
+        char *p = writer.reserve(3 * f.name.size() + 3);
+        *p++ = '"';
+        p = appendEscapedUtf8(p, f.name);
+        *p++ = '"';
+        *p++ = ',';
+        writer.commit(p);
     }
     out += "\r\n";
 
     // Room for one value at most: a number, a keyword, or a text at 3 bytes a code unit.
-    ByteWriter writer(out);
     const int n = int(fields.size());
     for (int r = 0; r < table.rowCount(); ++r) {
         const Row &row = table.row(r);

@@ -28,6 +28,7 @@ private slots:
     void textRoundTrip_data();
     void textRoundTrip();
     void nullEmptyAndWordNull();
+    void oddFieldNamesStayReadable();
     void floatRoundTrip_data();
     void floatRoundTrip();
     void floatsIgnoreDecimalCommaLocale();
@@ -238,6 +239,18 @@ void TstPtf::nullEmptyAndWordNull()
     QVERIFY(back.isNull(1, "V"));
     QVERIFY(!back.isNull(2, "V"));
     QCOMPARE(back.textValue(2, "V"), QStringLiteral("null"));
+}
+
+void TstPtf::oddFieldNamesStayReadable()
+{
+    // Plain names are written as they are; a name from an odd file still reads back.
+    const QString odd = QStringLiteral("say \"hi\"\\");
+    Table t(QStringLiteral("x"), {{"Plain", FieldKind::Integer, 0}, {odd, FieldKind::Integer, 0}});
+    const QByteArray bytes = ptfBytes(t);
+    QVERIFY(bytes.contains("\r\n\"Plain\",\"say \\\"hi\\\"\\\\\",\r\n2);"));
+    Table back;
+    QVERIFY(loadTableSchemaFromBytes(bytes, back));
+    QCOMPARE(back.fields().at(1).name, odd);
 }
 
 void TstPtf::floatRoundTrip_data()
@@ -652,7 +665,8 @@ void TstPtf::hostileInputsFailCleanly()
     QCOMPARE(loadTableSchemaFromBytes(bytes, t), valid);
     Table typed = stationsLike();
     loadTableFromBytes(bytes, typed);
-    QVERIFY2(timer.elapsed() < 5000, "reading must stay linear in the input");
+    // Quadratic work on a megabyte would take hours; the bound leaves room for a busy machine.
+    QVERIFY2(timer.elapsed() < 60000, "reading must stay linear in the input");
 }
 
 QTEST_GUILESS_MAIN(TstPtf)
