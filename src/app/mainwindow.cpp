@@ -194,7 +194,7 @@ void TfmMain::buildWorkPanel()
         button->setStatusTip(QString::fromLatin1(spec.hint));
         button->setFont(buttonFont);
         button->setFixedSize(233, 41);
-        button->setAutoDefault(false);
+        button->setAutoDefault(true); // Enter presses the focused button, as Space does
         connect(button, &QPushButton::clicked, this, commands[step]);
         panelLayout->addSpacing(spec.spaceBefore);
         panelLayout->addWidget(button, 0, Qt::AlignHCenter);
@@ -209,7 +209,7 @@ void TfmMain::buildWorkPanel()
     const int textWidth = m_contact->fontMetrics().horizontalAdvance(m_contact->text().section(QLatin1Char('\n'), 1));
     m_contact->setFixedWidth(std::max(m_editButtons[0]->width(), textWidth + 24));
     m_contact->setMinimumHeight(m_contact->sizeHint().height() + 8);
-    m_contact->setAutoDefault(false);
+    m_contact->setAutoDefault(true);
     connect(m_contact, &QPushButton::clicked, this, &TfmMain::showContact);
 
     auto *layout = new QVBoxLayout(central);

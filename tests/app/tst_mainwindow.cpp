@@ -289,9 +289,13 @@ void TestMainWindow::savedEditorShowsTheNextStep_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("saved");
     QTest::addColumn<QList<bool>>("steps");
-    QTest::newRow("stations saved") << "sbEditStations" << true << QList<bool>{true, true, true, false, false};
-    QTest::newRow("stations closed unsaved") << "sbEditStations" << false << kNewProjectSteps;
-    QTest::newRow("project options saved") << "sbEditProject" << true << kNewProjectSteps;
+    QTest::addColumn<int>("key"); // how the user presses the button; 0 for the mouse
+    QTest::newRow("stations saved") << "sbEditStations" << true << QList<bool>{true, true, true, false, false} << 0;
+    QTest::newRow("stations saved, Enter")
+        << "sbEditStations" << true << QList<bool>{true, true, true, false, false} << int(Qt::Key_Return);
+    QTest::newRow("stations closed unsaved, Space")
+        << "sbEditStations" << false << kNewProjectSteps << int(Qt::Key_Space);
+    QTest::newRow("project options saved") << "sbEditProject" << true << kNewProjectSteps << 0;
 }
 
 void TestMainWindow::savedEditorShowsTheNextStep()
@@ -299,6 +303,7 @@ void TestMainWindow::savedEditorShowsTheNextStep()
     QFETCH(QString, button);
     QFETCH(bool, saved);
     QFETCH(QList<bool>, steps);
+    QFETCH(int, key);
     QTemporaryDir dir;
     Shell shell;
     QVERIFY(shell.window.openProjectFile(makeProject(dir.path(), {})));
@@ -310,7 +315,11 @@ void TestMainWindow::savedEditorShowsTheNextStep()
     };
     shell.window.hooks.editStations = editor;
     shell.window.hooks.editProject = editor;
-    QTest::mouseClick(shell.window.findChild<QPushButton *>(button), Qt::LeftButton);
+    auto *pressed = shell.window.findChild<QPushButton *>(button);
+    if (key)
+        QTest::keyClick(pressed, Qt::Key(key));
+    else
+        QTest::mouseClick(pressed, Qt::LeftButton);
     QCOMPARE(calls, 1);
     QCOMPARE(shell.shownSteps(), steps);
 }

@@ -1,0 +1,152 @@
+#include "app/qtprompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace corvetta;
+
+namespace {
+
+// Runs `answer` on the next modal dialog as soon as it is shown.
+void whenModalShown(std::function<void(QWidget *)> answer)
+{
+    QTimer::singleShot(0, [answer] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            answer(modal);
+        else
+            whenModalShown(answer);
+    });
+}
+
+struct SeenBox {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+};
+
+SeenBox answerBox(QWidget *modal, QMessageBox::StandardButton press)
+{
+    SeenBox seen;
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    if (!box)
+        return seen;
+    seen.caption = box->windowTitle();
+    seen.text = box->text();
+    seen.icon = box->icon();
+    for (QAbstractButton *b : box->buttons())
+        seen.buttons.append(b->text().remove(QLatin1Char('&')));
+    box->button(press)->click();
+    return seen;
+}
+
+} // namespace
+
+class TestQtPrompts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void boxesShowCaptionTextAndIcon_data();
+    void boxesShowCaptionTextAndIcon();
+    void confirmAnswersYesAndNo_data();
+    void confirmAnswersYesAndNo();
+    void saveDialogAddsTheDefaultSuffix();
+    void cancelledChooserGivesNothing();
+};
+
+void TestQtPrompts::boxesShowCaptionTextAndIcon_data()
+{
+    QTest::addColumn<bool>("isError");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shownCaption");
+    QTest::addColumn<QMessageBox::Icon>("icon");
+    QTest::newRow("information, program caption")
+        << false << QString() << QStringLiteral("Corvetta Rezo") << QMessageBox::Information;
+    QTest::newRow("error with its caption")
+        << true << QStringLiteral("Fehler") << QStringLiteral("Fehler") << QMessageBox::Critical;
+}
+
+void TestQtPrompts::boxesShowCaptionTextAndIcon()
+{
+    QFETCH(bool, isError);
+    QFETCH(QString, caption);
+    QFETCH(QString, shownCaption);
+    QFETCH(QMessageBox::Icon, icon);
+    QtPrompts prompts;
+    SeenBox seen;
+    whenModalShown([&seen](QWidget *modal) { seen = answerBox(modal, QMessageBox::Ok); });
+    // Line ends of the data layer come as CR LF; the box breaks the line once for each.
+    const QString text = QStringLiteral("File stations.ptf not found\r\n\r\nSee the manual");
+    if (isError)
+        prompts.error(text, caption);
+    else
+        prompts.information(text, caption);
+    QCOMPARE(seen.caption, shownCaption);
+    QCOMPARE(seen.text, QStringLiteral("File stations.ptf not found\n\nSee the manual"));
+    QCOMPARE(seen.icon, icon);
+    QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
+}
+
+void TestQtPrompts::confirmAnswersYesAndNo_data()
+{
+    QTest::addColumn<int>("press");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("yes") << int(QMessageBox::Yes) << true;
+    QTest::newRow("no") << int(QMessageBox::No) << false;
+}
+
+void TestQtPrompts::confirmAnswersYesAndNo()
+{
+    QFETCH(int, press);
+    QFETCH(bool, answer);
+    QtPrompts prompts;
+    SeenBox seen;
+    whenModalShown([&seen, press](QWidget *modal) { seen = answerBox(modal, QMessageBox::StandardButton(press)); });
+    QCOMPARE(prompts.confirm(QStringLiteral("Do you really want delete the linemap %1").arg("Map 1")), answer);
+    QCOMPARE(seen.icon, QMessageBox::Question);
+    QCOMPARE(seen.buttons.size(), 2);
+    QVERIFY(seen.buttons.contains(QStringLiteral("Yes")));
+    QVERIFY(seen.buttons.contains(QStringLiteral("No")));
+}
+
+void TestQtPrompts::saveDialogAddsTheDefaultSuffix()
+{
+    QTemporaryDir dir;
+    QtPrompts prompts;
+    QString shownFilter;
+    whenModalShown([&shownFilter](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(dialog);
+        shownFilter = dialog->selectedNameFilter();
+        dialog->selectFile(QStringLiteral("town"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    FileRequest request;
+    request.caption = QStringLiteral("Save new project");
+    request.filter = QStringLiteral("Corvetta Project (*.ppr)");
+    request.defaultSuffix = QStringLiteral("ppr");
+    request.startPath = dir.path();
+    QCOMPARE(prompts.saveFile(request), QDir(dir.path()).filePath(QStringLiteral("town.ppr")));
+    QCOMPARE(shownFilter, request.filter);
+}
+
+void TestQtPrompts::cancelledChooserGivesNothing()
+{
+    QTemporaryDir dir;
+    QtPrompts prompts;
+    whenModalShown([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
+    FileRequest request;
+    request.filter = QStringLiteral("Corvetta Projects (*.ppr)");
+    request.startPath = dir.path();
+    QVERIFY(prompts.openFile(request).isEmpty());
+}
+
+QTEST_MAIN(TestQtPrompts)
+#include "tst_qtprompts.moc"
