@@ -172,6 +172,8 @@ void TstVerbRender::failures_data()
                                     << "The file map.tif was not saved";
     QTest::newRow("background not a picture") << QStringList{"--map", "Netz", "--background", "notes.txt"} << "map.png"
                                               << "must be a .bmp, .jpg, .jpeg or .gif file";
+    QTest::newRow("background unreadable") << QStringList{"--map", "Netz", "--background", "@broken.jpg"} << "map.png"
+                                           << "broken.jpg";
     QTest::newRow("no map") << QStringList{} << "map.png"
                             << "no map given";
 }
@@ -182,6 +184,10 @@ void TstVerbRender::failures()
     QFETCH(QString, output);
     QFETCH(QString, message);
     RenderProject p;
+    p.write("broken.jpg", "this is no picture");
+    for (QString &o : options)
+        if (o.startsWith('@'))
+            o = p.path(o.mid(1));
     const VerbResult r = render(QStringList{p.path("test.ppr"), "-o", p.path(output)} + options);
     QVERIFY(r.exitCode != 0);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));

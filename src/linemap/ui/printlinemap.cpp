@@ -154,7 +154,7 @@ void TfmPrintLineMap::buildControls()
     }
 
     // The replacement background image.
-    auto *gbBackground = new QGroupBox(this);
+    auto *gbBackground = new QGroupBox(QStringLiteral("Other background image"), this);
     gbBackground->setObjectName(QStringLiteral("gbBackgroundImage"));
     auto *backgroundBox = new QVBoxLayout(gbBackground);
     cbBackgroundImage = checkBox(gbBackground, "cbBackgroundImage", QStringLiteral("Background image"));
@@ -491,14 +491,10 @@ void TfmPrintLineMap::printImage(QPrinter &printer, const QImage &image)
     painter.end();
 }
 
-void TfmPrintLineMap::printImageWithFooter(QPrinter &printer, const QImage &image, const QString &footer)
+void TfmPrintLineMap::paintWithFooter(QPainter &painter, const QRect &area, const QImage &image, const QString &footer)
 {
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return;
-    const QRect area(0, 0, printer.width(), printer.height());
-    const QFont font(footerFont(), &printer);
-    const QFontMetrics metrics(font, &printer);
+    const QFont font(footerFont(), painter.device());
+    const QFontMetrics metrics(font, painter.device());
     const int footerHeight = metrics.height();
     const int gap = footerHeight / 2;
     const QRect imageArea(area.left(), area.top(), area.width(), qMax(0, area.height() - footerHeight - gap));
@@ -508,6 +504,14 @@ void TfmPrintLineMap::printImageWithFooter(QPrinter &printer, const QImage &imag
     painter.setPen(QColor(0, 0, 255));
     painter.drawText(QRect(area.left(), area.bottom() - footerHeight + 1, area.width(), footerHeight),
                      Qt::AlignHCenter | Qt::AlignBottom, footer);
+}
+
+void TfmPrintLineMap::printImageWithFooter(QPrinter &printer, const QImage &image, const QString &footer)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return;
+    paintWithFooter(painter, QRect(0, 0, printer.width(), printer.height()), image, footer);
     painter.end();
 }
 

@@ -46,6 +46,8 @@ public:
     static void printImage(QPrinter &printer, const QImage &image);
     // One page: the image fitted and centred above a footer with the map's name.
     static void printImageWithFooter(QPrinter &printer, const QImage &image, const QString &footer);
+    // The same onto any painter, within `area` (the page inside its margins).
+    static void paintWithFooter(QPainter &painter, const QRect &area, const QImage &image, const QString &footer);
 
 protected:
     void hideEvent(QHideEvent *event) override;
