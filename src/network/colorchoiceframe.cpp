@@ -2,10 +2,10 @@
 
 #include "storage/prompts.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
-#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,19 +128,32 @@ TFrameColorChoice2::TFrameColorChoice2(Prompts *prompts, QWidget *parent) : QWid
     lbGreen->setBuddy(eGreenColor);
     lbBlue->setBuddy(eBlueColor);
 
-    auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(4);
-    grid->addWidget(lbHex, 0, 0);
-    grid->addWidget(eHexColor, 0, 1);
-    grid->addWidget(cobColorSelect, 0, 2, 1, 4);
-    grid->addWidget(lbRed, 1, 0);
-    grid->addWidget(eRedColor, 1, 1, Qt::AlignLeft);
-    grid->addWidget(lbGreen, 1, 2, Qt::AlignRight);
-    grid->addWidget(eGreenColor, 1, 3);
-    grid->addWidget(lbBlue, 1, 4, Qt::AlignRight);
-    grid->addWidget(eBlueColor, 1, 5);
-    grid->setColumnStretch(6, 1);
+    // "Hex:" and "rot:" share a width so the fields below each other line up.
+    const int labelWidth = qMax(lbHex->sizeHint().width(), lbRed->sizeHint().width());
+    lbHex->setFixedWidth(labelWidth);
+    lbRed->setFixedWidth(labelWidth);
+    auto *hexRow = new QHBoxLayout;
+    hexRow->setSpacing(4);
+    hexRow->addWidget(lbHex);
+    hexRow->addWidget(eHexColor);
+    hexRow->addWidget(cobColorSelect);
+    hexRow->addStretch();
+    auto *decimalRow = new QHBoxLayout;
+    decimalRow->setSpacing(4);
+    decimalRow->addWidget(lbRed);
+    decimalRow->addWidget(eRedColor);
+    decimalRow->addSpacing(8);
+    decimalRow->addWidget(lbGreen);
+    decimalRow->addWidget(eGreenColor);
+    decimalRow->addSpacing(8);
+    decimalRow->addWidget(lbBlue);
+    decimalRow->addWidget(eBlueColor);
+    decimalRow->addStretch();
+    auto *rows = new QVBoxLayout(this);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(6);
+    rows->addLayout(hexRow);
+    rows->addLayout(decimalRow);
 
     setTabOrder(eHexColor, cobColorSelect);
     setTabOrder(cobColorSelect, eRedColor);

@@ -62,6 +62,10 @@ TfmEditLines::TfmEditLines(Tdm1 &dm, QWidget *parent) : EditStateDialog(dm, pare
     panel->addWidget(fLineColorChoice);
     panel->addStretch();
 
+    // The edit area keeps its room while hidden, so the list does not jump when it opens.
+    QSizePolicy keepRoom = gbLineEdit->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    gbLineEdit->setSizePolicy(keepRoom);
     btSave = named(new QPushButton(QStringLiteral("Save changes")), "btSave");
     btCancel = named(new QPushButton(QStringLiteral("Close without save")), "btCancel");
     btClose = named(new QPushButton(QStringLiteral("Close window")), "btClose");

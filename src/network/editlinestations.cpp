@@ -49,6 +49,8 @@ TfmEditLineStations::TfmEditLineStations(Tdm1 &dm, QWidget *parent) : EditStateD
     btSelectAllStations = named(new QPushButton(QStringLiteral("Select all")), "btSelectAllStations");
     btStationToLine = named(new QPushButton(QStringLiteral(">>")), "btStationToLine");
     btStationToLine->setToolTip(QStringLiteral("Add the selected stations to the line"));
+    for (QPushButton *arrow : {btStationEdit, btStationToLine})
+        arrow->setMaximumWidth(arrow->fontMetrics().horizontalAdvance(QStringLiteral(">>")) + 28);
 
     gbLineStations = named(new QGroupBox(QStringLiteral("Assigned stations")), "gbLineStations");
     lLineName = named(new QLabel, "lLineName");
@@ -65,6 +67,10 @@ TfmEditLineStations::TfmEditLineStations(Tdm1 &dm, QWidget *parent) : EditStateD
     btStationDown->setToolTip(QStringLiteral("Move down"));
     btDeleteStation = named(new QPushButton(QStringLiteral("Delete")), "btDeleteStation");
 
+    // The edit area keeps its room while hidden, so the list does not jump when it opens.
+    QSizePolicy keepRoom = gbLineAssign->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    gbLineAssign->setSizePolicy(keepRoom);
     btSave = named(new QPushButton(QStringLiteral("Save changes")), "btSave");
     btCancel = named(new QPushButton(QStringLiteral("Close without save")), "btCancel");
     btClose = named(new QPushButton(QStringLiteral("Close window")), "btClose");
@@ -123,7 +129,7 @@ TfmEditLineStations::TfmEditLineStations(Tdm1 &dm, QWidget *parent) : EditStateD
     auto *top = new QHBoxLayout;
     top->addLayout(lines, 1);
     top->addLayout(openColumn);
-    top->addWidget(gbLineAssign, 4);
+    top->addWidget(gbLineAssign, 3);
     auto *closeRow = new QHBoxLayout;
     closeRow->addStretch();
     closeRow->addWidget(btClose);

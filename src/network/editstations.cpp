@@ -56,6 +56,10 @@ TfmEditStations::TfmEditStations(Tdm1 &dm, QWidget *parent) : EditStateDialog(dm
     lStationName->setBuddy(leStationName);
     cbStationNewLine = named(new QCheckBox(QStringLiteral("Remember for new line")), "cbStationNewLine");
     cbStationNewLineClear = named(new QCheckBox(QStringLiteral("Start new recall list")), "cbStationNewLineClear");
+    // The edit area keeps its room while hidden, so the list does not jump when it opens.
+    QSizePolicy keepRoom = gbStationEdit->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    gbStationEdit->setSizePolicy(keepRoom);
     btSave = named(new QPushButton(QStringLiteral("Save changes")), "btSave");
     btCancel = named(new QPushButton(QStringLiteral("Close without save")), "btCancel");
     btClose = named(new QPushButton(QStringLiteral("Close window")), "btClose");
