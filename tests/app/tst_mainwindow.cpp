@@ -109,19 +109,21 @@ struct Shell {
     bool urlOpens = true;
 };
 
-// Closes the next modal dialog with OK and tells what it was.
+// Closes the next modal dialog with OK and tells what it was. Its timers die with it, so a
+// dialog that never came cannot leave them behind for the next test.
 struct ModalCloser {
     QString title;
     QString text;
+    QObject context;
     void arm()
     {
-        QTimer::singleShot(0, [this] { closeWhenShown(); });
+        QTimer::singleShot(0, &context, [this] { closeWhenShown(); });
     }
     void closeWhenShown()
     {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         if (!dialog) {
-            QTimer::singleShot(10, [this] { closeWhenShown(); });
+            QTimer::singleShot(10, &context, [this] { closeWhenShown(); });
             return;
         }
         title = dialog->windowTitle();
@@ -353,7 +355,7 @@ void TestMainWindow::stationsEditorSavingShowsTheLinesButton()
 
     // The real stations editor: enter two stations and save them.
     QString title;
-    QTimer::singleShot(0, [&title] {
+    QTimer::singleShot(0, &shell.window, [&title] {
         auto *editor = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         QVERIFY(editor);
         title = editor->windowTitle();

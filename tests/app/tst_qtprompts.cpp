@@ -14,14 +14,14 @@ using namespace corvetta;
 
 namespace {
 
-// Runs `answer` on the next modal dialog as soon as it is shown.
-void whenModalShown(std::function<void(QWidget *)> answer)
+// Runs `answer` on the next modal dialog as soon as it is shown, unless `context` is gone.
+void whenModalShown(QObject *context, std::function<void(QWidget *)> answer)
 {
-    QTimer::singleShot(0, [answer] {
+    QTimer::singleShot(0, context, [context, answer] {
         if (QWidget *modal = QApplication::activeModalWidget())
             answer(modal);
         else
-            whenModalShown(answer);
+            whenModalShown(context, answer);
     });
 }
 
@@ -80,8 +80,9 @@ void TestQtPrompts::boxesShowCaptionTextAndIcon()
     QFETCH(QString, shownCaption);
     QFETCH(QMessageBox::Icon, icon);
     QtPrompts prompts;
+    QObject context; // ends the wait for a dialog with the test
     SeenBox seen;
-    whenModalShown([&seen](QWidget *modal) { seen = answerBox(modal, QMessageBox::Ok); });
+    whenModalShown(&context, [&seen](QWidget *modal) { seen = answerBox(modal, QMessageBox::Ok); });
     // Line ends of the data layer come as CR LF; the box breaks the line once for each.
     const QString text = QStringLiteral("File stations.ptf not found\r\n\r\nSee the manual");
     if (isError)
@@ -107,8 +108,10 @@ void TestQtPrompts::confirmAnswersYesAndNo()
     QFETCH(int, press);
     QFETCH(bool, answer);
     QtPrompts prompts;
+    QObject context; // ends the wait for a dialog with the test
     SeenBox seen;
-    whenModalShown([&seen, press](QWidget *modal) { seen = answerBox(modal, QMessageBox::StandardButton(press)); });
+    whenModalShown(&context,
+                   [&seen, press](QWidget *modal) { seen = answerBox(modal, QMessageBox::StandardButton(press)); });
     QCOMPARE(prompts.confirm(QStringLiteral("Do you really want delete the linemap %1").arg("Map 1")), answer);
     QCOMPARE(seen.icon, QMessageBox::Question);
     QCOMPARE(seen.buttons.size(), 2);
@@ -120,8 +123,9 @@ void TestQtPrompts::saveDialogAddsTheDefaultSuffix()
 {
     QTemporaryDir dir;
     QtPrompts prompts;
+    QObject context; // ends the wait for a dialog with the test
     QString shownFilter;
-    whenModalShown([&shownFilter](QWidget *modal) {
+    whenModalShown(&context, [&shownFilter](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         QVERIFY(dialog);
         shownFilter = dialog->selectedNameFilter();
@@ -141,7 +145,8 @@ void TestQtPrompts::cancelledChooserGivesNothing()
 {
     QTemporaryDir dir;
     QtPrompts prompts;
-    whenModalShown([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
+    QObject context; // ends the wait for a dialog with the test
+    whenModalShown(&context, [](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
     FileRequest request;
     request.filter = QStringLiteral("Corvetta Projects (*.ppr)");
     request.startPath = dir.path();
