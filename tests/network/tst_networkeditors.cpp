@@ -535,6 +535,40 @@ private slots:
         QCOMPARE(e.storedLine(l2), QStringList{"B"});
     }
 
+    void aFailedSaveKeepsTheAssignmentOpen_data()
+    {
+        QTest::addColumn<bool>("lineHasStations");
+        QTest::newRow("first stations of a line") << false;
+        QTest::newRow("replacing the stations") << true;
+    }
+    void aFailedSaveKeepsTheAssignmentOpen()
+    {
+        QFETCH(bool, lineHasStations);
+        Editors e;
+        e.dm.AddStation("A");
+        e.dm.AddStation("B");
+        const int l = e.dm.AddLine("L");
+        if (lineHasStations)
+            QVERIFY(e.dm.ReplaceLineStations(l, {"A"}));
+        auto dialog = e.open<TfmEditLineStations>();
+        clickEntry(child<QListWidget>(dialog.get(), "lbLines"), "L");
+        click(dialog.get(), "btStationEdit");
+        clickEntry(child<QListWidget>(dialog.get(), "lbStations"), "B");
+        click(dialog.get(), "btStationToLine");
+
+        const QString folder = e.dm.state.projectDirectory;
+        e.dm.state.projectDirectory = e.path("gone"); // nothing can be written there
+        click(dialog.get(), "btSave");
+        QCOMPARE(e.prompts.messages(), QStringList{"Error saving the file line_stations.ptf"});
+        QVERIFY(dialog->isEditing());
+        QVERIFY(!dialog->savedSomething());
+
+        e.dm.state.projectDirectory = folder;
+        click(dialog.get(), "btSave");
+        QVERIFY(!dialog->isEditing());
+        QCOMPARE(e.storedLine(l), lineHasStations ? QStringList({"A", "B"}) : QStringList({"B"}));
+    }
+
     void newStationsOfferTheRecallListByID()
     {
         Editors e;
