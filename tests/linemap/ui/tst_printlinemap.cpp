@@ -1,11 +1,14 @@
 #include "linemap/ui/printlinemap.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -112,6 +115,8 @@ private slots:
     void backgroundImagePicker();
     void unreadableBackgroundKeepsPreview();
     void printedImageFillsThePage();
+    void printPreviewPageHasMapAndFooter();
+    void copyPutsPreviewOnClipboard();
 };
 
 void TstPrintLineMap::opensAtFittingZoom_data()
@@ -392,6 +397,41 @@ void TstPrintLineMap::printedImageFillsThePage()
     QCOMPARE(TfmPrintLineMap::fitImage(QSize(1200, 500), page, true), QRect(0, 2167, 4000, 1666));
     QCOMPARE(TfmPrintLineMap::fitImage(QSize(400, 1200), QRect(100, 100, 2000, 2000), true),
              QRect(767, 100, 666, 2000));
+}
+
+void TstPrintLineMap::printPreviewPageHasMapAndFooter()
+{
+    MapProject p;
+    TfmPrintLineMap w(p.dm);
+    QVERIFY(w.openForMap(QStringLiteral("Plan")));
+    QImage page(800, 1100, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        TfmPrintLineMap::paintWithFooter(painter, QRect(40, 40, 720, 1020), w.preview(), QStringLiteral("Plan"));
+    }
+    // The map, 720 pixels wide, stands in the middle of the area above the footer: its line
+    // crosses the page's middle column.
+    int black = 0;
+    for (int y = 300; y < 800; ++y)
+        black += page.pixelColor(400, y) == QColor(Qt::black);
+    QVERIFY(black > 0);
+    QCOMPARE(page.pixelColor(39, 550), QColor(Qt::white)); // the margin stays empty
+    // The footer: blue text at the bottom of the area.
+    int blue = 0;
+    for (int y = 980; y < 1060; ++y)
+        for (int x = 300; x < 500; ++x)
+            blue += page.pixelColor(x, y) == QColor(0, 0, 255);
+    QVERIFY(blue > 20);
+}
+
+void TstPrintLineMap::copyPutsPreviewOnClipboard()
+{
+    MapProject p;
+    TfmPrintLineMap w(p.dm);
+    QVERIFY(w.openForMap(QStringLiteral("Plan")));
+    QTest::mouseClick(child<QToolButton>(w, "tbCopy"), Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->image().size(), QSize(1200, 500));
 }
 
 QTEST_MAIN(TstPrintLineMap)
