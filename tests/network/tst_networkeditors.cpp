@@ -628,6 +628,14 @@ private slots:
         QCOMPARE(child<QLineEdit>(dialog.get(), "eHexColor")->text(), QStringLiteral("FF0000"));
         QVERIFY(!child(dialog.get(), "btSave")->isVisible());
         QCOMPARE(e.dm.LineColor(line), 255);
+
+        // Escape discards a pending change first, and closes the window only then.
+        retype(child<QLineEdit>(dialog.get(), "eBlueColor"), "9");
+        QTest::keyClick(child(dialog.get(), "eBlueColor"), Qt::Key_Escape);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(child<QLineEdit>(dialog.get(), "eBlueColor")->text(), QStringLiteral("0"));
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        QVERIFY(!dialog->isVisible());
     }
 };
 
