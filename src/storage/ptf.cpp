@@ -266,7 +266,12 @@ private:
         const QStringView t = current();
         if (t.isEmpty())
             return false;
-        if (t == u"true" || t == u"false")
+        const char16_t first = t.front().unicode();
+        if ((first >= u'0' && first <= u'9') || first == u'-' || first == u'+' || first == u'.') {
+            if (!isDecimalNumber(t))
+                return false;
+            emitToken(PtfTokenKind::Number);
+        } else if (t == u"true" || t == u"false")
             emitToken(PtfTokenKind::Boolean);
         else if (t == u"null")
             emitToken(PtfTokenKind::Null);
@@ -515,24 +520,31 @@ bool loadIntoTable(const QByteArray &bytes, Table &table, bool ownSchema, bool *
 
 // --- writing ---------------------------------------------------------------------------
 
-// Makes room for `extra` more bytes and returns where they go; commit() sets the real size.
+// Output written through a raw pointer: room() grows the array in large steps, finish()
+// cuts it to what was written.
 class ByteWriter {
 public:
     explicit ByteWriter(QByteArray &out) : m_out(out) {}
-    char *reserve(qsizetype extra)
+    // `p` (null at first) with room for `need` more bytes after it.
+    char *room(char *p, qsizetype need)
     {
-        const qsizetype need = m_out.size() + extra;
-        if (need > m_out.capacity())
-            m_out.reserve(std::max(need, m_out.capacity() * 2));
-        m_base = m_out.size();
-        m_out.resize(need);
-        return m_out.data() + m_base;
+        if (p && m_end - p >= need)
+            return p;
+        const qsizetype used = p ? p - m_out.constData() : m_out.size();
+        const qsizetype grow = std::max(need, std::max<qsizetype>(used / 2, 1 << 16));
+        m_out.resize(used + grow);
+        m_end = m_out.data() + m_out.size();
+        return m_out.data() + used;
     }
-    void commit(const char *end) { m_out.resize(end - m_out.constData()); }
+    void finish(char *p)
+    {
+        if (p)
+            m_out.resize(p - m_out.constData());
+    }
 
 private:
     QByteArray &m_out;
-    qsizetype m_base = 0;
+    const char *m_end = nullptr;
 };
 
 char *appendRaw(char *out, const char *s, size_t n)
@@ -640,12 +652,14 @@ char *appendFloat(char *out, double value)
     return out;
 }
 
-int intOf(const QVariant &v)
+// The type of a value without the out-of-line checks of QVariant::typeId().
+const QtPrivate::QMetaTypeInterface *typeOf(const QVariant &v)
 {
-    if (v.typeId() == QMetaType::Int)
-        return *static_cast<const int *>(v.constData());
-    return Table::toKind(FieldKind::Integer, v).toInt();
+    return v.metaType().iface();
 }
+
+const QtPrivate::QMetaTypeInterface *const kIntType = QMetaType::fromType<int>().iface();
+const QtPrivate::QMetaTypeInterface *const kStringType = QMetaType::fromType<QString>().iface();
 
 } // namespace
 
@@ -702,39 +716,45 @@ QByteArray ptfBytes(const Table &table)
     out += kArrayLine;
     out += "\r\n";
     ByteWriter writer(out);
+    char *p = nullptr;
     for (const FieldDef &f : fields) {
         // Names carry no quotes or breaks in any table of ours; escaping them keeps a table
         // built from an odd file writable all the same.
-        char *p = writer.reserve(3 * f.name.size() + 3);
+        p = writer.room(p, 3 * f.name.size() + 3);
         *p++ = '"';
         p = appendEscapedUtf8(p, f.name);
         *p++ = '"';
         *p++ = ',';
-        writer.commit(p);
     }
-    out += "\r\n";
+    p = writer.room(p, 2);
+    *p++ = '\r';
+    *p++ = '\n';
 
-    // Room for one value at most: a number, a keyword, or a text at 3 bytes a code unit.
     const int n = int(fields.size());
+    QList<int> textFields;
+    for (int k = 0; k < n; ++k)
+        if (fields[k].kind == FieldKind::Text)
+            textFields.append(k);
+    // Room for any number or keyword, and for texts at 3 bytes a code unit.
+    const qsizetype fixedRoom = n * (kMaxFloatChars + 3) + 2;
     for (int r = 0; r < table.rowCount(); ++r) {
         const Row &row = table.row(r);
-        qsizetype need = 2;
+        qsizetype need = fixedRoom;
+        for (int k : textFields)
+            if (typeOf(row[k]) == kStringType)
+                need += 3 * static_cast<const QString *>(row[k].constData())->size();
+        p = writer.room(p, need);
         for (int k = 0; k < n; ++k) {
             const QVariant &v = row[k];
-            need += kMaxFloatChars + 1;
-            if (fields[k].kind == FieldKind::Text && v.typeId() == QMetaType::QString)
-                need += 3 * static_cast<const QString *>(v.constData())->size();
-        }
-        char *p = writer.reserve(need);
-        for (int k = 0; k < n; ++k) {
-            const QVariant &v = row[k];
-            if (!v.isValid()) {
+            const auto *type = typeOf(v);
+            if (!type) {
                 p = appendRaw(p, "null", 4);
             } else {
                 switch (fields[k].kind) {
                 case FieldKind::Integer:
                 case FieldKind::SmallInt:
-                    p = appendInt(p, intOf(v));
+                    p = appendInt(p, type == kIntType ? *static_cast<const int *>(v.constData())
+                                                      : Table::toKind(FieldKind::Integer, v).toInt());
                     break;
                 case FieldKind::Boolean:
                     p = v.toBool() ? appendRaw(p, "true", 4) : appendRaw(p, "false", 5);
@@ -744,12 +764,11 @@ QByteArray ptfBytes(const Table &table)
                     break;
                 case FieldKind::Text:
                     *p++ = '"';
-                    if (v.typeId() == QMetaType::QString) {
+                    if (type == kStringType) {
                         p = appendEscapedUtf8(p, *static_cast<const QString *>(v.constData()));
                     } else {
                         const QString s = Table::toKind(FieldKind::Text, v).toString();
-                        writer.commit(p);
-                        p = writer.reserve(3 * s.size() + (n - k) * (kMaxFloatChars + 1) + 2);
+                        p = writer.room(p, 3 * s.size() + (n - k) * (kMaxFloatChars + 3) + 2);
                         p = appendEscapedUtf8(p, s);
                     }
                     *p++ = '"';
@@ -760,8 +779,8 @@ QByteArray ptfBytes(const Table &table)
         }
         *p++ = '\r';
         *p++ = '\n';
-        writer.commit(p);
     }
+    writer.finish(p);
     out += QByteArray::number(table.fieldCount());
     out += ");\r\n";
     return out;

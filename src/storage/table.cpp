@@ -1,6 +1,7 @@
 #include "storage/table.h"
 
 #include <QLocale>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -170,6 +171,22 @@ bool Table::uniqueAllows(const Row &row, const Row *replacing) const
     return true;
 }
 
+bool Table::claimUniqueKeys(const Row &row)
+{
+    QVarLengthArray<std::pair<int, QString>, 2> keys;
+    for (int o = 0; o < m_orderKeys.size(); ++o) {
+        if (!m_orderKeys[o].unique)
+            continue;
+        QString key = uniqueKey(row, m_orderKeys[o].fields);
+        if (m_uniqueIndexes[o].contains(key))
+            return false;
+        keys.append({o, std::move(key)});
+    }
+    for (auto &[o, key] : keys)
+        ++m_uniqueIndexes[o][std::move(key)];
+    return true;
+}
+
 void Table::indexAdd(const Row &row)
 {
     for (int o = 0; o < m_orderKeys.size(); ++o)
@@ -257,12 +274,11 @@ bool Table::append(const Row &values, int *atRow)
 {
     Row row = values;
     row.resize(m_fields.size());
-    if (!uniqueAllows(row, nullptr))
+    if (!claimUniqueKeys(row))
         return false;
     StoredRow stored{row, m_nextSeq++};
     const int pos = m_currentKeys.isEmpty() ? int(m_rows.size()) : insertPosition(stored);
     m_rows.insert(pos, std::move(stored));
-    indexAdd(row);
     if (atRow)
         *atRow = pos;
     return true;
@@ -275,9 +291,8 @@ qsizetype Table::appendRows(QList<Row> rows)
     qsizetype added = 0;
     for (Row &row : rows) {
         row.resize(m_fields.size());
-        if (!uniqueAllows(row, nullptr))
+        if (!claimUniqueKeys(row))
             break;
-        indexAdd(row);
         m_rows.append(StoredRow{std::move(row), m_nextSeq++});
         ++added;
     }

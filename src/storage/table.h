@@ -138,6 +138,8 @@ private:
     void resort();
     QString uniqueKey(const Row &row, const QList<int> &keyFields) const;
     bool uniqueAllows(const Row &row, const Row *replacing) const;
+    // Checks the row's keys in every unique order and, when all are free, takes them.
+    bool claimUniqueKeys(const Row &row);
     void indexAdd(const Row &row);
     void indexRemove(const Row &row);
     void rebuildUniqueIndexes();
