@@ -1,0 +1,1083 @@
+#include "linemap/ui/editlinenetworkplans.h"
+
+#include "linemap/prefs/stationtextrules.h"
+#include "linemap/render/stationname_preview.h"
+#include "linemap/ui/prefsfields.h"
+#include "linemap/ui/printlinemap.h"
+#include "network/colorchoiceframe.h"
+#include "storage/prompts.h"
+#include "storage/tdm1.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+
+namespace corvetta {
+
+namespace {
+
+const QString kPrefsFile = QStringLiteral("line_map_prefs.ptf");
+
+template <typename W> W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// A small picture of a line in the orientation class, for the class buttons.
+QIcon classIcon(TAlignment cls)
+{
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 3, Qt::SolidLine, Qt::RoundCap));
+    switch (cls) {
+    case WE:
+        painter.drawLine(3, 12, 21, 12);
+        break;
+    case NS:
+        painter.drawLine(12, 3, 12, 21);
+        break;
+    case NWSE:
+        painter.drawLine(4, 4, 20, 20);
+        break;
+    case SWNE:
+        painter.drawLine(4, 20, 20, 4);
+        break;
+    }
+    return QIcon(pixmap);
+}
+
+void addRow(QGridLayout *grid, QLabel *label, QWidget *field, QWidget *extra = nullptr)
+{
+    const int row = grid->rowCount();
+    grid->addWidget(label, row, 0, Qt::AlignVCenter | Qt::AlignLeft);
+    if (extra) {
+        auto *box = new QHBoxLayout;
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(field);
+        box->addWidget(extra);
+        box->addStretch();
+        grid->addLayout(box, row, 1);
+    } else {
+        grid->addWidget(field, row, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    label->setBuddy(field);
+}
+
+void addSpanning(QGridLayout *grid, QWidget *widget, int indent = 0)
+{
+    const int row = grid->rowCount();
+    if (indent)
+        widget->setContentsMargins(indent, 0, 0, 0);
+    grid->addWidget(widget, row, 0, 1, 2);
+}
+
+QGridLayout *newGrid(QWidget *parent)
+{
+    auto *grid = new QGridLayout(parent);
+    grid->setHorizontalSpacing(10);
+    grid->setColumnStretch(1, 1);
+    return grid;
+}
+
+void finishGrid(QGridLayout *grid)
+{
+    grid->setRowStretch(grid->rowCount(), 1);
+}
+
+void fillChoices(QComboBox *box, const QList<TextDirectionChoice> &choices, int rotation)
+{
+    const QSignalBlocker block(box);
+    box->clear();
+    for (const TextDirectionChoice &c : choices)
+        box->addItem(c.text, c.rotation);
+    box->setCurrentIndex(choices.isEmpty() ? -1 : StationTextRules::choiceIndex(choices, rotation));
+}
+
+bool isPictureFile(const QString &path)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    return ext == QLatin1String("bmp") || ext == QLatin1String("jpg") || ext == QLatin1String("jpeg") ||
+           ext == QLatin1String("gif");
+}
+
+} // namespace
+
+TfmEditLineNetworkPlans::TfmEditLineNetworkPlans(Tdm1 &dm, QWidget *parent) : EditStateDialog(dm, parent)
+{
+    setObjectName(QStringLiteral("TfmEditLineNetworkPlans"));
+    setWindowTitle(QStringLiteral("Edit line maps"));
+    buildControls();
+    closeSettings(false);
+}
+
+// --- controls ------------------------------------------------------------------------------
+
+NumberEdit *TfmEditLineNetworkPlans::numberField(const char *name, bool allowMinus, const std::function<int()> &get,
+                                                 const std::function<void(int)> &set)
+{
+    auto *field = named(new NumberEdit(allowMinus), name);
+    field->setFixedWidth(70);
+    if (set) {
+        connect(field, &QLineEdit::textEdited, this, [this, field, get, set] {
+            if (const auto v = field->number(); v && *v != get()) {
+                set(*v);
+                changed();
+            }
+        });
+    }
+    // An emptied field shows its value again.
+    connect(field, &NumberEdit::left, this, [field, get] {
+        if (!field->number())
+            field->setNumber(get());
+    });
+    return field;
+}
+
+TFrameColorChoice2 *TfmEditLineNetworkPlans::colorFrame(const char *name, const std::function<void(TColor)> &set)
+{
+    auto *frame = named(new TFrameColorChoice2(m_dm.prompts()), name);
+    // The frame takes a typed value when its field is left: read it once the frame is done.
+    const auto take = [this, frame, set] {
+        if (m_showing || !frame->hasColor() || !isEditing())
+            return;
+        set(frame->colorValue());
+    };
+    connect(frame, &TFrameColorChoice2::changed, this, take);
+    for (QLineEdit *field : frame->findChildren<QLineEdit *>()) {
+        connect(field, &QLineEdit::editingFinished, this, [this, take] { QTimer::singleShot(0, this, take); });
+    }
+    return frame;
+}
+
+QLineEdit *TfmEditLineNetworkPlans::fontField(const char *name, QToolButton *&picker, const char *pickerName,
+                                              TFontPrefs *font)
+{
+    auto *field = named(new QLineEdit, name);
+    field->setReadOnly(true);
+    field->setFixedWidth(170);
+    picker = named(new QToolButton, pickerName);
+    picker->setText(QStringLiteral("..."));
+    picker->setToolTip(QStringLiteral("Choose font"));
+    connect(picker, &QToolButton::clicked, this, [this, field, font] { pickFont(field, *font); });
+    return field;
+}
+
+void TfmEditLineNetworkPlans::buildControls()
+{
+    lMaps = named(new QLabel(QStringLiteral("Line maps:")), "lMaps");
+    lbMaps = named(new QListWidget, "lbMaps");
+    lbMaps->setSelectionMode(QAbstractItemView::SingleSelection);
+    lMaps->setBuddy(lbMaps);
+    btNewLineMap = named(new QPushButton(QStringLiteral("New")), "btNewLineMap");
+    btLineMapEdit = named(new QPushButton(QStringLiteral("Edit")), "btLineMapEdit");
+    btLineMapDelete = named(new QPushButton(QStringLiteral("Delete")), "btLineMapDelete");
+    bbLineMapWork = named(new QPushButton(QStringLiteral("Edit line map")), "bbLineMapWork");
+    btLineMapPrint = named(new QPushButton(QStringLiteral("Line map output (save or print)")), "btLineMapPrint");
+    btSave = named(new QPushButton(QStringLiteral("Save changes")), "btSave");
+    btCancel = named(new QPushButton(QStringLiteral("Close without save")), "btCancel");
+    btClose = named(new QPushButton(QStringLiteral("Close window")), "btClose");
+    for (QPushButton *b :
+         {btNewLineMap, btLineMapEdit, btLineMapDelete, bbLineMapWork, btLineMapPrint, btSave, btCancel, btClose})
+        b->setAutoDefault(false);
+
+    gbLineMapEdit = named(new QGroupBox(QStringLiteral("Line map preferences")), "gbLineMapEdit");
+    pcLineMapPrefs = named(new QTabWidget, "pcLineMapPrefs");
+    pcLineMapPrefs->addTab(buildCommonTab(), QStringLiteral("Common"));
+    pcLineMapPrefs->addTab(buildLinesTab(), QStringLiteral("Lines"));
+    pcLineMapPrefs->addTab(buildStationsTab(), QStringLiteral("Stations"));
+    pcLineMapPrefs->addTab(buildMultiStationsTab(), QStringLiteral("Transfer stations"));
+    // The sample is 300 pixels square so that both names fit whole at the usual font sizes.
+    pbPreview = named(new PicturePreview(QSize(300, 300)), "pbPreview");
+    auto *previewLabel = new QLabel(QStringLiteral("Preview:"));
+
+    auto *listButtons = new QHBoxLayout;
+    listButtons->addWidget(btNewLineMap);
+    listButtons->addWidget(btLineMapEdit);
+    listButtons->addWidget(btLineMapDelete);
+    auto *left = new QVBoxLayout;
+    left->addWidget(lMaps);
+    left->addWidget(lbMaps, 1);
+    left->addLayout(listButtons);
+    left->addSpacing(12);
+    left->addWidget(bbLineMapWork);
+    left->addWidget(btLineMapPrint);
+
+    auto *previewColumn = new QVBoxLayout;
+    previewColumn->addWidget(previewLabel);
+    previewColumn->addWidget(pbPreview);
+    previewColumn->addStretch();
+    auto *settingsRow = new QHBoxLayout;
+    settingsRow->addWidget(pcLineMapPrefs, 1);
+    settingsRow->addLayout(previewColumn);
+    auto *editButtons = new QHBoxLayout;
+    editButtons->addStretch();
+    editButtons->addWidget(btSave);
+    editButtons->addWidget(btCancel);
+    auto *edit = new QVBoxLayout(gbLineMapEdit);
+    edit->addLayout(settingsRow, 1);
+    edit->addLayout(editButtons);
+
+    auto *right = new QVBoxLayout;
+    right->addWidget(gbLineMapEdit, 1);
+    auto *closeRow = new QHBoxLayout;
+    closeRow->addStretch();
+    closeRow->addWidget(btClose);
+
+    auto *top = new QHBoxLayout;
+    top->addLayout(left);
+    top->addLayout(right, 1);
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(top, 1);
+    main->addLayout(closeRow);
+    // The list column keeps its width whether or not the settings are open.
+    lbMaps->setFixedWidth(btLineMapPrint->sizeHint().width());
+
+    connect(btNewLineMap, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::btNewLineMapClick);
+    connect(btLineMapEdit, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::btLineMapEditClick);
+    connect(btLineMapDelete, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::btLineMapDeleteClick);
+    connect(bbLineMapWork, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::bbLineMapWorkClick);
+    connect(btLineMapPrint, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::btLineMapPrintClick);
+    connect(btSave, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::btSaveClick);
+    connect(btCancel, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::cancelEdit);
+    connect(btClose, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::close);
+    connect(lbMaps, &QListWidget::itemSelectionChanged, this, &TfmEditLineNetworkPlans::updateSelectionButtons);
+    connect(lbMaps, &QListWidget::itemDoubleClicked, this, &TfmEditLineNetworkPlans::btLineMapEditClick);
+}
+
+QWidget *TfmEditLineNetworkPlans::buildCommonTab()
+{
+    auto *tab = named(new QWidget, "tsGeneral");
+    auto *grid = newGrid(tab);
+    eMapName = named(new QLineEdit, "eMapName");
+    eMapName->setMaxLength(64);
+    eMapName->setMinimumWidth(220);
+    connect(eMapName, &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_prefs.Name = text;
+        changed();
+    });
+    addRow(grid, named(new QLabel(QStringLiteral("Name:")), "lMapName"), eMapName);
+
+    // Width and height are checked against the largest map side when the field is left.
+    eMapWidth = numberField("eMapWidth", false, [this] { return m_prefs.Width; }, {});
+    eMapHeight = numberField("eMapHeight", false, [this] { return m_prefs.Height; }, {});
+    connect(eMapWidth, &NumberEdit::left, this, [this] { sizeLeft(eMapWidth, m_prefs.Width); });
+    connect(eMapHeight, &NumberEdit::left, this, [this] { sizeLeft(eMapHeight, m_prefs.Height); });
+    addRow(grid, named(new QLabel(QStringLiteral("Width:")), "lMapWidth"), eMapWidth);
+    addRow(grid, named(new QLabel(QStringLiteral("Height:")), "lMapHeight"), eMapHeight);
+    eLineRasterWidth = numberField(
+        "eLineRasterWidth", false, [this] { return m_prefs.LineRasterWidth; },
+        [this](int v) { m_prefs.LineRasterWidth = v; });
+    addRow(grid, named(new QLabel(QStringLiteral("Grid width:")), "lLineRasterWidth"), eLineRasterWidth);
+
+    cobBackgroundColor = colorFrame("cobBackgroundColor", [this](TColor c) {
+        if (c != m_prefs.BackgroundColor) {
+            m_prefs.BackgroundColor = c;
+            changed();
+        }
+    });
+    addRow(grid, named(new QLabel(QStringLiteral("Background color")), "lBackgroundColor"), cobBackgroundColor);
+
+    cbBackgroundImageOn = named(new QCheckBox(QStringLiteral("Background image")), "cbBackgroundImageOn");
+    connect(cbBackgroundImageOn, &QCheckBox::clicked, this, &TfmEditLineNetworkPlans::cbBackgroundImageOnClick);
+    addSpanning(grid, cbBackgroundImageOn);
+    eBackgroundImage = named(new QLineEdit, "eBackgroundImage");
+    eBackgroundImage->setReadOnly(true);
+    eBackgroundImage->setMinimumWidth(220);
+    sbBackgroundImage = named(new QToolButton, "sbBackgroundImage");
+    sbBackgroundImage->setText(QStringLiteral("..."));
+    sbBackgroundImage->setToolTip(QStringLiteral("Choose the background image"));
+    connect(sbBackgroundImage, &QToolButton::clicked, this, &TfmEditLineNetworkPlans::sbBackgroundImageClick);
+    lBackgroundImage = named(new QLabel(QStringLiteral("File name:")), "lBackgroundImage");
+    addRow(grid, lBackgroundImage, eBackgroundImage, sbBackgroundImage);
+    iBackgroundImage = named(new QLabel, "iBackgroundImage");
+    iBackgroundImage->setFixedSize(200, 150);
+    iBackgroundImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(iBackgroundImage, grid->rowCount(), 1, Qt::AlignLeft | Qt::AlignTop);
+    finishGrid(grid);
+    return tab;
+}
+
+QWidget *TfmEditLineNetworkPlans::buildLinesTab()
+{
+    auto *tab = named(new QWidget, "tsLines");
+    auto *grid = newGrid(tab);
+    cbLineDefaultColor =
+        named(new QCheckBox(QStringLiteral("Set vehicle color from line default")), "cbLineDefaultColor");
+    connect(cbLineDefaultColor, &QCheckBox::clicked, this, [this](bool on) {
+        m_prefs.LineDefaultColor = on;
+        showColorVisibility();
+        changed();
+    });
+    addSpanning(grid, cbLineDefaultColor);
+    cobLineColor = colorFrame("cobLineColor", [this](TColor c) {
+        if (c != m_prefs.LineColor) {
+            m_prefs.LineColor = c;
+            changed();
+        }
+    });
+    lLineColor = named(new QLabel(QStringLiteral("Color:")), "lLineColor");
+    addRow(grid, lLineColor, cobLineColor);
+    eLineWidth = numberField(
+        "eLineWidth", false, [this] { return m_prefs.LineDrawWidth; }, [this](int v) { m_prefs.LineDrawWidth = v; });
+    addRow(grid, named(new QLabel(QStringLiteral("Line width:")), "lLineWidth"), eLineWidth);
+
+    auto *text = named(new QGroupBox(QStringLiteral("Line text")), "gbLineText");
+    auto *tg = newGrid(text);
+    cbLineTextStart = named(new QCheckBox(QStringLiteral("Start of line")), "cbLineTextStart");
+    cbLineTextEnd = named(new QCheckBox(QStringLiteral("End of line")), "cbLineTextEnd");
+    cbLineTextOther = named(new QCheckBox(QStringLiteral("Other")), "cbLineTextOther");
+    cbLineTextOther->setEnabled(false);
+    cbLineTextOther->hide();
+    connect(cbLineTextStart, &QCheckBox::clicked, this, [this](bool on) {
+        m_prefs.LineTextPosStart = on;
+        changed();
+    });
+    connect(cbLineTextEnd, &QCheckBox::clicked, this, [this](bool on) {
+        m_prefs.LineTextPosEnd = on;
+        changed();
+    });
+    auto *ends = new QHBoxLayout;
+    ends->addWidget(cbLineTextStart);
+    ends->addWidget(cbLineTextEnd);
+    ends->addWidget(cbLineTextOther);
+    ends->addStretch();
+    tg->addLayout(ends, 0, 0, 1, 2);
+    eLineTextFont = fontField("eLineTextFont", sbLineTextFont, "sbLineTextFont", &m_prefs.LineTextFont);
+    addRow(tg, named(new QLabel(QStringLiteral("Default font")), "lLineTextFont"), eLineTextFont, sbLineTextFont);
+    cbLineTextDefaultColor = named(new QCheckBox(QStringLiteral("Use line color for text")), "cbLineTextDefaultColor");
+    connect(cbLineTextDefaultColor, &QCheckBox::clicked, this, [this](bool on) {
+        m_prefs.LineTextDefaultColor = on;
+        showColorVisibility();
+        changed();
+    });
+    addSpanning(tg, cbLineTextDefaultColor);
+    cobLineTextColor = colorFrame("cobLineTextColor", [this](TColor c) {
+        if (c != m_prefs.LineTextColor) {
+            m_prefs.LineTextColor = c;
+            changed();
+        }
+    });
+    lLineTextColor = named(new QLabel(QStringLiteral("Text color:")), "lLineTextColor");
+    addRow(tg, lLineTextColor, cobLineTextColor);
+    cbLineTextDefaultBackgroundColor =
+        named(new QCheckBox(QStringLiteral("Use line color for background")), "cbLineTextDefaultBackgroundColor");
+    connect(cbLineTextDefaultBackgroundColor, &QCheckBox::clicked, this, [this](bool on) {
+        m_prefs.LineTextDefaultBackgroundColor = on;
+        showColorVisibility();
+        changed();
+    });
+    addSpanning(tg, cbLineTextDefaultBackgroundColor);
+    cobLineTextBackgroundColor = colorFrame("cobLineTextBackgroundColor", [this](TColor c) {
+        if (c != m_prefs.LineTextBackgroundColor) {
+            m_prefs.LineTextBackgroundColor = c;
+            changed();
+        }
+    });
+    lLineTextBackgroundColor = named(new QLabel(QStringLiteral("Background color:")), "lLineTextBackgroundColor");
+    addRow(tg, lLineTextBackgroundColor, cobLineTextBackgroundColor);
+    eLineTextDistance = numberField(
+        "eLineTextDistance", true, [this] { return m_prefs.LineTextDistance; },
+        [this](int v) { m_prefs.LineTextDistance = v; });
+    addRow(tg, named(new QLabel(QStringLiteral("Text offset:")), "lLineTextDistance"), eLineTextDistance);
+    addSpanning(grid, text);
+    finishGrid(grid);
+    return tab;
+}
+
+QWidget *TfmEditLineNetworkPlans::buildStationsTab()
+{
+    auto *tab = named(new QWidget, "tsStations");
+    auto *grid = newGrid(tab);
+    eStationFont = fontField("eStationFont", sbStationFont, "sbStationFont", &m_prefs.StationFont);
+    addRow(grid, named(new QLabel(QStringLiteral("Default font:")), "lStationFont"), eStationFont, sbStationFont);
+
+    auto *classes = new QHBoxLayout;
+    auto *classGroup = new QButtonGroup(this);
+    const std::array<std::pair<const char *, const char *>, 4> names = {
+        {{"bbLineWE", "Horizontal lines"},
+         {"bbLineNS", "Vertical lines"},
+         {"bbLineNWSE", "Diagonal lines from upper left to lower right"},
+         {"bbLineSWNE", "Diagonal lines from lower left to upper right"}}};
+    std::array<QToolButton *, 4> buttons{};
+    for (int c = 0; c < 4; ++c) {
+        auto *b = named(new QToolButton, names[c].first);
+        b->setIcon(classIcon(TAlignment(c)));
+        b->setIconSize(QSize(24, 24));
+        b->setCheckable(true);
+        b->setToolTip(QString::fromLatin1(names[c].second));
+        classGroup->addButton(b, c);
+        classes->addWidget(b);
+        buttons[c] = b;
+        connect(b, &QToolButton::clicked, this, [this, c] { chooseClass(TAlignment(c)); });
+    }
+    bbLineWE = buttons[WE];
+    bbLineNS = buttons[NS];
+    bbLineNWSE = buttons[NWSE];
+    bbLineSWNE = buttons[SWNE];
+    classes->addStretch();
+    const int row = grid->rowCount();
+    grid->addWidget(named(new QLabel(QStringLiteral("Line direction:")), "lLineDirection"), row, 0);
+    grid->addLayout(classes, row, 1);
+
+    rgStationPosition = named(new QGroupBox(QStringLiteral("Position relative to line")), "rgStationPosition");
+    rbStationPosition0 = named(new QRadioButton, "rbStationPosition0");
+    rbStationPosition1 = named(new QRadioButton, "rbStationPosition1");
+    m_positionGroup = new QButtonGroup(this);
+    m_positionGroup->addButton(rbStationPosition0, 0);
+    m_positionGroup->addButton(rbStationPosition1, 1);
+    auto *positions = new QHBoxLayout(rgStationPosition);
+    positions->addWidget(rbStationPosition0);
+    positions->addWidget(rbStationPosition1);
+    positions->addStretch();
+    connect(m_positionGroup, &QButtonGroup::idClicked, this, &TfmEditLineNetworkPlans::stationPositionClicked);
+    addSpanning(grid, rgStationPosition);
+
+    eStationTextDistanceH = numberField(
+        "eStationTextDistanceH", true,
+        [this] { return StationTextRules::shownOffsetX(m_cls, m_prefs.aStationDirectionPrefs[m_cls]); },
+        [this](int v) { StationTextRules::setShownOffsetX(m_cls, m_prefs.aStationDirectionPrefs[m_cls], v); });
+    eStationTextDistanceV = numberField(
+        "eStationTextDistanceV", true,
+        [this] { return StationTextRules::shownOffsetY(m_cls, m_prefs.aStationDirectionPrefs[m_cls]); },
+        [this](int v) { StationTextRules::setShownOffsetY(m_cls, m_prefs.aStationDirectionPrefs[m_cls], v); });
+    lStationTextDistanceH = named(new QLabel, "lStationTextDistanceH");
+    lStationTextDistanceV = named(new QLabel, "lStationTextDistanceV");
+    addRow(grid, lStationTextDistanceH, eStationTextDistanceH);
+    addRow(grid, lStationTextDistanceV, eStationTextDistanceV);
+
+    cbStationAlign = named(new QComboBox, "cbStationAlign");
+    cbStationAlign->addItems(StationTextRules::alignmentTexts());
+    lStationAlign = named(new QLabel(QStringLiteral("Alignment of station text:")), "lStationAlign");
+    addRow(grid, lStationAlign, cbStationAlign);
+    connect(cbStationAlign, &QComboBox::activated, this, &TfmEditLineNetworkPlans::stationAlignChosen);
+    cbStationDirection = named(new QComboBox, "cbStationDirection");
+    cbStationDirection->setMinimumWidth(130);
+    lStationDirection = named(new QLabel(QStringLiteral("Text direction:")), "lStationDirection");
+    addRow(grid, lStationDirection, cbStationDirection);
+    connect(cbStationDirection, &QComboBox::activated, this, &TfmEditLineNetworkPlans::stationDirectionChosen);
+    finishGrid(grid);
+    return tab;
+}
+
+QWidget *TfmEditLineNetworkPlans::buildMultiStationsTab()
+{
+    auto *tab = named(new QWidget, "tsMultiStations");
+    auto *grid = newGrid(tab);
+    eMultiStationFont =
+        fontField("eMultiStationFont", sbMultiStationFont, "sbMultiStationFont", &m_prefs.MultiStationFont);
+    addRow(grid, named(new QLabel(QStringLiteral("Default font:")), "lMultiStationFont"), eMultiStationFont,
+           sbMultiStationFont);
+    cbMultiStationRoundSelfPos = named(new QCheckBox(QStringLiteral("Round symbol for station on the same position")),
+                                       "cbMultiStationRoundSelfPos");
+    cbMultiStationTextInheritSelfPos =
+        named(new QCheckBox(QStringLiteral("Station text like a normal station")), "cbMultiStationTextInheritSelfPos");
+    cbMultiStationRoundParallel =
+        named(new QCheckBox(QStringLiteral("Rounded symbol for parallel lines with stations in the same level")),
+              "cbMultiStationRoundParallel");
+    cbMultiStationAutoPos = named(new QCheckBox(QStringLiteral("Automatic position")), "cbMultiStationAutoPos");
+    cbMultiStationAutoPos->hide();
+    connect(cbMultiStationRoundSelfPos, &QCheckBox::clicked, this, [this](bool on) {
+        m_prefs.MultiStationRoundSelfPos = on;
+        cbMultiStationTextInheritSelfPos->setVisible(on);
+        changed();
+    });
+    connect(cbMultiStationTextInheritSelfPos, &QCheckBox::clicked, this, [this](bool on) {
+        m_prefs.MultiStationTextInheritSelfPos = on;
+        changed();
+    });
+    connect(cbMultiStationRoundParallel, &QCheckBox::clicked, this, [this](bool on) {
+        m_prefs.MultiStationRoundParallel = on;
+        changed();
+    });
+    addSpanning(grid, cbMultiStationRoundSelfPos);
+    addSpanning(grid, cbMultiStationTextInheritSelfPos, 20);
+    addSpanning(grid, cbMultiStationRoundParallel);
+
+    cbMultiStationPosition = named(new QComboBox, "cbMultiStationPosition");
+    cbMultiStationPosition->addItems(StationTextRules::multiPositionTexts());
+    addRow(grid, named(new QLabel(QStringLiteral("Position:")), "lMultiStationPosition"), cbMultiStationPosition);
+    connect(cbMultiStationPosition, &QComboBox::activated, this, &TfmEditLineNetworkPlans::multiPositionChosen);
+    cbMultiStationAlign = named(new QComboBox, "cbMultiStationAlign");
+    cbMultiStationAlign->addItems(StationTextRules::alignmentTexts());
+    addRow(grid, named(new QLabel(QStringLiteral("Alignment:")), "lMultiStationAlign"), cbMultiStationAlign);
+    connect(cbMultiStationAlign, &QComboBox::activated, this, &TfmEditLineNetworkPlans::multiAlignChosen);
+    cbMultiStationDirection = named(new QComboBox, "cbMultiStationDirection");
+    cbMultiStationDirection->setMinimumWidth(130);
+    addRow(grid, named(new QLabel(QStringLiteral("Text direction:")), "lMultiStationDirection"),
+           cbMultiStationDirection);
+    connect(cbMultiStationDirection, &QComboBox::activated, this, &TfmEditLineNetworkPlans::multiDirectionChosen);
+    eMultiStationDistanceH = numberField(
+        "eMultiStationDistanceH", true, [this] { return m_prefs.MultiStationOffsetX; },
+        [this](int v) { m_prefs.MultiStationOffsetX = v; });
+    eMultiStationDistanceV = numberField(
+        "eMultiStationDistanceV", true, [this] { return m_prefs.MultiStationOffsetY; },
+        [this](int v) { m_prefs.MultiStationOffsetY = v; });
+    addRow(grid, named(new QLabel(QStringLiteral("Horizontal offset:")), "lMultiStationDistanceH"),
+           eMultiStationDistanceH);
+    addRow(grid, named(new QLabel(QStringLiteral("Vertical offset:")), "lMultiStationDistanceV"),
+           eMultiStationDistanceV);
+    finishGrid(grid);
+    return tab;
+}
+
+// --- browse state ---------------------------------------------------------------------------
+
+void TfmEditLineNetworkPlans::showEvent(QShowEvent *event)
+{
+    EditStateDialog::showEvent(event);
+    closeSettings(false);
+    fillSorted(lbMaps, nonEmptyNames(m_dm.cdsLineMaps, QStringLiteral("Name")));
+    updateSelectionButtons();
+}
+
+void TfmEditLineNetworkPlans::hideEvent(QHideEvent *event)
+{
+    lbMaps->clear();
+    EditStateDialog::hideEvent(event);
+}
+
+void TfmEditLineNetworkPlans::updateSelectionButtons()
+{
+    const bool selected = selectedItem(lbMaps) != nullptr;
+    btLineMapEdit->setEnabled(selected);
+    btLineMapDelete->setEnabled(selected);
+}
+
+void TfmEditLineNetworkPlans::openSettings()
+{
+    lbMaps->setEnabled(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{btNewLineMap, btLineMapEdit, btLineMapDelete, bbLineMapWork,
+                                                       btLineMapPrint, btClose})
+        w->hide();
+    gbLineMapEdit->show();
+    m_cls = WE;
+    m_editMode = false;
+    btSave->hide();
+    setEditing(true);
+    showAllValues();
+    pcLineMapPrefs->setCurrentIndex(0);
+    eMapName->setFocus();
+}
+
+void TfmEditLineNetworkPlans::closeSettings(bool afterSave)
+{
+    m_editing = nullptr;
+    gbLineMapEdit->hide();
+    btSave->hide();
+    lbMaps->setEnabled(true);
+    for (QWidget *w : std::initializer_list<QWidget *>{btNewLineMap, btLineMapEdit, btLineMapDelete, bbLineMapWork,
+                                                       btLineMapPrint, btClose})
+        w->show();
+    m_editMode = false;
+    setEditing(false);
+    updateSelectionButtons();
+    if (afterSave)
+        noteSaved(StepLineMaps);
+}
+
+void TfmEditLineNetworkPlans::reloadProjectPrefs()
+{
+    const QString path = m_dm.projectFile(kPrefsFile);
+    if (QFileInfo::exists(path))
+        LoadLineMapPrefsTable(m_dm, path);
+    else
+        m_dm.cdsLineMapPrefs.clear();
+}
+
+void TfmEditLineNetworkPlans::btNewLineMapClick()
+{
+    if (isEditing())
+        return;
+    lbMaps->clearSelection();
+    lbMaps->setCurrentItem(nullptr);
+    m_editing = nullptr;
+    m_prefs = TLineMapPrefs();
+    if (LoadLineMapPrefsTable(m_dm, m_dm.programFile(kPrefsFile)))
+        ReadLineMapPrefs(m_dm, 1, m_prefs);
+    // The template must not stand in for the project's table once its record is read.
+    reloadProjectPrefs();
+    m_prefs.Name = QStringLiteral("Map ") + QString::number(lbMaps->count() + 1);
+    openSettings();
+    // A new map is something to save even when the template's values are kept.
+    m_editMode = true;
+    btSave->show();
+    eMapName->selectAll();
+}
+
+void TfmEditLineNetworkPlans::btLineMapEditClick()
+{
+    QListWidgetItem *item = selectedItem(lbMaps);
+    if (!item || isEditing())
+        return;
+    m_editing = item;
+    const int id = m_dm.LineMapIDByName(item->text());
+    reloadProjectPrefs();
+    if (!ReadLineMapPrefs(m_dm, id, m_prefs)) {
+        // A map without a record of its own starts from the template; saving gives it one.
+        m_prefs = TLineMapPrefs();
+        if (LoadLineMapPrefsTable(m_dm, m_dm.programFile(kPrefsFile)))
+            ReadLineMapPrefs(m_dm, 1, m_prefs);
+        reloadProjectPrefs();
+    }
+    m_prefs.Name = item->text();
+    openSettings();
+    eMapName->selectAll();
+}
+
+void TfmEditLineNetworkPlans::cancelEdit()
+{
+    closeSettings(false);
+}
+
+void TfmEditLineNetworkPlans::btSaveClick()
+{
+    if (!isEditing() || m_inEntry)
+        return;
+    for (TFrameColorChoice2 *frame : {cobBackgroundColor, cobLineColor, cobLineTextColor, cobLineTextBackgroundColor})
+        if (frame->isVisibleTo(this) && !frame->commitEdit())
+            return;
+    // The frames report a committed value on the next turn of the event loop; take them now.
+    const auto take = [](TFrameColorChoice2 *f, TColor &c) {
+        if (f->hasColor())
+            c = f->colorValue();
+    };
+    take(cobBackgroundColor, m_prefs.BackgroundColor);
+    if (!m_prefs.LineDefaultColor)
+        take(cobLineColor, m_prefs.LineColor);
+    if (!m_prefs.LineTextDefaultColor)
+        take(cobLineTextColor, m_prefs.LineTextColor);
+    if (!m_prefs.LineTextDefaultBackgroundColor)
+        take(cobLineTextBackgroundColor, m_prefs.LineTextBackgroundColor);
+
+    const QString name = trimName(eMapName->text());
+    if (name.isEmpty()) {
+        m_dm.prompts()->beep();
+        eMapName->setFocus();
+        return;
+    }
+    m_prefs.Name = name;
+    Prompts *prompts = m_dm.prompts();
+    const QString prefsSaveError = QStringLiteral("Error saving the file %1").arg(kPrefsFile);
+    int id = -1;
+    if (!m_editing) {
+        if (listContains(lbMaps, name, Qt::CaseInsensitive)) {
+            prompts->information(QStringLiteral("Linemap already exists"));
+            return;
+        }
+        id = m_dm.AddLineMap(name);
+        if (id < 0) {
+            // The row was not written: take it back so that a second attempt starts clean.
+            Table &maps = m_dm.cdsLineMaps;
+            const int row = maps.find(QStringLiteral("idxMapName"), {name});
+            if (row >= 0)
+                maps.removeRow(row);
+            maps.setSortOrder(QStringLiteral("idxID"));
+            prompts->information(QStringLiteral("Error saving the file %1").arg(QStringLiteral("line_maps.ptf")));
+            return;
+        }
+        lbMaps->setCurrentItem(insertSorted(lbMaps, name));
+        reloadProjectPrefs();
+        // A record left behind under this id by an interrupted delete is overwritten.
+        const bool saved = AppendLineMapPrefs(m_dm, id, m_prefs) || UpdateLineMapPrefs(m_dm, id, m_prefs);
+        closeSettings(true);
+        if (!saved)
+            prompts->information(prefsSaveError);
+        return;
+    }
+
+    const QString oldName = m_editing->text();
+    id = m_dm.LineMapIDByName(oldName);
+    if (name != oldName) {
+        const bool taken = [&] {
+            for (int i = 0; i < lbMaps->count(); ++i)
+                if (lbMaps->item(i) != m_editing &&
+                    QString::compare(lbMaps->item(i)->text(), name, Qt::CaseInsensitive) == 0)
+                    return true;
+            return false;
+        }();
+        if (taken || !m_dm.RenameLineMap(oldName, name)) {
+            prompts->information(QStringLiteral("Error changing the mapname %1 in %2").arg(oldName, name));
+            return;
+        }
+        delete m_editing;
+        m_editing = insertSorted(lbMaps, name);
+        lbMaps->setCurrentItem(m_editing);
+    }
+    reloadProjectPrefs();
+    const bool saved = UpdateLineMapPrefs(m_dm, id, m_prefs) || AppendLineMapPrefs(m_dm, id, m_prefs);
+    closeSettings(true);
+    if (!saved) {
+        prompts->information(prefsSaveError);
+        return;
+    }
+    openLineMapEditor(id);
+}
+
+void TfmEditLineNetworkPlans::btLineMapDeleteClick()
+{
+    QListWidgetItem *item = selectedItem(lbMaps);
+    if (!item || isEditing())
+        return;
+    const QString name = item->text();
+    if (!m_dm.prompts()->confirm(QStringLiteral("Do you really want delete the linemap %1").arg(name)))
+        return;
+    const int id = m_dm.LineMapIDByName(name);
+    delete item;
+    // The cascade saves the preference table: it must hold the project's records.
+    reloadProjectPrefs();
+    if (id < 0 || !m_dm.DeleteLineMap(id)) {
+        // A map the cascade could not remove stays in the list, so that it can be deleted again.
+        if (m_dm.LineMapIDByName(name) >= 0)
+            lbMaps->setCurrentItem(insertSorted(lbMaps, name));
+        m_dm.prompts()->information(QStringLiteral("Error deleting the linemap %1").arg(name));
+    }
+    updateSelectionButtons();
+}
+
+void TfmEditLineNetworkPlans::bbLineMapWorkClick()
+{
+    QListWidgetItem *item = selectedItem(lbMaps);
+    if (!item || isEditing())
+        return;
+    if (m_dm.cdsLines.isEmpty()) {
+        m_dm.prompts()->information(QStringLiteral("No lines exist!"));
+        return;
+    }
+    openLineMapEditor(m_dm.LineMapIDByName(item->text()));
+}
+
+void TfmEditLineNetworkPlans::btLineMapPrintClick()
+{
+    QListWidgetItem *item = selectedItem(lbMaps);
+    if (!item || isEditing())
+        return;
+    if (m_dm.cdsLines.isEmpty()) {
+        m_dm.prompts()->information(QStringLiteral("No lines exist!"));
+        return;
+    }
+    openMapOutput(item->text());
+}
+
+void TfmEditLineNetworkPlans::openLineMapEditor(int /*lineMapId*/)
+{
+    // The line map editor window is not part of this build yet.
+}
+
+void TfmEditLineNetworkPlans::openMapOutput(const QString &mapName)
+{
+    TfmPrintLineMap output(m_dm, this);
+    output.execForMap(mapName);
+}
+
+// --- showing values -------------------------------------------------------------------------
+
+void TfmEditLineNetworkPlans::showFont(QLineEdit *field, const TFontPrefs &font)
+{
+    QFont shown(font.name);
+    shown.setPointSize(8);
+    shown.setBold(font.bold);
+    shown.setItalic(font.italic);
+    field->setFont(shown);
+    field->setText(font.name);
+    field->setCursorPosition(0);
+}
+
+void TfmEditLineNetworkPlans::showColorVisibility()
+{
+    lLineColor->setVisible(!m_prefs.LineDefaultColor);
+    cobLineColor->setVisible(!m_prefs.LineDefaultColor);
+    lLineTextColor->setVisible(!m_prefs.LineTextDefaultColor);
+    cobLineTextColor->setVisible(!m_prefs.LineTextDefaultColor);
+    lLineTextBackgroundColor->setVisible(!m_prefs.LineTextDefaultBackgroundColor);
+    cobLineTextBackgroundColor->setVisible(!m_prefs.LineTextDefaultBackgroundColor);
+}
+
+void TfmEditLineNetworkPlans::showAllValues()
+{
+    m_showing = true;
+    const TLineMapPrefs &p = m_prefs;
+    eMapName->setText(p.Name);
+    eMapWidth->setNumber(p.Width);
+    eMapHeight->setNumber(p.Height);
+    eLineRasterWidth->setNumber(p.LineRasterWidth);
+    const auto setColor = [](TFrameColorChoice2 *f, TColor c) {
+        f->SetRGBColor(colorRed(c), colorGreen(c), colorBlue(c));
+        f->show();
+    };
+    setColor(cobBackgroundColor, p.BackgroundColor);
+    cbBackgroundImageOn->setChecked(p.BackgroundImageOn);
+    eBackgroundImage->setText(p.BackgroundImage);
+    showBackgroundImage();
+
+    cbLineDefaultColor->setChecked(p.LineDefaultColor);
+    setColor(cobLineColor, p.LineColor);
+    eLineWidth->setNumber(p.LineDrawWidth);
+    cbLineTextStart->setChecked(p.LineTextPosStart);
+    cbLineTextEnd->setChecked(p.LineTextPosEnd);
+    cbLineTextOther->setChecked(p.LineTextPosOther);
+    showFont(eLineTextFont, p.LineTextFont);
+    cbLineTextDefaultColor->setChecked(p.LineTextDefaultColor);
+    setColor(cobLineTextColor, p.LineTextColor);
+    cbLineTextDefaultBackgroundColor->setChecked(p.LineTextDefaultBackgroundColor);
+    setColor(cobLineTextBackgroundColor, p.LineTextBackgroundColor);
+    eLineTextDistance->setNumber(p.LineTextDistance);
+    showColorVisibility();
+
+    showFont(eStationFont, p.StationFont);
+    showStationClass();
+
+    showFont(eMultiStationFont, p.MultiStationFont);
+    cbMultiStationRoundSelfPos->setChecked(p.MultiStationRoundSelfPos);
+    cbMultiStationTextInheritSelfPos->setChecked(p.MultiStationTextInheritSelfPos);
+    cbMultiStationTextInheritSelfPos->setVisible(p.MultiStationRoundSelfPos);
+    cbMultiStationRoundParallel->setChecked(p.MultiStationRoundParallel);
+    cbMultiStationAutoPos->setChecked(p.MultiStationAutoPos);
+    showMultiStation();
+    m_showing = false;
+    redrawPreview();
+}
+
+void TfmEditLineNetworkPlans::showStationClass()
+{
+    const TStationDirectionPrefs &d = m_prefs.aStationDirectionPrefs[m_cls];
+    bbLineWE->setChecked(m_cls == WE);
+    bbLineNS->setChecked(m_cls == NS);
+    bbLineNWSE->setChecked(m_cls == NWSE);
+    bbLineSWNE->setChecked(m_cls == SWNE);
+    const QStringList positions = StationTextRules::positionTexts(m_cls);
+    rbStationPosition0->setText(positions.at(0));
+    rbStationPosition1->setText(positions.at(1));
+    (d.Position == ABOVE ? rbStationPosition0 : rbStationPosition1)->setChecked(true);
+    lStationTextDistanceH->setText(StationTextRules::offsetXCaption(m_cls));
+    lStationTextDistanceV->setText(StationTextRules::offsetYCaption(m_cls));
+    eStationTextDistanceH->setNumber(StationTextRules::shownOffsetX(m_cls, d));
+    eStationTextDistanceV->setNumber(StationTextRules::shownOffsetY(m_cls, d));
+    const bool alignShown = StationTextRules::alignmentShown(m_cls);
+    lStationAlign->setVisible(alignShown);
+    cbStationAlign->setVisible(alignShown);
+    cbStationAlign->setCurrentIndex(std::clamp(int(d.TextDirection), 0, 2));
+    const bool directionShown = StationTextRules::directionShown(m_cls, d.TextDirection);
+    lStationDirection->setVisible(directionShown);
+    cbStationDirection->setVisible(directionShown);
+    fillChoices(cbStationDirection, StationTextRules::directionChoices(m_cls, d.Position, d.TextDirection), d.Rotation);
+}
+
+void TfmEditLineNetworkPlans::showMultiStation()
+{
+    const TLineMapPrefs &p = m_prefs;
+    const int position = std::clamp(int(p.MultiStationPosition), 0, 11);
+    cbMultiStationPosition->setCurrentIndex(position);
+    cbMultiStationAlign->setCurrentIndex(std::clamp(int(p.MultiStationAlign), 0, 2));
+    cbMultiStationAlign->setEnabled(!StationTextRules::forcedMultiAlignment(position));
+    fillChoices(cbMultiStationDirection, StationTextRules::multiDirectionChoices(position, p.MultiStationAlign),
+                p.MultiStationRotation);
+    eMultiStationDistanceH->setNumber(p.MultiStationOffsetX);
+    eMultiStationDistanceV->setNumber(p.MultiStationOffsetY);
+}
+
+void TfmEditLineNetworkPlans::showBackgroundImage()
+{
+    const bool on = m_prefs.BackgroundImageOn;
+    eBackgroundImage->setEnabled(on);
+    sbBackgroundImage->setEnabled(on);
+    lBackgroundImage->setEnabled(on);
+    QPixmap shown;
+    if (on && !m_prefs.BackgroundImage.isEmpty() && isPictureFile(m_prefs.BackgroundImage)) {
+        QImageReader reader(m_prefs.BackgroundImage);
+        const QImage image = reader.read();
+        if (!image.isNull())
+            shown = QPixmap::fromImage(
+                image.scaled(iBackgroundImage->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    iBackgroundImage->setPixmap(shown);
+    iBackgroundImage->setVisible(on);
+}
+
+void TfmEditLineNetworkPlans::changed()
+{
+    if (m_showing || !isEditing())
+        return;
+    m_editMode = true;
+    btSave->show();
+    redrawPreview();
+}
+
+void TfmEditLineNetworkPlans::redrawPreview()
+{
+    pbPreview->setPicture(DrawStationNamePreview(m_prefs, m_cls, pbPreview->width()));
+}
+
+// --- entries ---------------------------------------------------------------------------------
+
+void TfmEditLineNetworkPlans::sizeLeft(NumberEdit *field, int &value)
+{
+    if (m_inEntry || m_showing || !isEditing())
+        return;
+    const auto typed = field->number();
+    if (!typed)
+        return; // the emptied field has its value back already
+    if (*typed == value)
+        return;
+    if (*typed > kMaxMapSide) {
+        m_inEntry = true;
+        m_dm.prompts()->information(QStringLiteral("Maximum allowed is %1 Pixel").arg(QString::number(kMaxMapSide)));
+        m_inEntry = false;
+        field->setNumber(value);
+        return;
+    }
+    if (*typed < 1) {
+        // A map needs at least one pixel each way.
+        m_dm.prompts()->beep();
+        field->setNumber(value);
+        return;
+    }
+    value = *typed;
+    changed();
+}
+
+void TfmEditLineNetworkPlans::chooseClass(TAlignment cls)
+{
+    m_cls = cls;
+    m_showing = true;
+    showStationClass();
+    m_showing = false;
+    redrawPreview();
+}
+
+void TfmEditLineNetworkPlans::stationPositionClicked(int position)
+{
+    TStationDirectionPrefs &d = m_prefs.aStationDirectionPrefs[m_cls];
+    if (d.Position == position)
+        return;
+    StationTextRules::changePosition(m_cls, d, position);
+    m_showing = true;
+    showStationClass();
+    m_showing = false;
+    changed();
+}
+
+void TfmEditLineNetworkPlans::stationAlignChosen(int index)
+{
+    TStationDirectionPrefs &d = m_prefs.aStationDirectionPrefs[m_cls];
+    if (index < 0 || d.TextDirection == index)
+        return;
+    StationTextRules::changeAlignment(m_cls, d, index);
+    m_showing = true;
+    showStationClass();
+    m_showing = false;
+    changed();
+}
+
+void TfmEditLineNetworkPlans::stationDirectionChosen(int index)
+{
+    if (index < 0)
+        return;
+    TStationDirectionPrefs &d = m_prefs.aStationDirectionPrefs[m_cls];
+    const int rotation = cbStationDirection->itemData(index).toInt();
+    if (d.Rotation == rotation)
+        return;
+    d.Rotation = rotation;
+    changed();
+}
+
+void TfmEditLineNetworkPlans::multiPositionChosen(int index)
+{
+    if (index < 0 || index == m_prefs.MultiStationPosition)
+        return;
+    StationTextRules::changeMultiPosition(m_prefs, index);
+    m_showing = true;
+    showMultiStation();
+    m_showing = false;
+    changed();
+}
+
+void TfmEditLineNetworkPlans::multiAlignChosen(int index)
+{
+    if (index < 0 || index == m_prefs.MultiStationAlign)
+        return;
+    StationTextRules::changeMultiAlignment(m_prefs, index);
+    m_showing = true;
+    showMultiStation();
+    m_showing = false;
+    changed();
+}
+
+void TfmEditLineNetworkPlans::multiDirectionChosen(int index)
+{
+    if (index < 0)
+        return;
+    const int rotation = cbMultiStationDirection->itemData(index).toInt();
+    if (rotation == m_prefs.MultiStationRotation)
+        return;
+    m_prefs.MultiStationRotation = rotation;
+    changed();
+}
+
+void TfmEditLineNetworkPlans::cbBackgroundImageOnClick()
+{
+    m_prefs.BackgroundImageOn = cbBackgroundImageOn->isChecked();
+    showBackgroundImage();
+    changed();
+}
+
+void TfmEditLineNetworkPlans::sbBackgroundImageClick()
+{
+    FileRequest request;
+    request.caption = QStringLiteral("Background image");
+    request.filter = QStringLiteral("Bitmaps (*.bmp);;JPEG (*.jpg *.jpeg);;GIF (*.gif)");
+    request.startPath = m_prefs.BackgroundImage.isEmpty() ? m_dm.state.projectDirectory : m_prefs.BackgroundImage;
+    const QString chosen = m_dm.prompts()->openFile(request);
+    if (chosen.isEmpty())
+        return;
+    setBackgroundImage(chosen.trimmed());
+}
+
+void TfmEditLineNetworkPlans::setBackgroundImage(const QString &path)
+{
+    m_prefs.BackgroundImage = isPictureFile(path) ? path : QString();
+    eBackgroundImage->setText(m_prefs.BackgroundImage);
+    showBackgroundImage();
+    changed();
+}
+
+void TfmEditLineNetworkPlans::pickFont(QLineEdit *field, TFontPrefs &font)
+{
+    if (!isEditing())
+        return;
+    const auto chosen = m_dm.prompts()->chooseFont(font.toQFont());
+    if (!chosen)
+        return;
+    TFontPrefs picked = font;
+    picked.fromQFont(*chosen);
+    if (picked == font)
+        return;
+    font = picked;
+    showFont(field, font);
+    changed();
+}
+
+} // namespace corvetta
