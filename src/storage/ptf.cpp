@@ -29,6 +29,12 @@ bool isPtfSpace(char16_t c)
     return QChar(c).isSpace();
 }
 
+// Printable ASCII with no role in the tokenizer outside a text.
+bool isPlainAscii(char16_t c)
+{
+    return c > 32 && c < 127 && c != u'"' && c != u'\'' && c != u',' && c != u'\\';
+}
+
 bool isDigit(QChar c)
 {
     return c.unicode() >= u'0' && c.unicode() <= u'9';
@@ -195,7 +201,12 @@ public:
                 else if (!emitBare())
                     return false;
             } else if (c != u'\\' && !isPtfSpace(c)) {
-                putRange(i, i + 1);
+                // A run of plain characters (numbers, keywords) joins the token at once.
+                qsizetype j = i + 1;
+                while (j < size && isPlainAscii(chars[j].unicode()))
+                    ++j;
+                putRange(i, j);
+                i = j - 1;
             }
         }
         // A text still open at the end means a cut-off file, even if what follows the
