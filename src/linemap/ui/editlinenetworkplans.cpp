@@ -95,10 +95,14 @@ void addSpanning(QGridLayout *grid, QWidget *widget, int indent = 0)
     grid->addWidget(widget, row, 0, 1, 2);
 }
 
-QGridLayout *newGrid(QWidget *parent)
+// Every tab lines its fields up on the same column.
+constexpr int kLabelColumn = 170;
+
+QGridLayout *newGrid(QWidget *parent, int labelColumn = kLabelColumn)
 {
     auto *grid = new QGridLayout(parent);
     grid->setHorizontalSpacing(10);
+    grid->setColumnMinimumWidth(0, labelColumn);
     grid->setColumnStretch(1, 1);
     return grid;
 }
@@ -203,6 +207,7 @@ void TfmEditLineNetworkPlans::buildControls()
     for (QPushButton *b :
          {btNewLineMap, btLineMapEdit, btLineMapDelete, bbLineMapWork, btLineMapPrint, btSave, btCancel, btClose})
         b->setAutoDefault(false);
+    btSave->setDefault(true);
 
     gbLineMapEdit = named(new QGroupBox(QStringLiteral("Line map preferences")), "gbLineMapEdit");
     pcLineMapPrefs = named(new QTabWidget, "pcLineMapPrefs");
@@ -241,6 +246,10 @@ void TfmEditLineNetworkPlans::buildControls()
     edit->addLayout(settingsRow, 1);
     edit->addLayout(editButtons);
 
+    // The window keeps its size while the settings are closed.
+    QSizePolicy keep = gbLineMapEdit->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    gbLineMapEdit->setSizePolicy(keep);
     auto *right = new QVBoxLayout;
     right->addWidget(gbLineMapEdit, 1);
     auto *closeRow = new QHBoxLayout;
@@ -346,7 +355,8 @@ QWidget *TfmEditLineNetworkPlans::buildLinesTab()
     addRow(grid, named(new QLabel(QStringLiteral("Line width:")), "lLineWidth"), eLineWidth);
 
     auto *text = named(new QGroupBox(QStringLiteral("Line text")), "gbLineText");
-    auto *tg = newGrid(text);
+    // The group's frame takes the difference, so its fields stand under the others.
+    auto *tg = newGrid(text, kLabelColumn - 12);
     cbLineTextStart = named(new QCheckBox(QStringLiteral("Start of line")), "cbLineTextStart");
     cbLineTextEnd = named(new QCheckBox(QStringLiteral("End of line")), "cbLineTextEnd");
     cbLineTextOther = named(new QCheckBox(QStringLiteral("Other")), "cbLineTextOther");

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -554,6 +555,19 @@ private slots:
             tabs->setCurrentIndex(i);
             w.grab().save(QDir(dir).filePath(QStringLiteral("plans_tab%1.png").arg(i)));
         }
+        // The sample of each class, with the names on either side.
+        QImage sheet(1200, 600, QImage::Format_RGB32);
+        QPainter painter(&sheet);
+        const char *classes[] = {"bbLineWE", "bbLineNS", "bbLineNWSE", "bbLineSWNE"};
+        for (int c = 0; c < 4; ++c) {
+            click(w, classes[c]);
+            for (int side = 0; side < 2; ++side) {
+                click(w, side ? "rbStationPosition1" : "rbStationPosition0");
+                painter.drawImage(c * 300, side * 300, child<PicturePreview>(w, "pbPreview")->picture());
+            }
+        }
+        painter.end();
+        sheet.save(QDir(dir).filePath(QStringLiteral("plans_samples.png")));
     }
 };
 
