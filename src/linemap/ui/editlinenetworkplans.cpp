@@ -207,7 +207,6 @@ void TfmEditLineNetworkPlans::buildControls()
     for (QPushButton *b :
          {btNewLineMap, btLineMapEdit, btLineMapDelete, bbLineMapWork, btLineMapPrint, btSave, btCancel, btClose})
         b->setAutoDefault(false);
-    btSave->setDefault(true);
 
     gbLineMapEdit = named(new QGroupBox(QStringLiteral("Line map preferences")), "gbLineMapEdit");
     pcLineMapPrefs = named(new QTabWidget, "pcLineMapPrefs");
@@ -284,6 +283,8 @@ QWidget *TfmEditLineNetworkPlans::buildCommonTab()
     eMapName = named(new QLineEdit, "eMapName");
     eMapName->setMaxLength(64);
     eMapName->setMinimumWidth(220);
+    // Enter moves on, as in every field of the settings; saving is a click.
+    connect(eMapName, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     connect(eMapName, &QLineEdit::textEdited, this, [this](const QString &text) {
         m_prefs.Name = text;
         changed();
