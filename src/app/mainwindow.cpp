@@ -7,6 +7,7 @@
 #include "app/makerinfo.h"
 #include "app/webview.h"
 #include "corvetta_version.h"
+#include "linemap/ui/editlinenetworkplans.h"
 #include "network/editlines.h"
 #include "network/editlinestations.h"
 #include "network/editproject.h"
@@ -244,6 +245,11 @@ void TfmMain::wireDialogs()
     hooks.editStations = [this] { return runNetworkEditor<TfmEditStations>(m_dm, this); };
     hooks.editLines = [this] { return runNetworkEditor<TfmEditLines>(m_dm, this); };
     hooks.assignStations = [this] { return runNetworkEditor<TfmEditLineStations>(m_dm, this); };
+    hooks.editLineNetworkPlans = [this] {
+        TfmEditLineNetworkPlans dialog(m_dm, this);
+        dialog.exec();
+        return false; // maps are the last step: nothing further to show
+    };
     hooks.createWebsite = [this] {
         TfmCreateWebsite dialog(m_dm, m_prompts, this);
         dialog.setUrlOpener(openUrl);
