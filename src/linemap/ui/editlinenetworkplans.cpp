@@ -669,7 +669,7 @@ void TfmEditLineNetworkPlans::btSaveClick()
     if (!isEditing() || m_inEntry)
         return;
     for (TFrameColorChoice2 *frame : {cobBackgroundColor, cobLineColor, cobLineTextColor, cobLineTextBackgroundColor})
-        if (frame->isVisibleTo(this) && !frame->commitEdit())
+        if (!frame->isHidden() && !frame->commitEdit())
             return;
     // The frames report a committed value on the next turn of the event loop; take them now.
     const auto take = [](TFrameColorChoice2 *f, TColor &c) {

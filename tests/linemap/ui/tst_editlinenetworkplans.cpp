@@ -447,6 +447,14 @@ private slots:
             choose(w, "cbMultiStationPosition", QStringLiteral("Bottom Center"));
             choose(w, "cbMultiStationAlign", QStringLiteral("Center"));
             choose(w, "cbMultiStationDirection", QStringLiteral("vertical"));
+            // A colour typed but not yet taken by leaving its field counts as well.
+            auto *hex = child<QWidget>(w, "cobBackgroundColor")->findChild<QLineEdit *>(QStringLiteral("eHexColor"));
+            bringForward(w, hex);
+            w.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            hex->setFocus();
+            hex->selectAll();
+            QTest::keyClicks(hex, QStringLiteral("00ff00"));
             click(w, "btSave");
             QVERIFY(p.prompts.messages().isEmpty());
         }
@@ -465,6 +473,7 @@ private slots:
         QCOMPARE(int(r.MultiStationPosition), int(BOTTOM_MIDDLE_POS));
         QCOMPARE(int(r.MultiStationAlign), int(DIRMIDDLE));
         QCOMPARE(r.MultiStationRotation, 90);
+        QCOMPARE(r.BackgroundColor, colorFromRgb(0, 255, 0));
     }
 
     void backgroundImageChoice()
@@ -537,6 +546,18 @@ private slots:
         QCOMPARE(QColor(vertical.pixel(150, 20)), toQColor(w.AktMapPrefs().LineColor));
         enter(w, "eStationTextDistanceV", QStringLiteral("20"));
         QVERIFY(preview->picture() != vertical);
+
+        // A colour typed into the frame shows once its field is left.
+        auto *hex = child<QWidget>(w, "cobBackgroundColor")->findChild<QLineEdit *>(QStringLiteral("eHexColor"));
+        bringForward(w, hex);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        hex->setFocus();
+        hex->selectAll();
+        QTest::keyClicks(hex, QStringLiteral("ff0"));
+        child<QWidget>(w, "eMapName")->setFocus();
+        QTRY_COMPARE(w.AktMapPrefs().BackgroundColor, colorFromRgb(255, 255, 0));
+        QCOMPARE(QColor(preview->picture().pixel(5, 5)), QColor(255, 255, 0));
     }
 
     void grabEachTab()
