@@ -319,6 +319,7 @@ std::optional<LexedPtf> lexPtf(QStringView text)
 
     LexedPtf lexed;
     lexed.body = text.mid(q + 1, e - q - 1);
+    lexed.tokens.reserve(lexed.body.size() / 6 + 16); // a value and its comma take a few characters
     if (!Lexer(lexed).run())
         return std::nullopt;
 
@@ -427,36 +428,41 @@ QList<FieldDef> inferColumns(const LexedPtf &lexed)
         [&](qsizetype j) { return values[j].length; });
 }
 
-// The value a token gives a field of the table, or nothing when it cannot be stored there.
-std::optional<QVariant> convertToken(const LexedPtf &lexed, const LexToken &token, FieldKind kind)
+// Stores the value a token gives a field of the table in `cell`; false when it cannot be
+// stored there.
+bool storeToken(const LexedPtf &lexed, const LexToken &token, FieldKind kind, QVariant &cell)
 {
     if (token.kind == PtfTokenKind::Null)
-        return QVariant();
+        return true; // the cell is null already
     const QStringView text = lexed.view(token);
     switch (kind) {
     case FieldKind::Integer:
     case FieldKind::SmallInt: {
         const auto v = parseInteger(text);
         if (!v)
-            return std::nullopt;
+            return false;
         const qint64 lo = kind == FieldKind::SmallInt ? -32768 : std::numeric_limits<int>::min();
         const qint64 hi = kind == FieldKind::SmallInt ? 32767 : std::numeric_limits<int>::max();
         if (*v < lo || *v > hi)
-            return std::nullopt;
-        return QVariant(int(*v));
+            return false;
+        cell = QVariant(int(*v));
+        return true;
     }
     case FieldKind::Boolean:
-        return QVariant(text == u"true");
+        cell = QVariant(text == u"true");
+        return true;
     case FieldKind::Float: {
         const auto v = parseFloat(text);
         if (!v)
-            return std::nullopt;
-        return QVariant(*v);
+            return false;
+        cell = QVariant(*v);
+        return true;
     }
     case FieldKind::Text:
-        return QVariant(lexed.string(token));
+        cell = QVariant(lexed.string(token));
+        return true;
     }
-    return std::nullopt;
+    return false;
 }
 
 // Empties the table and fills it, columns to fields by position. False when a value cannot
@@ -475,21 +481,18 @@ bool fillTable(const LexedPtf &lexed, Table &table)
     rows.reserve(lexed.valueCount() / n);
     bool stored = true;
     Row row;
+    QVariant *cells = nullptr;
     int k = 0;
     const LexToken *values = lexed.tokens.constData() + lexed.firstValue();
     for (qsizetype j = 0; j < lexed.valueCount(); ++j) {
-        if (k == 0)
+        if (k == 0) {
             row = Row(fieldCount);
-        if (k >= fieldCount) {
+            cells = row.data();
+        }
+        if (k >= fieldCount || !storeToken(lexed, values[j], kinds[k], cells[k])) {
             stored = false;
             break;
         }
-        auto v = convertToken(lexed, values[j], kinds[k]);
-        if (!v) {
-            stored = false;
-            break;
-        }
-        row[k] = std::move(*v);
         if (++k == n) {
             rows.append(std::move(row));
             row = Row();
