@@ -281,7 +281,7 @@ void TfmEditStations::saveRename()
             insertSorted(lbStations, newName);
             renamed = true;
         } else {
-            m_dm.prompts()->information(QStringLiteral("Error changing the station") + oldName +
+            m_dm.prompts()->information(QStringLiteral("Error changing the station ") + oldName +
                                         QStringLiteral(" in ") + newName + QStringLiteral("!"));
         }
     }

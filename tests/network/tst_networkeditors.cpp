@@ -282,7 +282,7 @@ private slots:
         click(dialog.get(), "btStationEdit");
         retype(name, "B");
         click(dialog.get(), "btSave");
-        QCOMPARE(e.prompts.messages(), QStringList{"Error changing the stationb in B!"});
+        QCOMPARE(e.prompts.messages(), QStringList{"Error changing the station b in B!"});
         QCOMPARE(e.stationNames(), QStringList({"b", "B"}));
         QVERIFY(!dialog->isEditing());
 
