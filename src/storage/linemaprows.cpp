@@ -19,9 +19,8 @@ const char *fieldName(TextPrefsField f)
 
 Table::Predicate stationPrefsKey(int lineId, int idType, int idValue)
 {
-    return Table::fieldEquals({{QStringLiteral("LineID"), lineId},
-                               {QStringLiteral("IDType"), idType},
-                               {QStringLiteral("IDValue"), idValue}});
+    return Table::fieldEquals(
+        {{QStringLiteral("LineID"), lineId}, {QStringLiteral("IDType"), idType}, {QStringLiteral("IDValue"), idValue}});
 }
 
 Table::Predicate multiStationKey(int stationId)
@@ -45,48 +44,74 @@ bool setFields(Table &table, const Table::Predicate &key, std::initializer_list<
 
 bool AppendLineMapLine(Tdm1 &dm, const LineMapLineRow &r)
 {
-    return dm.cdsLineMapLines.appendValues(
-        {{"LineMapID", r.LineMapID}, {"LineID", r.LineID}, {"DefaultColor", r.DefaultColor},
-         {"ColorRed", r.ColorRed}, {"ColorGreen", r.ColorGreen}, {"ColorBlue", r.ColorBlue},
-         {"DefaultWidth", r.DefaultWidth}, {"DrawWidth", r.DrawWidth}, {"VehicleDefaultColor", r.VehicleDefaultColor},
-         {"VehicleColorRed", r.VehicleColorRed}, {"VehicleColorGreen", r.VehicleColorGreen},
-         {"VehicleColorBlue", r.VehicleColorBlue}});
+    return dm.cdsLineMapLines.appendValues({{"LineMapID", r.LineMapID},
+                                            {"LineID", r.LineID},
+                                            {"DefaultColor", r.DefaultColor},
+                                            {"ColorRed", r.ColorRed},
+                                            {"ColorGreen", r.ColorGreen},
+                                            {"ColorBlue", r.ColorBlue},
+                                            {"DefaultWidth", r.DefaultWidth},
+                                            {"DrawWidth", r.DrawWidth},
+                                            {"VehicleDefaultColor", r.VehicleDefaultColor},
+                                            {"VehicleColorRed", r.VehicleColorRed},
+                                            {"VehicleColorGreen", r.VehicleColorGreen},
+                                            {"VehicleColorBlue", r.VehicleColorBlue}});
 }
 
 bool AppendLineMapLineSection(Tdm1 &dm, const LineMapLineSectionRow &r)
 {
-    return dm.cdsLineMapLineSections.appendValues(
-        {{"LineMapID", r.LineMapID}, {"LineID", r.LineID}, {"SectionID", r.SectionID}, {"GroupID", r.GroupID},
-         {"LineDirection", r.LineDirection}, {"StartX", r.StartX}, {"StartY", r.StartY}, {"EndX", r.EndX},
-         {"EndY", r.EndY}, {"Degree", r.Degree}});
+    return dm.cdsLineMapLineSections.appendValues({{"LineMapID", r.LineMapID},
+                                                   {"LineID", r.LineID},
+                                                   {"SectionID", r.SectionID},
+                                                   {"GroupID", r.GroupID},
+                                                   {"LineDirection", r.LineDirection},
+                                                   {"StartX", r.StartX},
+                                                   {"StartY", r.StartY},
+                                                   {"EndX", r.EndX},
+                                                   {"EndY", r.EndY},
+                                                   {"Degree", r.Degree}});
 }
 
 bool AppendLineMapLineConnection(Tdm1 &dm, const LineMapLineConnectionRow &r)
 {
-    return dm.cdsLineMapLineConnections.appendValues({{"LineMapID", r.LineMapID}, {"LineID", r.LineID},
-                                                      {"XPos", r.XPos}, {"YPos", r.YPos}, {"Section", r.Section},
-                                                      {"Group", r.Group}, {"Ending", r.Ending}});
+    return dm.cdsLineMapLineConnections.appendValues({{"LineMapID", r.LineMapID},
+                                                      {"LineID", r.LineID},
+                                                      {"XPos", r.XPos},
+                                                      {"YPos", r.YPos},
+                                                      {"Section", r.Section},
+                                                      {"Group", r.Group},
+                                                      {"Ending", r.Ending}});
 }
 
 bool AppendLineMapStation(Tdm1 &dm, const LineMapStationRow &r)
 {
-    return dm.cdsLineMapStations.appendValues({{"LineID", r.LineID}, {"LineSectionID", r.LineSectionID},
-                                               {"StationID", r.StationID}, {"XPos", r.XPos}, {"YPos", r.YPos}});
+    return dm.cdsLineMapStations.appendValues({{"LineID", r.LineID},
+                                               {"LineSectionID", r.LineSectionID},
+                                               {"StationID", r.StationID},
+                                               {"XPos", r.XPos},
+                                               {"YPos", r.YPos}});
 }
 
 bool AppendLineMapStationPrefs(Tdm1 &dm, const LineMapStationPrefsRow &r)
 {
-    return dm.cdsLineMapIndividualStationPrefs.appendValues(
-        {{"LineID", r.LineID}, {"IDType", r.IDType}, {"IDValue", r.IDValue}, {"Position", r.Position},
-         {"OffsetX", r.OffsetX}, {"OffsetY", r.OffsetY}, {"TextDirection", r.TextDirection},
-         {"Rotation", r.Rotation}});
+    return dm.cdsLineMapIndividualStationPrefs.appendValues({{"LineID", r.LineID},
+                                                             {"IDType", r.IDType},
+                                                             {"IDValue", r.IDValue},
+                                                             {"Position", r.Position},
+                                                             {"OffsetX", r.OffsetX},
+                                                             {"OffsetY", r.OffsetY},
+                                                             {"TextDirection", r.TextDirection},
+                                                             {"Rotation", r.Rotation}});
 }
 
 bool AppendLineMapMultiStationPrefs(Tdm1 &dm, const LineMapMultiStationPrefsRow &r)
 {
-    return dm.cdsLineMapIndividualMultiStationPrefs.appendValues(
-        {{"StationID", r.StationID}, {"Position", r.Position}, {"OffsetX", r.OffsetX}, {"OffsetY", r.OffsetY},
-         {"TextDirection", r.TextDirection}, {"Rotation", r.Rotation}});
+    return dm.cdsLineMapIndividualMultiStationPrefs.appendValues({{"StationID", r.StationID},
+                                                                  {"Position", r.Position},
+                                                                  {"OffsetX", r.OffsetX},
+                                                                  {"OffsetY", r.OffsetY},
+                                                                  {"TextDirection", r.TextDirection},
+                                                                  {"Rotation", r.Rotation}});
 }
 
 bool AppendLineMapLineTextVisible(Tdm1 &dm, const LineMapLineTextVisibleRow &r)
@@ -97,18 +122,26 @@ bool AppendLineMapLineTextVisible(Tdm1 &dm, const LineMapLineTextVisibleRow &r)
 
 bool AppendLineMapLineTextColor(Tdm1 &dm, const LineMapLineTextColorRow &r)
 {
-    return dm.cdsLineMapLineTextColor.appendValues(
-        {{"LineMapID", r.LineMapID}, {"LineID", r.LineID}, {"DefaultColor", r.DefaultColor},
-         {"ColorRed", r.ColorRed}, {"ColorGreen", r.ColorGreen}, {"ColorBlue", r.ColorBlue},
-         {"DefaultBackgroundColor", r.DefaultBackgroundColor}, {"BackgroundColorRed", r.BackgroundColorRed},
-         {"BackgroundColorGreen", r.BackgroundColorGreen}, {"BackgroundColorBlue", r.BackgroundColorBlue}});
+    return dm.cdsLineMapLineTextColor.appendValues({{"LineMapID", r.LineMapID},
+                                                    {"LineID", r.LineID},
+                                                    {"DefaultColor", r.DefaultColor},
+                                                    {"ColorRed", r.ColorRed},
+                                                    {"ColorGreen", r.ColorGreen},
+                                                    {"ColorBlue", r.ColorBlue},
+                                                    {"DefaultBackgroundColor", r.DefaultBackgroundColor},
+                                                    {"BackgroundColorRed", r.BackgroundColorRed},
+                                                    {"BackgroundColorGreen", r.BackgroundColorGreen},
+                                                    {"BackgroundColorBlue", r.BackgroundColorBlue}});
 }
 
 bool AppendLineMapLineTextOffset(Tdm1 &dm, const LineMapLineTextOffsetRow &r)
 {
-    return dm.cdsLineMapLineTextOffset.appendValues({{"LineMapID", r.LineMapID}, {"LineID", r.LineID},
-                                                     {"Position", r.Position}, {"SectionID", r.SectionID},
-                                                     {"X", r.X}, {"Y", r.Y}});
+    return dm.cdsLineMapLineTextOffset.appendValues({{"LineMapID", r.LineMapID},
+                                                     {"LineID", r.LineID},
+                                                     {"Position", r.Position},
+                                                     {"SectionID", r.SectionID},
+                                                     {"X", r.X},
+                                                     {"Y", r.Y}});
 }
 
 std::optional<LineMapStationPrefsRow> FindLineMapStationPrefs(Tdm1 &dm, int lineId, int idType, int idValue)
@@ -139,8 +172,8 @@ bool SetLineMapStationPrefsField(Tdm1 &dm, int lineId, int idType, int idValue, 
                      {{QLatin1String(fieldName(field)), value}});
 }
 
-bool SetLineMapStationPrefsPlacement(Tdm1 &dm, int lineId, int idType, int idValue, int position,
-                                     int textDirection, int rotation)
+bool SetLineMapStationPrefsPlacement(Tdm1 &dm, int lineId, int idType, int idValue, int position, int textDirection,
+                                     int rotation)
 {
     return setFields(dm.cdsLineMapIndividualStationPrefs, stationPrefsKey(lineId, idType, idValue),
                      {{QStringLiteral("Position"), position},
@@ -165,8 +198,8 @@ bool SetLineMapMultiStationPrefsPlacement(Tdm1 &dm, int stationId, int position,
 int DeleteLineMapLineTextOffset(Tdm1 &dm, int lineMapId, int lineId, int position)
 {
     return dm.cdsLineMapLineTextOffset.removeIf(Table::fieldEquals({{QStringLiteral("LineMapID"), lineMapId},
-                                                                     {QStringLiteral("LineID"), lineId},
-                                                                     {QStringLiteral("Position"), position}}));
+                                                                    {QStringLiteral("LineID"), lineId},
+                                                                    {QStringLiteral("Position"), position}}));
 }
 
 int DeleteLineMapStationPrefs(Tdm1 &dm, int lineId, int idType, int idValue)

@@ -6,11 +6,26 @@ namespace corvetta {
 
 namespace {
 
-FieldDef I(const char *name) { return {QString::fromLatin1(name), FieldKind::Integer, 0}; }
-FieldDef S(const char *name) { return {QString::fromLatin1(name), FieldKind::SmallInt, 0}; }
-FieldDef B(const char *name) { return {QString::fromLatin1(name), FieldKind::Boolean, 0}; }
-FieldDef F(const char *name) { return {QString::fromLatin1(name), FieldKind::Float, 0}; }
-FieldDef T(const char *name, int width) { return {QString::fromLatin1(name), FieldKind::Text, width}; }
+FieldDef I(const char *name)
+{
+    return {QString::fromLatin1(name), FieldKind::Integer, 0};
+}
+FieldDef S(const char *name)
+{
+    return {QString::fromLatin1(name), FieldKind::SmallInt, 0};
+}
+FieldDef B(const char *name)
+{
+    return {QString::fromLatin1(name), FieldKind::Boolean, 0};
+}
+FieldDef F(const char *name)
+{
+    return {QString::fromLatin1(name), FieldKind::Float, 0};
+}
+FieldDef T(const char *name, int width)
+{
+    return {QString::fromLatin1(name), FieldKind::Text, width};
+}
 
 SortOrder O(const char *name, std::initializer_list<const char *> keys, bool unique = false)
 {
@@ -31,30 +46,76 @@ QList<FieldDef> ints(std::initializer_list<const char *> names)
 QList<FieldDef> lineMapPrefsFields()
 {
     QList<FieldDef> f = {
-        I("LineMapID"), I("Width"), I("Height"), I("BackgroundColorRed"), I("BackgroundColorGreen"),
-        I("BackgroundColorBlue"), B("BackgroundImageOn"), T("BackgroundImage", 128), I("LineRasterWidth"),
-        B("LineDefaultColor"), I("LineColorRed"), I("LineColorGreen"), I("LineColorBlue"), I("LineDrawWidth"),
-        B("LineTextPosStart"), B("LineTextPosEnd"), B("LineTextPosOther"), I("LineTextFontCharset"),
-        T("LineTextFontName", 64), I("LineTextFontSize"), B("LineTextFontStyleBold"),
-        B("LineTextFontStyleItalic"), B("LineTextFontStyleUnderline"), B("LineTextFontStyleStrikeOut"),
-        B("LineTextDefaultColor"), I("LineTextColorRed"), I("LineTextColorGreen"), I("LineTextColorBlue"),
-        B("LineTextDefaultBackgroundColor"), I("LineTextBackgroundColorRed"),
-        I("LineTextBackgroundColorGreen"), I("LineTextBackgroundColorBlue"), I("LineTextDistance"),
-        I("VehicleColorRed"), I("VehicleColorGreen"), I("VehicleColorBlue"), I("StationFontCharset"),
-        I("StationFontColorRed"), I("StationFontColorGreen"), I("StationFontColorBlue"),
-        T("StationFontName", 64), I("StationFontSize"), B("StationFontStyleBold"), B("StationFontStyleItalic"),
-        B("StationFontStyleUnderline"), B("StationFontStyleStrikeOut"),
+        I("LineMapID"),
+        I("Width"),
+        I("Height"),
+        I("BackgroundColorRed"),
+        I("BackgroundColorGreen"),
+        I("BackgroundColorBlue"),
+        B("BackgroundImageOn"),
+        T("BackgroundImage", 128),
+        I("LineRasterWidth"),
+        B("LineDefaultColor"),
+        I("LineColorRed"),
+        I("LineColorGreen"),
+        I("LineColorBlue"),
+        I("LineDrawWidth"),
+        B("LineTextPosStart"),
+        B("LineTextPosEnd"),
+        B("LineTextPosOther"),
+        I("LineTextFontCharset"),
+        T("LineTextFontName", 64),
+        I("LineTextFontSize"),
+        B("LineTextFontStyleBold"),
+        B("LineTextFontStyleItalic"),
+        B("LineTextFontStyleUnderline"),
+        B("LineTextFontStyleStrikeOut"),
+        B("LineTextDefaultColor"),
+        I("LineTextColorRed"),
+        I("LineTextColorGreen"),
+        I("LineTextColorBlue"),
+        B("LineTextDefaultBackgroundColor"),
+        I("LineTextBackgroundColorRed"),
+        I("LineTextBackgroundColorGreen"),
+        I("LineTextBackgroundColorBlue"),
+        I("LineTextDistance"),
+        I("VehicleColorRed"),
+        I("VehicleColorGreen"),
+        I("VehicleColorBlue"),
+        I("StationFontCharset"),
+        I("StationFontColorRed"),
+        I("StationFontColorGreen"),
+        I("StationFontColorBlue"),
+        T("StationFontName", 64),
+        I("StationFontSize"),
+        B("StationFontStyleBold"),
+        B("StationFontStyleItalic"),
+        B("StationFontStyleUnderline"),
+        B("StationFontStyleStrikeOut"),
     };
     for (const char *prefix : {"StationWE", "StationNS", "StationNWSE", "StationSWNE"})
         for (const char *suffix : {"Position", "OffsetX", "OffsetY", "TextDirection", "Rotation"})
             f.append({QString::fromLatin1(prefix) + QString::fromLatin1(suffix), FieldKind::Integer, 0});
     f += {
-        I("MultiStationFontCharset"), I("MultiStationFontColorRed"), I("MultiStationFontColorGreen"),
-        I("MultiStationFontColorBlue"), T("MultiStationFontName", 64), I("MultiStationFontSize"),
-        B("MultiStationFontStyleBold"), B("MultiStationFontStyleItalic"), B("MultiStationFontStyleUnderline"),
-        B("MultiStationFontStyleStrikeOut"), B("MultiStationRoundSelfPos"), B("MultiStationTextInheritSelfPos"),
-        B("MultiStationRoundParallel"), B("MultiStationAutoPos"), I("MultiStationPosition"),
-        I("MultiStationAlign"), I("MultiStationOffsetX"), I("MultiStationOffsetY"), I("MultiStationRotation"),
+        I("MultiStationFontCharset"),
+        I("MultiStationFontColorRed"),
+        I("MultiStationFontColorGreen"),
+        I("MultiStationFontColorBlue"),
+        T("MultiStationFontName", 64),
+        I("MultiStationFontSize"),
+        B("MultiStationFontStyleBold"),
+        B("MultiStationFontStyleItalic"),
+        B("MultiStationFontStyleUnderline"),
+        B("MultiStationFontStyleStrikeOut"),
+        B("MultiStationRoundSelfPos"),
+        B("MultiStationTextInheritSelfPos"),
+        B("MultiStationRoundParallel"),
+        B("MultiStationAutoPos"),
+        I("MultiStationPosition"),
+        I("MultiStationAlign"),
+        I("MultiStationOffsetX"),
+        I("MultiStationOffsetY"),
+        I("MultiStationRotation"),
     };
     return f;
 }
@@ -64,96 +125,107 @@ QList<FieldDef> lineMapPrefsFields()
 Tdm1::Tdm1(Prompts *prompts, ShellView *shell)
     : cdsProject(QStringLiteral("cdsProject"),
                  {T("DataStandard", 20), T("DataVersion", 20), T("PTFVersion", 20), T("ProgName", 32),
-                  T("ProgVersion", 8), T("ProgType", 20), I("MaxDriveMinutes"), T("LastSave", 20)})
-    , cdsPrefs(QStringLiteral("cdsPrefs"),
-               {T("ProjectName", 120), I("LineColorRed"), I("LineColorGreen"), I("LineColorBlue")})
-    , cdsStations(QStringLiteral("cdsStations"), {I("ID"), T("Station", 64)},
-                  {O("idxID", {"ID"}, true), O("idxStationName", {"Station"})})
-    , cdsLines(QStringLiteral("cdsLines"), {I("ID"), T("Line", 64)},
-               {O("idxID", {"ID"}, true), O("idxLineName", {"Line"})})
-    , cdsNewStations(QStringLiteral("cdsNewStations"), {I("StationID")}, {O("idxID", {"StationID"}, true)})
-    , cdsLineStations(QStringLiteral("cdsLineStations"), ints({"LineID", "LineStationNumber", "StationID"}),
+                  T("ProgVersion", 8), T("ProgType", 20), I("MaxDriveMinutes"), T("LastSave", 20)}),
+      cdsPrefs(QStringLiteral("cdsPrefs"),
+               {T("ProjectName", 120), I("LineColorRed"), I("LineColorGreen"), I("LineColorBlue")}),
+      cdsStations(QStringLiteral("cdsStations"), {I("ID"), T("Station", 64)},
+                  {O("idxID", {"ID"}, true), O("idxStationName", {"Station"})}),
+      cdsLines(QStringLiteral("cdsLines"), {I("ID"), T("Line", 64)},
+               {O("idxID", {"ID"}, true), O("idxLineName", {"Line"})}),
+      cdsNewStations(QStringLiteral("cdsNewStations"), {I("StationID")}, {O("idxID", {"StationID"}, true)}),
+      cdsLineStations(QStringLiteral("cdsLineStations"), ints({"LineID", "LineStationNumber", "StationID"}),
                       {O("idxLineID", {"LineID"}), O("idxLineStations", {"LineID", "LineStationNumber"}),
                        O("idxStationID", {"StationID"}), O("idxLineStationNumber", {"LineStationNumber"}),
-                       O("idxLineAndStation", {"LineID", "StationID"})})
-    , cdsLineGraphic(QStringLiteral("cdsLineGraphic"), ints({"LineID", "ColorRed", "ColorGreen", "ColorBlue"}),
-                     {O("idxLineID", {"LineID"})})
-    , cdsDayGroups(QStringLiteral("cdsDayGroups"), {I("ID"), T("Group", 32), T("Days", 16), T("Text", 32)},
-                   {O("idxID", {"ID"}), O("idxDays", {"Days"}), O("idxGroup", {"Group"}), O("idxText", {"Text"})})
-    , cdsTimeTable(QStringLiteral("cdsTimeTable"), {}, {O("idxID", {"ID"})})
-    , cdsLineConnections(QStringLiteral("cdsLineConnections"),
-                         {I("ID"), I("LineID"), I("DayGroupID"), S("Direction")},
+                       O("idxLineAndStation", {"LineID", "StationID"})}),
+      cdsLineGraphic(QStringLiteral("cdsLineGraphic"), ints({"LineID", "ColorRed", "ColorGreen", "ColorBlue"}),
+                     {O("idxLineID", {"LineID"})}),
+      cdsDayGroups(QStringLiteral("cdsDayGroups"), {I("ID"), T("Group", 32), T("Days", 16), T("Text", 32)},
+                   {O("idxID", {"ID"}), O("idxDays", {"Days"}), O("idxGroup", {"Group"}), O("idxText", {"Text"})}),
+      cdsTimeTable(QStringLiteral("cdsTimeTable"), {}, {O("idxID", {"ID"})}),
+      cdsLineConnections(QStringLiteral("cdsLineConnections"), {I("ID"), I("LineID"), I("DayGroupID"), S("Direction")},
                          {O("idxID", {"ID"}), O("idxLineID", {"LineID"}),
-                          O("idxAll", {"LineID", "DayGroupID", "Direction"}), O("idxDayGroupID", {"DayGroupID"})})
-    , cdsTimeTableConnections(QStringLiteral("cdsTimeTableConnections"),
+                          O("idxAll", {"LineID", "DayGroupID", "Direction"}), O("idxDayGroupID", {"DayGroupID"})}),
+      cdsTimeTableConnections(QStringLiteral("cdsTimeTableConnections"),
                               ints({"StationID", "DayGroupID", "Direction", "Position"}),
                               {O("idxSDD", {"StationID", "DayGroupID", "Direction"}), O("idxStation", {"StationID"}),
                                O("idxPosition", {"Position"}), O("idxDD", {"DayGroupID", "Direction"}),
-                               O("idxStationPosition", {"StationID", "Position"})})
-    , cdsIntervals(QStringLiteral("cdsIntervals"), {I("ID"), F("Interval")},
-                   {O("IdxInterval", {"Interval"}), O("IdxID", {"ID"})})
-    , cdsLineMaps(QStringLiteral("cdsLineMaps"), {I("ID"), T("Name", 64)},
-                  {O("idxID", {"ID"}, true), O("idxMapName", {"Name"})})
-    , cdsLineMapPrefs(QStringLiteral("cdsLineMapPrefs"), lineMapPrefsFields(), {O("idxMapID", {"LineMapID"})})
-    , cdsLineMapLines(QStringLiteral("cdsLineMapLines"),
-                      {I("LineMapID"), I("LineID"), B("DefaultColor"), I("ColorRed"), I("ColorGreen"),
-                       I("ColorBlue"), B("DefaultWidth"), I("DrawWidth"), B("VehicleDefaultColor"),
-                       I("VehicleColorRed"), I("VehicleColorGreen"), I("VehicleColorBlue")},
-                      {O("idxMapLine", {"LineMapID", "LineID"}), O("idxLineID", {"LineID"}),
-                       O("idxLineMapID", {"LineMapID"})})
-    , cdsLineMapLineSections(QStringLiteral("cdsLineMapLineSections"),
-                             ints({"LineMapID", "LineID", "SectionID", "GroupID", "LineDirection", "StartX",
-                                   "StartY", "EndX", "EndY", "Degree"}),
+                               O("idxStationPosition", {"StationID", "Position"})}),
+      cdsIntervals(QStringLiteral("cdsIntervals"), {I("ID"), F("Interval")},
+                   {O("IdxInterval", {"Interval"}), O("IdxID", {"ID"})}),
+      cdsLineMaps(QStringLiteral("cdsLineMaps"), {I("ID"), T("Name", 64)},
+                  {O("idxID", {"ID"}, true), O("idxMapName", {"Name"})}),
+      cdsLineMapPrefs(QStringLiteral("cdsLineMapPrefs"), lineMapPrefsFields(), {O("idxMapID", {"LineMapID"})}),
+      cdsLineMapLines(
+          QStringLiteral("cdsLineMapLines"),
+          {I("LineMapID"), I("LineID"), B("DefaultColor"), I("ColorRed"), I("ColorGreen"), I("ColorBlue"),
+           B("DefaultWidth"), I("DrawWidth"), B("VehicleDefaultColor"), I("VehicleColorRed"), I("VehicleColorGreen"),
+           I("VehicleColorBlue")},
+          {O("idxMapLine", {"LineMapID", "LineID"}), O("idxLineID", {"LineID"}), O("idxLineMapID", {"LineMapID"})}),
+      cdsLineMapLineSections(QStringLiteral("cdsLineMapLineSections"),
+                             ints({"LineMapID", "LineID", "SectionID", "GroupID", "LineDirection", "StartX", "StartY",
+                                   "EndX", "EndY", "Degree"}),
                              {O("idxMapLine", {"LineMapID", "LineID"}),
-                              O("idxMapLineSection", {"LineMapID", "LineID", "SectionID"}),
-                              O("idxLineID", {"LineID"}), O("idxLineMapID", {"LineMapID"})})
-    , cdsLineMapLineConnections(QStringLiteral("cdsLineMapLineConnections"),
-                                {I("LineMapID"), I("LineID"), I("XPos"), I("YPos"), I("Section"), I("Group"),
-                                 B("Ending")},
-                                {O("idxMapLine", {"LineMapID", "LineID"}), O("idxLineID", {"LineID"}),
-                                 O("idxLineMapID", {"LineMapID"}),
-                                 O("idxPos", {"LineMapID", "LineID", "Ending", "XPos", "YPos"})})
-    , cdsLineMapStations(QStringLiteral("cdsLineMapStations"),
+                              O("idxMapLineSection", {"LineMapID", "LineID", "SectionID"}), O("idxLineID", {"LineID"}),
+                              O("idxLineMapID", {"LineMapID"})}),
+      cdsLineMapLineConnections(
+          QStringLiteral("cdsLineMapLineConnections"),
+          {I("LineMapID"), I("LineID"), I("XPos"), I("YPos"), I("Section"), I("Group"), B("Ending")},
+          {O("idxMapLine", {"LineMapID", "LineID"}), O("idxLineID", {"LineID"}), O("idxLineMapID", {"LineMapID"}),
+           O("idxPos", {"LineMapID", "LineID", "Ending", "XPos", "YPos"})}),
+      cdsLineMapStations(QStringLiteral("cdsLineMapStations"),
                          ints({"LineID", "LineSectionID", "StationID", "XPos", "YPos"}),
                          {O("idxStationID", {"StationID"}), O("idxLineID", {"LineID"}),
                           O("idxStationSection", {"StationID", "LineSectionID"}),
-                          O("idxLineStation", {"LineID", "StationID"}), O("idxStationLine", {"StationID", "LineID"})})
-    , cdsLineMapIndividualStationPrefs(
+                          O("idxLineStation", {"LineID", "StationID"}), O("idxStationLine", {"StationID", "LineID"})}),
+      cdsLineMapIndividualStationPrefs(
           QStringLiteral("cdsLineMapIndividualStationPrefs"),
           ints({"LineID", "IDType", "IDValue", "Position", "OffsetX", "OffsetY", "TextDirection", "Rotation"}),
           {O("idxLineIDTypeValue", {"LineID", "IDType", "IDValue"}), O("idxTypeValue", {"IDType", "IDValue"}),
-           O("idxLineID", {"LineID"})})
-    , cdsLineMapIndividualMultiStationPrefs(
+           O("idxLineID", {"LineID"})}),
+      cdsLineMapIndividualMultiStationPrefs(
           QStringLiteral("cdsLineMapIndividualMultiStationPrefs"),
           ints({"StationID", "Position", "OffsetX", "OffsetY", "TextDirection", "Rotation"}),
-          {O("idxStationID", {"StationID"})})
-    , cdsLineMapLineTextVisible(QStringLiteral("cdsLineMapLineTextVisible"),
-                                {I("LineMapID"), I("LineID"), B("Start"), B("End"), B("Other")},
-                                {O("idxMapLine", {"LineMapID", "LineID"}), O("idxLineID", {"LineID"}),
-                                 O("idxLineMapID", {"LineMapID"})})
-    , cdsLineMapLineTextColor(QStringLiteral("cdsLineMapLineTextColor"),
-                              {I("LineMapID"), I("LineID"), B("DefaultColor"), I("ColorRed"), I("ColorGreen"),
-                               I("ColorBlue"), B("DefaultBackgroundColor"), I("BackgroundColorRed"),
-                               I("BackgroundColorGreen"), I("BackgroundColorBlue")},
-                              {O("idxMapLine", {"LineMapID", "LineID"}), O("idxLineMapID", {"LineMapID"}),
-                               O("idxLineID", {"LineID"})})
-    , cdsLineMapLineTextOffset(QStringLiteral("cdsLineMapLineTextOffset"),
-                               ints({"LineMapID", "LineID", "Position", "SectionID", "X", "Y"}),
-                               {O("idxMapLine", {"LineMapID", "LineID"}), O("idxLineMapID", {"LineMapID"}),
-                                O("idxLineID", {"LineID"}),
-                                O("idxMapLinePosition", {"LineMapID", "LineID", "Position"})})
-    , m_prompts(prompts)
-    , m_shell(shell)
+          {O("idxStationID", {"StationID"})}),
+      cdsLineMapLineTextVisible(
+          QStringLiteral("cdsLineMapLineTextVisible"), {I("LineMapID"), I("LineID"), B("Start"), B("End"), B("Other")},
+          {O("idxMapLine", {"LineMapID", "LineID"}), O("idxLineID", {"LineID"}), O("idxLineMapID", {"LineMapID"})}),
+      cdsLineMapLineTextColor(
+          QStringLiteral("cdsLineMapLineTextColor"),
+          {I("LineMapID"), I("LineID"), B("DefaultColor"), I("ColorRed"), I("ColorGreen"), I("ColorBlue"),
+           B("DefaultBackgroundColor"), I("BackgroundColorRed"), I("BackgroundColorGreen"), I("BackgroundColorBlue")},
+          {O("idxMapLine", {"LineMapID", "LineID"}), O("idxLineMapID", {"LineMapID"}), O("idxLineID", {"LineID"})}),
+      cdsLineMapLineTextOffset(
+          QStringLiteral("cdsLineMapLineTextOffset"), ints({"LineMapID", "LineID", "Position", "SectionID", "X", "Y"}),
+          {O("idxMapLine", {"LineMapID", "LineID"}), O("idxLineMapID", {"LineMapID"}), O("idxLineID", {"LineID"}),
+           O("idxMapLinePosition", {"LineMapID", "LineID", "Position"})}),
+      m_prompts(prompts), m_shell(shell)
 {
 }
 
 QList<Table *> Tdm1::allTables()
 {
-    return {&cdsProject, &cdsPrefs, &cdsStations, &cdsLines, &cdsNewStations, &cdsLineStations,
-            &cdsLineGraphic, &cdsDayGroups, &cdsTimeTable, &cdsLineConnections, &cdsTimeTableConnections,
-            &cdsIntervals, &cdsLineMaps, &cdsLineMapPrefs, &cdsLineMapLines, &cdsLineMapLineSections,
-            &cdsLineMapLineConnections, &cdsLineMapStations, &cdsLineMapIndividualStationPrefs,
-            &cdsLineMapIndividualMultiStationPrefs, &cdsLineMapLineTextVisible, &cdsLineMapLineTextColor,
+    return {&cdsProject,
+            &cdsPrefs,
+            &cdsStations,
+            &cdsLines,
+            &cdsNewStations,
+            &cdsLineStations,
+            &cdsLineGraphic,
+            &cdsDayGroups,
+            &cdsTimeTable,
+            &cdsLineConnections,
+            &cdsTimeTableConnections,
+            &cdsIntervals,
+            &cdsLineMaps,
+            &cdsLineMapPrefs,
+            &cdsLineMapLines,
+            &cdsLineMapLineSections,
+            &cdsLineMapLineConnections,
+            &cdsLineMapStations,
+            &cdsLineMapIndividualStationPrefs,
+            &cdsLineMapIndividualMultiStationPrefs,
+            &cdsLineMapLineTextVisible,
+            &cdsLineMapLineTextColor,
             &cdsLineMapLineTextOffset};
 }
 
