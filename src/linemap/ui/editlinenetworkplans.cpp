@@ -245,10 +245,6 @@ void TfmEditLineNetworkPlans::buildControls()
     edit->addLayout(settingsRow, 1);
     edit->addLayout(editButtons);
 
-    // The window keeps its size while the settings are closed.
-    QSizePolicy keep = gbLineMapEdit->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    gbLineMapEdit->setSizePolicy(keep);
     auto *right = new QVBoxLayout;
     right->addWidget(gbLineMapEdit, 1);
     auto *closeRow = new QHBoxLayout;
@@ -261,8 +257,9 @@ void TfmEditLineNetworkPlans::buildControls()
     auto *main = new QVBoxLayout(this);
     main->addLayout(top, 1);
     main->addLayout(closeRow);
-    // The list column keeps its width whether or not the settings are open.
-    lbMaps->setFixedWidth(btLineMapPrint->sizeHint().width());
+    // The window is as small as the list while browsing and grows by the settings.
+    main->setSizeConstraint(QLayout::SetFixedSize);
+    lbMaps->setMinimumHeight(420);
 
     connect(btNewLineMap, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::btNewLineMapClick);
     connect(btLineMapEdit, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::btLineMapEditClick);
