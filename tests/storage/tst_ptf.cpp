@@ -269,6 +269,7 @@ void TstPtf::floatRoundTrip_data()
     QTest::newRow("largest") << std::numeric_limits<double>::max() << "";
     QTest::newRow("smallest subnormal") << std::numeric_limits<double>::denorm_min() << "";
     QTest::newRow("2^53 + 2") << 9007199254740994.0 << "";
+    QTest::newRow("negative zero is written as zero") << -0.0 << "0";
 }
 
 void TstPtf::floatRoundTrip()
@@ -282,12 +283,13 @@ void TstPtf::floatRoundTrip()
     QVERIFY(t.appendValues({{"V", value}}));
     Table back = oneField(FieldKind::Float);
     QVERIFY(loadTableFromBytes(ptfBytes(t), back));
-    QVERIFY2(sameDouble(back.floatValue(0, "V"), value), qPrintable(text));
+    const double expected = value == 0 ? 0.0 : value;
+    QVERIFY2(sameDouble(back.floatValue(0, "V"), expected), qPrintable(text));
     // Read as a schema the number gives a float column with the same value.
     Table schema;
     QVERIFY(loadTableSchemaFromBytes(ptfBytes(t), schema));
     QCOMPARE(schema.fields().at(0).kind, FieldKind::Float);
-    QVERIFY(sameDouble(schema.floatValue(0, "V"), value));
+    QVERIFY(sameDouble(schema.floatValue(0, "V"), expected));
 }
 
 void TstPtf::floatsIgnoreDecimalCommaLocale()
