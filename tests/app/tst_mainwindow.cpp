@@ -155,6 +155,7 @@ private slots:
     void stationsEditorSavingShowsTheLinesButton();
     void webPreviewWithoutProjectSaysSo();
     void createWebsiteOpensItsDialog();
+    void lineMapsButtonOpensTheManager();
     void sampleProjectEntryFollowsTheInstalledSample();
     void cancelledNewWritesNothingAndHidesThePanel();
     void newProjectWritesItsThreeFiles();
@@ -388,6 +389,18 @@ void TestMainWindow::createWebsiteOpensItsDialog()
     dialog.arm();
     shell.window.findChild<QAction *>(QStringLiteral("miCreateWebsite"))->trigger();
     QCOMPARE(dialog.title, QStringLiteral("Create website"));
+}
+
+void TestMainWindow::lineMapsButtonOpensTheManager()
+{
+    QTemporaryDir dir;
+    Shell shell;
+    QVERIFY(shell.window.openProjectFile(makeProject(dir.path(), {"stations.ptf", "lines.ptf", "line_stations.ptf"})));
+    ModalCloser dialog;
+    dialog.arm();
+    QTest::mouseClick(shell.window.findChild<QPushButton *>(QStringLiteral("sbEditLineNetworkPlans")), Qt::LeftButton);
+    QCOMPARE(dialog.title, QStringLiteral("Edit line maps"));
+    QCOMPARE(shell.shownSteps(), (QList<bool>{true, true, true, true, true}));
 }
 
 void TestMainWindow::sampleProjectEntryFollowsTheInstalledSample()
