@@ -1,0 +1,142 @@
+#include "sampletown.h"
+
+namespace corvetta::samplegen {
+
+namespace {
+
+TLineMapPrefs townMapPrefs()
+{
+    TLineMapPrefs p;
+    p.Name = QStringLiteral("Town map");
+    p.Width = 1200;
+    p.Height = 800;
+    p.BackgroundColor = colorFromRgb(255, 255, 255);
+    p.LineRasterWidth = 20;
+    p.LineDrawWidth = 8;
+
+    p.LineTextFont.size = 10;
+    p.LineTextFont.bold = true;
+    // Labels as white text in a box of the line's colour, a little off the line end.
+    p.LineTextDefaultColor = false;
+    p.LineTextColor = colorFromRgb(255, 255, 255);
+    p.LineTextDefaultBackgroundColor = true;
+    p.LineTextDistance = 4;
+
+    p.StationFont.size = 9;
+    p.StationFont.color = colorFromRgb(40, 40, 40);
+    p.aStationDirectionPrefs[WE] = {ABOVE, 0, -2, DIRMIDDLE, 0};
+    p.aStationDirectionPrefs[NS] = {BELOW, 4, 0, DIRTOP, 0};
+    p.aStationDirectionPrefs[NWSE] = {ABOVE, 0, 0, DIRTOP, 0};
+    p.aStationDirectionPrefs[SWNE] = {ABOVE, 0, 0, DIRTOP, 0};
+
+    p.MultiStationFont.size = 9;
+    p.MultiStationFont.bold = true;
+    p.MultiStationRoundSelfPos = true;
+    p.MultiStationRoundParallel = true;
+    p.MultiStationPosition = RIGHT_TOP_POS;
+    return p;
+}
+
+} // namespace
+
+TownPlan sampleTownPlan()
+{
+    TownPlan plan;
+    plan.projectFileName = QStringLiteral("SampleTown.ppr");
+    plan.lastSave = QStringLiteral("2026-12-13 12:00:00");
+    plan.stations = {"Westfield", "Mill Lane",  "Park Avenue",  "Market Square",  "Central Station",
+                     "Town Hall", "Eastbank",   "Brewery",      "North Gate",     "University",
+                     "Cathedral", "Old Town",   "Riverside",    "Harbour",        "Lighthouse",
+                     "Airport",   "Fairground", "Science Park", "Museum Quarter", "Botanic Garden",
+                     "Zoo",       "Lakeside",   "Hospital",     "Stadium"};
+
+    plan.lines = {
+        {"1",
+         214,
+         40,
+         40,
+         {"Westfield", "Mill Lane", "Park Avenue", "Market Square", "Central Station", "Town Hall", "Eastbank",
+          "Brewery"}},
+        {"2",
+         30,
+         90,
+         200,
+         {"North Gate", "University", "Cathedral", "Central Station", "Old Town", "Riverside", "Harbour",
+          "Lighthouse"}},
+        {"3",
+         20,
+         150,
+         70,
+         {"Airport", "Fairground", "Science Park", "Cathedral", "Museum Quarter", "Park Avenue", "Botanic Garden",
+          "Zoo"}},
+        {"4", 240, 140, 0, {"Lakeside", "Botanic Garden", "Market Square", "Old Town", "Hospital", "Stadium"}},
+    };
+
+    MapPlan town;
+    town.name = QStringLiteral("Town map");
+    town.prefs = townMapPrefs();
+    town.lines = {
+        {"1",
+         {{4, 18}, {44, 18}, {50, 12}},
+         {{"Westfield", {4, 18}},
+          {"Mill Lane", {9, 18}},
+          {"Park Avenue", {14, 18}},
+          {"Market Square", {18, 18}},
+          {"Central Station", {28, 18}},
+          {"Town Hall", {36, 18}},
+          {"Eastbank", {44, 18}},
+          {"Brewery", {50, 12}}}},
+        {"2",
+         {{28, 3}, {28, 32}, {32, 36}, {42, 36}},
+         {{"North Gate", {28, 3}},
+          {"University", {28, 8}},
+          {"Cathedral", {28, 12}},
+          {"Central Station", {28, 18}},
+          {"Old Town", {28, 24}},
+          {"Riverside", {28, 30}},
+          {"Harbour", {36, 36}},
+          {"Lighthouse", {42, 36}}}},
+        {"3",
+         {{52, 4}, {44, 4}, {36, 12}, {20, 12}, {14, 18}, {14, 32}},
+         {{"Airport", {52, 4}},
+          {"Fairground", {47, 4}},
+          {"Science Park", {40, 8}},
+          {"Cathedral", {28, 12}},
+          {"Museum Quarter", {22, 12}},
+          {"Park Avenue", {14, 18}},
+          {"Botanic Garden", {14, 22}},
+          {"Zoo", {14, 32}}}},
+        {"4",
+         {{4, 30}, {6, 30}, {17, 19}, {21, 19}, {30, 28}, {46, 28}},
+         {{"Lakeside", {4, 30}},
+          {"Botanic Garden", {14, 22}},
+          {"Market Square", {18, 19}},
+          {"Old Town", {26, 24}},
+          {"Hospital", {34, 28}},
+          {"Stadium", {46, 28}}}},
+    };
+    // Names that would otherwise sit on a line or on another name.
+    town.stationTexts = {
+        // The diagonal to Brewery starts at Eastbank: its name goes below the line.
+        {"1", "Eastbank", BELOW, 0, 0, DIRMIDDLE, 0},
+    };
+    town.transferTexts = {
+        // Where two lines cross, the name goes into a free corner between them.
+        {"Central Station", RIGHT_BOTTOM_POS, 3, -5, DIRTOP, 0},
+        {"Cathedral", RIGHT_BOTTOM_POS, 3, -5, DIRTOP, 0},
+        {"Park Avenue", LEFT_TOP_POS, -3, 5, DIRBOTTOM, 0},
+        {"Botanic Garden", RIGHT_TOP_POS, 3, 5, DIRTOP, 0},
+        {"Old Town", RIGHT_MIDDLE_POS, 4, 0, DIRTOP, 0},
+    };
+    // Leave an even margin around the network.
+    for (MapLine &line : town.lines) {
+        for (Cell &c : line.path)
+            c = {c.x + 2, c.y + 1};
+        for (Stop &s : line.stops)
+            s.at = {s.at.x + 2, s.at.y + 1};
+    }
+    plan.maps = {town};
+    return plan;
+}
+
+} // namespace corvetta::samplegen
