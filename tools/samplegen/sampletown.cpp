@@ -20,11 +20,11 @@ TLineMapPrefs townMapPrefs()
     p.LineTextDefaultColor = false;
     p.LineTextColor = colorFromRgb(255, 255, 255);
     p.LineTextDefaultBackgroundColor = true;
-    p.LineTextDistance = 4;
+    p.LineTextDistance = 6;
 
     p.StationFont.size = 9;
     p.StationFont.color = colorFromRgb(40, 40, 40);
-    p.aStationDirectionPrefs[WE] = {ABOVE, 0, -2, DIRMIDDLE, 0};
+    p.aStationDirectionPrefs[WE] = {ABOVE, 0, -4, DIRMIDDLE, 0};
     p.aStationDirectionPrefs[NS] = {BELOW, 4, 0, DIRTOP, 0};
     p.aStationDirectionPrefs[NWSE] = {ABOVE, 0, 0, DIRTOP, 0};
     p.aStationDirectionPrefs[SWNE] = {ABOVE, 0, 0, DIRTOP, 0};
@@ -44,32 +44,24 @@ TownPlan sampleTownPlan()
     TownPlan plan;
     plan.projectFileName = QStringLiteral("SampleTown.ppr");
     plan.lastSave = QStringLiteral("2026-12-13 12:00:00");
-    plan.stations = {"Westfield", "Mill Lane",  "Park Avenue",  "Market Square",  "Central Station",
-                     "Town Hall", "Eastbank",   "Brewery",      "North Gate",     "University",
-                     "Cathedral", "Old Town",   "Riverside",    "Harbour",        "Lighthouse",
-                     "Airport",   "Fairground", "Science Park", "Museum Quarter", "Botanic Garden",
-                     "Zoo",       "Lakeside",   "Hospital",     "Stadium"};
+    plan.stations = {"Westfield",  "Mill Lane",    "Park Avenue", "Market Square",  "Central Station",
+                     "Town Hall",  "Eastbank",     "Brewery",     "North Gate",     "University",
+                     "Cathedral",  "Old Town",     "Riverside",   "Harbour",        "Airport",
+                     "Fairground", "Science Park", "Velodrome",   "Museum Quarter", "Botanic Garden",
+                     "Zoo",        "Lakeside",     "Hospital",    "Ice Rink",       "Stadium"};
 
+    const QStringList line1 = {"Westfield",       "Mill Lane", "Park Avenue", "Market Square",
+                               "Central Station", "Town Hall", "Eastbank",    "Brewery"};
+    const QStringList line2 = {"North Gate", "University", "Cathedral", "Central Station",
+                               "Old Town",   "Riverside",  "Harbour"};
+    const QStringList line3 = {"Airport",     "Science Park",   "Cathedral", "Museum Quarter",
+                               "Park Avenue", "Botanic Garden", "Zoo"};
+    const QStringList line4 = {"Lakeside", "Botanic Garden", "Market Square", "Old Town", "Hospital", "Stadium"};
+    // The ring line serves its first station again at the end.
+    const QStringList line5 = {"Fairground", "Velodrome", "Ice Rink", "Hospital", "Fairground"};
     plan.lines = {
-        {"1",
-         214,
-         40,
-         40,
-         {"Westfield", "Mill Lane", "Park Avenue", "Market Square", "Central Station", "Town Hall", "Eastbank",
-          "Brewery"}},
-        {"2",
-         30,
-         90,
-         200,
-         {"North Gate", "University", "Cathedral", "Central Station", "Old Town", "Riverside", "Harbour",
-          "Lighthouse"}},
-        {"3",
-         20,
-         150,
-         70,
-         {"Airport", "Fairground", "Science Park", "Cathedral", "Museum Quarter", "Park Avenue", "Botanic Garden",
-          "Zoo"}},
-        {"4", 240, 140, 0, {"Lakeside", "Botanic Garden", "Market Square", "Old Town", "Hospital", "Stadium"}},
+        {"1", 214, 40, 40, line1}, {"2", 30, 90, 200, line2},  {"3", 20, 150, 70, line3},
+        {"4", 240, 140, 0, line4}, {"5", 140, 60, 170, line5},
     };
 
     MapPlan town;
@@ -87,19 +79,17 @@ TownPlan sampleTownPlan()
           {"Eastbank", {44, 18}},
           {"Brewery", {50, 12}}}},
         {"2",
-         {{28, 3}, {28, 32}, {32, 36}, {42, 36}},
+         {{28, 3}, {28, 32}, {32, 36}, {38, 36}},
          {{"North Gate", {28, 3}},
           {"University", {28, 8}},
           {"Cathedral", {28, 12}},
           {"Central Station", {28, 18}},
           {"Old Town", {28, 24}},
           {"Riverside", {28, 30}},
-          {"Harbour", {36, 36}},
-          {"Lighthouse", {42, 36}}}},
+          {"Harbour", {38, 36}}}},
         {"3",
-         {{52, 4}, {44, 4}, {36, 12}, {20, 12}, {14, 18}, {14, 32}},
-         {{"Airport", {52, 4}},
-          {"Fairground", {47, 4}},
+         {{50, 4}, {44, 4}, {36, 12}, {20, 12}, {14, 18}, {14, 32}},
+         {{"Airport", {50, 4}},
           {"Science Park", {40, 8}},
           {"Cathedral", {28, 12}},
           {"Museum Quarter", {22, 12}},
@@ -114,6 +104,9 @@ TownPlan sampleTownPlan()
           {"Old Town", {26, 24}},
           {"Hospital", {34, 28}},
           {"Stadium", {46, 28}}}},
+        {"5",
+         {{34, 22}, {46, 22}, {50, 26}, {50, 29}, {46, 33}, {38, 33}, {34, 29}, {34, 22}},
+         {{"Fairground", {40, 22}}, {"Velodrome", {50, 28}}, {"Ice Rink", {42, 33}}, {"Hospital", {34, 28}}}},
     };
     // Names that would otherwise sit on a line or on another name.
     town.stationTexts = {
@@ -122,11 +115,10 @@ TownPlan sampleTownPlan()
     };
     town.transferTexts = {
         // Where two lines cross, the name goes into a free corner between them.
-        {"Central Station", RIGHT_BOTTOM_POS, 3, -5, DIRTOP, 0},
-        {"Cathedral", RIGHT_BOTTOM_POS, 3, -5, DIRTOP, 0},
-        {"Park Avenue", LEFT_TOP_POS, -3, 5, DIRBOTTOM, 0},
-        {"Botanic Garden", RIGHT_TOP_POS, 3, 5, DIRTOP, 0},
+        {"Central Station", RIGHT_BOTTOM_POS, 3, -5, DIRTOP, 0}, {"Cathedral", RIGHT_BOTTOM_POS, 3, -5, DIRTOP, 0},
+        {"Park Avenue", LEFT_TOP_POS, -3, 5, DIRBOTTOM, 0},      {"Botanic Garden", RIGHT_TOP_POS, 3, 5, DIRTOP, 0},
         {"Old Town", RIGHT_MIDDLE_POS, 4, 0, DIRTOP, 0},
+        {"Hospital", RIGHT_BOTTOM_POS, 3, -5, DIRTOP, 0},
     };
     // Leave an even margin around the network.
     for (MapLine &line : town.lines) {

@@ -251,6 +251,8 @@ private:
                 const int x = c.x * map.prefs.LineRasterWidth, y = c.y * map.prefs.LineRasterWidth;
                 AppendLineMapLineConnection(m_dm, {mapId, lineId, x, y, 1, 1, false});
                 AppendLineMapLineConnection(m_dm, {mapId, lineId, x, y, int(sections.size()), 1, true});
+                // Start and end are one point: one label there is enough.
+                AppendLineMapLineTextVisible(m_dm, {mapId, lineId, true, false, false});
             }
             for (const Stop &stop : mapLine.stops) {
                 const int x = stop.at.x * map.prefs.LineRasterWidth, y = stop.at.y * map.prefs.LineRasterWidth;
