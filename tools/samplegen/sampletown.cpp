@@ -117,8 +117,7 @@ TownPlan sampleTownPlan()
         // Where two lines cross, the name goes into a free corner between them.
         {"Central Station", RIGHT_BOTTOM_POS, 3, -5, DIRTOP, 0}, {"Cathedral", RIGHT_BOTTOM_POS, 3, -5, DIRTOP, 0},
         {"Park Avenue", LEFT_TOP_POS, -3, 5, DIRBOTTOM, 0},      {"Botanic Garden", RIGHT_TOP_POS, 3, 5, DIRTOP, 0},
-        {"Old Town", RIGHT_MIDDLE_POS, 4, 0, DIRTOP, 0},
-        {"Hospital", RIGHT_BOTTOM_POS, 3, -5, DIRTOP, 0},
+        {"Old Town", RIGHT_MIDDLE_POS, 4, 0, DIRTOP, 0},         {"Hospital", RIGHT_BOTTOM_POS, 3, -5, DIRTOP, 0},
     };
     // Leave an even margin around the network.
     for (MapLine &line : town.lines) {
@@ -127,7 +126,16 @@ TownPlan sampleTownPlan()
         for (Stop &s : line.stops)
             s.at = {s.at.x + 2, s.at.y + 1};
     }
-    plan.maps = {town};
+    // The centre around Central Station, twice as large.
+    MapPlan inner = excerptOf(town, QStringLiteral("Inner city"), QRect(QPoint(12, 9), QPoint(34, 25)), 2, 2);
+    // Read from further away: wider lines, larger names.
+    inner.prefs.LineDrawWidth = 10;
+    inner.prefs.LineTextFont.size = 12;
+    inner.prefs.StationFont.size = 11;
+    inner.prefs.MultiStationFont.size = 11;
+    for (TransferText &t : inner.transferTexts)
+        t.offsetY += t.offsetY < 0 ? -5 : 5;
+    plan.maps = {town, inner};
     return plan;
 }
 

@@ -332,6 +332,68 @@ private:
 
 } // namespace
 
+MapPlan excerptOf(const MapPlan &source, const QString &name, const QRect &window, int scale, int margin)
+{
+    MapPlan map = source;
+    map.name = name;
+    map.prefs.Name = name;
+    map.prefs.Width = (window.width() * scale + 2 * margin) * source.prefs.LineRasterWidth;
+    map.prefs.Height = (window.height() * scale + 2 * margin) * source.prefs.LineRasterWidth;
+    map.lines.clear();
+    const auto place = [&](Cell c) {
+        return Cell{(c.x - window.left()) * scale + margin, (c.y - window.top()) * scale + margin};
+    };
+    const auto inside = [&](Cell c) {
+        return c.x >= window.left() && c.x <= window.right() && c.y >= window.top() && c.y <= window.bottom();
+    };
+
+    QSet<QString> shown;
+    for (const MapLine &line : source.lines) {
+        // Walk the path cell by cell and keep the first run of cells inside the window.
+        QList<Cell> run;
+        bool left = false;
+        for (int i = 0; i + 1 < line.path.size() && !left; ++i) {
+            Cell c = line.path.at(i);
+            const Cell end = line.path.at(i + 1);
+            const int sx = (end.x > c.x) - (end.x < c.x), sy = (end.y > c.y) - (end.y < c.y);
+            for (;;) {
+                if (inside(c)) {
+                    if (run.isEmpty() || !(run.last() == c))
+                        run.append(c);
+                } else if (!run.isEmpty()) {
+                    left = true;
+                    break;
+                }
+                if (c == end)
+                    break;
+                c = {c.x + sx, c.y + sy};
+            }
+        }
+        if (run.size() < 2)
+            continue;
+        MapLine cut;
+        cut.line = line.line;
+        // Only the corners remain: a cell where the direction changes.
+        cut.path.append(place(run.first()));
+        for (int i = 1; i + 1 < run.size(); ++i) {
+            const Cell a = run.at(i - 1), b = run.at(i), c = run.at(i + 1);
+            if (b.x - a.x != c.x - b.x || b.y - a.y != c.y - b.y)
+                cut.path.append(place(b));
+        }
+        cut.path.append(place(run.last()));
+        for (const Stop &stop : line.stops)
+            if (run.contains(stop.at)) {
+                cut.stops.append({stop.station, place(stop.at)});
+                shown.insert(stop.station);
+            }
+        map.lines.append(cut);
+    }
+    map.stationTexts.removeIf([&](const StationText &t) { return !shown.contains(t.station); });
+    map.transferTexts.removeIf([&](const TransferText &t) { return !shown.contains(t.station); });
+    map.labelShifts.clear();
+    return map;
+}
+
 QStringList checkTownPlan(const TownPlan &plan)
 {
     QStringList problems;

@@ -8,6 +8,7 @@
 #include "linemap/prefs/linemapprefs.h"
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -75,6 +76,12 @@ struct TownPlan {
     QList<MapPlan> maps;
     QString lastSave; // the project header's LastSave, fixed so that a rebuild is byte-identical
 };
+
+// A closer view of part of a map: what lies inside `window` (in the source map's cells, edges
+// included) enlarged `scale` times, with `margin` cells around it. Lines are cut where they
+// leave the window, lines wholly outside are left out, and stops outside are not shown.
+// The name placements of the source map carry over for the stations that remain.
+MapPlan excerptOf(const MapPlan &source, const QString &name, const QRect &window, int scale, int margin);
 
 // Everything in the plan that would break a stored map: paths off the eight directions,
 // two sections in a row running the same way, stops off their path or out of the line's
