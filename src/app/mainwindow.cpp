@@ -5,6 +5,7 @@
 #include "app/createwebsite.h"
 #include "app/firstsavedialog.h"
 #include "app/makerinfo.h"
+#include "app/sampleproject.h"
 #include "app/webview.h"
 #include "corvetta_version.h"
 #include "linemap/ui/editlinenetworkplans.h"
@@ -35,7 +36,6 @@ namespace corvetta {
 namespace {
 
 const char *const kManualFileName = "Corvetta_1_3_Manual.pdf";
-const char *const kSampleProject = "Corvetta/Samples/SampleTown/SampleTown.ppr";
 
 struct EditButtonSpec {
     const char *name;
@@ -68,8 +68,7 @@ TfmMain::TfmMain(Tdm1 &dm, Prompts &prompts, QWidget *parent)
 {
     setObjectName(QStringLiteral("fmMain"));
     setWindowIcon(programIcon());
-    m_sampleProjectPath =
-        QStandardPaths::locate(QStandardPaths::GenericDataLocation, QString::fromLatin1(kSampleProject));
+    m_sampleProjectPath = locateSampleProject();
     m_saveDialogFolder = projectFolderStart();
 
     buildMenu();
@@ -370,8 +369,17 @@ bool TfmMain::openProjectFile(const QString &path)
 
 void TfmMain::loadSampleProject()
 {
-    if (!m_sampleProjectPath.isEmpty())
-        openProjectFile(m_sampleProjectPath);
+    if (m_sampleProjectPath.isEmpty())
+        return;
+    // The installed sample stays as shipped; the user explores and edits a copy.
+    QString error;
+    const QString path = userCopyOfSampleProject(m_sampleProjectPath, &error);
+    if (path.isEmpty()) {
+        m_prompts.error(error, QStringLiteral("Fehler"));
+        return;
+    }
+    m_sampleProjectPath = path;
+    openProjectFile(path);
 }
 
 // --- editors ---------------------------------------------------------------------------

@@ -410,17 +410,33 @@ void TestMainWindow::sampleProjectEntryFollowsTheInstalledSample()
         QVERIFY(shell.window.sampleProjectPath().isEmpty());
         QVERIFY(!shell.window.findChild<QAction *>(QStringLiteral("miLoadSample"))->isVisible());
     }
-    const QString samples = QDir(dataDirs->path()).filePath(QStringLiteral("Corvetta/Samples/SampleTown"));
-    QDir().mkpath(samples);
-    makeProject(samples, {"stations.ptf", "lines.ptf"}, QStringLiteral("SampleTown"));
-    Shell shell;
-    QAction *entry = shell.window.findChild<QAction *>(QStringLiteral("miLoadSample"));
-    QVERIFY(entry->isVisible());
-    QCOMPARE(entry->text(), QStringLiteral("Load sample project"));
-    entry->trigger();
-    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta: SampleTown.ppr"));
-    QCOMPARE(shell.shownSteps(), (QList<bool>{true, true, true, true, false}));
+    const QString installed = QDir(dataDirs->path()).filePath(QStringLiteral("Corvetta/Samples/SampleTown"));
+    makeProject(installed, {"stations.ptf", "lines.ptf"}, QStringLiteral("SampleTown"));
+    writeFile(QDir(installed).filePath(QStringLiteral("images/line_map_1.jpg")), "picture");
+    const QStringList shipped = QDir(installed).entryList(QDir::Files);
+    const QString userCopy = QDir(dataHome->path()).filePath(QStringLiteral("Corvetta/Samples/SampleTown"));
+
+    for (int run = 0; run < 2; ++run) {
+        Shell shell;
+        QAction *entry = shell.window.findChild<QAction *>(QStringLiteral("miLoadSample"));
+        QVERIFY(entry->isVisible());
+        QCOMPARE(entry->text(), QStringLiteral("Load sample project"));
+        entry->trigger();
+        QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta: SampleTown.ppr"));
+        QCOMPARE(shell.shownSteps(), (QList<bool>{true, true, true, true, false}));
+        // The user works in a copy; the installed sample is not written to.
+        QCOMPARE(QDir(shell.dm.state.projectDirectory), QDir(userCopy));
+        QVERIFY(QFile::exists(QDir(userCopy).filePath(QStringLiteral("images/line_map_1.jpg"))));
+        QCOMPARE(QDir(installed).entryList(QDir::Files), shipped);
+        QVERIFY(shell.prompts.messages().isEmpty());
+        // The second run finds the user's copy and keeps it as the user left it.
+        QCOMPARE(shell.dm.cdsLines.rowCount(), run == 0 ? 1 : 2);
+        writeFile(
+            QDir(userCopy).filePath(QStringLiteral("lines.ptf")),
+            table(QStringLiteral("\"ID\",\"Line\","), {QStringLiteral("1,\"U1\","), QStringLiteral("2,\"U2\",")}, 2));
+    }
     QDir(QDir(dataDirs->path()).filePath(QStringLiteral("Corvetta"))).removeRecursively();
+    QDir(QDir(dataHome->path()).filePath(QStringLiteral("Corvetta"))).removeRecursively();
 }
 
 void TestMainWindow::cancelledNewWritesNothingAndHidesThePanel()
