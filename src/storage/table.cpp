@@ -72,6 +72,8 @@ void Table::setSchema(QList<FieldDef> fields, QList<SortOrder> orders)
         for (const QString &f : o.keys)
             if (int i = fieldIndex(f); i >= 0)
                 k.fields.append(i);
+        k.intKey = k.fields.size() == 1 && (m_fields[k.fields.first()].kind == FieldKind::Integer ||
+                                            m_fields[k.fields.first()].kind == FieldKind::SmallInt);
         m_orderKeys.append(k);
     }
     m_rows.clear();
@@ -156,14 +158,28 @@ QString Table::uniqueKey(const Row &row, const QList<int> &keyFields) const
     return key;
 }
 
+Table::IndexKey Table::indexKey(const Row &row, int order) const
+{
+    const OrderKeys &keys = m_orderKeys[order];
+    if (keys.intKey) {
+        const QVariant &v = row[keys.fields.first()];
+        if (!v.isValid())
+            return {std::numeric_limits<qint64>::min(), {}}; // no 32-bit value collides
+        if (v.typeId() == QMetaType::Int)
+            return {*static_cast<const int *>(v.constData()), {}};
+        return {v.toLongLong(), {}};
+    }
+    return {0, uniqueKey(row, keys.fields)};
+}
+
 bool Table::uniqueAllows(const Row &row, const Row *replacing) const
 {
     for (int o = 0; o < m_orderKeys.size(); ++o) {
         if (!m_orderKeys[o].unique)
             continue;
-        const QString key = uniqueKey(row, m_orderKeys[o].fields);
+        const IndexKey key = indexKey(row, o);
         int count = m_uniqueIndexes[o].value(key, 0);
-        if (replacing && uniqueKey(*replacing, m_orderKeys[o].fields) == key)
+        if (replacing && indexKey(*replacing, o) == key)
             --count;
         if (count > 0)
             return false;
@@ -173,11 +189,11 @@ bool Table::uniqueAllows(const Row &row, const Row *replacing) const
 
 bool Table::claimUniqueKeys(const Row &row)
 {
-    QVarLengthArray<std::pair<int, QString>, 2> keys;
+    QVarLengthArray<std::pair<int, IndexKey>, 2> keys;
     for (int o = 0; o < m_orderKeys.size(); ++o) {
         if (!m_orderKeys[o].unique)
             continue;
-        QString key = uniqueKey(row, m_orderKeys[o].fields);
+        IndexKey key = indexKey(row, o);
         if (m_uniqueIndexes[o].contains(key))
             return false;
         keys.append({o, std::move(key)});
@@ -191,7 +207,7 @@ void Table::indexAdd(const Row &row)
 {
     for (int o = 0; o < m_orderKeys.size(); ++o)
         if (m_orderKeys[o].unique)
-            ++m_uniqueIndexes[o][uniqueKey(row, m_orderKeys[o].fields)];
+            ++m_uniqueIndexes[o][indexKey(row, o)];
 }
 
 void Table::indexRemove(const Row &row)
@@ -199,7 +215,7 @@ void Table::indexRemove(const Row &row)
     for (int o = 0; o < m_orderKeys.size(); ++o) {
         if (!m_orderKeys[o].unique)
             continue;
-        auto it = m_uniqueIndexes[o].find(uniqueKey(row, m_orderKeys[o].fields));
+        auto it = m_uniqueIndexes[o].find(indexKey(row, o));
         if (it != m_uniqueIndexes[o].end() && --it.value() <= 0)
             m_uniqueIndexes[o].erase(it);
     }
@@ -288,6 +304,9 @@ qsizetype Table::appendRows(QList<Row> rows)
 {
     const qsizetype before = m_rows.size();
     m_rows.reserve(before + rows.size());
+    for (int o = 0; o < m_orderKeys.size(); ++o)
+        if (m_orderKeys[o].unique)
+            m_uniqueIndexes[o].reserve(m_uniqueIndexes[o].size() + rows.size());
     qsizetype added = 0;
     for (Row &row : rows) {
         row.resize(m_fields.size());

@@ -129,6 +129,17 @@ private:
     struct OrderKeys {
         QList<int> fields;
         bool unique = false;
+        bool intKey = false; // one integer field: its index needs no text keys
+    };
+    // A key in a unique index: the number for a single integer field, else a text.
+    struct IndexKey {
+        qint64 number = 0;
+        QString text;
+        bool operator==(const IndexKey &o) const { return number == o.number && text == o.text; }
+        friend size_t qHash(const IndexKey &k, size_t seed = 0)
+        {
+            return k.text.isEmpty() ? qHash(k.number, seed) : qHash(k.text, seed);
+        }
     };
 
     int orderIndex(const QString &name) const;
@@ -137,6 +148,7 @@ private:
     int insertPosition(const StoredRow &row) const;
     void resort();
     QString uniqueKey(const Row &row, const QList<int> &keyFields) const;
+    IndexKey indexKey(const Row &row, int order) const;
     bool uniqueAllows(const Row &row, const Row *replacing) const;
     // Checks the row's keys in every unique order and, when all are free, takes them.
     bool claimUniqueKeys(const Row &row);
@@ -154,7 +166,7 @@ private:
     QList<StoredRow> m_rows;
     quint64 m_nextSeq = 0;
     // For each unique sort order: how many rows hold each key.
-    QList<QHash<QString, int>> m_uniqueIndexes;
+    QList<QHash<IndexKey, int>> m_uniqueIndexes;
 };
 
 int compareValues(const QVariant &a, const QVariant &b);
