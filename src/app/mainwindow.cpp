@@ -389,9 +389,15 @@ void TfmMain::runEditor(const std::function<bool()> &editor, int nextStep)
     if (!editor || !projectIsOpen())
         return;
     const bool saved = editor();
-    // A button once shown stays while this project is open.
+    // A button once shown stays while this project is open: only ever show here. Besides the
+    // editor's own report, the data says which steps have something to build on.
     if (saved && nextStep >= 0)
         setEditButtonVisible(nextStep, true);
+    const std::array<std::pair<const Table *, int>, 3> stepAfterData = {
+        {{&m_dm.cdsStations, StepLines}, {&m_dm.cdsLines, StepAssignStations}, {&m_dm.cdsLineStations, StepLineMaps}}};
+    for (const auto &[table, step] : stepAfterData)
+        if (!table->isEmpty())
+            setEditButtonVisible(step, true);
 }
 
 void TfmMain::editProjectOptions()

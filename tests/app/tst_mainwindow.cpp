@@ -152,6 +152,7 @@ private slots:
     void savedEditorShowsTheNextStep_data();
     void savedEditorShowsTheNextStep();
     void stepsStayShownWhileTheProjectIsOpen();
+    void editorLeavingDataShowsTheNextSteps();
     void stationsEditorSavingShowsTheLinesButton();
     void webPreviewWithoutProjectSaysSo();
     void createWebsiteOpensItsDialog();
@@ -342,6 +343,22 @@ void TestMainWindow::stepsStayShownWhileTheProjectIsOpen()
     shell.window.editLines();
     shell.window.assignStations();
     QCOMPARE(shell.shownSteps(), (QList<bool>{true, true, true, true, true}));
+}
+
+void TestMainWindow::editorLeavingDataShowsTheNextSteps()
+{
+    // An editor that does not report its saves still lets the steps its data allows appear.
+    QTemporaryDir dir;
+    Shell shell;
+    QVERIFY(shell.window.openProjectFile(makeProject(dir.path(), {})));
+    shell.window.hooks.editStations = [&shell] {
+        shell.dm.cdsStations.appendValues(
+            {{QStringLiteral("ID"), 1}, {QStringLiteral("Station"), QStringLiteral("A")}});
+        shell.dm.cdsLines.appendValues({{QStringLiteral("ID"), 1}, {QStringLiteral("Line"), QStringLiteral("U1")}});
+        return false;
+    };
+    shell.window.editStations();
+    QCOMPARE(shell.shownSteps(), (QList<bool>{true, true, true, true, false}));
 }
 
 void TestMainWindow::stationsEditorSavingShowsTheLinesButton()
