@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -217,6 +218,11 @@ void TestMainWindow::controlsCarryTheirNamesTextsAndHints()
     } else {
         QVERIFY(!button->statusTip().isEmpty()); // every control tells the status line what it does
     }
+    // Pointing at the control puts its hint into the status line.
+    shell.window.show();
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), button->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(button, &enter);
+    QCOMPARE(shell.window.statusBar()->currentMessage(), hint.isEmpty() ? button->statusTip() : hint);
 }
 
 void TestMainWindow::openingShowsTheStepsTheFilesAllow_data()
