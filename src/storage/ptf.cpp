@@ -666,10 +666,11 @@ char *appendFloat(char *out, double value)
     return out;
 }
 
-// The type of a value without the out-of-line checks of QVariant::typeId().
+// The type of a value, read inline: QVariant::typeId() and isValid() are calls into
+// the library, which cost more than writing a small number.
 const QtPrivate::QMetaTypeInterface *typeOf(const QVariant &v)
 {
-    return v.metaType().iface();
+    return v.data_ptr().typeInterface();
 }
 
 const QtPrivate::QMetaTypeInterface *const kIntType = QMetaType::fromType<int>().iface();
