@@ -12,6 +12,13 @@ namespace corvetta {
 class Table;
 class Tdm1;
 
+// Gives a control its name, so code and tests find it by the name the dialog designs use.
+template <typename W> W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
 // A modal editor of network data with a browse state (the list and its buttons) and an
 // edit state (the edit area with "Save changes" and "Close without save"). While editing,
 // the window cannot be closed, and Escape works as "Close without save".

@@ -17,16 +17,6 @@ namespace corvetta {
 
 bool TfmEditLineStations::s_offerNewStations = false;
 
-namespace {
-
-template <typename W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-} // namespace
-
 TfmEditLineStations::TfmEditLineStations(Tdm1 &dm, QWidget *parent) : EditStateDialog(dm, parent)
 {
     setObjectName(QStringLiteral("TfmEditLineStations"));

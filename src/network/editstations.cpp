@@ -15,16 +15,6 @@
 
 namespace corvetta {
 
-namespace {
-
-template <typename W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-} // namespace
-
 TfmEditStations::TfmEditStations(Tdm1 &dm, QWidget *parent) : EditStateDialog(dm, parent)
 {
     setObjectName(QStringLiteral("TfmEditStations"));

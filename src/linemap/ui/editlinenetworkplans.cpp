@@ -37,11 +37,6 @@ namespace {
 
 const QString kPrefsFile = QStringLiteral("line_map_prefs.ptf");
 
-template <typename W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // A small picture of a line in the orientation class, for the class buttons.
 QIcon classIcon(TAlignment cls)
