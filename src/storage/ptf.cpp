@@ -127,9 +127,9 @@ std::optional<double> parseFloat(QStringView s)
 // One token of a scanned file. Most tokens are a slice of the scanned text; only texts
 // whose characters differ from the file (escapes, stray characters) get a copy of their own.
 struct LexToken {
-    qsizetype start = 0;
-    qsizetype length = 0;
-    int owned = -1; // index in LexedPtf::owned, or -1 for a slice
+    qint32 start = 0; // lexPtf() refuses texts too long for these
+    qint32 length = 0;
+    qint32 owned = -1; // index in LexedPtf::owned, or -1 for a slice
     PtfTokenKind kind = PtfTokenKind::Count;
 };
 
@@ -257,13 +257,13 @@ private:
         LexToken t;
         t.kind = kind;
         if (m_owning) {
-            t.length = m_buffer.size();
-            t.owned = int(m_out.owned.size());
+            t.length = qint32(m_buffer.size());
+            t.owned = qint32(m_out.owned.size());
             m_out.owned.append(std::move(m_buffer));
             m_buffer = QString();
         } else {
-            t.start = m_start;
-            t.length = m_length;
+            t.start = qint32(m_start);
+            t.length = qint32(m_length);
         }
         m_out.tokens.append(t);
         m_owning = false;
@@ -319,7 +319,11 @@ std::optional<LexedPtf> lexPtf(QStringView text)
 
     LexedPtf lexed;
     lexed.body = text.mid(q + 1, e - q - 1);
-    lexed.tokens.reserve(lexed.body.size() / 6 + 16); // a value and its comma take a few characters
+    if (lexed.body.size() > std::numeric_limits<qint32>::max())
+        return std::nullopt; // gigabytes: no table of ours, and token positions must fit 32 bits
+    // A value and its comma take at least two characters, numbers mostly three or more;
+    // reserving address space touches no memory.
+    lexed.tokens.reserve(lexed.body.size() / 3 + 16);
     if (!Lexer(lexed).run())
         return std::nullopt;
 
