@@ -12,5 +12,5 @@ export QT_QPA_PLATFORM=offscreen
 (cd "$build" && ctest --output-on-failure -j"$(nproc)")
 
 if [ -x "$here/tests/viewer/run-tests.sh" ]; then
-  bash "$here/tests/viewer/run-tests.sh"
+  CORVETTA_BIN="$build/bin/corvetta" bash "$here/tests/viewer/run-tests.sh"
 fi

@@ -166,11 +166,20 @@
     var multiFont = textm.fontFromPrefs(prefs, 'MultiStationFont', colors.fromRow(prefs, 'MultiStationFontColor'));
     var symbolStroke = { stroke: '#000000', 'stroke-width': p, fill: '#ffffff' };
 
+    // Outlines lie inside the symbol box, on its outermost pixels, as the desktop
+    // draws them; a stroke centred on the box edge would spill half a pixel out.
     function circleNode(box) {
       return el('ellipse', Object.assign({
         'class': 'station-symbol',
         cx: (box.x1 + box.x2) / 2, cy: (box.y1 + box.y2) / 2,
-        rx: (box.x2 - box.x1) / 2, ry: (box.y2 - box.y1) / 2
+        rx: (box.x2 - box.x1 - p) / 2, ry: (box.y2 - box.y1 - p) / 2
+      }, symbolStroke));
+    }
+
+    function rectNode(box) {
+      return el('rect', Object.assign({
+        'class': 'station-symbol', x: box.x1 + p / 2, y: box.y1 + p / 2,
+        width: box.x2 - box.x1 - p, height: box.y2 - box.y1 - p
       }, symbolStroke));
     }
 
@@ -197,18 +206,18 @@
         var ends = geo.parallelBarEnds(g);
         var d = 'M' + ends[0].x + ' ' + ends[0].y + ' L' + ends[1].x + ' ' + ends[1].y;
         var anchor = geo.parallelTextAnchor(g, prefs);
+        // The bar is s wide with its outline inside, as wide as a station circle, so that
+        // its edges fall on whole pixels where the desktop draws them.
         children = [
           el('g', { 'class': 'station-symbol' }, [
-            el('path', { d: d, stroke: '#000000', 'stroke-width': s + p, 'stroke-linecap': 'round', fill: 'none' }),
-            el('path', { d: d, stroke: '#ffffff', 'stroke-width': Math.max(s - p, 1), 'stroke-linecap': 'round', fill: 'none' })
+            el('path', { d: d, stroke: '#000000', 'stroke-width': s, 'stroke-linecap': 'round', fill: 'none' }),
+            el('path', { d: d, stroke: '#ffffff', 'stroke-width': Math.max(s - 2 * p, 1), 'stroke-linecap': 'round', fill: 'none' })
           ]),
           stationName(anchor.row, anchor.x, anchor.y, name)
         ];
       } else {
         var round = kind === 'point' && prefs.MultiStationRoundSelfPos;
-        var symbol = round ? circleNode(box) : el('rect', Object.assign({
-          'class': 'station-symbol', x: box.x1, y: box.y1, width: box.x2 - box.x1, height: box.y2 - box.y1
-        }, symbolStroke));
+        var symbol = round ? circleNode(box) : rectNode(box);
         var font = round ? stationFont : multiFont;
         var own = multiPrefs.get(g.stationId);
         var place = own ? {
@@ -243,7 +252,8 @@
         el('rect', { 'class': 'map-background', x: 0, y: 0, width: width, height: height,
                      fill: css(colors.fromRow(prefs, 'BackgroundColor')) }),
         el('g', { 'class': 'background-image' }),
-        el('g', { 'class': 'lines' }, lineNodes),
+        // Line positions name pixels; the desktop strokes through their centres.
+        el('g', { 'class': 'lines', transform: 'translate(0.5 0.5)' }, lineNodes),
         el('g', { 'class': 'line-labels' }, labelNodes),
         // Highlights lie under the stations so that they never hide a name.
         el('g', { 'class': 'highlights' }),

@@ -4,11 +4,50 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const vm = require('vm');
+const { spawnSync } = require('child_process');
 const { pathToFileURL } = require('url');
 
 const VIEWER_DIR = path.resolve(__dirname, '..', '..', 'viewer');
 const FIXTURE_DIR = path.join(__dirname, 'fixture-site');
 const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
+const SAMPLE_DIR = path.resolve(__dirname, '..', '..', 'data', 'samples', 'SampleTown');
+
+/* The desktop program given by CORVETTA_BIN, or why there is none: tests
+ * that need it skip themselves with that reason. */
+function corvettaProgram() {
+  const bin = process.env.CORVETTA_BIN;
+  if (!bin) return { bin: null, missing: 'CORVETTA_BIN is not set (scripts/test.sh sets it to the built program)' };
+  try {
+    fs.accessSync(bin, fs.constants.X_OK);
+  } catch (e) {
+    return { bin: null, missing: 'CORVETTA_BIN ' + bin + ' is not an executable program' };
+  }
+  return { bin: path.resolve(bin), missing: '' };
+}
+
+/* Runs the desktop program without a screen; throws with its output when it fails. */
+function runCorvetta(bin, args) {
+  const env = Object.assign({}, process.env, { QT_QPA_PLATFORM: 'offscreen' });
+  const r = spawnSync(bin, args, { env, encoding: 'utf8', timeout: 120000 });
+  if (r.error || r.status !== 0) {
+    throw new Error('corvetta ' + args.join(' ') + ' failed (' + (r.error || 'exit ' + r.status) + '):\n' +
+                    r.stdout + r.stderr);
+  }
+  return r;
+}
+
+/* A table file as rows of { column: value }, read without the viewer's own
+ * reader: the array ends with the column count, names come first. */
+function tableRows(file) {
+  const arr = runTableFile(file);
+  const n = arr[arr.length - 1];
+  const names = arr.slice(0, n);
+  const rows = [];
+  for (let base = n; base + n < arr.length; base += n) {
+    rows.push(Object.fromEntries(names.map((name, i) => [name, arr[base + i]])));
+  }
+  return rows;
+}
 
 /* The files a published website gets from the viewer folder. */
 function viewerFiles() {
@@ -118,6 +157,6 @@ async function openViewer(context, url, viewport) {
 }
 
 module.exports = {
-  VIEWER_DIR, FIXTURE_DIR, viewerFiles, fixtureFiles, tempDir, makeWebsite, makeViewerOnly,
+  VIEWER_DIR, FIXTURE_DIR, SAMPLE_DIR, corvettaProgram, runCorvetta, tableRows, viewerFiles, fixtureFiles, tempDir, makeWebsite, makeViewerOnly,
   makeProjectFolder, folderUrl, pageUrl, runTableFile, readProjectFolder, launchBrowser, openViewer
 };

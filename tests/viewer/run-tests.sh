@@ -17,5 +17,11 @@ if [ ! -x "${CHROMIUM_PATH:-/usr/bin/chromium}" ]; then
   exit 1
 fi
 
+# The publishing test exports the sample project with the desktop program named by
+# CORVETTA_BIN (scripts/test.sh sets it); without it that test is skipped.
+if [ -z "${CORVETTA_BIN:-}" ]; then
+  echo "CORVETTA_BIN not set: the publishing test is skipped" >&2
+fi
+
 echo "== web viewer tests"
 node --test --test-timeout=180000 unit/*.test.js browser/*.test.js

@@ -47,6 +47,8 @@ test('map 1 draws one path per line in its pen colour and width, with round ends
   assert.ok(paths.every((p) => p.attrs['stroke-linecap'] === 'round' && p.attrs['stroke-linejoin'] === 'round'));
   assert.equal(paths[0].attrs.d, 'M40 200 L300 200 L400 100 L560 100');
   assert.equal(paths[2].attrs.d, 'M100 220 L340 220 L340 320');
+  // Strokes run through pixel centres, so an even width ends half a pixel off the grid.
+  assert.equal(mapscene.findAll(scene.root, byClass('lines'))[0].attrs.transform, 'translate(0.5 0.5)');
 });
 
 test('map 1 classifies its stations and places a symbol for each', () => {
@@ -58,9 +60,14 @@ test('map 1 classifies its stations and places a symbol for each', () => {
   const central = stations.find((s) => s.attrs['data-station-id'] === 1);
   const rect = central.children[0];
   assert.equal(rect.tag, 'rect');
-  // Box of positions (200,200)–(200,220) grown by the symbol size 6.
-  assert.deepEqual([rect.attrs.x, rect.attrs.y, rect.attrs.width, rect.attrs.height], [197, 197, 6, 26]);
+  // Box of positions (200,200)–(200,220) grown by the symbol size 6, its outline (1) inside.
+  assert.deepEqual([rect.attrs.x, rect.attrs.y, rect.attrs.width, rect.attrs.height], [197.5, 197.5, 5, 25]);
+  const circle = stations.find((s) => s.attrs['data-station-id'] === 2).children[0];
+  assert.deepEqual([circle.tag, circle.attrs.rx, circle.attrs.ry], ['ellipse', 2.5, 2.5]);
   assert.equal(central.attrs['data-line-ids'], '1 2 3');
+  // The parallel bar is as wide as a circle (6), its white inside one outline (1) less each side.
+  const bar = stations.find((s) => s.attrs['data-station-id'] === 3).children[0].children;
+  assert.deepEqual(bar.map((b) => [b.attrs.stroke, b.attrs['stroke-width']]), [['#000000', 6], ['#ffffff', 4]]);
 });
 
 test('station names are plain text content, whatever they contain', () => {
