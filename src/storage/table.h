@@ -97,6 +97,10 @@ public:
     const QVariant &value(int r, int field) const { return m_rows.at(r).values.at(field); }
     QVariant value(int r, const QString &field) const;
     bool isNull(int r, const QString &field) const;
+    // Reads by field number, for loops that look the numbers up once; a missing field (−1)
+    // or a null reads as 0 / false.
+    int intAt(int r, int field) const { return field < 0 ? 0 : value(r, field).toInt(); }
+    bool boolAt(int r, int field) const { return field >= 0 && value(r, field).toBool(); }
     // Typed reads: a null reads as 0, an empty text, false or 0.0.
     int intValue(int r, const QString &field) const;
     QString textValue(int r, const QString &field) const;

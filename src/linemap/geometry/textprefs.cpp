@@ -5,20 +5,6 @@
 
 namespace corvetta {
 
-namespace {
-
-int fieldOf(const Table &t, const char *name)
-{
-    return t.fieldIndex(QString::fromLatin1(name));
-}
-
-int intAt(const Table &t, int row, int field)
-{
-    return field < 0 ? 0 : t.value(row, field).toInt();
-}
-
-} // namespace
-
 quint64 StationTextPrefsLookup::key(int lineId, int type, int value)
 {
     return (quint64(quint32(lineId)) << 34) ^ (quint64(quint32(type) & 3u) << 32) ^ quint64(quint32(value));
@@ -32,35 +18,36 @@ quint64 StationTextPrefsLookup::sectionKey(int lineId, int sectionId)
 StationTextPrefsLookup::StationTextPrefsLookup(const Tdm1 &dm, int lineMapId)
 {
     const Table &sp = dm.cdsLineMapIndividualStationPrefs;
-    const int fLine = fieldOf(sp, "LineID"), fType = fieldOf(sp, "IDType"), fValue = fieldOf(sp, "IDValue"),
-              fPos = fieldOf(sp, "Position"), fOx = fieldOf(sp, "OffsetX"), fOy = fieldOf(sp, "OffsetY"),
-              fDir = fieldOf(sp, "TextDirection"), fRot = fieldOf(sp, "Rotation");
+    const int fLine = sp.fieldIndex(QStringLiteral("LineID")), fType = sp.fieldIndex(QStringLiteral("IDType")),
+              fValue = sp.fieldIndex(QStringLiteral("IDValue")), fPos = sp.fieldIndex(QStringLiteral("Position")),
+              fOx = sp.fieldIndex(QStringLiteral("OffsetX")), fOy = sp.fieldIndex(QStringLiteral("OffsetY")),
+              fDir = sp.fieldIndex(QStringLiteral("TextDirection")), fRot = sp.fieldIndex(QStringLiteral("Rotation"));
     m_individual.reserve(sp.rowCount());
     for (int r = 0; r < sp.rowCount(); ++r) {
-        const int type = intAt(sp, r, fType);
+        const int type = sp.intAt(r, fType);
         if (type < 0 || type > 2)
             continue;
-        const quint64 k = key(intAt(sp, r, fLine), type, intAt(sp, r, fValue));
+        const quint64 k = key(sp.intAt(r, fLine), type, sp.intAt(r, fValue));
         if (m_individual.contains(k))
             continue; // the first row of a key wins, as a search would find it
         TStationDirectionPrefs p;
-        p.Position = quint8(intAt(sp, r, fPos));
-        p.OffsetX = intAt(sp, r, fOx);
-        p.OffsetY = intAt(sp, r, fOy);
-        p.TextDirection = quint8(intAt(sp, r, fDir));
-        p.Rotation = intAt(sp, r, fRot);
+        p.Position = quint8(sp.intAt(r, fPos));
+        p.OffsetX = sp.intAt(r, fOx);
+        p.OffsetY = sp.intAt(r, fOy);
+        p.TextDirection = quint8(sp.intAt(r, fDir));
+        p.Rotation = sp.intAt(r, fRot);
         m_individual.insert(k, p);
     }
 
     const Table &sec = dm.cdsLineMapLineSections;
-    const int fMap = fieldOf(sec, "LineMapID"), fSLine = fieldOf(sec, "LineID"), fSec = fieldOf(sec, "SectionID"),
-              fDeg = fieldOf(sec, "Degree");
+    const int fMap = sec.fieldIndex(QStringLiteral("LineMapID")), fSLine = sec.fieldIndex(QStringLiteral("LineID")),
+              fSec = sec.fieldIndex(QStringLiteral("SectionID")), fDeg = sec.fieldIndex(QStringLiteral("Degree"));
     for (int r = 0; r < sec.rowCount(); ++r) {
-        if (intAt(sec, r, fMap) != lineMapId)
+        if (sec.intAt(r, fMap) != lineMapId)
             continue;
-        const quint64 k = sectionKey(intAt(sec, r, fSLine), intAt(sec, r, fSec));
+        const quint64 k = sectionKey(sec.intAt(r, fSLine), sec.intAt(r, fSec));
         if (!m_degrees.contains(k))
-            m_degrees.insert(k, intAt(sec, r, fDeg));
+            m_degrees.insert(k, sec.intAt(r, fDeg));
     }
 }
 
@@ -98,9 +85,9 @@ TStationTextPrefs ResolveStationTextPrefs(const Tdm1 &dm, int lineMapId, const T
     out.X = x;
     out.Y = y;
     const Table &st = dm.cdsStations;
-    const int fId = fieldOf(st, "ID"), fName = fieldOf(st, "Station");
+    const int fId = st.fieldIndex(QStringLiteral("ID")), fName = st.fieldIndex(QStringLiteral("Station"));
     for (int r = 0; r < st.rowCount(); ++r)
-        if (intAt(st, r, fId) == stationId) {
+        if (st.intAt(r, fId) == stationId) {
             out.Text = st.value(r, fName).toString();
             break;
         }
@@ -122,12 +109,13 @@ bool PositionIsFarSide(TAlignment cls, int position)
 QList<StationRow> StationRowsByStation(const Tdm1 &dm, int skipLineId)
 {
     const Table &t = dm.cdsLineMapStations;
-    const int fLine = fieldOf(t, "LineID"), fSec = fieldOf(t, "LineSectionID"), fSt = fieldOf(t, "StationID"),
-              fX = fieldOf(t, "XPos"), fY = fieldOf(t, "YPos");
+    const int fLine = t.fieldIndex(QStringLiteral("LineID")), fSec = t.fieldIndex(QStringLiteral("LineSectionID")),
+              fSt = t.fieldIndex(QStringLiteral("StationID")), fX = t.fieldIndex(QStringLiteral("XPos")),
+              fY = t.fieldIndex(QStringLiteral("YPos"));
     QList<StationRow> rows;
     rows.reserve(t.rowCount());
     for (int r = 0; r < t.rowCount(); ++r) {
-        StationRow s{intAt(t, r, fLine), intAt(t, r, fSec), intAt(t, r, fSt), intAt(t, r, fX), intAt(t, r, fY)};
+        StationRow s{t.intAt(r, fLine), t.intAt(r, fSec), t.intAt(r, fSt), t.intAt(r, fX), t.intAt(r, fY)};
         if (skipLineId >= 0 && s.LineID == skipLineId)
             continue;
         rows.append(s);

@@ -18,21 +18,9 @@ namespace corvetta {
 
 namespace {
 
-int fieldOf(const Table &t, const char *name)
-{
-    return t.fieldIndex(QString::fromLatin1(name));
-}
-int intAt(const Table &t, int row, int field)
-{
-    return field < 0 ? 0 : t.value(row, field).toInt();
-}
-bool boolAt(const Table &t, int row, int field)
-{
-    return field >= 0 && t.value(row, field).toBool();
-}
 TColor colorAt(const Table &t, int row, int fRed, int fGreen, int fBlue)
 {
-    return colorFromRgb(intAt(t, row, fRed), intAt(t, row, fGreen), intAt(t, row, fBlue));
+    return colorFromRgb(t.intAt(row, fRed), t.intAt(row, fGreen), t.intAt(row, fBlue));
 }
 
 // Map values to output pixels: unchanged at zoom 1, else scaled and rounded halves to even.
@@ -79,17 +67,18 @@ public:
     explicit LineColors(const Tdm1 &dm)
     {
         const Table &g = dm.cdsLineGraphic;
-        const int fLine = fieldOf(g, "LineID"), fR = fieldOf(g, "ColorRed"), fG = fieldOf(g, "ColorGreen"),
-                  fB = fieldOf(g, "ColorBlue");
+        const int fLine = g.fieldIndex(QStringLiteral("LineID")), fR = g.fieldIndex(QStringLiteral("ColorRed")),
+                  fG = g.fieldIndex(QStringLiteral("ColorGreen")), fB = g.fieldIndex(QStringLiteral("ColorBlue"));
         for (int r = 0; r < g.rowCount(); ++r) {
-            const int line = intAt(g, r, fLine);
+            const int line = g.intAt(r, fLine);
             if (!m_colors.contains(line))
                 m_colors.insert(line, colorAt(g, r, fR, fG, fB));
         }
         const Table &p = dm.cdsPrefs;
         if (p.rowCount() > 0)
             m_project =
-                colorAt(p, 0, fieldOf(p, "LineColorRed"), fieldOf(p, "LineColorGreen"), fieldOf(p, "LineColorBlue"));
+                colorAt(p, 0, p.fieldIndex(QStringLiteral("LineColorRed")),
+                        p.fieldIndex(QStringLiteral("LineColorGreen")), p.fieldIndex(QStringLiteral("LineColorBlue")));
     }
     TColor of(const TLineMapPrefs &prefs, int lineId) const
     {
@@ -108,9 +97,9 @@ QHash<int, QString> namesById(const Table &t, const char *nameField)
 {
     QHash<int, QString> out;
     out.reserve(t.rowCount());
-    const int fId = fieldOf(t, "ID"), fName = fieldOf(t, nameField);
+    const int fId = t.fieldIndex(QStringLiteral("ID")), fName = t.fieldIndex(QLatin1String(nameField));
     for (int r = 0; r < t.rowCount(); ++r) {
-        const int id = intAt(t, r, fId);
+        const int id = t.intAt(r, fId);
         if (!out.contains(id))
             out.insert(id, t.value(r, fName).toString());
     }
@@ -201,27 +190,29 @@ void MapPainter::loadLines()
         return;
     m_linesLoaded = true;
     const Table &t = m_dm.cdsLineMapLines;
-    const int fMap = fieldOf(t, "LineMapID"), fLine = fieldOf(t, "LineID"), fDef = fieldOf(t, "DefaultColor"),
-              fR = fieldOf(t, "ColorRed"), fG = fieldOf(t, "ColorGreen"), fB = fieldOf(t, "ColorBlue"),
-              fDefW = fieldOf(t, "DefaultWidth"), fW = fieldOf(t, "DrawWidth");
+    const int fMap = t.fieldIndex(QStringLiteral("LineMapID")), fLine = t.fieldIndex(QStringLiteral("LineID")),
+              fDef = t.fieldIndex(QStringLiteral("DefaultColor")), fR = t.fieldIndex(QStringLiteral("ColorRed")),
+              fG = t.fieldIndex(QStringLiteral("ColorGreen")), fB = t.fieldIndex(QStringLiteral("ColorBlue")),
+              fDefW = t.fieldIndex(QStringLiteral("DefaultWidth")), fW = t.fieldIndex(QStringLiteral("DrawWidth"));
     for (int r = 0; r < t.rowCount(); ++r) {
-        if (intAt(t, r, fMap) != m_mapId)
+        if (t.intAt(r, fMap) != m_mapId)
             continue;
         m_lines.append(
-            {intAt(t, r, fLine), boolAt(t, r, fDef), colorAt(t, r, fR, fG, fB), boolAt(t, r, fDefW), intAt(t, r, fW)});
+            {t.intAt(r, fLine), t.boolAt(r, fDef), colorAt(t, r, fR, fG, fB), t.boolAt(r, fDefW), t.intAt(r, fW)});
     }
     std::stable_sort(m_lines.begin(), m_lines.end(),
                      [](const MapLine &a, const MapLine &b) { return a.lineId < b.lineId; });
 
     const Table &s = m_dm.cdsLineMapLineSections;
-    const int sMap = fieldOf(s, "LineMapID"), sLine = fieldOf(s, "LineID"), sId = fieldOf(s, "SectionID"),
-              sSx = fieldOf(s, "StartX"), sSy = fieldOf(s, "StartY"), sEx = fieldOf(s, "EndX"),
-              sEy = fieldOf(s, "EndY"), sDeg = fieldOf(s, "Degree");
+    const int sMap = s.fieldIndex(QStringLiteral("LineMapID")), sLine = s.fieldIndex(QStringLiteral("LineID")),
+              sId = s.fieldIndex(QStringLiteral("SectionID")), sSx = s.fieldIndex(QStringLiteral("StartX")),
+              sSy = s.fieldIndex(QStringLiteral("StartY")), sEx = s.fieldIndex(QStringLiteral("EndX")),
+              sEy = s.fieldIndex(QStringLiteral("EndY")), sDeg = s.fieldIndex(QStringLiteral("Degree"));
     for (int r = 0; r < s.rowCount(); ++r) {
-        if (intAt(s, r, sMap) != m_mapId)
+        if (s.intAt(r, sMap) != m_mapId)
             continue;
-        m_sections[intAt(s, r, sLine)].append({intAt(s, r, sId), intAt(s, r, sSx), intAt(s, r, sSy), intAt(s, r, sEx),
-                                               intAt(s, r, sEy), intAt(s, r, sDeg)});
+        m_sections[s.intAt(r, sLine)].append(
+            {s.intAt(r, sId), s.intAt(r, sSx), s.intAt(r, sSy), s.intAt(r, sEx), s.intAt(r, sEy), s.intAt(r, sDeg)});
     }
     for (auto it = m_sections.begin(); it != m_sections.end(); ++it)
         std::stable_sort(it->begin(), it->end(), [](const MapSection &a, const MapSection &b) { return a.id < b.id; });
@@ -296,35 +287,39 @@ void MapPainter::lineLabels()
     QHash<int, LabelVisible> visible;
     {
         const Table &t = m_dm.cdsLineMapLineTextVisible;
-        const int fMap = fieldOf(t, "LineMapID"), fLine = fieldOf(t, "LineID"), fS = fieldOf(t, "Start"),
-                  fE = fieldOf(t, "End");
+        const int fMap = t.fieldIndex(QStringLiteral("LineMapID")), fLine = t.fieldIndex(QStringLiteral("LineID")),
+                  fS = t.fieldIndex(QStringLiteral("Start")), fE = t.fieldIndex(QStringLiteral("End"));
         for (int r = 0; r < t.rowCount(); ++r)
-            if (intAt(t, r, fMap) == m_mapId && !visible.contains(intAt(t, r, fLine)))
-                visible.insert(intAt(t, r, fLine), {boolAt(t, r, fS), boolAt(t, r, fE)});
+            if (t.intAt(r, fMap) == m_mapId && !visible.contains(t.intAt(r, fLine)))
+                visible.insert(t.intAt(r, fLine), {t.boolAt(r, fS), t.boolAt(r, fE)});
     }
     QHash<int, LabelColors> colors;
     {
         const Table &t = m_dm.cdsLineMapLineTextColor;
-        const int fMap = fieldOf(t, "LineMapID"), fLine = fieldOf(t, "LineID"), fDef = fieldOf(t, "DefaultColor"),
-                  fR = fieldOf(t, "ColorRed"), fG = fieldOf(t, "ColorGreen"), fB = fieldOf(t, "ColorBlue"),
-                  fDefB = fieldOf(t, "DefaultBackgroundColor"), fBR = fieldOf(t, "BackgroundColorRed"),
-                  fBG = fieldOf(t, "BackgroundColorGreen"), fBB = fieldOf(t, "BackgroundColorBlue");
+        const int fMap = t.fieldIndex(QStringLiteral("LineMapID")), fLine = t.fieldIndex(QStringLiteral("LineID")),
+                  fDef = t.fieldIndex(QStringLiteral("DefaultColor")), fR = t.fieldIndex(QStringLiteral("ColorRed")),
+                  fG = t.fieldIndex(QStringLiteral("ColorGreen")), fB = t.fieldIndex(QStringLiteral("ColorBlue")),
+                  fDefB = t.fieldIndex(QStringLiteral("DefaultBackgroundColor")),
+                  fBR = t.fieldIndex(QStringLiteral("BackgroundColorRed")),
+                  fBG = t.fieldIndex(QStringLiteral("BackgroundColorGreen")),
+                  fBB = t.fieldIndex(QStringLiteral("BackgroundColorBlue"));
         for (int r = 0; r < t.rowCount(); ++r)
-            if (intAt(t, r, fMap) == m_mapId && !colors.contains(intAt(t, r, fLine)))
-                colors.insert(intAt(t, r, fLine), {boolAt(t, r, fDef), colorAt(t, r, fR, fG, fB), boolAt(t, r, fDefB),
-                                                   colorAt(t, r, fBR, fBG, fBB)});
+            if (t.intAt(r, fMap) == m_mapId && !colors.contains(t.intAt(r, fLine)))
+                colors.insert(t.intAt(r, fLine), {t.boolAt(r, fDef), colorAt(t, r, fR, fG, fB), t.boolAt(r, fDefB),
+                                                  colorAt(t, r, fBR, fBG, fBB)});
     }
     QHash<quint64, QPoint> offsets; // (line, position) → shift
     {
         const Table &t = m_dm.cdsLineMapLineTextOffset;
-        const int fMap = fieldOf(t, "LineMapID"), fLine = fieldOf(t, "LineID"), fPos = fieldOf(t, "Position"),
-                  fX = fieldOf(t, "X"), fY = fieldOf(t, "Y");
+        const int fMap = t.fieldIndex(QStringLiteral("LineMapID")), fLine = t.fieldIndex(QStringLiteral("LineID")),
+                  fPos = t.fieldIndex(QStringLiteral("Position")), fX = t.fieldIndex(QStringLiteral("X")),
+                  fY = t.fieldIndex(QStringLiteral("Y"));
         for (int r = 0; r < t.rowCount(); ++r) {
-            if (intAt(t, r, fMap) != m_mapId)
+            if (t.intAt(r, fMap) != m_mapId)
                 continue;
-            const quint64 k = (quint64(quint32(intAt(t, r, fLine))) << 32) | quint32(intAt(t, r, fPos));
+            const quint64 k = (quint64(quint32(t.intAt(r, fLine))) << 32) | quint32(t.intAt(r, fPos));
             if (!offsets.contains(k))
-                offsets.insert(k, QPoint(intAt(t, r, fX), intAt(t, r, fY)));
+                offsets.insert(k, QPoint(t.intAt(r, fX), t.intAt(r, fY)));
         }
     }
     if (m_lineNames.isEmpty())
@@ -677,12 +672,13 @@ void MapPainter::stations(TShowElements show, int openLineId)
 
     {
         const Table &t = m_dm.cdsLineMapIndividualMultiStationPrefs;
-        const int fSt = fieldOf(t, "StationID"), fPos = fieldOf(t, "Position"), fOx = fieldOf(t, "OffsetX"),
-                  fOy = fieldOf(t, "OffsetY"), fDir = fieldOf(t, "TextDirection"), fRot = fieldOf(t, "Rotation");
+        const int fSt = t.fieldIndex(QStringLiteral("StationID")), fPos = t.fieldIndex(QStringLiteral("Position")),
+                  fOx = t.fieldIndex(QStringLiteral("OffsetX")), fOy = t.fieldIndex(QStringLiteral("OffsetY")),
+                  fDir = t.fieldIndex(QStringLiteral("TextDirection")), fRot = t.fieldIndex(QStringLiteral("Rotation"));
         for (int r = 0; r < t.rowCount(); ++r)
-            if (!m_multiPrefs.contains(intAt(t, r, fSt)))
-                m_multiPrefs.insert(intAt(t, r, fSt), {intAt(t, r, fPos), intAt(t, r, fOx), intAt(t, r, fOy),
-                                                       intAt(t, r, fDir), intAt(t, r, fRot)});
+            if (!m_multiPrefs.contains(t.intAt(r, fSt)))
+                m_multiPrefs.insert(t.intAt(r, fSt), {t.intAt(r, fPos), t.intAt(r, fOx), t.intAt(r, fOy),
+                                                      t.intAt(r, fDir), t.intAt(r, fRot)});
     }
 
     const int s = m_symbol;
