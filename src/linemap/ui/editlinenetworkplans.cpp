@@ -37,7 +37,6 @@ namespace {
 
 const QString kPrefsFile = QStringLiteral("line_map_prefs.ptf");
 
-
 // A small picture of a line in the orientation class, for the class buttons.
 QIcon classIcon(TAlignment cls)
 {
@@ -154,20 +153,35 @@ NumberEdit *TfmEditLineNetworkPlans::numberField(const char *name, bool allowMin
     return field;
 }
 
-TFrameColorChoice2 *TfmEditLineNetworkPlans::colorFrame(const char *name, const std::function<void(TColor)> &set)
+TFrameColorChoice2 *TfmEditLineNetworkPlans::colorFrame(const char *name, TColor TLineMapPrefs::*color)
 {
     auto *frame = named(new TFrameColorChoice2(m_dm.prompts()), name);
     // The frame takes a typed value when its field is left: read it once the frame is done.
-    const auto take = [this, frame, set] {
+    const auto take = [this, frame, color] {
         if (m_showing || !frame->hasColor() || !isEditing())
             return;
-        set(frame->colorValue());
+        if (frame->colorValue() != m_prefs.*color) {
+            m_prefs.*color = frame->colorValue();
+            changed();
+        }
     };
     connect(frame, &TFrameColorChoice2::changed, this, take);
     for (QLineEdit *field : frame->findChildren<QLineEdit *>()) {
         connect(field, &QLineEdit::editingFinished, this, [this, take] { QTimer::singleShot(0, this, take); });
     }
     return frame;
+}
+
+QCheckBox *TfmEditLineNetworkPlans::defaultColorSwitch(const QString &caption, const char *name,
+                                                       bool TLineMapPrefs::*useDefault)
+{
+    auto *box = named(new QCheckBox(caption), name);
+    connect(box, &QCheckBox::clicked, this, [this, useDefault](bool on) {
+        m_prefs.*useDefault = on;
+        showColorVisibility();
+        changed();
+    });
+    return box;
 }
 
 QLineEdit *TfmEditLineNetworkPlans::fontField(const char *name, QToolButton *&picker, const char *pickerName,
@@ -293,12 +307,7 @@ QWidget *TfmEditLineNetworkPlans::buildCommonTab()
         [this](int v) { m_prefs.LineRasterWidth = v; });
     addRow(grid, named(new QLabel(QStringLiteral("Grid width:")), "lLineRasterWidth"), eLineRasterWidth);
 
-    cobBackgroundColor = colorFrame("cobBackgroundColor", [this](TColor c) {
-        if (c != m_prefs.BackgroundColor) {
-            m_prefs.BackgroundColor = c;
-            changed();
-        }
-    });
+    cobBackgroundColor = colorFrame("cobBackgroundColor", &TLineMapPrefs::BackgroundColor);
     addRow(grid, named(new QLabel(QStringLiteral("Background color")), "lBackgroundColor"), cobBackgroundColor);
 
     cbBackgroundImageOn = named(new QCheckBox(QStringLiteral("Background image")), "cbBackgroundImageOn");
@@ -325,20 +334,10 @@ QWidget *TfmEditLineNetworkPlans::buildLinesTab()
 {
     auto *tab = named(new QWidget, "tsLines");
     auto *grid = newGrid(tab);
-    cbLineDefaultColor =
-        named(new QCheckBox(QStringLiteral("Set vehicle color from line default")), "cbLineDefaultColor");
-    connect(cbLineDefaultColor, &QCheckBox::clicked, this, [this](bool on) {
-        m_prefs.LineDefaultColor = on;
-        showColorVisibility();
-        changed();
-    });
+    cbLineDefaultColor = defaultColorSwitch(QStringLiteral("Set vehicle color from line default"), "cbLineDefaultColor",
+                                            &TLineMapPrefs::LineDefaultColor);
     addSpanning(grid, cbLineDefaultColor);
-    cobLineColor = colorFrame("cobLineColor", [this](TColor c) {
-        if (c != m_prefs.LineColor) {
-            m_prefs.LineColor = c;
-            changed();
-        }
-    });
+    cobLineColor = colorFrame("cobLineColor", &TLineMapPrefs::LineColor);
     lLineColor = named(new QLabel(QStringLiteral("Color:")), "lLineColor");
     addRow(grid, lLineColor, cobLineColor);
     eLineWidth = numberField(
@@ -369,35 +368,17 @@ QWidget *TfmEditLineNetworkPlans::buildLinesTab()
     tg->addLayout(ends, 0, 0, 1, 2);
     eLineTextFont = fontField("eLineTextFont", sbLineTextFont, "sbLineTextFont", &m_prefs.LineTextFont);
     addRow(tg, named(new QLabel(QStringLiteral("Default font")), "lLineTextFont"), eLineTextFont, sbLineTextFont);
-    cbLineTextDefaultColor = named(new QCheckBox(QStringLiteral("Use line color for text")), "cbLineTextDefaultColor");
-    connect(cbLineTextDefaultColor, &QCheckBox::clicked, this, [this](bool on) {
-        m_prefs.LineTextDefaultColor = on;
-        showColorVisibility();
-        changed();
-    });
+    cbLineTextDefaultColor = defaultColorSwitch(QStringLiteral("Use line color for text"), "cbLineTextDefaultColor",
+                                                &TLineMapPrefs::LineTextDefaultColor);
     addSpanning(tg, cbLineTextDefaultColor);
-    cobLineTextColor = colorFrame("cobLineTextColor", [this](TColor c) {
-        if (c != m_prefs.LineTextColor) {
-            m_prefs.LineTextColor = c;
-            changed();
-        }
-    });
+    cobLineTextColor = colorFrame("cobLineTextColor", &TLineMapPrefs::LineTextColor);
     lLineTextColor = named(new QLabel(QStringLiteral("Text color:")), "lLineTextColor");
     addRow(tg, lLineTextColor, cobLineTextColor);
     cbLineTextDefaultBackgroundColor =
-        named(new QCheckBox(QStringLiteral("Use line color for background")), "cbLineTextDefaultBackgroundColor");
-    connect(cbLineTextDefaultBackgroundColor, &QCheckBox::clicked, this, [this](bool on) {
-        m_prefs.LineTextDefaultBackgroundColor = on;
-        showColorVisibility();
-        changed();
-    });
+        defaultColorSwitch(QStringLiteral("Use line color for background"), "cbLineTextDefaultBackgroundColor",
+                           &TLineMapPrefs::LineTextDefaultBackgroundColor);
     addSpanning(tg, cbLineTextDefaultBackgroundColor);
-    cobLineTextBackgroundColor = colorFrame("cobLineTextBackgroundColor", [this](TColor c) {
-        if (c != m_prefs.LineTextBackgroundColor) {
-            m_prefs.LineTextBackgroundColor = c;
-            changed();
-        }
-    });
+    cobLineTextBackgroundColor = colorFrame("cobLineTextBackgroundColor", &TLineMapPrefs::LineTextBackgroundColor);
     lLineTextBackgroundColor = named(new QLabel(QStringLiteral("Background color:")), "lLineTextBackgroundColor");
     addRow(tg, lLineTextBackgroundColor, cobLineTextBackgroundColor);
     eLineTextDistance = numberField(

@@ -60,7 +60,10 @@ private:
     QWidget *buildMultiStationsTab();
     NumberEdit *numberField(const char *name, bool allowMinus, const std::function<int()> &get,
                             const std::function<void(int)> &set);
-    TFrameColorChoice2 *colorFrame(const char *name, const std::function<void(TColor)> &set);
+    // A colour frame that writes into the given colour of the record being edited.
+    TFrameColorChoice2 *colorFrame(const char *name, TColor TLineMapPrefs::*color);
+    // A "use the line colour" switch for the given flag of the record being edited.
+    QCheckBox *defaultColorSwitch(const QString &caption, const char *name, bool TLineMapPrefs::*useDefault);
     QLineEdit *fontField(const char *name, QToolButton *&picker, const char *pickerName, TFontPrefs *font);
 
     void btNewLineMapClick();
