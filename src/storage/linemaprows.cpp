@@ -83,35 +83,35 @@ bool AppendLineMapLineConnection(Tdm1 &dm, const LineMapLineConnectionRow &r)
                                                       {"Ending", r.Ending}});
 }
 
-bool AppendLineMapStation(Tdm1 &dm, const LineMapStationRow &r)
+bool AppendLineMapStation(Table &t, const LineMapStationRow &r)
 {
-    return dm.cdsLineMapStations.appendValues({{"LineID", r.LineID},
-                                               {"LineSectionID", r.LineSectionID},
-                                               {"StationID", r.StationID},
-                                               {"XPos", r.XPos},
-                                               {"YPos", r.YPos}});
+    return t.appendValues({{"LineID", r.LineID},
+                           {"LineSectionID", r.LineSectionID},
+                           {"StationID", r.StationID},
+                           {"XPos", r.XPos},
+                           {"YPos", r.YPos}});
 }
 
-bool AppendLineMapStationPrefs(Tdm1 &dm, const LineMapStationPrefsRow &r)
+bool AppendLineMapStationPrefs(Table &t, const LineMapStationPrefsRow &r)
 {
-    return dm.cdsLineMapIndividualStationPrefs.appendValues({{"LineID", r.LineID},
-                                                             {"IDType", r.IDType},
-                                                             {"IDValue", r.IDValue},
-                                                             {"Position", r.Position},
-                                                             {"OffsetX", r.OffsetX},
-                                                             {"OffsetY", r.OffsetY},
-                                                             {"TextDirection", r.TextDirection},
-                                                             {"Rotation", r.Rotation}});
+    return t.appendValues({{"LineID", r.LineID},
+                           {"IDType", r.IDType},
+                           {"IDValue", r.IDValue},
+                           {"Position", r.Position},
+                           {"OffsetX", r.OffsetX},
+                           {"OffsetY", r.OffsetY},
+                           {"TextDirection", r.TextDirection},
+                           {"Rotation", r.Rotation}});
 }
 
-bool AppendLineMapMultiStationPrefs(Tdm1 &dm, const LineMapMultiStationPrefsRow &r)
+bool AppendLineMapMultiStationPrefs(Table &t, const LineMapMultiStationPrefsRow &r)
 {
-    return dm.cdsLineMapIndividualMultiStationPrefs.appendValues({{"StationID", r.StationID},
-                                                                  {"Position", r.Position},
-                                                                  {"OffsetX", r.OffsetX},
-                                                                  {"OffsetY", r.OffsetY},
-                                                                  {"TextDirection", r.TextDirection},
-                                                                  {"Rotation", r.Rotation}});
+    return t.appendValues({{"StationID", r.StationID},
+                           {"Position", r.Position},
+                           {"OffsetX", r.OffsetX},
+                           {"OffsetY", r.OffsetY},
+                           {"TextDirection", r.TextDirection},
+                           {"Rotation", r.Rotation}});
 }
 
 bool AppendLineMapLineTextVisible(Tdm1 &dm, const LineMapLineTextVisibleRow &r)
@@ -144,9 +144,8 @@ bool AppendLineMapLineTextOffset(Tdm1 &dm, const LineMapLineTextOffsetRow &r)
                                                      {"Y", r.Y}});
 }
 
-std::optional<LineMapStationPrefsRow> FindLineMapStationPrefs(Tdm1 &dm, int lineId, int idType, int idValue)
+std::optional<LineMapStationPrefsRow> FindLineMapStationPrefs(const Table &t, int lineId, int idType, int idValue)
 {
-    const Table &t = dm.cdsLineMapIndividualStationPrefs;
     const int r = t.findIf(stationPrefsKey(lineId, idType, idValue));
     if (r < 0)
         return std::nullopt;
@@ -155,9 +154,8 @@ std::optional<LineMapStationPrefsRow> FindLineMapStationPrefs(Tdm1 &dm, int line
                                   v("OffsetX"), v("OffsetY"), v("TextDirection"), v("Rotation")};
 }
 
-std::optional<LineMapMultiStationPrefsRow> FindLineMapMultiStationPrefs(Tdm1 &dm, int stationId)
+std::optional<LineMapMultiStationPrefsRow> FindLineMapMultiStationPrefs(const Table &t, int stationId)
 {
-    const Table &t = dm.cdsLineMapIndividualMultiStationPrefs;
     const int r = t.findIf(multiStationKey(stationId));
     if (r < 0)
         return std::nullopt;
@@ -166,30 +164,28 @@ std::optional<LineMapMultiStationPrefsRow> FindLineMapMultiStationPrefs(Tdm1 &dm
                                        v("OffsetY"),   v("TextDirection"), v("Rotation")};
 }
 
-bool SetLineMapStationPrefsField(Tdm1 &dm, int lineId, int idType, int idValue, TextPrefsField field, int value)
+bool SetLineMapStationPrefsField(Table &t, int lineId, int idType, int idValue, TextPrefsField field, int value)
 {
-    return setFields(dm.cdsLineMapIndividualStationPrefs, stationPrefsKey(lineId, idType, idValue),
-                     {{QLatin1String(fieldName(field)), value}});
+    return setFields(t, stationPrefsKey(lineId, idType, idValue), {{QLatin1String(fieldName(field)), value}});
 }
 
-bool SetLineMapStationPrefsPlacement(Tdm1 &dm, int lineId, int idType, int idValue, int position, int textDirection,
+bool SetLineMapStationPrefsPlacement(Table &t, int lineId, int idType, int idValue, int position, int textDirection,
                                      int rotation)
 {
-    return setFields(dm.cdsLineMapIndividualStationPrefs, stationPrefsKey(lineId, idType, idValue),
+    return setFields(t, stationPrefsKey(lineId, idType, idValue),
                      {{QStringLiteral("Position"), position},
                       {QStringLiteral("TextDirection"), textDirection},
                       {QStringLiteral("Rotation"), rotation}});
 }
 
-bool SetLineMapMultiStationPrefsField(Tdm1 &dm, int stationId, TextPrefsField field, int value)
+bool SetLineMapMultiStationPrefsField(Table &t, int stationId, TextPrefsField field, int value)
 {
-    return setFields(dm.cdsLineMapIndividualMultiStationPrefs, multiStationKey(stationId),
-                     {{QLatin1String(fieldName(field)), value}});
+    return setFields(t, multiStationKey(stationId), {{QLatin1String(fieldName(field)), value}});
 }
 
-bool SetLineMapMultiStationPrefsPlacement(Tdm1 &dm, int stationId, int position, int textDirection, int rotation)
+bool SetLineMapMultiStationPrefsPlacement(Table &t, int stationId, int position, int textDirection, int rotation)
 {
-    return setFields(dm.cdsLineMapIndividualMultiStationPrefs, multiStationKey(stationId),
+    return setFields(t, multiStationKey(stationId),
                      {{QStringLiteral("Position"), position},
                       {QStringLiteral("TextDirection"), textDirection},
                       {QStringLiteral("Rotation"), rotation}});
@@ -202,14 +198,64 @@ int DeleteLineMapLineTextOffset(Tdm1 &dm, int lineMapId, int lineId, int positio
                                                                     {QStringLiteral("Position"), position}}));
 }
 
-int DeleteLineMapStationPrefs(Tdm1 &dm, int lineId, int idType, int idValue)
+int DeleteLineMapStationPrefs(Table &t, int lineId, int idType, int idValue)
 {
-    return dm.cdsLineMapIndividualStationPrefs.removeIf(stationPrefsKey(lineId, idType, idValue));
+    return t.removeIf(stationPrefsKey(lineId, idType, idValue));
 }
 
+int DeleteLineMapMultiStationPrefs(Table &t, int stationId)
+{
+    return t.removeIf(multiStationKey(stationId));
+}
+
+// --- the same on the data module's tables of the map loaded there ---------------------------
+
+bool AppendLineMapStation(Tdm1 &dm, const LineMapStationRow &row)
+{
+    return AppendLineMapStation(dm.cdsLineMapStations, row);
+}
+bool AppendLineMapStationPrefs(Tdm1 &dm, const LineMapStationPrefsRow &row)
+{
+    return AppendLineMapStationPrefs(dm.cdsLineMapIndividualStationPrefs, row);
+}
+bool AppendLineMapMultiStationPrefs(Tdm1 &dm, const LineMapMultiStationPrefsRow &row)
+{
+    return AppendLineMapMultiStationPrefs(dm.cdsLineMapIndividualMultiStationPrefs, row);
+}
+std::optional<LineMapStationPrefsRow> FindLineMapStationPrefs(Tdm1 &dm, int lineId, int idType, int idValue)
+{
+    return FindLineMapStationPrefs(dm.cdsLineMapIndividualStationPrefs, lineId, idType, idValue);
+}
+std::optional<LineMapMultiStationPrefsRow> FindLineMapMultiStationPrefs(Tdm1 &dm, int stationId)
+{
+    return FindLineMapMultiStationPrefs(dm.cdsLineMapIndividualMultiStationPrefs, stationId);
+}
+bool SetLineMapStationPrefsField(Tdm1 &dm, int lineId, int idType, int idValue, TextPrefsField field, int value)
+{
+    return SetLineMapStationPrefsField(dm.cdsLineMapIndividualStationPrefs, lineId, idType, idValue, field, value);
+}
+bool SetLineMapStationPrefsPlacement(Tdm1 &dm, int lineId, int idType, int idValue, int position, int textDirection,
+                                     int rotation)
+{
+    return SetLineMapStationPrefsPlacement(dm.cdsLineMapIndividualStationPrefs, lineId, idType, idValue, position,
+                                           textDirection, rotation);
+}
+bool SetLineMapMultiStationPrefsField(Tdm1 &dm, int stationId, TextPrefsField field, int value)
+{
+    return SetLineMapMultiStationPrefsField(dm.cdsLineMapIndividualMultiStationPrefs, stationId, field, value);
+}
+bool SetLineMapMultiStationPrefsPlacement(Tdm1 &dm, int stationId, int position, int textDirection, int rotation)
+{
+    return SetLineMapMultiStationPrefsPlacement(dm.cdsLineMapIndividualMultiStationPrefs, stationId, position,
+                                                textDirection, rotation);
+}
+int DeleteLineMapStationPrefs(Tdm1 &dm, int lineId, int idType, int idValue)
+{
+    return DeleteLineMapStationPrefs(dm.cdsLineMapIndividualStationPrefs, lineId, idType, idValue);
+}
 int DeleteLineMapMultiStationPrefs(Tdm1 &dm, int stationId)
 {
-    return dm.cdsLineMapIndividualMultiStationPrefs.removeIf(multiStationKey(stationId));
+    return DeleteLineMapMultiStationPrefs(dm.cdsLineMapIndividualMultiStationPrefs, stationId);
 }
 
 } // namespace corvetta

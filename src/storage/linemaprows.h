@@ -35,8 +35,7 @@ struct LineMapStationRow {
 
 // The text placement of one station, section or orientation class of a line (IDType 0, 1, 2).
 struct LineMapStationPrefsRow {
-    int LineID = 0, IDType = 0, IDValue = 0, Position = 0, OffsetX = 0, OffsetY = 0, TextDirection = 0,
-        Rotation = 0;
+    int LineID = 0, IDType = 0, IDValue = 0, Position = 0, OffsetX = 0, OffsetY = 0, TextDirection = 0, Rotation = 0;
 };
 
 struct LineMapMultiStationPrefsRow {
@@ -79,8 +78,8 @@ std::optional<LineMapMultiStationPrefsRow> FindLineMapMultiStationPrefs(Tdm1 &dm
 // (position, alignment, rotation) is set together, the offsets and alignment one by one.
 enum class TextPrefsField { OffsetX, OffsetY, TextDirection };
 bool SetLineMapStationPrefsField(Tdm1 &dm, int lineId, int idType, int idValue, TextPrefsField field, int value);
-bool SetLineMapStationPrefsPlacement(Tdm1 &dm, int lineId, int idType, int idValue, int position,
-                                     int textDirection, int rotation);
+bool SetLineMapStationPrefsPlacement(Tdm1 &dm, int lineId, int idType, int idValue, int position, int textDirection,
+                                     int rotation);
 bool SetLineMapMultiStationPrefsField(Tdm1 &dm, int stationId, TextPrefsField field, int value);
 bool SetLineMapMultiStationPrefsPlacement(Tdm1 &dm, int stationId, int position, int textDirection, int rotation);
 
@@ -88,5 +87,21 @@ bool SetLineMapMultiStationPrefsPlacement(Tdm1 &dm, int stationId, int position,
 int DeleteLineMapLineTextOffset(Tdm1 &dm, int lineMapId, int lineId, int position);
 int DeleteLineMapStationPrefs(Tdm1 &dm, int lineId, int idType, int idValue);
 int DeleteLineMapMultiStationPrefs(Tdm1 &dm, int stationId);
+
+// The per-map rows (stations, station text rows, transfer station text rows) live in the
+// tables of whichever map is open (see MapRows); these take that table. The overloads on
+// Tdm1 work on the data module's own tables.
+bool AppendLineMapStation(Table &table, const LineMapStationRow &row);
+bool AppendLineMapStationPrefs(Table &table, const LineMapStationPrefsRow &row);
+bool AppendLineMapMultiStationPrefs(Table &table, const LineMapMultiStationPrefsRow &row);
+std::optional<LineMapStationPrefsRow> FindLineMapStationPrefs(const Table &table, int lineId, int idType, int idValue);
+std::optional<LineMapMultiStationPrefsRow> FindLineMapMultiStationPrefs(const Table &table, int stationId);
+bool SetLineMapStationPrefsField(Table &table, int lineId, int idType, int idValue, TextPrefsField field, int value);
+bool SetLineMapStationPrefsPlacement(Table &table, int lineId, int idType, int idValue, int position, int textDirection,
+                                     int rotation);
+bool SetLineMapMultiStationPrefsField(Table &table, int stationId, TextPrefsField field, int value);
+bool SetLineMapMultiStationPrefsPlacement(Table &table, int stationId, int position, int textDirection, int rotation);
+int DeleteLineMapStationPrefs(Table &table, int lineId, int idType, int idValue);
+int DeleteLineMapMultiStationPrefs(Table &table, int stationId);
 
 } // namespace corvetta

@@ -62,17 +62,32 @@ bool loadPerMapFile(Tdm1 &dm, Table &table, const QString &prefix, int lineMapId
 
 bool Tdm1::LoadLineMapStations(int lineMapId)
 {
-    return loadPerMapFile(*this, cdsLineMapStations, QStringLiteral("lms_"), lineMapId, false);
+    return LoadLineMapStations(lineMapId, cdsLineMapStations);
+}
+
+bool Tdm1::LoadLineMapStations(int lineMapId, Table &into)
+{
+    return loadPerMapFile(*this, into, QStringLiteral("lms_"), lineMapId, false);
 }
 
 bool Tdm1::LoadLineMapStationPrefs(int lineMapId)
 {
-    return loadPerMapFile(*this, cdsLineMapIndividualStationPrefs, QStringLiteral("lmisp_"), lineMapId, true);
+    return LoadLineMapStationPrefs(lineMapId, cdsLineMapIndividualStationPrefs);
+}
+
+bool Tdm1::LoadLineMapStationPrefs(int lineMapId, Table &into)
+{
+    return loadPerMapFile(*this, into, QStringLiteral("lmisp_"), lineMapId, true);
 }
 
 bool Tdm1::LoadLineMapMultiStationPrefs(int lineMapId)
 {
-    return loadPerMapFile(*this, cdsLineMapIndividualMultiStationPrefs, QStringLiteral("lmimsp_"), lineMapId, true);
+    return LoadLineMapMultiStationPrefs(lineMapId, cdsLineMapIndividualMultiStationPrefs);
+}
+
+bool Tdm1::LoadLineMapMultiStationPrefs(int lineMapId, Table &into)
+{
+    return loadPerMapFile(*this, into, QStringLiteral("lmimsp_"), lineMapId, true);
 }
 
 // --- opening a project ------------------------------------------------------------------

@@ -183,21 +183,33 @@ bool Tdm1::SaveLineMapLineConnections()
 
 bool Tdm1::SaveLineMapStations(int lineMapId)
 {
-    return refreshHeader(
-        saveInOrder(cdsLineMapStations, projectFile(perMapFileName(QStringLiteral("lms_"), lineMapId))));
+    return SaveLineMapStations(lineMapId, cdsLineMapStations);
+}
+
+bool Tdm1::SaveLineMapStations(int lineMapId, Table &from)
+{
+    return refreshHeader(saveInOrder(from, projectFile(perMapFileName(QStringLiteral("lms_"), lineMapId))));
 }
 
 bool Tdm1::SaveLineMapStationPrefs(int lineMapId)
 {
-    return refreshHeader(saveInOrder(cdsLineMapIndividualStationPrefs,
-                                     projectFile(perMapFileName(QStringLiteral("lmisp_"), lineMapId)),
+    return SaveLineMapStationPrefs(lineMapId, cdsLineMapIndividualStationPrefs);
+}
+
+bool Tdm1::SaveLineMapStationPrefs(int lineMapId, Table &from)
+{
+    return refreshHeader(saveInOrder(from, projectFile(perMapFileName(QStringLiteral("lmisp_"), lineMapId)),
                                      QStringLiteral("idxLineIDTypeValue")));
 }
 
 bool Tdm1::SaveLineMapMultiStationPrefs(int lineMapId)
 {
-    return refreshHeader(saveInOrder(cdsLineMapIndividualMultiStationPrefs,
-                                     projectFile(perMapFileName(QStringLiteral("lmimsp_"), lineMapId)),
+    return SaveLineMapMultiStationPrefs(lineMapId, cdsLineMapIndividualMultiStationPrefs);
+}
+
+bool Tdm1::SaveLineMapMultiStationPrefs(int lineMapId, Table &from)
+{
+    return refreshHeader(saveInOrder(from, projectFile(perMapFileName(QStringLiteral("lmimsp_"), lineMapId)),
                                      QStringLiteral("idxStationID")));
 }
 

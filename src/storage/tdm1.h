@@ -11,9 +11,9 @@ class Prompts;
 
 // The run's project state: which project is open and where the program keeps its data.
 struct ProjectState {
-    QString projectFilePath;   // full path of the open .ppr file; empty when none is open
-    QString projectDirectory;  // its folder, no trailing separator
-    QString programDirectory;  // where the default files, the viewer and the manual live
+    QString projectFilePath;  // full path of the open .ppr file; empty when none is open
+    QString projectDirectory; // its folder, no trailing separator
+    QString programDirectory; // where the default files, the viewer and the manual live
     bool projectHeaderWritten = false;
     int maxDriveMinutes = 720;
     QString saveDialogFileName; // preselected in the open/save dialogs
@@ -59,8 +59,8 @@ public:
     QList<Table *> allTables();
 
     // --- paths --------------------------------------------------------------------------
-    QString projectFile(const QString &fileName) const;  // project directory + file name
-    QString programFile(const QString &fileName) const;  // program directory + file name
+    QString projectFile(const QString &fileName) const;                  // project directory + file name
+    QString programFile(const QString &fileName) const;                  // program directory + file name
     static QString perMapFileName(const QString &prefix, int lineMapId); // "lms_" + id + ".ptf"
 
     // --- stations, lines, maps (network_ops.cpp) ---------------------------------------
@@ -104,6 +104,10 @@ public:
     bool LoadLineMapStations(int lineMapId);
     bool LoadLineMapStationPrefs(int lineMapId);
     bool LoadLineMapMultiStationPrefs(int lineMapId);
+    // The same into a table of the same schema owned by someone else (an open map's rows).
+    bool LoadLineMapStations(int lineMapId, Table &into);
+    bool LoadLineMapStationPrefs(int lineMapId, Table &into);
+    bool LoadLineMapMultiStationPrefs(int lineMapId, Table &into);
     // Single-file loads of an open project; each shows its message on failure.
     bool LoadPrefs();
     bool LoadStations();
@@ -137,6 +141,10 @@ public:
     bool SaveLineMapStations(int lineMapId);
     bool SaveLineMapStationPrefs(int lineMapId);
     bool SaveLineMapMultiStationPrefs(int lineMapId);
+    // The same from a table of the same schema owned by someone else (an open map's rows).
+    bool SaveLineMapStations(int lineMapId, Table &from);
+    bool SaveLineMapStationPrefs(int lineMapId, Table &from);
+    bool SaveLineMapMultiStationPrefs(int lineMapId, Table &from);
     bool SaveLineMapLineTextVisible();
     bool SaveLineMapLineTextColor();
     bool SaveLineMapLineTextOffset();

@@ -1,0 +1,58 @@
+#include "storage/linemaprows.h"
+#include "storage/maprows.h"
+
+#include "testsupport.h"
+
+#include <QTest>
+
+using namespace corvetta;
+using namespace corvetta::test;
+
+class TstMapRows : public QObject {
+    Q_OBJECT
+private slots:
+    void twoMapsKeepTheirOwnRows();
+    void unreadableFileLeavesNoRowsOfAnotherMap();
+};
+
+void TstMapRows::twoMapsKeepTheirOwnRows()
+{
+    Fixture fx;
+    fx.openEmpty();
+    MapRows one(fx.dm), two(fx.dm);
+    QVERIFY(one.load(fx.dm, 1)); // no files yet: empty tables
+    QVERIFY(two.load(fx.dm, 2));
+    QVERIFY(AppendLineMapStation(one.stations, {5, 1, 7, 40, 60}));
+    QVERIFY(AppendLineMapStation(two.stations, {6, 2, 8, 10, 20}));
+    QVERIFY(AppendLineMapMultiStationPrefs(two.multiStationPrefs, {8, 7, 1, 2, 1, 90}));
+    QVERIFY(one.saveStations(fx.dm));
+    QVERIFY(two.saveStations(fx.dm));
+    QVERIFY(two.saveMultiStationPrefs(fx.dm));
+
+    // Reloading one map leaves the other's rows alone, and the data module's tables unused.
+    QVERIFY(one.load(fx.dm, 1));
+    QCOMPARE(one.stations.rowCount(), 1);
+    QCOMPARE(one.stations.intValue(0, "StationID"), 7);
+    QCOMPARE(two.stations.intValue(0, "StationID"), 8);
+    QCOMPARE(fx.dm.cdsLineMapStations.rowCount(), 0);
+    // The files are the data module's own format: it reads them back.
+    QVERIFY(fx.dm.LoadLineMapMultiStationPrefs(2));
+    QCOMPARE(FindLineMapMultiStationPrefs(fx.dm, 8)->Rotation, 90);
+}
+
+void TstMapRows::unreadableFileLeavesNoRowsOfAnotherMap()
+{
+    Fixture fx;
+    fx.openEmpty();
+    MapRows rows(fx.dm);
+    QVERIFY(rows.load(fx.dm, 1));
+    AppendLineMapStation(rows.stations, {5, 1, 7, 40, 60});
+    fx.write("lms_2.ptf", "not a table");
+    QVERIFY(!rows.load(fx.dm, 2));
+    QCOMPARE(rows.lineMapId(), 2);
+    QCOMPARE(rows.stations.rowCount(), 0);
+    QVERIFY(!fx.prompts.messages().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TstMapRows)
+#include "tst_maprows.moc"
