@@ -1,8 +1,11 @@
-// Drawing a dense line map: the renderer against replaying its primitives on a bare painter,
-// and how the drawing time grows with four times the stations.
+// Drawing a dense line map: the renderer (building the scene from the tables and drawing it,
+// and drawing a scene built once, as the editor redraws) against replaying its primitives on
+// a bare painter, and how the drawing time grows with four times the stations.
 
 #include "linemap/geometry/geometry.h"
+#include "linemap/render/mapscene.h"
 #include "linemap/render/renderer.h"
+#include "storage/maprows.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
 
@@ -25,6 +28,7 @@ constexpr int kSide = 1200, kRaster = 20, kLines = 60, kSectionsPerLine = 40;
 struct DenseMap {
     ScriptedPrompts prompts;
     Tdm1 dm{&prompts};
+    MapRows rows{dm};
     TLineMapPrefs prefs;
 };
 
@@ -90,7 +94,7 @@ std::unique_ptr<DenseMap> buildDenseMap(int stationRows)
         py = s.sy + (s.ey > s.sy ? 1 : s.ey < s.sy ? -1 : 0) * k * kRaster;
     };
     const auto place = [&](int line, int section, int station, int px, int py) {
-        dm.cdsLineMapStations.appendValues(
+        m->rows.stations.appendValues(
             {{"LineID", line}, {"LineSectionID", section}, {"StationID", station}, {"XPos", px}, {"YPos", py}});
     };
     const int transfers = stationRows / 5;
@@ -139,15 +143,47 @@ DenseMap &denseMap(int factor)
     return *m;
 }
 
-constexpr TShowElements kAll = kOutputShowElements | SHOW_RASTER;
+RenderSettings allElements()
+{
+    RenderSettings s;
+    s.show = kOutputShowElements | SHOW_RASTER;
+    return s;
+}
 
-void BM_DrawLineMap(benchmark::State &state)
+MapScene sceneOf(const DenseMap &m)
+{
+    return MapScene::build(m.dm, 1, m.prefs, m.rows);
+}
+
+// What output does: the scene built from the tables, then drawn.
+void BM_BuildAndDraw(benchmark::State &state)
 {
     DenseMap &m = denseMap(int(state.range(0)));
     ImageCanvas canvas(QSize(kSide, kSide));
     for (auto _ : state) {
-        DrawLineMap(m.dm, 1, QString(), kAll, m.prefs, canvas, 1.0, kSide, kSide);
+        DrawScene(sceneOf(m), allElements(), canvas);
         benchmark::DoNotOptimize(canvas.image().constBits());
+    }
+}
+
+// What the editor does on every change: a scene built once, drawn again.
+void BM_DrawScene(benchmark::State &state)
+{
+    DenseMap &m = denseMap(int(state.range(0)));
+    const MapScene scene = sceneOf(m);
+    ImageCanvas canvas(QSize(kSide, kSide));
+    for (auto _ : state) {
+        DrawScene(scene, allElements(), canvas);
+        benchmark::DoNotOptimize(canvas.image().constBits());
+    }
+}
+
+void BM_BuildScene(benchmark::State &state)
+{
+    DenseMap &m = denseMap(int(state.range(0)));
+    for (auto _ : state) {
+        const MapScene scene = sceneOf(m);
+        benchmark::DoNotOptimize(scene.stationRows().constData());
     }
 }
 
@@ -156,7 +192,7 @@ void BM_PrimitivesOnly(benchmark::State &state)
 {
     DenseMap &m = denseMap(int(state.range(0)));
     RecordingCanvas rec;
-    DrawLineMap(m.dm, 1, QString(), kAll, m.prefs, rec, 1.0, kSide, kSide);
+    DrawScene(sceneOf(m), allElements(), rec);
     ImageCanvas canvas(QSize(kSide, kSide));
     using Kind = RecordingCanvas::Kind;
     for (auto _ : state) {
@@ -187,7 +223,9 @@ void BM_PrimitivesOnly(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_DrawLineMap)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildAndDraw)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawScene)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildScene)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrimitivesOnly)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // Keeps the per-iteration times so that the ratios can be printed after the run.
@@ -215,7 +253,7 @@ int main(int argc, char **argv)
     // CORVETTA_BENCH_PNG=<path> keeps a picture of the 1x map to look at.
     if (const QString png = qEnvironmentVariable("CORVETTA_BENCH_PNG"); !png.isEmpty()) {
         DenseMap &m = denseMap(1);
-        renderLineMapImage(m.dm, 1, QString(), kAll, m.prefs, 1.0, kSide, kSide).save(png);
+        RenderSceneImage(sceneOf(m), allElements()).save(png);
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -224,15 +262,24 @@ int main(int argc, char **argv)
         const auto it = reporter.times.find(name);
         return it == reporter.times.end() ? 0.0 : it->second;
     };
-    const double draw1 = t("BM_DrawLineMap/1"), draw4 = t("BM_DrawLineMap/4");
+    const double draw1 = t("BM_BuildAndDraw/1"), draw4 = t("BM_BuildAndDraw/4");
+    const double scene1 = t("BM_DrawScene/1"), scene4 = t("BM_DrawScene/4");
+    const double build1 = t("BM_BuildScene/1"), build4 = t("BM_BuildScene/4");
     const double prim1 = t("BM_PrimitivesOnly/1"), prim4 = t("BM_PrimitivesOnly/4");
     // CPU time: the machine may be shared, and drawing runs on one thread.
     if (draw1 > 0 && prim1 > 0)
-        std::printf("(a) DrawLineMap / primitives only, 1x stations: %.3f (goal <= 1.5)\n", draw1 / prim1);
+        std::printf("(a) build and draw / primitives only, 1x stations: %.3f (goal <= 1.5)\n", draw1 / prim1);
     if (draw4 > 0 && prim4 > 0)
-        std::printf("    DrawLineMap / primitives only, 4x stations: %.3f\n", draw4 / prim4);
+        std::printf("    build and draw / primitives only, 4x stations: %.3f\n", draw4 / prim4);
+    if (scene1 > 0 && prim1 > 0)
+        std::printf("    draw a built scene / primitives only, 1x stations: %.3f\n", scene1 / prim1);
+    if (scene4 > 0 && prim4 > 0)
+        std::printf("    draw a built scene / primitives only, 4x stations: %.3f\n", scene4 / prim4);
     if (draw1 > 0 && draw4 > 0)
-        std::printf("(b) DrawLineMap 4x / 1x stations: %.3f (goal <= 4.5)\n", draw4 / draw1);
+        std::printf("(b) build and draw 4x / 1x stations: %.3f (goal <= 4.5)\n", draw4 / draw1);
+    if (build1 > 0 && prim1 > 0)
+        std::printf("(c) build the scene / primitives only, 1x stations: %.3f, 4x: %.3f\n", build1 / prim1,
+                    prim4 > 0 ? build4 / prim4 : 0.0);
     benchmark::Shutdown();
     return 0;
 }

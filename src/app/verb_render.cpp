@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 
 #include "linemap/output/mapexport.h"
+#include "storage/maprows.h"
 #include "storage/programdir.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
@@ -182,8 +183,9 @@ int runRenderVerb(const QStringList &args)
         return failure(err, QStringLiteral("the project has no line map \"%1\"").arg(a.map));
 
     TLineMapPrefs prefs;
+    MapRows rows(dm);
     QString error;
-    if (!prepareMapForOutput(dm, mapId, prefs, &error))
+    if (!prepareMapForOutput(dm, mapId, prefs, rows, &error))
         return failure(err, error);
 
     MapRenderOptions options;
@@ -212,7 +214,7 @@ int runRenderVerb(const QStringList &args)
         }
     }
 
-    if (!writeMapFile(dm, mapId, prefs, options, a.output, &error))
+    if (!writeMapFile(MapScene::build(dm, mapId, prefs, rows), options, a.output, &error))
         return failure(err, error);
     out << a.output << ": " << options.size.width << " x " << options.size.height << " pixel, zoom "
         << zoomPercentText(options.size.zoom) << " %\n";

@@ -3,6 +3,7 @@
 #include "linemap/prefs/linemapprefs.h"
 #include "linemap/render/renderer.h"
 #include "storage/integrity.h"
+#include "storage/maprows.h"
 #include "storage/tdm1.h"
 #include "testsupport.h"
 
@@ -212,12 +213,13 @@ private slots:
         QVERIFY(s.opened);
         const int town = s.dm.LineMapIDByName(QStringLiteral("Town map"));
         TLineMapPrefs prefs;
+        MapRows rows(s.dm);
         QString error;
-        QVERIFY2(prepareMapForOutput(s.dm, town, prefs, &error), qPrintable(error));
+        QVERIFY2(prepareMapForOutput(s.dm, town, prefs, rows, &error), qPrintable(error));
         QVERIFY(prefs.MultiStationRoundParallel);
-        const StationTextPrefsLookup lookup(s.dm, town);
+        const StationTextPrefsLookup lookup(s.dm, rows);
         QSet<int> kinds;
-        for (const StationGroup &g : ClassifyStations(StationRowsByStation(s.dm), prefs, lookup))
+        for (const StationGroup &g : ClassifyStations(StationRowsByStation(rows), prefs, lookup))
             kinds.insert(int(g.kind));
         for (StationKind kind : {StationKind::Single, StationKind::Point, StationKind::Parallel, StationKind::Spread})
             QVERIFY2(kinds.contains(int(kind)), qPrintable(QString::number(int(kind))));
@@ -231,11 +233,11 @@ private slots:
         for (int r = 0; r < s.dm.cdsLineMaps.rowCount(); ++r) {
             const int map = s.dm.cdsLineMaps.intValue(r, QStringLiteral("ID"));
             TLineMapPrefs prefs;
+            MapRows rows(s.dm);
             QString error;
-            QVERIFY2(prepareMapForOutput(s.dm, map, prefs, &error), qPrintable(error));
+            QVERIFY2(prepareMapForOutput(s.dm, map, prefs, rows, &error), qPrintable(error));
             DrawResult result;
-            const QImage image = renderLineMapImage(s.dm, map, QString(), kOutputShowElements, prefs, 1.0, prefs.Width,
-                                                    prefs.Height, &result);
+            const QImage image = RenderSceneImage(MapScene::build(s.dm, map, prefs, rows), RenderSettings(), &result);
             QVERIFY2(result.ok, qPrintable(result.error));
             QCOMPARE(image.size(), QSize(prefs.Width, prefs.Height));
             // Each line drawn on the map shows in its colour.

@@ -4,6 +4,7 @@
 #include "linemap/output/mapexport.h"
 #include "linemap/render/renderer.h"
 #include "storage/linemaprows.h"
+#include "storage/maprows.h"
 #include "storage/programdir.h"
 #include "storage/prompts.h"
 #include "storage/ptf.h"
@@ -295,19 +296,21 @@ private:
     {
         const int mapId = m_dm.LineMapIDByName(map.name);
         TLineMapPrefs prefs;
+        MapRows rows(m_dm);
         QString why;
-        if (!prepareMapForOutput(m_dm, mapId, prefs, &why))
+        if (!prepareMapForOutput(m_dm, mapId, prefs, rows, &why))
             return fail(error, why);
-        const QImage image =
-            renderLineMapImage(m_dm, mapId, QString(), kOutputShowElements, prefs, 1.0, prefs.Width, prefs.Height);
+        const MapScene scene = MapScene::build(m_dm, mapId, prefs, rows);
+        RenderSettings settings;
+        const QImage image = RenderSceneImage(scene, settings);
         const QString images = m_dm.projectFile(QStringLiteral("images"));
         QDir().mkpath(images);
         if (!writeMapImage(image, QDir(images).filePath(QStringLiteral("line_map_%1.jpg").arg(mapId)), &why))
             return fail(error, why);
         if (!previewFolder.isEmpty()) {
             QDir().mkpath(previewFolder);
-            const QImage preview = renderLineMapImage(m_dm, mapId, QString(), kOutputShowElements | SHOW_RASTER, prefs,
-                                                      1.0, prefs.Width, prefs.Height);
+            settings.show |= SHOW_RASTER;
+            const QImage preview = RenderSceneImage(scene, settings);
             if (!writeMapImage(preview, QDir(previewFolder).filePath(QStringLiteral("line_map_%1.png").arg(mapId)),
                                &why))
                 return fail(error, why);

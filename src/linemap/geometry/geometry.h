@@ -10,7 +10,23 @@
 
 namespace corvetta {
 
+class MapRows;
+class Table;
 class Tdm1;
+
+// The largest coordinate, shift or distance a map holds, in map pixels, and the largest
+// text angle in degrees either way. Values read from files are clamped to them before they
+// are drawn.
+inline constexpr int kMaxMapCoordinate = 1000000;
+inline constexpr int kMaxTextAngle = 360;
+inline int ClampMapValue(int v)
+{
+    return std::clamp(v, -kMaxMapCoordinate, kMaxMapCoordinate);
+}
+inline int ClampTextAngle(int v)
+{
+    return std::clamp(v, -kMaxTextAngle, kMaxTextAngle);
+}
 
 // A compass bearing on the screen (0 up, 90 right, y grows downward); −1: no direction yet.
 // Only 0, 45, …, 315 and −1 occur.
@@ -116,12 +132,19 @@ struct TStationTextPrefs {
 
 // --- text preferences --------------------------------------------------------------------
 
-// The individual station text rows of one map (cdsLineMapIndividualStationPrefs) and the
-// section degrees of its lines, gathered once so that many stations resolve without
+// The individual station text rows of one map (a table like cdsLineMapIndividualStationPrefs)
+// and the section degrees of its lines, gathered once so that many stations resolve without
 // searching the tables again. Reads the tables without changing their sort order.
 class StationTextPrefsLookup {
 public:
+    StationTextPrefsLookup() = default;
+    // The data module's station text rows (cdsLineMapIndividualStationPrefs) and the sections
+    // of map `lineMapId`.
     StationTextPrefsLookup(const Tdm1 &dm, int lineMapId);
+    // The station text rows of `rows` and the sections of its map.
+    StationTextPrefsLookup(const Tdm1 &dm, const MapRows &rows);
+    // The station text rows of `stationPrefs` and the sections of map `lineMapId`.
+    StationTextPrefsLookup(const Tdm1 &dm, int lineMapId, const Table &stationPrefs);
 
     // Degree of a section of a line on this map; −1 when there is no such section.
     TDirection sectionDegree(int lineId, int sectionId) const;
@@ -130,16 +153,26 @@ public:
     // Fills everything except X, Y and Text.
     TStationTextPrefs resolve(const TLineMapPrefs &prefs, int lineId, int stationId, int sectionId) const;
 
+    // Changing what the lookup holds (the editor's working copy): the station text rows all
+    // at once, the section degrees line by line.
+    void setStationPrefs(const Table &stationPrefs);
+    void clearSectionDegrees(int lineId);
+    void setSectionDegree(int lineId, int sectionId, TDirection degree);
+
 private:
     static quint64 key(int lineId, int type, int value);
     static quint64 sectionKey(int lineId, int sectionId);
+    void readSections(const Tdm1 &dm, int lineMapId);
     QHash<quint64, TStationDirectionPrefs> m_individual;
     QHash<quint64, int> m_degrees;
 };
 
 // The text placement of station `stationId` of line `lineId`, placed at (x, y) on section
-// `sectionId` of map `lineMapId`, with the station's name as Text.
+// `sectionId` of map `lineMapId`, with the station's name as Text. The first form reads the
+// data module's station text rows, the second those of an open map.
 TStationTextPrefs ResolveStationTextPrefs(const Tdm1 &dm, int lineMapId, const TLineMapPrefs &prefs, int lineId,
+                                          int stationId, int sectionId, int x, int y);
+TStationTextPrefs ResolveStationTextPrefs(const Tdm1 &dm, const MapRows &rows, const TLineMapPrefs &prefs, int lineId,
                                           int stationId, int sectionId, int x, int y);
 
 // --- transfer stations ------------------------------------------------------------------
@@ -173,8 +206,11 @@ template <typename DegreeOf>
 StationGroup ClassifyStationGroup(const QList<StationRow> &rows, int first, int count, const TLineMapPrefs &prefs,
                                   DegreeOf &&degreeOf);
 
-// The rows of a map's cdsLineMapStations in (StationID, LineID) order, leaving out the rows of
-// `skipLineId` (the line open in the editor; −1 for none). Reads without changing the sort order.
+// The station rows of a map in (StationID, LineID) order, leaving out the rows of `skipLineId`
+// (the line open in the editor; −1 for none): of a table like cdsLineMapStations, of an open
+// map's rows, or of the data module's cdsLineMapStations. Reads without changing the sort order.
+QList<StationRow> StationRowsByStation(const Table &stations, int skipLineId = -1);
+QList<StationRow> StationRowsByStation(const MapRows &rows, int skipLineId = -1);
 QList<StationRow> StationRowsByStation(const Tdm1 &dm, int skipLineId = -1);
 // Splits rows in (StationID, LineID) order into classified groups.
 QList<StationGroup> ClassifyStations(const QList<StationRow> &rows, const TLineMapPrefs &prefs,
@@ -211,7 +247,7 @@ StationGroup ClassifyStationGroup(const QList<StationRow> &rows, int first, int 
             const bool diagonal = IsDiagonal(prevDegree);
             parallel = d % 180 == prevDegree % 180 && (diagonal || g.minY == g.maxY || g.minX == g.maxX);
             if (parallel && diagonal)
-                parallel = g.maxX - g.minX == g.maxY - g.minY;
+                parallel = qint64(g.maxX) - g.minX == qint64(g.maxY) - g.minY;
         }
         if (parallel) {
             // The name goes beside the outermost line, on the side the map puts names.

@@ -1,4 +1,5 @@
 #include "linemap/geometry/geometry.h"
+#include "storage/maprows.h"
 #include "storage/tdm1.h"
 
 #include <algorithm>
@@ -16,8 +17,24 @@ quint64 StationTextPrefsLookup::sectionKey(int lineId, int sectionId)
 }
 
 StationTextPrefsLookup::StationTextPrefsLookup(const Tdm1 &dm, int lineMapId)
+    : StationTextPrefsLookup(dm, lineMapId, dm.cdsLineMapIndividualStationPrefs)
 {
-    const Table &sp = dm.cdsLineMapIndividualStationPrefs;
+}
+
+StationTextPrefsLookup::StationTextPrefsLookup(const Tdm1 &dm, const MapRows &rows)
+    : StationTextPrefsLookup(dm, rows.lineMapId(), rows.stationPrefs)
+{
+}
+
+StationTextPrefsLookup::StationTextPrefsLookup(const Tdm1 &dm, int lineMapId, const Table &stationPrefs)
+{
+    setStationPrefs(stationPrefs);
+    readSections(dm, lineMapId);
+}
+
+void StationTextPrefsLookup::setStationPrefs(const Table &sp)
+{
+    m_individual.clear();
     const int fLine = sp.fieldIndex(QStringLiteral("LineID")), fType = sp.fieldIndex(QStringLiteral("IDType")),
               fValue = sp.fieldIndex(QStringLiteral("IDValue")), fPos = sp.fieldIndex(QStringLiteral("Position")),
               fOx = sp.fieldIndex(QStringLiteral("OffsetX")), fOy = sp.fieldIndex(QStringLiteral("OffsetY")),
@@ -32,13 +49,16 @@ StationTextPrefsLookup::StationTextPrefsLookup(const Tdm1 &dm, int lineMapId)
             continue; // the first row of a key wins, as a search would find it
         TStationDirectionPrefs p;
         p.Position = quint8(sp.intAt(r, fPos));
-        p.OffsetX = sp.intAt(r, fOx);
-        p.OffsetY = sp.intAt(r, fOy);
+        p.OffsetX = ClampMapValue(sp.intAt(r, fOx));
+        p.OffsetY = ClampMapValue(sp.intAt(r, fOy));
         p.TextDirection = quint8(sp.intAt(r, fDir));
-        p.Rotation = sp.intAt(r, fRot);
+        p.Rotation = ClampTextAngle(sp.intAt(r, fRot));
         m_individual.insert(k, p);
     }
+}
 
+void StationTextPrefsLookup::readSections(const Tdm1 &dm, int lineMapId)
+{
     const Table &sec = dm.cdsLineMapLineSections;
     const int fMap = sec.fieldIndex(QStringLiteral("LineMapID")), fSLine = sec.fieldIndex(QStringLiteral("LineID")),
               fSec = sec.fieldIndex(QStringLiteral("SectionID")), fDeg = sec.fieldIndex(QStringLiteral("Degree"));
@@ -49,6 +69,16 @@ StationTextPrefsLookup::StationTextPrefsLookup(const Tdm1 &dm, int lineMapId)
         if (!m_degrees.contains(k))
             m_degrees.insert(k, sec.intAt(r, fDeg));
     }
+}
+
+void StationTextPrefsLookup::clearSectionDegrees(int lineId)
+{
+    m_degrees.removeIf([lineId](const QHash<quint64, int>::iterator &it) { return int(it.key() >> 32) == lineId; });
+}
+
+void StationTextPrefsLookup::setSectionDegree(int lineId, int sectionId, TDirection degree)
+{
+    m_degrees.insert(sectionKey(lineId, sectionId), degree);
 }
 
 TDirection StationTextPrefsLookup::sectionDegree(int lineId, int sectionId) const
@@ -78,10 +108,12 @@ TStationTextPrefs StationTextPrefsLookup::resolve(const TLineMapPrefs &prefs, in
     return out;
 }
 
-TStationTextPrefs ResolveStationTextPrefs(const Tdm1 &dm, int lineMapId, const TLineMapPrefs &prefs, int lineId,
-                                          int stationId, int sectionId, int x, int y)
+namespace {
+
+TStationTextPrefs resolveWith(const Tdm1 &dm, const StationTextPrefsLookup &lookup, const TLineMapPrefs &prefs,
+                              int lineId, int stationId, int sectionId, int x, int y)
 {
-    TStationTextPrefs out = StationTextPrefsLookup(dm, lineMapId).resolve(prefs, lineId, stationId, sectionId);
+    TStationTextPrefs out = lookup.resolve(prefs, lineId, stationId, sectionId);
     out.X = x;
     out.Y = y;
     const Table &st = dm.cdsStations;
@@ -92,6 +124,20 @@ TStationTextPrefs ResolveStationTextPrefs(const Tdm1 &dm, int lineMapId, const T
             break;
         }
     return out;
+}
+
+} // namespace
+
+TStationTextPrefs ResolveStationTextPrefs(const Tdm1 &dm, int lineMapId, const TLineMapPrefs &prefs, int lineId,
+                                          int stationId, int sectionId, int x, int y)
+{
+    return resolveWith(dm, StationTextPrefsLookup(dm, lineMapId), prefs, lineId, stationId, sectionId, x, y);
+}
+
+TStationTextPrefs ResolveStationTextPrefs(const Tdm1 &dm, const MapRows &rows, const TLineMapPrefs &prefs, int lineId,
+                                          int stationId, int sectionId, int x, int y)
+{
+    return resolveWith(dm, StationTextPrefsLookup(dm, rows), prefs, lineId, stationId, sectionId, x, y);
 }
 
 bool PointLooksSingle(const TLineMapPrefs &prefs)
@@ -108,7 +154,16 @@ bool PositionIsFarSide(TAlignment cls, int position)
 
 QList<StationRow> StationRowsByStation(const Tdm1 &dm, int skipLineId)
 {
-    const Table &t = dm.cdsLineMapStations;
+    return StationRowsByStation(dm.cdsLineMapStations, skipLineId);
+}
+
+QList<StationRow> StationRowsByStation(const MapRows &rows, int skipLineId)
+{
+    return StationRowsByStation(rows.stations, skipLineId);
+}
+
+QList<StationRow> StationRowsByStation(const Table &t, int skipLineId)
+{
     const int fLine = t.fieldIndex(QStringLiteral("LineID")), fSec = t.fieldIndex(QStringLiteral("LineSectionID")),
               fSt = t.fieldIndex(QStringLiteral("StationID")), fX = t.fieldIndex(QStringLiteral("XPos")),
               fY = t.fieldIndex(QStringLiteral("YPos"));

@@ -1,5 +1,6 @@
 #include "linemap/output/mapexport.h"
 
+#include "storage/maprows.h"
 #include "storage/tdm1.h"
 
 #include <QFileInfo>
@@ -47,7 +48,18 @@ int findLineMap(Tdm1 &dm, const QString &nameOrId)
     return -1;
 }
 
-bool prepareMapForOutput(Tdm1 &dm, int lineMapId, TLineMapPrefs &prefs, QString *error)
+RenderSettings MapRenderOptions::settings() const
+{
+    RenderSettings s;
+    s.zoom = size.zoom;
+    s.width = size.width;
+    s.height = size.height;
+    s.show = show;
+    s.backgroundImageFile = backgroundImage;
+    return s;
+}
+
+bool prepareMapForOutput(Tdm1 &dm, int lineMapId, TLineMapPrefs &prefs, MapRows &rows, QString *error)
 {
     QString name;
     for (int r = 0; r < dm.cdsLineMaps.rowCount(); ++r)
@@ -76,9 +88,7 @@ bool prepareMapForOutput(Tdm1 &dm, int lineMapId, TLineMapPrefs &prefs, QString 
     }
 
     // A missing per-map file leaves its table empty; an unreadable one has shown its message.
-    dm.LoadLineMapStations(lineMapId);
-    dm.LoadLineMapStationPrefs(lineMapId);
-    dm.LoadLineMapMultiStationPrefs(lineMapId);
+    rows.load(dm, lineMapId);
     return true;
 }
 
@@ -128,28 +138,24 @@ bool writeMapImage(const QImage &image, const QString &path, QString *error)
     return true;
 }
 
-bool writeMapFile(const Tdm1 &dm, int lineMapId, const TLineMapPrefs &prefs, const MapRenderOptions &options,
-                  const QString &path, QString *error)
+bool writeMapFile(const MapScene &scene, const MapRenderOptions &options, const QString &path, QString *error)
 {
-    const ZoomedSize &s = options.size;
+    const RenderSettings settings = options.settings();
     DrawResult result;
     switch (outputFormatFor(path)) {
     case OutputFormat::Unknown:
         setError(error, unknownFormatMessage(path));
         return false;
     case OutputFormat::Svg:
-        result = renderLineMapSvg(dm, lineMapId, options.backgroundImage, options.show, prefs, s.zoom, s.width,
-                                  s.height, path);
+        result = RenderSceneSvg(scene, settings, path);
         break;
     case OutputFormat::Pdf:
-        result = renderLineMapPdf(dm, lineMapId, options.backgroundImage, options.show, prefs, s.zoom, s.width,
-                                  s.height, path);
+        result = RenderScenePdf(scene, settings, path);
         break;
     case OutputFormat::Jpeg:
     case OutputFormat::Bmp:
     case OutputFormat::Png: {
-        const QImage image = renderLineMapImage(dm, lineMapId, options.backgroundImage, options.show, prefs, s.zoom,
-                                                s.width, s.height, &result);
+        const QImage image = RenderSceneImage(scene, settings, &result);
         if (!result.ok)
             break;
         return writeMapImage(image, path, error);

@@ -5,6 +5,7 @@
 
 #include "linemap/output/mapoutput.h"
 #include "linemap/prefs/linemapprefs.h"
+#include "linemap/render/mapscene.h"
 #include "linemap/render/renderer.h"
 
 #include <QImage>
@@ -12,6 +13,7 @@
 
 namespace corvetta {
 
+class MapRows;
 class Tdm1;
 
 // How a map is drawn for output.
@@ -19,6 +21,8 @@ struct MapRenderOptions {
     ZoomedSize size;                          // zoom and the zoomed image size
     TShowElements show = kOutputShowElements; // what is drawn
     QString backgroundImage;                  // replaces the map's own image when not empty
+
+    RenderSettings settings() const;
 };
 
 // The map with this name, else (when the text is a number) the map with this ID; -1 if neither.
@@ -26,9 +30,10 @@ int findLineMap(Tdm1 &dm, const QString &nameOrId);
 
 // Everything drawing the map needs: the project's line_map_prefs.ptf is read again, the
 // map's record copied into `prefs` (its Name set to the map's name) and the map's station
-// rows and individual text settings loaded. On failure `error` says why; `prefs` then holds
-// the defaults, never the record of another map.
-bool prepareMapForOutput(Tdm1 &dm, int lineMapId, TLineMapPrefs &prefs, QString *error);
+// rows and individual text settings loaded into `rows` (the data module's own per-map tables
+// are left alone). On failure `error` says why; `prefs` then holds the defaults, never the
+// record of another map.
+bool prepareMapForOutput(Tdm1 &dm, int lineMapId, TLineMapPrefs &prefs, MapRows &rows, QString *error);
 
 // An accepted entry that leaves the image without a pixel (a zoom of 0, a width of 0) is
 // refused like one above the limits; every other entry passes unchanged.
@@ -40,10 +45,9 @@ bool isBackgroundImageFile(const QString &fileName);
 // Writes a drawn map as JPEG, BMP or PNG (by the extension of `path`), atomically.
 bool writeMapImage(const QImage &image, const QString &path, QString *error);
 
-// Draws the map (prepared with prepareMapForOutput) and writes it to `path` in the format its
-// extension names: JPEG, BMP and PNG as pixels, SVG and PDF as vector drawings. Nothing is
-// written when drawing fails or the extension names no format we write.
-bool writeMapFile(const Tdm1 &dm, int lineMapId, const TLineMapPrefs &prefs, const MapRenderOptions &options,
-                  const QString &path, QString *error);
+// Draws the map's scene and writes it to `path` in the format its extension names: JPEG, BMP
+// and PNG as pixels, SVG and PDF as vector drawings. Nothing is written when drawing fails or
+// the extension names no format we write.
+bool writeMapFile(const MapScene &scene, const MapRenderOptions &options, const QString &path, QString *error);
 
 } // namespace corvetta

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -13,7 +14,8 @@ namespace corvetta {
 
 int CanvasFont::pixelSize() const
 {
-    return std::max(1, int(std::nearbyint(pointSize * 96.0 / 72.0)));
+    // Sizes from a damaged file stay within what a map can show.
+    return int(std::clamp(std::nearbyint(pointSize * 96.0 / 72.0), 1.0, 100000.0));
 }
 
 QFont CanvasFont::toQFont() const
@@ -160,7 +162,7 @@ void PainterCanvas::text(int x, int y, const QString &text, const CanvasFont &fo
     m_painter->translate(x, y);
     // Screen y grows downward, so a counter-clockwise turn is a negative QPainter angle.
     if (angle != 0)
-        m_painter->rotate(-angle);
+        m_painter->rotate(-double(angle));
     if (background)
         m_painter->fillRect(QRect(0, 0, fm.horizontalAdvance(text), fm.ascent() + fm.descent()), *background);
     m_painter->setFont(qf);

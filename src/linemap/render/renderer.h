@@ -1,19 +1,22 @@
 #pragma once
 
-// Drawing a stored line map: background, raster, lines with their labels, stations and
-// transfer stations, at any zoom factor, onto any Canvas.
+// Drawing a line map scene (mapscene.h): background, raster, lines with their labels,
+// stations and transfer stations, at any zoom factor, onto any Canvas.
 //
-// The caller loads the map's per-map tables first (Tdm1::LoadLineMapStations,
-// LoadLineMapStationPrefs, LoadLineMapMultiStationPrefs for the map id); the map-wide tables
-// (lines, sections, label settings, line colours, names) are read as they are. Drawing is
-// stateless: the tables are read without changing their sort orders or rows.
+// DrawScene draws the whole map in that order. The editor composes the same steps itself
+// from the layer functions, each of which draws one step onto a canvas at the settings'
+// zoom without clearing it. Drawing only reads the scene.
 
 #include "linemap/geometry/geometry.h"
 #include "linemap/prefs/linemapprefs.h"
 #include "linemap/render/canvas.h"
+#include "linemap/render/mapscene.h"
+#include "linemap/render/placement.h"
 
 #include <QImage>
 #include <QString>
+
+#include <optional>
 
 class QIODevice;
 
@@ -34,21 +37,82 @@ using TShowElements = unsigned;
 // What map output shows when it opens: everything but the raster.
 inline constexpr TShowElements kOutputShowElements = SHOW_IMAGE | SHOW_LINES | SHOW_STATIONS | SHOW_MULTIPLE_STATIONS;
 
+// How a scene is drawn.
+struct RenderSettings {
+    // Coordinates, widths, offsets and font sizes are multiplied by the zoom and rounded
+    // (halves to even) unless it is exactly 1.
+    double zoom = 1.0;
+    // The drawn (already zoomed) size; 0 takes the map's size at the zoom.
+    int width = 0, height = 0;
+    TShowElements show = kOutputShowElements;
+    // Replaces the map's own background picture when not empty.
+    QString backgroundImageFile;
+    bool operator==(const RenderSettings &) const = default;
+};
+
+// The size a scene is drawn at with these settings.
+QSize DrawnSize(const MapScene &scene, const RenderSettings &settings);
+
 struct DrawResult {
     bool ok = true;
     QString error; // why the background image could not be drawn
 };
 
-// Draws map `lineMapId` onto `canvas`, which is first resized to width × height (the already
-// zoomed size). `backgroundImageFile`, when not empty, replaces the map's own background image.
-// Coordinates, widths, offsets and font sizes are multiplied by `zoom` and rounded (halves to
-// even) unless zoom is exactly 1.
-// A background image that cannot be read ends the drawing with ok = false and the reader's
-// message; a file whose extension is not .bmp, .jpg, .jpeg or .gif is not drawn.
-// `openLineId` (the line open in the editor, −1 for none) leaves that line's station rows out.
-DrawResult DrawLineMap(const Tdm1 &dm, int lineMapId, const QString &backgroundImageFile, TShowElements show,
-                       const TLineMapPrefs &prefs, Canvas &canvas, double zoom, int width, int height,
-                       int openLineId = -1);
+// Draws the whole map onto `canvas`, which is first resized to the drawn size. A background
+// image that cannot be read ends the drawing with ok = false and the reader's message; a
+// file whose extension is not .bmp, .jpg, .jpeg or .gif is not drawn.
+DrawResult DrawScene(const MapScene &scene, const RenderSettings &settings, Canvas &canvas);
+
+// Which lines a layer takes.
+struct LineFilter {
+    enum Mode : quint8 { All, AllBut, Only };
+    Mode mode = All;
+    int lineId = -1;
+    static LineFilter all() { return {}; }
+    static LineFilter allBut(int lineId) { return {AllBut, lineId}; }
+    static LineFilter only(int lineId) { return {Only, lineId}; }
+    bool accepts(int id) const { return mode == All || ((mode == Only) == (id == lineId)); }
+};
+
+// --- the steps of the drawing ------------------------------------------------------------
+// The background colour over the drawn size, then (with SHOW_IMAGE) the picture at its own
+// pixel size, cut at the edges. Fails like DrawScene when the picture cannot be read.
+DrawResult drawBackground(const MapScene &scene, const RenderSettings &settings, Canvas &canvas);
+// The silver raster over the drawn size (none for a raster width below 1).
+void drawRaster(const MapScene &scene, const RenderSettings &settings, Canvas &canvas);
+// Every line's sections in its pen, in LineID order, leaving out `skipLineId`.
+void drawLines(const MapScene &scene, const RenderSettings &settings, Canvas &canvas, int skipLineId = -1);
+// The labels at the line ends.
+void drawLineLabels(const MapScene &scene, const RenderSettings &settings, Canvas &canvas,
+                    LineFilter which = LineFilter::all());
+// Stations and transfer stations as the settings' show bits ask, leaving out the rows of
+// `skipLineId` (the line open in the editor).
+void drawStations(const MapScene &scene, const RenderSettings &settings, Canvas &canvas, int skipLineId = -1);
+// One station row drawn as a single station: its circle and its resolved name.
+void drawSingleStation(const MapScene &scene, const RenderSettings &settings, Canvas &canvas, const StationRow &row);
+// Sections as strokes of one pen (map pixels and width, zoomed here).
+void drawSections(Canvas &canvas, const QList<SceneSection> &sections, TColor color, int width, double zoom);
+
+// --- which text is where ----------------------------------------------------------------
+struct SceneText {
+    enum Kind { LineLabel, StationName, TransferName };
+    Kind kind = LineLabel;
+    int lineId = 0;      // the labelled line; for station names the line whose row places it
+    int stationId = 0;   // station and transfer station names
+    bool atStart = true; // line labels: at the line's start or end
+    QString text;
+    CanvasFont font;
+    QColor color;
+    std::optional<QColor> background; // line labels are drawn on a box
+    TextPlacement place;
+};
+// The labels drawLineLabels draws, in drawing order.
+QList<SceneText> LineLabelTexts(const MapScene &scene, const RenderSettings &settings,
+                                LineFilter which = LineFilter::all());
+// The station and transfer station names drawStations draws, in drawing order.
+QList<SceneText> StationTexts(const MapScene &scene, const RenderSettings &settings, int skipLineId = -1);
+
+// --- drawing helpers ---------------------------------------------------------------------
 
 // The default colour of a line on a map: the map's LineColor when LineDefaultColor is off,
 // else the line's cdsLineGraphic colour, else the project's default line colour, else black.
@@ -64,20 +128,19 @@ void RotatedTextOut(Canvas &canvas, int x, int y, const QString &text, const Can
 void DrawParallelSymbol(Canvas &canvas, QPoint p1, QPoint p2, const QColor &fill, const QColor &outline,
                         int outlineWidth, int s);
 
-// The font of a preference record at a zoom factor (point size rounded when zoom is not 1).
+// The font of a preference record at a zoom factor (point size rounded when zoom is not 1,
+// and never above kMaxFontPoints).
 CanvasFont canvasFontOf(const TFontPrefs &font, double zoom);
 
-// Convenience: the map drawn into a new width × height image (RGB32). On a background image
-// error the image is null and `result` (if given) carries the message.
-QImage renderLineMapImage(const Tdm1 &dm, int lineMapId, const QString &backgroundImageFile, TShowElements show,
-                          const TLineMapPrefs &prefs, double zoom, int width, int height, DrawResult *result = nullptr);
-// The map as an SVG document written to `device` (or to the file `path`, atomically).
-DrawResult renderLineMapSvg(const Tdm1 &dm, int lineMapId, const QString &backgroundImageFile, TShowElements show,
-                            const TLineMapPrefs &prefs, double zoom, int width, int height, QIODevice *device);
-DrawResult renderLineMapSvg(const Tdm1 &dm, int lineMapId, const QString &backgroundImageFile, TShowElements show,
-                            const TLineMapPrefs &prefs, double zoom, int width, int height, const QString &path);
-// The map as a one-page PDF of width × height pixels at 96 dpi, written atomically to `path`.
-DrawResult renderLineMapPdf(const Tdm1 &dm, int lineMapId, const QString &backgroundImageFile, TShowElements show,
-                            const TLineMapPrefs &prefs, double zoom, int width, int height, const QString &path);
+// --- whole maps into images and files ----------------------------------------------------
+// The scene drawn into a new image of the drawn size (RGB32). On a background image error
+// the image is null and `result` (if given) carries the message.
+QImage RenderSceneImage(const MapScene &scene, const RenderSettings &settings, DrawResult *result = nullptr);
+// The scene as an SVG document titled with the map's name, written to `device` (or to the
+// file `path`, atomically).
+DrawResult RenderSceneSvg(const MapScene &scene, const RenderSettings &settings, QIODevice *device);
+DrawResult RenderSceneSvg(const MapScene &scene, const RenderSettings &settings, const QString &path);
+// The scene as a one-page PDF of the drawn size at 96 dpi, written atomically to `path`.
+DrawResult RenderScenePdf(const MapScene &scene, const RenderSettings &settings, const QString &path);
 
 } // namespace corvetta

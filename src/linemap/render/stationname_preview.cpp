@@ -2,9 +2,8 @@
 
 #include "linemap/geometry/geometry.h"
 #include "linemap/render/canvas.h"
+#include "linemap/render/mapscene.h"
 #include "linemap/render/renderer.h"
-#include "storage/prompts.h"
-#include "storage/tdm1.h"
 
 #include <QPainter>
 #include <QPoint>
@@ -44,46 +43,27 @@ QImage DrawStationNamePreview(const TLineMapPrefs &prefs, TAlignment cls, int si
     const QPoint first = from + (to - from) / 3;
     const QPoint second = from + (to - from) * 2 / 3;
 
-    ScriptedPrompts quiet;
-    Tdm1 sample(&quiet);
-    const int mapId = 1, lineId = 1;
-    sample.cdsStations.appendValues({{"ID", 1}, {"Station", QStringLiteral("Park Avenue")}});
-    sample.cdsStations.appendValues({{"ID", 2}, {"Station", QStringLiteral("Central Station")}});
-    sample.cdsLines.appendValues({{"ID", lineId}, {"Line", QStringLiteral("1")}});
-    sample.cdsLineMapLines.appendValues({{"LineMapID", mapId},
-                                         {"LineID", lineId},
-                                         {"DefaultColor", false},
-                                         {"ColorRed", colorRed(prefs.LineColor)},
-                                         {"ColorGreen", colorGreen(prefs.LineColor)},
-                                         {"ColorBlue", colorBlue(prefs.LineColor)},
-                                         {"DefaultWidth", true},
-                                         {"DrawWidth", prefs.LineDrawWidth},
-                                         {"VehicleDefaultColor", true}});
-    sample.cdsLineMapLineSections.appendValues({{"LineMapID", mapId},
-                                                {"LineID", lineId},
-                                                {"SectionID", 1},
-                                                {"GroupID", 1},
-                                                {"LineDirection", 0},
-                                                {"StartX", from.x()},
-                                                {"StartY", from.y()},
-                                                {"EndX", to.x()},
-                                                {"EndY", to.y()},
-                                                {"Degree", DirectionOf(from.x(), from.y(), to.x(), to.y())}});
-    // The sample line has no label.
-    sample.cdsLineMapLineTextVisible.appendValues(
-        {{"LineMapID", mapId}, {"LineID", lineId}, {"Start", false}, {"End", false}, {"Other", false}});
-    int stationId = 1;
-    for (const QPoint &p : {first, second})
-        sample.cdsLineMapStations.appendValues(
-            {{"LineID", lineId}, {"LineSectionID", 1}, {"StationID", stationId++}, {"XPos", p.x()}, {"YPos", p.y()}});
+    // A map of one line in the map's line colour and width, without labels, with two stations.
+    TLineMapPrefs samplePrefs = prefs;
+    samplePrefs.LineTextPosStart = samplePrefs.LineTextPosEnd = false;
+    MapScene scene(samplePrefs);
+    const int lineId = 1;
+    scene.setLineSections(lineId,
+                          {{1, from.x(), from.y(), to.x(), to.y(), DirectionOf(from.x(), from.y(), to.x(), to.y())}});
+    scene.setLineStyle(lineId, prefs.LineColor, prefs.LineDrawWidth);
+    scene.setStationName(1, QStringLiteral("Park Avenue"));
+    scene.setStationName(2, QStringLiteral("Central Station"));
+    scene.setLineStations(lineId, {{lineId, 1, 1, first.x(), first.y()}, {lineId, 1, 2, second.x(), second.y()}});
 
     QImage image(size, size, QImage::Format_RGB32);
     image.fill(toQColor(prefs.BackgroundColor));
     QPainter painter(&image);
     painter.translate(-o, -o);
     PainterCanvas canvas(painter, QSize(size + o, size + o));
-    DrawLineMap(sample, mapId, QString(), SHOW_RASTER | SHOW_LINES | SHOW_STATIONS, prefs, canvas, 1.0, size + o,
-                size + o);
+    RenderSettings settings;
+    settings.width = settings.height = size + o;
+    settings.show = SHOW_RASTER | SHOW_LINES | SHOW_STATIONS;
+    DrawScene(scene, settings, canvas);
     painter.end();
     return image;
 }

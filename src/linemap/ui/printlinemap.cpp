@@ -85,7 +85,7 @@ QFont footerFont()
 
 } // namespace
 
-TfmPrintLineMap::TfmPrintLineMap(Tdm1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
+TfmPrintLineMap::TfmPrintLineMap(Tdm1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm), m_rows(dm)
 {
     setObjectName(QStringLiteral("fmPrintLineMap"));
     setWindowTitle(QStringLiteral("Line map output"));
@@ -247,11 +247,12 @@ bool TfmPrintLineMap::openForMap(const QString &mapName)
         return false;
     }
     QString error;
-    if (!prepareMapForOutput(m_dm, id, m_prefs, &error)) {
+    if (!prepareMapForOutput(m_dm, id, m_prefs, m_rows, &error)) {
         prompts->information(error);
         return false;
     }
     m_mapId = id;
+    m_scene = MapScene::build(m_dm, id, m_prefs, m_rows);
 
     // The user's choices of earlier openings; the signals only store what is shown.
     const OutputChoices kept = choices();
@@ -375,15 +376,14 @@ QString TfmPrintLineMap::replacementImage() const
 
 bool TfmPrintLineMap::drawPreview()
 {
-    if (m_mapId < 0)
+    if (m_mapId < 0 || !m_scene)
         return false;
     MapRenderOptions options;
     options.size = m_size;
     options.show = choices().show;
     options.backgroundImage = replacementImage();
     DrawResult result;
-    const QImage image = renderLineMapImage(m_dm, m_mapId, options.backgroundImage, options.show, m_prefs, m_size.zoom,
-                                            m_size.width, m_size.height, &result);
+    const QImage image = RenderSceneImage(*m_scene, options.settings(), &result);
     if (!result.ok || image.isNull()) {
         // The preview the user had stays, and so does what it was drawn with.
         m_dm.prompts()->information(result.error.isEmpty() ? QStringLiteral("The line map could not be drawn.")
@@ -453,7 +453,7 @@ void TfmPrintLineMap::tbSaveClick()
     case OutputFormat::Svg:
     case OutputFormat::Pdf:
         // Vector formats are drawn afresh, exactly as the preview was.
-        ok = writeMapFile(m_dm, m_mapId, m_prefs, m_drawn, path, &error);
+        ok = m_scene && writeMapFile(*m_scene, m_drawn, path, &error);
         break;
     default:
         ok = writeMapImage(m_preview, path, &error);

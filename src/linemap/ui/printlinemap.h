@@ -1,9 +1,13 @@
 #pragma once
 
 #include "linemap/output/mapexport.h"
+#include "linemap/render/mapscene.h"
+#include "storage/maprows.h"
 
 #include <QDialog>
 #include <QImage>
+
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -73,10 +77,12 @@ private:
     QString replacementImage() const;
 
     Tdm1 &m_dm;
-    int m_mapId = -1;              // AktLineMapID
-    TLineMapPrefs m_prefs;         // AktMapPrefs
-    ZoomedSize m_size{-1, -1, -1}; // ActZoomFactor, ActMapWidth, ActMapHeight
-    MapRenderOptions m_drawn;      // how the preview was drawn
+    int m_mapId = -1;                // AktLineMapID
+    TLineMapPrefs m_prefs;           // AktMapPrefs
+    MapRows m_rows;                  // the map's own station and text rows
+    std::optional<MapScene> m_scene; // what the preview draws
+    ZoomedSize m_size{-1, -1, -1};   // ActZoomFactor, ActMapWidth, ActMapHeight
+    MapRenderOptions m_drawn;        // how the preview was drawn
     QImage m_preview;
     bool m_hasPreview = false;
     bool m_inEntry = false; // a message box of an entry is open

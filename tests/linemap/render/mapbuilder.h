@@ -1,6 +1,7 @@
 #pragma once
 
 #include "linemap/geometry/geometry.h"
+#include "storage/maprows.h"
 #include "storage/tdm1.h"
 
 #include <QColor>
@@ -11,11 +12,13 @@
 
 namespace corvetta::test {
 
-// Fills the tables of one line map from points, as the editor would have stored them.
+// Fills the tables of one line map from points, as the editor would have stored them: the
+// map-wide tables in the data module, the map's own rows in `rows`.
 struct MapBuilder {
     Tdm1 &dm;
     int mapId = 1;
     QHash<int, QList<QPoint>> points; // line → its section end points in order
+    MapRows rows{dm};
 
     void station(int id, const QString &name) { dm.cdsStations.appendValues({{"ID", id}, {"Station", name}}); }
 
@@ -63,7 +66,7 @@ struct MapBuilder {
                 section = i;
                 break;
             }
-        dm.cdsLineMapStations.appendValues(
+        rows.stations.appendValues(
             {{"LineID", lineId}, {"LineSectionID", section}, {"StationID", stationId}, {"XPos", x}, {"YPos", y}});
     }
 

@@ -27,12 +27,28 @@ TLineMapPrefs basePrefs()
     return p;
 }
 
-QList<Call> draw(const Tdm1 &dm, const TLineMapPrefs &prefs, double zoom = 1.0,
+MapScene sceneOf(const test::MapBuilder &map, const TLineMapPrefs &prefs)
+{
+    return MapScene::build(map.dm, map.mapId, prefs, map.rows);
+}
+
+RenderSettings settings(double zoom, TShowElements show, int width = 0, int height = 0,
+                        const QString &background = QString())
+{
+    RenderSettings s;
+    s.zoom = zoom;
+    s.show = show;
+    s.width = width;
+    s.height = height;
+    s.backgroundImageFile = background;
+    return s;
+}
+
+QList<Call> draw(const test::MapBuilder &map, const TLineMapPrefs &prefs, double zoom = 1.0,
                  TShowElements show = SHOW_LINES | SHOW_STATIONS | SHOW_MULTIPLE_STATIONS)
 {
     RecordingCanvas canvas;
-    const int w = int(std::nearbyint(prefs.Width * zoom)), h = int(std::nearbyint(prefs.Height * zoom));
-    const DrawResult r = DrawLineMap(dm, 1, QString(), show, prefs, canvas, zoom, w, h);
+    const DrawResult r = DrawScene(sceneOf(map, prefs), settings(zoom, show), canvas);
     if (!r.ok)
         qWarning() << r.error;
     return canvas.calls;
@@ -121,7 +137,7 @@ void TestRenderer::stationCircle()
     TLineMapPrefs prefs = basePrefs();
     prefs.LineDrawWidth = drawWidth;
 
-    const QList<Call> ellipses = only(draw(f.dm, prefs, zoom), Kind::Ellipse);
+    const QList<Call> ellipses = only(draw(map, prefs, zoom), Kind::Ellipse);
     QCOMPARE(ellipses.size(), 1);
     const Call &c = ellipses[0];
     const int x = int(std::nearbyint(100 * zoom));
@@ -143,7 +159,7 @@ void TestRenderer::withoutTransferStations()
     map.line(2, QStringLiteral("2"), {{0, 120}, {300, 120}});
     map.place(2, 1, 100, 120);
     map.place(1, 1, 100, 100);
-    const QList<Call> calls = draw(f.dm, basePrefs(), 1.0, SHOW_STATIONS);
+    const QList<Call> calls = draw(map, basePrefs(), 1.0, SHOW_STATIONS);
     const QList<Call> ellipses = only(calls, Kind::Ellipse);
     QCOMPARE(ellipses.size(), 2);
     QCOMPARE(QPoint(ellipses[0].x1, ellipses[0].y1), QPoint(97, 97)); // line 1 comes first
@@ -153,10 +169,10 @@ void TestRenderer::withoutTransferStations()
     QVERIFY(only(calls, Kind::Line).isEmpty());
 
     // Single stations are drawn only with "Stations" on when transfer stations are shown.
-    f.dm.cdsLineMapStations.clear();
+    map.rows.stations.clear();
     map.place(1, 1, 100, 100);
-    QVERIFY(only(draw(f.dm, basePrefs(), 1.0, SHOW_MULTIPLE_STATIONS), Kind::Ellipse).isEmpty());
-    QCOMPARE(only(draw(f.dm, basePrefs(), 1.0, SHOW_MULTIPLE_STATIONS | SHOW_STATIONS), Kind::Ellipse).size(), 1);
+    QVERIFY(only(draw(map, basePrefs(), 1.0, SHOW_MULTIPLE_STATIONS), Kind::Ellipse).isEmpty());
+    QCOMPARE(only(draw(map, basePrefs(), 1.0, SHOW_MULTIPLE_STATIONS | SHOW_STATIONS), Kind::Ellipse).size(), 1);
 }
 
 void TestRenderer::pointTransferLooksOrdinary()
@@ -177,7 +193,7 @@ void TestRenderer::pointTransferLooksOrdinary()
         if (both)
             map.place(1, 5, 100, 100);
         map.place(2, 5, 100, 100);
-        (both ? asTransfer : asSingle) = draw(f.dm, prefs);
+        (both ? asTransfer : asSingle) = draw(map, prefs);
     }
     QCOMPARE(asTransfer.size(), asSingle.size());
     for (int i = 0; i < asTransfer.size(); ++i)
@@ -201,7 +217,7 @@ void TestRenderer::pointTransferSymbol()
     map.place(2, 5, 100, 100);
     TLineMapPrefs prefs = basePrefs();
 
-    QList<Call> calls = draw(f.dm, prefs);
+    QList<Call> calls = draw(map, prefs);
     QCOMPARE(only(calls, Kind::Ellipse).size(), 0);
     QList<Call> rects = only(calls, Kind::Rectangle);
     QCOMPARE(rects.size(), 2); // background, symbol
@@ -210,7 +226,7 @@ void TestRenderer::pointTransferSymbol()
     QCOMPARE(texts(calls, false).at(0).font.pointSize, 9); // the transfer font
 
     prefs.MultiStationRoundSelfPos = true; // round, but named like a transfer station in the station font
-    calls = draw(f.dm, prefs);
+    calls = draw(map, prefs);
     QCOMPARE(only(calls, Kind::Ellipse).size(), 1);
     QCOMPARE(texts(calls, false).at(0).font.pointSize, 8);
     QCOMPARE(texts(calls, false).at(0).x1, 103 + 1); // right of the symbol, top edges aligned
@@ -236,7 +252,7 @@ void TestRenderer::parallelBarOrRectangle()
     map.place(2, 4, 100, 60);
     TLineMapPrefs prefs = basePrefs();
     prefs.MultiStationRoundParallel = roundParallel;
-    const QList<Call> calls = draw(f.dm, prefs, 1.0, SHOW_STATIONS | SHOW_MULTIPLE_STATIONS);
+    const QList<Call> calls = draw(map, prefs, 1.0, SHOW_STATIONS | SHOW_MULTIPLE_STATIONS);
     const QList<Call> rects = only(calls, Kind::Rectangle);
     const QList<Call> names = texts(calls, false);
     QCOMPARE(names.size(), 1);
@@ -281,7 +297,7 @@ void TestRenderer::diagonalBarStaysSquareWhenZoomed()
     map.place(2, 4, 120, 130);
     TLineMapPrefs prefs = basePrefs();
     prefs.MultiStationRoundParallel = true;
-    const QList<Call> ellipses = only(draw(f.dm, prefs, 0.35, SHOW_MULTIPLE_STATIONS), Kind::Ellipse);
+    const QList<Call> ellipses = only(draw(map, prefs, 0.35, SHOW_MULTIPLE_STATIONS), Kind::Ellipse);
     QCOMPARE(ellipses.size(), 2);
     QCOMPARE(QPoint(ellipses[0].x1, ellipses[0].y1), QPoint(35, 38)); // size 1: the box starts at the centre
     QCOMPARE(QPoint(ellipses[1].x1, ellipses[1].y1), QPoint(42, 45));
@@ -321,17 +337,17 @@ void TestRenderer::stationNamePlacement()
     StepOf(degree, sx, sy);
     map.line(1, QStringLiteral("1"), {{200 - 100 * sx, 150 - 100 * sy}, {200 + 100 * sx, 150 + 100 * sy}});
     map.place(1, 1, 200, 150);
-    f.dm.cdsLineMapIndividualStationPrefs.appendValues({{"LineID", 1},
-                                                        {"IDType", 0},
-                                                        {"IDValue", 1},
-                                                        {"Position", position},
-                                                        {"OffsetX", 0},
-                                                        {"OffsetY", 0},
-                                                        {"TextDirection", align},
-                                                        {"Rotation", rotation}});
+    map.rows.stationPrefs.appendValues({{"LineID", 1},
+                                        {"IDType", 0},
+                                        {"IDValue", 1},
+                                        {"Position", position},
+                                        {"OffsetX", 0},
+                                        {"OffsetY", 0},
+                                        {"TextDirection", align},
+                                        {"Rotation", rotation}});
     TLineMapPrefs prefs = basePrefs();
     prefs.LineDrawWidth = 6;
-    const QList<Call> names = texts(draw(f.dm, prefs), false);
+    const QList<Call> names = texts(draw(map, prefs), false);
     QCOMPARE(names.size(), 1);
     const QSize ext = Canvas::textExtent(QStringLiteral("Rathaus"), canvasFontOf(prefs.StationFont, 1.0));
     const int W = ext.width(), H = ext.height(), h2 = H / 2, L = 3, X = 200, Y = 150;
@@ -379,15 +395,15 @@ void TestRenderer::transferNamePlacement()
     map.place(1, 9, 100, 100);
     map.place(2, 9, 140, 120);
     // The station's own row wins over the map's settings (given with offsets to show that).
-    f.dm.cdsLineMapIndividualMultiStationPrefs.appendValues({{"StationID", 9},
-                                                             {"Position", position},
-                                                             {"OffsetX", 0},
-                                                             {"OffsetY", 0},
-                                                             {"TextDirection", align},
-                                                             {"Rotation", rotation}});
+    map.rows.multiStationPrefs.appendValues({{"StationID", 9},
+                                             {"Position", position},
+                                             {"OffsetX", 0},
+                                             {"OffsetY", 0},
+                                             {"TextDirection", align},
+                                             {"Rotation", rotation}});
     TLineMapPrefs prefs = basePrefs();
     prefs.MultiStationOffsetX = prefs.MultiStationOffsetY = 50;
-    const QList<Call> names = texts(draw(f.dm, prefs, 1.0, SHOW_MULTIPLE_STATIONS), false);
+    const QList<Call> names = texts(draw(map, prefs, 1.0, SHOW_MULTIPLE_STATIONS), false);
     QCOMPARE(names.size(), 1);
     const QSize ext = Canvas::textExtent(QStringLiteral("Bahnhof"), canvasFontOf(prefs.MultiStationFont, 1.0));
     const int W = ext.width(), H = ext.height(), bx1 = 97, by1 = 97, bx2 = 143, by2 = 123;
@@ -433,7 +449,7 @@ void TestRenderer::labelVisibility()
     prefs.LineTextPosStart = mapStart;
     prefs.LineTextPosEnd = mapEnd;
     prefs.LineTextPosOther = true; // never drawn
-    const QList<Call> boxes = texts(draw(f.dm, prefs), true);
+    const QList<Call> boxes = texts(draw(map, prefs), true);
     QCOMPARE(boxes.size(), labels);
     for (const Call &c : boxes)
         QCOMPARE(c.text, QStringLiteral(" S3 "));
@@ -464,7 +480,7 @@ void TestRenderer::labelGapIsNotZoomed()
     prefs.LineTextPosStart = prefs.LineTextPosEnd = true;
     prefs.LineTextDistance = 10;
     prefs.LineTextFont = {QStringLiteral("Arial"), 8};
-    const QList<Call> boxes = texts(draw(f.dm, prefs, 2.0), true);
+    const QList<Call> boxes = texts(draw(map, prefs, 2.0), true);
     QCOMPARE(boxes.size(), 2);
     QCOMPARE(boxes[0].font.pointSize, 16);
     const QSize ext = Canvas::textExtent(QStringLiteral(" S3 "), boxes[0].font);
@@ -503,7 +519,7 @@ void TestRenderer::labelColours()
     prefs.LineTextDefaultColor = true;
     prefs.LineTextDefaultBackgroundColor = false;
     prefs.LineTextBackgroundColor = colorFromRgb(255, 255, 0);
-    const QList<Call> boxes = texts(draw(f.dm, prefs, 0.5), true);
+    const QList<Call> boxes = texts(draw(map, prefs, 0.5), true);
     QCOMPARE(boxes.size(), 2);
     QCOMPARE(boxes[0].color, QColor(200, 0, 0));
     QCOMPARE(boxes[0].fill, QColor(255, 255, 0));
@@ -519,7 +535,7 @@ void TestRenderer::labelColours()
     // With the map's single line colour every line and label takes it.
     prefs.LineDefaultColor = false;
     prefs.LineColor = colorFromRgb(1, 2, 3);
-    const QList<Call> calls = draw(f.dm, prefs);
+    const QList<Call> calls = draw(map, prefs);
     for (const Call &c : only(calls, Kind::Line))
         QCOMPARE(c.color, QColor(1, 2, 3));
     QCOMPARE(GetLineColor(f.dm, prefs, 1), colorFromRgb(1, 2, 3));
@@ -547,7 +563,7 @@ void TestRenderer::linesAndRaster()
     prefs.LineRasterWidth = 20;
     prefs.LineDrawWidth = 5;
 
-    QList<Call> calls = draw(f.dm, prefs, 1.0, SHOW_RASTER | SHOW_LINES);
+    QList<Call> calls = draw(map, prefs, 1.0, SHOW_RASTER | SHOW_LINES);
     QList<Call> lines = only(calls, Kind::Line);
     // Raster: x = 0, 20, …, 100 and y = 0, 20, 40, 60, silver; then line 1, then line 2.
     QCOMPARE(lines.size(), 6 + 4 + 1 + 2);
@@ -561,7 +577,7 @@ void TestRenderer::linesAndRaster()
     QCOMPARE(lines[12].penWidth, 5);
 
     // Zoomed: raster positions are rounded from the unrounded spacing, widths are zoomed.
-    calls = draw(f.dm, prefs, 1.5, SHOW_RASTER | SHOW_LINES);
+    calls = draw(map, prefs, 1.5, SHOW_RASTER | SHOW_LINES);
     lines = only(calls, Kind::Line);
     QCOMPARE(lines[1].x1, 30);
     QCOMPARE(lines[10].penWidth, 14); // round(13.5) = 14
@@ -569,7 +585,7 @@ void TestRenderer::linesAndRaster()
 
     // A raster spacing of 0 draws no raster.
     prefs.LineRasterWidth = 0;
-    QCOMPARE(only(draw(f.dm, prefs, 1.0, SHOW_RASTER), Kind::Line).size(), 0);
+    QCOMPARE(only(draw(map, prefs, 1.0, SHOW_RASTER), Kind::Line).size(), 0);
 }
 
 void TestRenderer::backgroundImage()
@@ -589,33 +605,36 @@ void TestRenderer::backgroundImage()
     prefs.BackgroundImage = f.path(QStringLiteral("big.BMP"));
 
     DrawResult r;
+    const auto render = [&](const QString &file, TShowElements show, double zoom, int w, int h) {
+        return RenderSceneImage(MapScene(prefs), settings(zoom, show, w, h, file), &r);
+    };
     // At zoom 2 the image keeps its own size and is cut at the map's edges.
-    QImage out = renderLineMapImage(f.dm, 1, QString(), SHOW_IMAGE, prefs, 2.0, 200, 160, &r);
+    QImage out = render(QString(), SHOW_IMAGE, 2.0, 200, 160);
     QVERIFY(r.ok);
     QCOMPARE(out.size(), QSize(200, 160));
     QCOMPARE(out.pixelColor(0, 0), QColor(0, 0, 255));
     QCOMPARE(out.pixelColor(199, 159), QColor(255, 0, 0));
     RecordingCanvas rec;
-    QVERIFY(DrawLineMap(f.dm, 1, QString(), SHOW_IMAGE, prefs, rec, 2.0, 200, 160).ok);
+    QVERIFY(DrawScene(MapScene(prefs), settings(2.0, SHOW_IMAGE, 200, 160), rec).ok);
     QCOMPARE(only(rec.calls, Kind::Image).at(0).imageSize, QSize(300, 200));
 
     // A larger map than the image: the rest keeps the background colour.
-    out = renderLineMapImage(f.dm, 1, QString(), SHOW_IMAGE, prefs, 4.0, 400, 320, &r);
+    out = render(QString(), SHOW_IMAGE, 4.0, 400, 320);
     QCOMPARE(out.pixelColor(299, 199), QColor(255, 0, 0));
     QCOMPARE(out.pixelColor(300, 200), QColor(0, 255, 0));
 
     // The image is drawn only with SHOW_IMAGE; a given file replaces the map's own.
-    out = renderLineMapImage(f.dm, 1, QString(), SHOW_LINES, prefs, 1.0, 100, 80);
+    out = render(QString(), SHOW_LINES, 1.0, 100, 80);
     QCOMPARE(out.pixelColor(50, 50), QColor(0, 255, 0));
-    out = renderLineMapImage(f.dm, 1, f.path(QStringLiteral("big.jpeg")), SHOW_IMAGE, prefs, 1.0, 100, 80, &r);
+    out = render(f.path(QStringLiteral("big.jpeg")), SHOW_IMAGE, 1.0, 100, 80);
     QVERIFY(r.ok);
     QVERIFY(qAbs(out.pixelColor(50, 50).red() - 255) < 8);
     // Switched off, the map's image is not drawn, the given one is.
     prefs.BackgroundImageOn = false;
-    out = renderLineMapImage(f.dm, 1, QString(), SHOW_IMAGE, prefs, 1.0, 100, 80);
+    out = render(QString(), SHOW_IMAGE, 1.0, 100, 80);
     QCOMPARE(out.pixelColor(50, 50), QColor(0, 255, 0));
     // Any other extension draws nothing, without complaint.
-    out = renderLineMapImage(f.dm, 1, f.path(QStringLiteral("big.png")), SHOW_IMAGE, prefs, 1.0, 100, 80, &r);
+    out = render(f.path(QStringLiteral("big.png")), SHOW_IMAGE, 1.0, 100, 80);
     QVERIFY(r.ok);
     QCOMPARE(out.pixelColor(50, 50), QColor(0, 255, 0));
 }
@@ -631,7 +650,8 @@ void TestRenderer::backgroundImageErrors()
     for (const QString &name :
          {QStringLiteral("broken.jpg"), QStringLiteral("missing.bmp"), QStringLiteral("really_png.gif")}) {
         DrawResult r;
-        const QImage out = renderLineMapImage(f.dm, 1, f.path(name), SHOW_IMAGE | SHOW_LINES, prefs, 1.0, 50, 50, &r);
+        const QImage out =
+            RenderSceneImage(MapScene(prefs), settings(1.0, SHOW_IMAGE | SHOW_LINES, 50, 50, f.path(name)), &r);
         QVERIFY2(!r.ok, qPrintable(name));
         QVERIFY(r.error.contains(name));
         QVERIFY(out.isNull());
@@ -647,22 +667,24 @@ void TestRenderer::tablesLeftAsFound()
     map.line(2, QStringLiteral("2"), {{0, 120}, {300, 120}});
     map.place(2, 1, 100, 120);
     map.place(1, 1, 100, 100);
-    QVERIFY(f.dm.cdsLineMapStations.setSortOrder(QStringLiteral("idxLineStation")));
+    QVERIFY(map.rows.stations.setSortOrder(QStringLiteral("idxLineStation")));
     QVERIFY(f.dm.cdsLineMapLineSections.setSortOrder(QStringLiteral("idxLineID")));
     const QList<Row> before = [&] {
         QList<Row> rows;
-        for (int r = 0; r < f.dm.cdsLineMapStations.rowCount(); ++r)
-            rows.append(f.dm.cdsLineMapStations.row(r));
+        for (int r = 0; r < map.rows.stations.rowCount(); ++r)
+            rows.append(map.rows.stations.row(r));
         return rows;
     }();
-    const QList<Call> first = draw(f.dm, basePrefs(), 1.0, SHOW_LINES | SHOW_MULTIPLE_STATIONS);
-    QCOMPARE(f.dm.cdsLineMapStations.sortOrder(), QStringLiteral("idxLineStation"));
+    const QList<Call> first = draw(map, basePrefs(), 1.0, SHOW_LINES | SHOW_MULTIPLE_STATIONS);
+    QCOMPARE(map.rows.stations.sortOrder(), QStringLiteral("idxLineStation"));
     QCOMPARE(f.dm.cdsLineMapLineSections.sortOrder(), QStringLiteral("idxLineID"));
     QCOMPARE(f.dm.cdsLineMapLines.sortOrder(), QString());
     for (int r = 0; r < before.size(); ++r)
-        QCOMPARE(f.dm.cdsLineMapStations.row(r), before[r]);
+        QCOMPARE(map.rows.stations.row(r), before[r]);
+    // The data module's own per-map table is not where a map's rows come from.
+    QVERIFY(f.dm.cdsLineMapStations.isEmpty());
     // A second drawing is the same: nothing is carried over between calls.
-    const QList<Call> second = draw(f.dm, basePrefs(), 1.0, SHOW_LINES | SHOW_MULTIPLE_STATIONS);
+    const QList<Call> second = draw(map, basePrefs(), 1.0, SHOW_LINES | SHOW_MULTIPLE_STATIONS);
     QCOMPARE(first.size(), second.size());
     for (int i = 0; i < first.size(); ++i)
         QVERIFY(sameCall(first[i], second[i]));
@@ -677,16 +699,16 @@ void TestRenderer::svgAndPdf()
     map.place(1, 1, 100, 100);
     const TLineMapPrefs prefs = basePrefs();
     const QString svg = f.path(QStringLiteral("map.svg")), pdf = f.path(QStringLiteral("map.pdf"));
-    QVERIFY(renderLineMapSvg(f.dm, 1, QString(), kOutputShowElements, prefs, 1.0, 400, 300, svg).ok);
+    const MapScene scene = sceneOf(map, prefs);
+    QVERIFY(RenderSceneSvg(scene, settings(1.0, kOutputShowElements), svg).ok);
     const QByteArray svgText = f.read(QStringLiteral("map.svg"));
     QVERIFY(svgText.contains("<svg"));
     QVERIFY(svgText.contains("Markt"));
-    QVERIFY(renderLineMapPdf(f.dm, 1, QString(), kOutputShowElements, prefs, 1.0, 400, 300, pdf).ok);
+    QVERIFY(RenderScenePdf(scene, settings(1.0, kOutputShowElements), pdf).ok);
     QVERIFY(f.read(QStringLiteral("map.pdf")).startsWith("%PDF"));
     // A place that cannot be written is reported, not passed over.
-    QVERIFY(!renderLineMapPdf(f.dm, 1, QString(), kOutputShowElements, prefs, 1.0, 400, 300,
-                              f.path(QStringLiteral("no/such/dir/map.pdf")))
-                 .ok);
+    QVERIFY(
+        !RenderScenePdf(scene, settings(1.0, kOutputShowElements), f.path(QStringLiteral("no/such/dir/map.pdf"))).ok);
 }
 
 namespace {
@@ -756,7 +778,7 @@ void TestRenderer::referencePicture()
     buildTown(map, prefs);
     DrawResult r;
     const QImage actual =
-        renderLineMapImage(f.dm, 1, QString(), kOutputShowElements | SHOW_RASTER, prefs, 1.5, 600, 450, &r);
+        RenderSceneImage(sceneOf(map, prefs), settings(1.5, kOutputShowElements | SHOW_RASTER, 600, 450), &r);
     QVERIFY(r.ok);
     const QString referencePath = test::testSourceDir() + QStringLiteral("/linemap/render/reference_town.png");
     const QString actualPath = QCoreApplication::applicationDirPath() + QStringLiteral("/reference_town_actual.png");

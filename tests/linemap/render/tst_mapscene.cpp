@@ -1,0 +1,327 @@
+#include "linemap/render/mapscene.h"
+#include "linemap/render/renderer.h"
+#include "mapbuilder.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace corvetta;
+using Kind = RecordingCanvas::Kind;
+using Call = RecordingCanvas::Call;
+
+namespace {
+
+TLineMapPrefs basePrefs()
+{
+    TLineMapPrefs p;
+    p.Width = 400;
+    p.Height = 300;
+    p.LineDrawWidth = 6;
+    p.LineTextPosStart = p.LineTextPosEnd = true;
+    p.StationFont = {QStringLiteral("Arial"), 8};
+    p.MultiStationFont = {QStringLiteral("Arial"), 9, 1, true};
+    for (auto &d : p.aStationDirectionPrefs)
+        d = {ABOVE, 0, 0, DIRTOP, 0};
+    return p;
+}
+
+// Two horizontal lines: U1 (red) with stations 1 and 2, U2 (blue) with station 2 below U1's.
+struct TwoLines {
+    test::Fixture f;
+    test::MapBuilder map{f.dm};
+    TwoLines()
+    {
+        map.station(1, QStringLiteral("Anger"));
+        map.station(2, QStringLiteral("Bahnhof"));
+        map.station(3, QStringLiteral("Chaussee"));
+        map.line(1, QStringLiteral("U1"), {{40, 100}, {200, 100}, {300, 200}}, QColor(200, 0, 0));
+        map.line(2, QStringLiteral("U2"), {{40, 140}, {360, 140}}, QColor(0, 0, 200));
+        map.line(3, QStringLiteral("U3"), {}, QColor(0, 150, 0)); // drawn nowhere yet
+        map.place(1, 1, 80, 100);
+        map.place(1, 2, 160, 100);
+        map.place(2, 2, 160, 140);
+    }
+    MapScene scene(const TLineMapPrefs &prefs = basePrefs()) const
+    {
+        return MapScene::build(map.dm, map.mapId, prefs, map.rows);
+    }
+};
+
+QList<Call> record(const std::function<void(Canvas &)> &paint)
+{
+    RecordingCanvas canvas;
+    paint(canvas);
+    return canvas.calls;
+}
+
+QList<QLine> strokes(const QList<Call> &calls)
+{
+    QList<QLine> out;
+    for (const Call &c : calls)
+        if (c.kind == Kind::Line)
+            out.append(QLine(c.x1, c.y1, c.x2, c.y2));
+    return out;
+}
+
+const SceneText *nameOf(const QList<SceneText> &texts, int stationId)
+{
+    for (const SceneText &t : texts)
+        if (t.stationId == stationId)
+            return &t;
+    return nullptr;
+}
+
+} // namespace
+
+class TestMapScene : public QObject {
+    Q_OBJECT
+
+private slots:
+    void builtFromTablesAndOwnRows();
+    void layersComposeTheWholeDrawing();
+    void layersLeaveOutTheOpenLine();
+    void workingCopyOfSections();
+    void workingCopyOfStationsAndTexts();
+    void labelsReloadAndStyle();
+    void textsAreWhereTheyAreDrawn();
+    void backgroundDecodedOnce();
+};
+
+void TestMapScene::builtFromTablesAndOwnRows()
+{
+    TwoLines t;
+    // Rows in the data module's own per-map table belong to no open map and are not drawn.
+    t.f.dm.cdsLineMapStations.appendValues(
+        {{"LineID", 1}, {"LineSectionID", 1}, {"StationID", 3}, {"XPos", 60}, {"YPos", 100}});
+    const MapScene scene = t.scene();
+    QCOMPARE(scene.lines().size(), 3);
+    const SceneLine &u1 = scene.lines().at(0);
+    QCOMPARE(u1.LineID, 1);
+    QCOMPARE(u1.name, QStringLiteral("U1"));
+    QCOMPARE(u1.color, colorFromRgb(200, 0, 0));
+    QCOMPARE(u1.width, 6);
+    QCOMPARE(u1.sections.size(), 2);
+    QCOMPARE(u1.sections.at(1), (SceneSection{2, 200, 100, 300, 200, 135}));
+    QVERIFY(u1.label.start && u1.label.end);
+    QCOMPARE(u1.label.textColor, colorFromRgb(200, 0, 0)); // the map says: in the line's colour
+    QCOMPARE(u1.label.boxColor, colorFromRgb(255, 255, 255));
+    QVERIFY(scene.line(3)->sections.isEmpty());
+    QCOMPARE(scene.line(4), nullptr);
+
+    const QList<StationRow> rows = scene.stationRows();
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.at(0).StationID, 1);
+    QCOMPARE(rows.at(1).LineID, 1); // station 2: line 1 before line 2
+    QCOMPARE(rows.at(2).LineID, 2);
+    QCOMPARE(scene.stationName(2), QStringLiteral("Bahnhof"));
+    QCOMPARE(scene.textLookup().sectionDegree(1, 2), 135);
+}
+
+void TestMapScene::layersComposeTheWholeDrawing()
+{
+    // DrawScene is the layers one after the other, in the map's drawing order.
+    TwoLines t;
+    const MapScene scene = t.scene();
+    RenderSettings s;
+    s.zoom = 1.5;
+    s.show = kOutputShowElements | SHOW_RASTER;
+    const QList<Call> whole = record([&](Canvas &c) { QVERIFY(DrawScene(scene, s, c).ok); });
+    const QList<Call> layers = record([&](Canvas &c) {
+        QVERIFY(drawBackground(scene, s, c).ok);
+        drawRaster(scene, s, c);
+        drawLines(scene, s, c);
+        drawLineLabels(scene, s, c);
+        drawStations(scene, s, c);
+    });
+    QCOMPARE(whole.size(), layers.size());
+    for (int i = 0; i < whole.size(); ++i) {
+        QCOMPARE(whole[i].kind, layers[i].kind);
+        QCOMPARE(QRect(QPoint(whole[i].x1, whole[i].y1), QPoint(whole[i].x2, whole[i].y2)),
+                 QRect(QPoint(layers[i].x1, layers[i].y1), QPoint(layers[i].x2, layers[i].y2)));
+    }
+    // Without a size the map's own size at the zoom is drawn.
+    QCOMPARE(DrawnSize(scene, s), QSize(600, 450));
+    QCOMPARE(whole.first().x2, 600);
+}
+
+void TestMapScene::layersLeaveOutTheOpenLine()
+{
+    TwoLines t;
+    const MapScene scene = t.scene();
+    const RenderSettings s;
+    QCOMPARE(strokes(record([&](Canvas &c) { drawLines(scene, s, c, 1); })), QList<QLine>{QLine(40, 140, 360, 140)});
+
+    const auto labelLines = [&](LineFilter which) {
+        QList<int> out;
+        for (const SceneText &l : LineLabelTexts(scene, s, which))
+            out.append(l.lineId);
+        return out;
+    };
+    QCOMPARE(labelLines(LineFilter::all()), QList<int>({1, 1, 2, 2}));
+    QCOMPARE(labelLines(LineFilter::allBut(1)), QList<int>({2, 2}));
+    QCOMPARE(labelLines(LineFilter::only(1)), QList<int>({1, 1}));
+
+    // Without line 2's row, station 2 is an ordinary station of line 1.
+    const QList<Call> stations = record([&](Canvas &c) { drawStations(scene, s, c, 2); });
+    QCOMPARE(stations.size(), 4); // two circles, two names
+    QVERIFY(std::all_of(stations.cbegin(), stations.cend(), [](const Call &c) { return c.kind != Kind::Rectangle; }));
+
+    // One row drawn on its own: circle and name, as a single station.
+    const QList<Call> single = record([&](Canvas &c) { drawSingleStation(scene, s, c, {2, 1, 2, 160, 140}); });
+    QCOMPARE(single.size(), 2);
+    QCOMPARE(QPoint(single[0].x1, single[0].y1), QPoint(157, 137));
+    QCOMPARE(single[1].text, QStringLiteral("Bahnhof"));
+
+    // Working sections in a pen of their own, zoomed.
+    const QList<Call> sections = record([&](Canvas &c) {
+        drawSections(c, {{1, 10, 20, 30, 20, 90}}, colorFromRgb(1, 2, 3), 5, 2.0);
+    });
+    QCOMPARE(strokes(sections), QList<QLine>{QLine(20, 40, 60, 40)});
+    QCOMPARE(sections[0].penWidth, 10);
+    QCOMPARE(sections[0].color, QColor(1, 2, 3));
+}
+
+void TestMapScene::workingCopyOfSections()
+{
+    TwoLines t;
+    MapScene scene = t.scene();
+    const RenderSettings s;
+    // Station 1 sits on U1's first section, horizontal: its name stands above, flush left.
+    QCOMPARE(nameOf(StationTexts(scene, s), 1)->place.origin.x(), 80);
+
+    // The same section turned upright: the name moves to the left of the line.
+    scene.setLineSections(1, {{2, 80, 40, 300, 200, 135}, {1, 80, 160, 80, 40, 0}});
+    QCOMPARE(scene.line(1)->sections.first().SectionID, 1);
+    QCOMPARE(scene.textLookup().sectionDegree(1, 1), 0);
+    const SceneText *name = nameOf(StationTexts(scene, s), 1);
+    QCOMPARE(name->place.origin.x(), 80 - name->place.cell.width() - 3);
+    QCOMPARE(strokes(record([&](Canvas &c) { drawLines(scene, s, c, 2); })),
+             QList<QLine>({QLine(80, 160, 80, 40), QLine(80, 40, 300, 200)}));
+
+    // A line new to the map comes in its default colour and the map's width, in LineID order.
+    scene.setLineSections(3, {{1, 10, 10, 50, 10, 90}});
+    scene.setLineSections(0, {{1, 10, 20, 50, 20, 90}});
+    QCOMPARE(scene.lines().size(), 4);
+    QCOMPARE(scene.lines().at(0).LineID, 0);
+    QCOMPARE(scene.line(3)->color, colorFromRgb(0, 150, 0));
+    QCOMPARE(scene.line(3)->width, 6);
+    scene.setLineStyle(3, colorFromRgb(9, 9, 9), 11);
+    QCOMPARE(scene.line(3)->color, colorFromRgb(9, 9, 9));
+    QCOMPARE(scene.line(3)->width, 11);
+
+    // A removed line draws nothing, and its stations lose their section.
+    scene.removeLine(1);
+    QCOMPARE(scene.line(1), nullptr);
+    QCOMPARE(scene.textLookup().sectionDegree(1, 1), kNoDirection);
+    QVERIFY(LineLabelTexts(scene, s, LineFilter::only(1)).isEmpty());
+}
+
+void TestMapScene::workingCopyOfStationsAndTexts()
+{
+    TwoLines t;
+    MapScene scene = t.scene();
+    const RenderSettings s;
+    // Station 2 is a spread transfer station of lines 1 and 2.
+    QCOMPARE(nameOf(StationTexts(scene, s), 2)->kind, SceneText::TransferName);
+
+    // Line 2's working copy moves its row next to station 3 and adds station 1.
+    scene.setLineStations(2, {{2, 1, 3, 200, 140}, {2, 1, 1, 80, 140}});
+    QList<int> order;
+    for (const StationRow &r : scene.stationRows())
+        order << r.StationID * 10 + r.LineID;
+    QCOMPARE(order, QList<int>({11, 12, 21, 32}));
+    const QList<SceneText> names = StationTexts(scene, s);
+    QCOMPARE(nameOf(names, 2)->kind, SceneText::StationName);
+    QCOMPARE(nameOf(names, 1)->kind, SceneText::TransferName);
+
+    // The working text rows: station 3's own placement puts it below the line, shifted.
+    t.map.rows.stationPrefs.appendValues({{"LineID", 2},
+                                          {"IDType", 0},
+                                          {"IDValue", 3},
+                                          {"Position", BELOW},
+                                          {"OffsetX", 4},
+                                          {"OffsetY", 0},
+                                          {"TextDirection", DIRTOP},
+                                          {"Rotation", 0}});
+    scene.setStationTextRows(t.map.rows.stationPrefs);
+    QCOMPARE(nameOf(StationTexts(scene, s), 3)->place.origin, QPoint(204, 143));
+
+    t.map.rows.multiStationPrefs.appendValues({{"StationID", 1},
+                                               {"Position", LEFT_TOP_POS},
+                                               {"OffsetX", 0},
+                                               {"OffsetY", 0},
+                                               {"TextDirection", DIRTOP},
+                                               {"Rotation", 0}});
+    scene.setMultiStationRows(t.map.rows.multiStationPrefs);
+    const SceneText *transfer = nameOf(StationTexts(scene, s), 1);
+    QCOMPARE(transfer->place.origin, QPoint(77 - 1 - transfer->place.cell.width(), 97));
+}
+
+void TestMapScene::labelsReloadAndStyle()
+{
+    TwoLines t;
+    MapScene scene = t.scene();
+    t.map.labelVisible(2, false, true);
+    t.f.dm.cdsLineMapLineTextOffset.appendValues(
+        {{"LineMapID", 1}, {"LineID", 2}, {"Position", 2}, {"SectionID", 1}, {"X", 0}, {"Y", 30}});
+    QVERIFY(scene.line(2)->label.start); // the scene keeps what it was built from
+    scene.reloadLineLabels(t.f.dm);
+    QCOMPARE(scene.line(2)->label,
+             (SceneLineLabel{false, true, colorFromRgb(0, 0, 200), 0xffffff, QPoint(), QPoint(0, 30)}));
+    const QList<SceneText> labels = LineLabelTexts(scene, RenderSettings(), LineFilter::only(2));
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels[0].place.origin.y(), 170 - labels[0].place.cell.height() / 2);
+}
+
+void TestMapScene::textsAreWhereTheyAreDrawn()
+{
+    TwoLines t;
+    TLineMapPrefs prefs = basePrefs();
+    prefs.aStationDirectionPrefs[WE] = {ABOVE, 0, 0, DIRTOP, 45};
+    const MapScene scene = t.scene(prefs);
+    RenderSettings s;
+    s.zoom = 0.75;
+    QList<SceneText> expected = LineLabelTexts(scene, s) + StationTexts(scene, s);
+    const QList<Call> drawn = record([&](Canvas &c) { DrawScene(scene, s, c); });
+    QList<Call> texts;
+    for (const Call &c : drawn)
+        if (c.kind == Kind::Text)
+            texts.append(c);
+    QCOMPARE(texts.size(), expected.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        QCOMPARE(texts[i].text, expected[i].text);
+        QCOMPARE(QPoint(texts[i].x1, texts[i].y1), expected[i].place.origin);
+        QCOMPARE(texts[i].angle, expected[i].place.angle);
+        QCOMPARE(texts[i].opaque, expected[i].background.has_value());
+        QCOMPARE(expected[i].place.cell.size(), Canvas::textExtent(texts[i].text, texts[i].font));
+    }
+}
+
+void TestMapScene::backgroundDecodedOnce()
+{
+    test::Fixture f;
+    QImage picture(50, 40, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(f.path(QStringLiteral("town.bmp")), "BMP"));
+    TLineMapPrefs prefs = basePrefs();
+    prefs.BackgroundImageOn = true;
+    prefs.BackgroundImage = f.path(QStringLiteral("town.bmp"));
+    const MapScene scene(prefs);
+    RenderSettings s;
+    s.show = SHOW_IMAGE;
+    QVERIFY(!RenderSceneImage(scene, s).isNull());
+    // The file is gone: the scene draws the picture it read.
+    QVERIFY(QFile::remove(prefs.BackgroundImage));
+    const QImage again = RenderSceneImage(scene, s);
+    QCOMPARE(again.pixelColor(10, 10), QColor(Qt::red));
+    // Another file is read when asked for; a picture that cannot be read keeps its message.
+    s.backgroundImageFile = f.path(QStringLiteral("missing.jpg"));
+    DrawResult r;
+    QVERIFY(RenderSceneImage(scene, s, &r).isNull());
+    QVERIFY(r.error.contains(QStringLiteral("missing.jpg")));
+    QCOMPARE(scene.backgroundPicture(s.backgroundImageFile).error, r.error);
+}
+
+QTEST_MAIN(TestMapScene)
+#include "tst_mapscene.moc"
