@@ -171,7 +171,8 @@
   }
 
   /* Top-left corner of a line label of size w × h next to a line end at
-   * (x, y), beyond the end, away from the section's direction. */
+   * (x, y), beyond the end, away from the section's direction; null for a
+   * section without one of the eight directions (it has no far side). */
   function lineLabelOrigin(degree, atStart, x, y, w, h, t) {
     var d = Math.floor(t / 1.414 + 0.5);
     switch (degree) {
@@ -192,7 +193,7 @@
       case 315:
         return atStart ? { x: x + d, y: y + d } : { x: x - w - d, y: y - h - d };
       default:
-        return { x: x - div(w, 2), y: y - div(h, 2) };
+        return null;
     }
   }
 
@@ -250,8 +251,9 @@
   }
 
   /* Reference point and rotation of the name of a spread or point transfer
-   * station: `place` holds Position (0–11), OffsetX, OffsetY, TextDirection
-   * and Rotation; `box` is the symbol box {x1, y1, x2, y2}. */
+   * station: `place` holds Position (0–11; any other code stands right top),
+   * OffsetX, OffsetY, TextDirection and Rotation; `box` is the symbol box
+   * {x1, y1, x2, y2}. */
   function multiStationTextOrigin(place, box, W, H) {
     var bx1 = box.x1, by1 = box.y1, bx2 = box.x2, by2 = box.y2;
     var cx = bx1 + div(bx2 - bx1, 2);
@@ -263,6 +265,7 @@
       return align === ALIGN_CENTER ? cx - div(W, 2) + Ox : align === ALIGN_RIGHT ? cx - W + Ox : cx + Ox;
     }
     switch (place.Position) {
+      default:
       case 0:
         x = bx2 + 1 + Ox; y = by1 + Oy;
         if (rot === -45) x += R(H);
@@ -318,7 +321,6 @@
         else if (align === ALIGN_RIGHT && rot === 45) { x -= R(W) + R(H); y += R(W); }
         break;
       case 11:
-      default:
         x = bx2 - W + Ox; y = by2 + 1 + Oy;
         if (rot === 45) { x += Q(W) - R(H); y += R(W); }
         else if (rot === 90) { x = bx2 - H + Ox; y += W; }

@@ -138,6 +138,7 @@
         var off = project.lineTextOffset(mapId, lineId, e.pos);
         if (off) { x += off.X; y += off.Y; }
         var o = geo.lineLabelOrigin(e.s.Degree, e.atStart, x, y, w, h, prefs.LineTextDistance);
+        if (!o) return;
         var t = textNode(content, o.x, o.y, 0, font, 'line-label-text');
         t.attrs.style = 'white-space:pre';
         labelNodes.push(el('g', { 'class': 'line-label', 'data-line-id': lineId, 'data-end': e.atStart ? 'start' : 'end' }, [
