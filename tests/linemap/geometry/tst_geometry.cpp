@@ -1,4 +1,5 @@
 #include "linemap/geometry/geometry.h"
+#include "storage/maprows.h"
 #include "testsupport.h"
 
 #include <QTest>
@@ -23,6 +24,7 @@ private slots:
     void classify_data();
     void classify();
     void classifyKeepsTableOrder();
+    void openMapReadsItsOwnRows();
 };
 
 void TestGeometry::directionOf_data()
@@ -324,6 +326,39 @@ void TestGeometry::classifyKeepsTableOrder()
     QCOMPARE(int(groups[1].kind), int(StationKind::Point));
     QCOMPARE(groups[1].count, 3);
     QCOMPARE(groups[1].reference, 3); // the last line's row
+}
+
+void TestGeometry::openMapReadsItsOwnRows()
+{
+    // The data module's per-map tables hold another map's rows; an open map resolves and
+    // groups from its own.
+    test::Fixture f;
+    f.openEmpty();
+    twoSectionLine(f.dm);
+    MapRows rows(f.dm);
+    QVERIFY(rows.load(f.dm, 1));
+    individualRow(f.dm, 7, 0, 3, 1, 90);
+    f.dm.cdsLineMapStations.appendValues(
+        {{"LineID", 8}, {"LineSectionID", 1}, {"StationID", 3}, {"XPos", 0}, {"YPos", 0}});
+    rows.stationPrefs.appendValues({{"LineID", 7},
+                                    {"IDType", 0},
+                                    {"IDValue", 3},
+                                    {"Position", 1},
+                                    {"OffsetX", 0},
+                                    {"OffsetY", 0},
+                                    {"TextDirection", 0},
+                                    {"Rotation", 45}});
+    rows.stations.appendValues({{"LineID", 7}, {"LineSectionID", 2}, {"StationID", 3}, {"XPos", 100}, {"YPos", 50}});
+    TLineMapPrefs prefs;
+    const TStationTextPrefs tp = ResolveStationTextPrefs(f.dm, rows, prefs, 7, 3, 2, 100, 50);
+    QCOMPARE(tp.Rotation, 45);
+    QCOMPARE(tp.LineDegree, 180);
+    QCOMPARE(tp.Text, QStringLiteral("Markt"));
+    const QList<StationRow> own = StationRowsByStation(rows);
+    QCOMPARE(own.size(), 1);
+    QCOMPARE(own[0].LineID, 7);
+    QCOMPARE(StationTextPrefsLookup(f.dm, rows).resolve(prefs, 7, 3, 2).Rotation, 45);
+    QCOMPARE(StationTextPrefsLookup(f.dm, 1).resolve(prefs, 7, 3, 2).Rotation, 90);
 }
 
 QTEST_GUILESS_MAIN(TestGeometry)

@@ -107,6 +107,7 @@ private slots:
     void sizeEntries();
     void entryTakesEffectOnUpdatePreview();
     void unknownMapIsRefused();
+    void mapRowsAreTheWindowsOwn();
     void save_data();
     void save();
     void deletePreviewDisablesSaveAndPrint();
@@ -151,6 +152,23 @@ void TstPrintLineMap::opensAtFittingZoom()
     QVERIFY(child<QToolButton>(w, "tbPrint")->isEnabled());
     // The line is drawn across the middle of the map.
     QCOMPARE(w.preview().pixelColor(fields[1].toInt() / 2, fields[2].toInt() / 2), QColor(Qt::black));
+}
+
+void TstPrintLineMap::mapRowsAreTheWindowsOwn()
+{
+    // Another window shows the rows of another map in the data module's per-map table: the
+    // output window reads its map's rows for itself and leaves those alone.
+    MapProject p(1000, 800);
+    TfmPrintLineMap alone(p.dm);
+    QVERIFY(alone.openForMap(QStringLiteral("Plan")));
+    p.dm.cdsLineMapStations.appendValues(
+        {{"LineID", 99}, {"LineSectionID", 1}, {"StationID", 42}, {"XPos", 500}, {"YPos", 100}});
+    const Row other = p.dm.cdsLineMapStations.row(0);
+    TfmPrintLineMap w(p.dm);
+    QVERIFY(w.openForMap(QStringLiteral("Plan")));
+    QCOMPARE(p.dm.cdsLineMapStations.rowCount(), 1);
+    QCOMPARE(p.dm.cdsLineMapStations.row(0), other);
+    QCOMPARE(w.preview(), alone.preview());
 }
 
 void TstPrintLineMap::sizeEntries_data()
