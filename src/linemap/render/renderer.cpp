@@ -253,6 +253,45 @@ void ScenePainter::stations(int skipLineId)
     }
 }
 
+// A text with the characters XML cannot carry (most control characters, lone surrogates)
+// replaced by U+FFFD.
+QString xmlCharacters(const QString &text)
+{
+    QString clean = text;
+    for (qsizetype i = 0; i < clean.size(); ++i) {
+        const QChar c = clean.at(i);
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < clean.size() && clean.at(i + 1).isLowSurrogate()) {
+            ++i; // a pair is one character
+            continue;
+        }
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xfffe || u == 0xffff || c.isSurrogate())
+            clean[i] = QChar(0xfffd);
+    }
+    return clean;
+}
+
+// What the SVG generator writes as it is given (the title, font names) made into text.
+QString svgText(const QString &text)
+{
+    return xmlCharacters(text).toHtmlEscaped();
+}
+
+// Paints onto an SVG generator: texts and font names from the project reach the document
+// as text, never as markup.
+class SvgCanvas : public PainterCanvas {
+public:
+    using PainterCanvas::PainterCanvas;
+    void text(int x, int y, const QString &text, const CanvasFont &font, const QColor &color, int angle,
+              const std::optional<QColor> &background) override
+    {
+        // The generator escapes the text itself, but writes the font name as it is.
+        CanvasFont named = font;
+        named.family = svgText(font.family);
+        PainterCanvas::text(x, y, xmlCharacters(text), named, color, angle, background);
+    }
+};
+
 } // namespace
 
 QSize DrawnSize(const MapScene &scene, const RenderSettings &settings)
@@ -464,11 +503,11 @@ DrawResult RenderSceneSvg(const MapScene &scene, const RenderSettings &settings,
     gen.setSize(size);
     gen.setViewBox(QRect(QPoint(0, 0), size));
     gen.setResolution(96);
-    gen.setTitle(scene.prefs().Name);
+    gen.setTitle(svgText(scene.prefs().Name));
     QPainter p;
     if (!p.begin(&gen))
         return {false, QStringLiteral("The SVG document could not be started.")};
-    PainterCanvas canvas(p, size);
+    SvgCanvas canvas(p, size);
     const DrawResult r = DrawScene(scene, settings, canvas);
     p.end();
     return r;

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <climits>
+
 using namespace corvetta;
 
 class TestGeometry : public QObject {
@@ -265,6 +267,9 @@ void TestGeometry::classify_data()
         << QPoint(40, 40) << 180 << QPoint(60, 40) << 0 << true << parallel << 0;
     QTest::newRow("diagonal square box") << QPoint(40, 40) << 45 << QPoint(60, 60) << 225 << true << parallel << 0;
     QTest::newRow("diagonal, not square") << QPoint(40, 40) << 45 << QPoint(60, 80) << 45 << true << spread << 1;
+    // A damaged file: the box is measured without overflowing.
+    QTest::newRow("diagonal at the integer limits")
+        << QPoint(INT_MIN, INT_MIN) << 135 << QPoint(INT_MAX, INT_MAX) << 315 << true << parallel << 0;
 }
 
 void TestGeometry::classify()

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <climits>
+#include <cmath>
+
 using namespace corvetta;
 using Kind = RecordingCanvas::Kind;
 using Call = RecordingCanvas::Call;
@@ -64,12 +67,12 @@ QList<QLine> strokes(const QList<Call> &calls)
     return out;
 }
 
-const SceneText *nameOf(const QList<SceneText> &texts, int stationId)
+std::optional<SceneText> nameOf(const QList<SceneText> &texts, int stationId)
 {
     for (const SceneText &t : texts)
         if (t.stationId == stationId)
-            return &t;
-    return nullptr;
+            return t;
+    return std::nullopt;
 }
 
 } // namespace
@@ -86,6 +89,8 @@ private slots:
     void labelsReloadAndStyle();
     void textsAreWhereTheyAreDrawn();
     void backgroundDecodedOnce();
+    void numbersAtTheIntegerLimits_data();
+    void numbersAtTheIntegerLimits();
 };
 
 void TestMapScene::builtFromTablesAndOwnRows()
@@ -194,7 +199,7 @@ void TestMapScene::workingCopyOfSections()
     scene.setLineSections(1, {{2, 80, 40, 300, 200, 135}, {1, 80, 160, 80, 40, 0}});
     QCOMPARE(scene.line(1)->sections.first().SectionID, 1);
     QCOMPARE(scene.textLookup().sectionDegree(1, 1), 0);
-    const SceneText *name = nameOf(StationTexts(scene, s), 1);
+    const std::optional<SceneText> name = nameOf(StationTexts(scene, s), 1);
     QCOMPARE(name->place.origin.x(), 80 - name->place.cell.width() - 3);
     QCOMPARE(strokes(record([&](Canvas &c) { drawLines(scene, s, c, 2); })),
              QList<QLine>({QLine(80, 160, 80, 40), QLine(80, 40, 300, 200)}));
@@ -254,7 +259,7 @@ void TestMapScene::workingCopyOfStationsAndTexts()
                                                {"TextDirection", DIRTOP},
                                                {"Rotation", 0}});
     scene.setMultiStationRows(t.map.rows.multiStationPrefs);
-    const SceneText *transfer = nameOf(StationTexts(scene, s), 1);
+    const std::optional<SceneText> transfer = nameOf(StationTexts(scene, s), 1);
     QCOMPARE(transfer->place.origin, QPoint(77 - 1 - transfer->place.cell.width(), 97));
 }
 
@@ -321,6 +326,120 @@ void TestMapScene::backgroundDecodedOnce()
     QVERIFY(RenderSceneImage(scene, s, &r).isNull());
     QVERIFY(r.error.contains(QStringLiteral("missing.jpg")));
     QCOMPARE(scene.backgroundPicture(s.backgroundImageFile).error, r.error);
+}
+
+void TestMapScene::numbersAtTheIntegerLimits_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<bool>("paint"); // also onto pixels, not only recorded
+    QTest::newRow("100 %") << 1.0 << true;
+    QTest::newRow("50 %") << 0.5 << true;
+    QTest::newRow("300 %") << 3.0 << false;
+    QTest::newRow("100000 %") << 1000.0 << false;
+    QTest::newRow("huge") << 1e300 << false;
+    QTest::newRow("tiny") << 1e-300 << true;
+    QTest::newRow("not a number") << std::nan("") << true;
+    QTest::newRow("infinite") << HUGE_VAL << false;
+}
+
+void TestMapScene::numbersAtTheIntegerLimits()
+{
+    // A damaged project: every number the drawing multiplies or adds at the integer limits.
+    // Nothing may overflow (the sanitizer build checks that), and everything drawn stays
+    // within the drawable range.
+    QFETCH(double, zoom);
+    QFETCH(bool, paint);
+    const int lo = INT_MIN, hi = INT_MAX;
+    test::Fixture f;
+    test::MapBuilder map{f.dm};
+    for (int id = 1; id <= 4; ++id)
+        map.station(id, QStringLiteral("Station %1").arg(id));
+    const auto line = [&](int id, QPoint a, QPoint b, bool ownWidth) {
+        f.dm.cdsLines.appendValues({{"ID", id}, {"Line", QStringLiteral("L%1").arg(id)}});
+        f.dm.cdsLineMapLines.appendValues(
+            {{"LineMapID", 1}, {"LineID", id}, {"DefaultColor", true}, {"DefaultWidth", !ownWidth}, {"DrawWidth", hi}});
+        f.dm.cdsLineMapLineSections.appendValues({{"LineMapID", 1},
+                                                  {"LineID", id},
+                                                  {"SectionID", 1},
+                                                  {"StartX", a.x()},
+                                                  {"StartY", a.y()},
+                                                  {"EndX", b.x()},
+                                                  {"EndY", b.y()},
+                                                  {"Degree", DirectionOf(a.x(), a.y(), b.x(), b.y())}});
+        for (int position : {1, 2})
+            f.dm.cdsLineMapLineTextOffset.appendValues(
+                {{"LineMapID", 1}, {"LineID", id}, {"Position", position}, {"X", hi}, {"Y", lo}});
+    };
+    line(1, {lo, lo}, {hi, hi}, false);
+    line(2, {hi, 0}, {lo, 0}, true);
+    line(3, {hi, hi}, {lo, lo}, false);
+    const auto place = [&](int lineId, int stationId, int x, int y) {
+        map.rows.stations.appendValues(
+            {{"LineID", lineId}, {"LineSectionID", 1}, {"StationID", stationId}, {"XPos", x}, {"YPos", y}});
+    };
+    place(1, 1, hi, hi); // spread
+    place(2, 1, lo, hi);
+    place(1, 2, hi, lo); // point
+    place(2, 2, hi, lo);
+    place(2, 3, lo, lo); // single
+    place(1, 4, lo, lo); // parallel, diagonal
+    place(3, 4, hi, hi);
+    map.rows.stationPrefs.appendValues({{"LineID", 1},
+                                        {"IDType", 2},
+                                        {"IDValue", NWSE},
+                                        {"Position", hi},
+                                        {"OffsetX", hi},
+                                        {"OffsetY", lo},
+                                        {"TextDirection", hi},
+                                        {"Rotation", lo}});
+    map.rows.multiStationPrefs.appendValues({{"StationID", 1},
+                                             {"Position", hi},
+                                             {"OffsetX", hi},
+                                             {"OffsetY", hi},
+                                             {"TextDirection", lo},
+                                             {"Rotation", hi}});
+    TLineMapPrefs prefs = basePrefs();
+    prefs.Width = prefs.Height = hi;
+    prefs.LineDrawWidth = hi;
+    prefs.LineRasterWidth = hi;
+    prefs.LineTextDistance = hi;
+    prefs.LineTextFont.size = prefs.StationFont.size = prefs.MultiStationFont.size = hi;
+    for (auto &d : prefs.aStationDirectionPrefs)
+        d = {BELOW, lo, hi, DIRBOTTOM, lo};
+    prefs.MultiStationRoundParallel = true;
+    prefs.MultiStationOffsetX = prefs.MultiStationOffsetY = lo;
+    prefs.MultiStationRotation = lo;
+
+    const MapScene scene = MapScene::build(f.dm, 1, prefs, map.rows);
+    QCOMPARE(scene.line(1)->sections.at(0).StartX, -kMaxMapCoordinate);
+    QCOMPARE(scene.line(2)->width, kMaxLineWidth);
+    QCOMPARE(scene.stationRows().at(0).X, kMaxMapCoordinate);
+
+    RenderSettings s;
+    s.zoom = zoom;
+    s.width = 200;
+    s.height = 150;
+    s.show = kOutputShowElements | SHOW_RASTER;
+    RecordingCanvas rec;
+    QVERIFY(DrawScene(scene, s, rec).ok);
+    QVERIFY(rec.ofKind(Kind::Text).size() >= 4);
+    const int limit = 2 * kMaxDrawCoordinate;
+    const auto inRange = [&](int v) { return v >= -limit && v <= limit; };
+    for (const Call &c : std::as_const(rec.calls)) {
+        QVERIFY(inRange(c.x1) && inRange(c.y1) && inRange(c.x2) && inRange(c.y2));
+        QVERIFY(c.penWidth >= 0 && c.penWidth <= limit);
+        QVERIFY(c.font.pointSize <= kMaxFontPoints);
+        QVERIFY(std::abs(c.angle) <= kMaxTextAngle);
+    }
+    // The editor's layers and queries with the same numbers.
+    drawSingleStation(scene, s, rec, {1, 1, 3, hi, lo});
+    drawSections(rec, {{1, lo, lo, hi, hi, 135}}, 0, hi, zoom);
+    QVERIFY(!StationTexts(scene, s).isEmpty());
+    if (paint) {
+        ImageCanvas image;
+        QVERIFY(DrawScene(scene, s, image).ok);
+        QCOMPARE(image.image().size(), QSize(200, 150));
+    }
 }
 
 QTEST_MAIN(TestMapScene)

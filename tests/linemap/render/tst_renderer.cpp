@@ -2,10 +2,12 @@
 #include "mapbuilder.h"
 #include "testsupport.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QTest>
+#include <QXmlStreamReader>
 
 using namespace corvetta;
 using Kind = RecordingCanvas::Kind;
@@ -107,6 +109,7 @@ private slots:
     void backgroundImageErrors();
     void tablesLeftAsFound();
     void svgAndPdf();
+    void svgTextsStayText();
     void referencePicture();
 };
 
@@ -709,6 +712,53 @@ void TestRenderer::svgAndPdf()
     // A place that cannot be written is reported, not passed over.
     QVERIFY(
         !RenderScenePdf(scene, settings(1.0, kOutputShowElements), f.path(QStringLiteral("no/such/dir/map.pdf"))).ok);
+}
+
+void TestRenderer::svgTextsStayText()
+{
+    // Names from a project file are text in the SVG, whatever they contain; the file parses.
+    test::Fixture f;
+    test::MapBuilder map{f.dm};
+    const QString station = QStringLiteral("Bus & Tram <\"Nord\"> 'Süd'");
+    const QString script = QStringLiteral("</text><script>alert(1)</script>");
+    const QString control = QStringLiteral("Bell\x07Tower");
+    map.station(1, station);
+    map.station(2, script);
+    map.station(3, control);
+    map.line(1, QStringLiteral("1 & <2>"), {{0, 100}, {300, 100}});
+    map.place(1, 1, 100, 100);
+    map.place(1, 2, 200, 100);
+    map.place(1, 3, 250, 100);
+    TLineMapPrefs prefs = basePrefs();
+    prefs.Name = QStringLiteral("Bus & Tram</title><script>alert(1)</script>");
+    prefs.LineTextPosStart = true;
+    prefs.StationFont.name = QStringLiteral("Arial\" onload=\"alert(1)");
+    QBuffer svg;
+    svg.open(QIODevice::WriteOnly);
+    QVERIFY(RenderSceneSvg(sceneOf(map, prefs), settings(1.0, kOutputShowElements), &svg).ok);
+
+    QXmlStreamReader xml(svg.data());
+    QString title;
+    QStringList texts, families;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        QVERIFY2(xml.name() != QLatin1String("script"), "a script element");
+        QVERIFY(!xml.attributes().hasAttribute(QStringLiteral("onload")));
+        if (xml.attributes().hasAttribute(QStringLiteral("font-family")))
+            families.append(xml.attributes().value(QStringLiteral("font-family")).toString());
+        if (xml.name() == QLatin1String("title"))
+            title = xml.readElementText();
+        else if (xml.name() == QLatin1String("text"))
+            texts.append(xml.readElementText());
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(title, prefs.Name);
+    QVERIFY(texts.contains(station));
+    QVERIFY(texts.contains(script));
+    QVERIFY(texts.contains(QStringLiteral("Bell\uFFFDTower")));
+    QVERIFY(texts.contains(QStringLiteral(" 1 & <2> ")));
+    QVERIFY(families.contains(prefs.StationFont.name));
 }
 
 namespace {
