@@ -15,6 +15,8 @@ namespace corvetta::test {
 // Fills the tables of one line map from points, as the editor would have stored them: the
 // map-wide tables in the data module, the map's own rows in `rows`.
 struct MapBuilder {
+    explicit MapBuilder(Tdm1 &module) : dm(module) {}
+
     Tdm1 &dm;
     int mapId = 1;
     QHash<int, QList<QPoint>> points; // line → its section end points in order
