@@ -7,12 +7,12 @@ set(CPACK_PACKAGE_VENDOR "Corvetta Software")
 set(CPACK_PACKAGE_CONTACT "Corvetta Software <support@corvetta.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor for schematic line maps of public transport")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "editor for schematic line maps of public transport
- Corvetta Rezo builds a public transport network (stations, lines and the
- ordered stations of each line) and draws any number of schematic line maps
- of it, with lines in eight directions on a raster. Maps are saved as images,
- SVG or PDF, printed, and published as a static website with a browser viewer.
- A sample project is included.")
+  "Corvetta Rezo builds a public transport network (stations, lines and the
+ordered stations of each line) and draws any number of schematic line maps
+of it, with lines in eight directions on a raster. Maps are saved as images,
+SVG or PDF, printed, and published as a static website with a browser viewer.
+.
+A sample project, a small town with five lines on two maps, is included.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "graphics")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${CORVETTA_HOMEPAGE}")
