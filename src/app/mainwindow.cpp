@@ -416,6 +416,7 @@ void TfmMain::refreshRecentProjectsMenu()
     // An entry may be the one being clicked: its action goes once the click is done.
     for (QAction *old : m_recentMenu->actions()) {
         m_recentMenu->removeAction(old);
+        old->setObjectName(QString());
         old->deleteLater();
     }
     const QStringList &paths = recent.paths();

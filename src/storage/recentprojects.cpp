@@ -70,6 +70,10 @@ QString RecentProjects::menuText(int index, const QString &projectFile, const QS
         else if (folder.startsWith(cleanHome + QLatin1Char('/')))
             folder = QStringLiteral("~") + folder.mid(cleanHome.size());
     }
+    // A deep folder keeps its start and its end, so the menu stays a sensible width.
+    constexpr qsizetype kLongestFolder = 60;
+    if (folder.size() > kLongestFolder)
+        folder = folder.left(20) + QChar(0x2026) + folder.right(kLongestFolder - 21);
     const auto shown = [](QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); };
     return QStringLiteral("&%1 %2  (%3)")
         .arg(QString::number(index + 1), shown(file.fileName()), shown(QDir::toNativeSeparators(folder)));

@@ -34,8 +34,9 @@ public:
     void save(QSettings &settings) const;
 
     // The text of the menu entry number `index` (0 for the newest): its number as the
-    // entry's key, the file name, and its folder in brackets, with `home` shown as "~".
-    // Ampersands are doubled so the menu shows them.
+    // entry's key, the file name, and its folder in brackets, with `home` shown as "~" and
+    // the middle of a folder longer than 60 characters left out. Ampersands are doubled so
+    // the menu shows them.
     static QString menuText(int index, const QString &projectFile, const QString &home);
 
     // How a project file is kept: an absolute path without "." and ".." parts.

@@ -101,6 +101,9 @@ private slots:
                                                    << "&3 city.ppr  (/home/anna)";
         QTest::newRow("ampersands shown") << 3 << "/home/ann/R&D/bus & tram.ppr"
                                           << "&4 bus && tram.ppr  (~/R&&D)";
+        QTest::newRow("deep folder") << 4 << "/srv/" + QString(30, 'a') + "/" + QString(30, 'b') + "/c.ppr"
+                                     << "&5 c.ppr  (/srv/aaaaaaaaaaaaaaa\u2026" + QString(8, 'a') + "/" +
+                                            QString(30, 'b') + ")";
     }
 
     void menuText()
