@@ -11,6 +11,8 @@ PACKAGES=(
   libbenchmark-dev
   clang libclang-rt-dev
   chromium
+  # The package test: building the Debian package and checking the desktop files.
+  dpkg-dev desktop-file-utils appstream shared-mime-info
 )
 
 SUDO=""

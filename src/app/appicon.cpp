@@ -1,7 +1,7 @@
 #include "app/appicon.h"
 
 #include <QPainter>
-#include <QPainterPath>
+#include <QSvgRenderer>
 
 namespace corvetta {
 
@@ -9,36 +9,18 @@ QPixmap programPixmap(int side)
 {
     QPixmap pixmap(side, side);
     pixmap.fill(Qt::transparent);
+    // The same drawing the desktop shows in its menus (installed with the program).
+    QSvgRenderer svg(QStringLiteral(":/icons/corvetta.svg"));
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    p.scale(side / 64.0, side / 64.0);
-
-    QPainterPath tile;
-    tile.addRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
-    p.fillPath(tile, QColor(0xF4, 0xF1, 0xE8));
-    p.setPen(QPen(QColor(0x5A, 0x5A, 0x5A), 2));
-    p.drawPath(tile);
-
-    const auto line = [&p](const QColor &colour, const QList<QPointF> &points) {
-        p.setPen(QPen(colour, 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(points.constData(), int(points.size()));
-    };
-    line(QColor(0xD7, 0x26, 0x1E), {QPointF(10, 32), QPointF(54, 32)});
-    line(QColor(0x1E, 0x5A, 0xC8), {QPointF(14, 54), QPointF(32, 32), QPointF(32, 10)});
-    line(QColor(0x2E, 0x9E, 0x44), {QPointF(14, 12), QPointF(32, 32), QPointF(52, 52)});
-
-    p.setPen(QPen(QColor(0x20, 0x20, 0x20), 2.5));
-    p.setBrush(Qt::white);
-    p.drawEllipse(QPointF(32, 32), 8, 8);
-    for (const QPointF &end : {QPointF(10, 32), QPointF(54, 32), QPointF(32, 10)})
-        p.drawEllipse(end, 4, 4);
+    svg.render(&p);
     return pixmap;
 }
 
 QIcon programIcon()
 {
     QIcon icon;
-    for (int side : {16, 24, 32, 48, 64, 128, 256})
+    for (int side : {16, 22, 24, 32, 48, 64, 128, 256})
         icon.addPixmap(programPixmap(side));
     return icon;
 }

@@ -17,7 +17,11 @@ namespace corvetta {
 
 int runEditorWindow(QApplication &app)
 {
+    // Also where the settings live (recent projects, window places).
+    QApplication::setOrganizationName(QStringLiteral("Corvetta"));
     QApplication::setApplicationName(QStringLiteral("corvetta"));
+    // Lets the desktop match the windows with the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
     QApplication::setApplicationVersion(QString::fromLatin1(kProgramFullVersion));
     QApplication::setWindowIcon(programIcon());
 

@@ -14,6 +14,8 @@
 #include "network/editproject.h"
 #include "network/editstations.h"
 #include "storage/prompts.h"
+#include "storage/recentprojects.h"
+#include "widgets/windowgeometry.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -22,6 +24,7 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
@@ -68,7 +71,7 @@ TfmMain::TfmMain(Tdm1 &dm, Prompts &prompts, QWidget *parent)
 {
     setObjectName(QStringLiteral("fmMain"));
     setWindowIcon(programIcon());
-    m_sampleProjectPath = locateSampleProject();
+    m_sampleProjectPath = locateSampleProject(m_dm.state.programDirectory);
     m_saveDialogFolder = projectFolderStart();
 
     buildMenu();
@@ -80,6 +83,7 @@ TfmMain::TfmMain(Tdm1 &dm, Prompts &prompts, QWidget *parent)
     // The size with every step shown; the window keeps it whatever is hidden later.
     adjustSize();
     setFixedSize(sizeHint());
+    rememberWindowGeometry(this, QStringLiteral("fmMain"));
 
     QMainWindow::setWindowTitle(startTitle());
     setWorkPanelVisible(false);
@@ -112,6 +116,12 @@ void TfmMain::buildMenu()
               QKeySequence::New);
     addAction(file, "miOpen", QStringLiteral("&Open"), QStringLiteral("Open an existing project"),
               &TfmMain::openProject, QKeySequence::Open);
+    m_recentMenu = file->addMenu(QStringLiteral("&Recent projects"));
+    m_recentMenu->setObjectName(QStringLiteral("mnRecentProjects"));
+    m_recentMenu->menuAction()->setStatusTip(QStringLiteral("Open one of the projects opened last"));
+    refreshRecentProjectsMenu();
+    // Another window of the program may have opened a project since.
+    connect(file, &QMenu::aboutToShow, this, &TfmMain::refreshRecentProjectsMenu);
     file->addSeparator();
     m_loadSampleAction = addAction(file, "miLoadSample", QStringLiteral("Load sample project"),
                                    QStringLiteral("Open the sample project SampleTown"), &TfmMain::loadSampleProject);
@@ -334,6 +344,7 @@ void TfmMain::newProject()
         }
     }
     m_saveDialogFolder = QFileInfo(m_dm.state.projectFilePath).absolutePath();
+    rememberRecentProject(m_dm.state.projectFilePath);
     setWindowTitle(QString::fromLatin1(kProgramName) + QStringLiteral(":  ") + QFileInfo(path).fileName());
     resetEditButtons();
     setProjectMenuEnabled(true);
@@ -364,7 +375,67 @@ bool TfmMain::openProjectFile(const QString &path)
         return false;
     }
     m_saveDialogFolder = QFileInfo(m_dm.state.projectFilePath).absolutePath();
+    rememberRecentProject(m_dm.state.projectFilePath);
     return true;
+}
+
+void TfmMain::openRecentProject(const QString &path)
+{
+    if (!QFileInfo(path).isFile()) {
+        QSettings settings;
+        RecentProjects recent = RecentProjects::load(settings);
+        recent.remove(path);
+        recent.save(settings);
+        refreshRecentProjectsMenu();
+        m_prompts.information(QStringLiteral("The project %1 no longer exists and was removed from the list.")
+                                  .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    openProjectFile(path);
+}
+
+void TfmMain::clearRecentProjects()
+{
+    QSettings settings;
+    RecentProjects().save(settings);
+    refreshRecentProjectsMenu();
+}
+
+void TfmMain::rememberRecentProject(const QString &path)
+{
+    QSettings settings;
+    RecentProjects recent = RecentProjects::load(settings);
+    recent.add(path);
+    recent.save(settings);
+    refreshRecentProjectsMenu();
+}
+
+void TfmMain::refreshRecentProjectsMenu()
+{
+    const RecentProjects recent = RecentProjects::load(QSettings());
+    // An entry may be the one being clicked: its action goes once the click is done.
+    for (QAction *old : m_recentMenu->actions()) {
+        m_recentMenu->removeAction(old);
+        old->setObjectName(QString());
+        old->deleteLater();
+    }
+    const QStringList &paths = recent.paths();
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString path = paths.at(i);
+        QAction *entry = m_recentMenu->addAction(RecentProjects::menuText(i, path, QDir::homePath()));
+        entry->setObjectName(QStringLiteral("miRecentProject%1").arg(i + 1));
+        entry->setStatusTip(QDir::toNativeSeparators(path));
+        entry->setData(path);
+        connect(entry, &QAction::triggered, this, [this, path] { openRecentProject(path); });
+    }
+    if (!paths.isEmpty()) {
+        m_recentMenu->addSeparator();
+        QAction *clear = m_recentMenu->addAction(QStringLiteral("Clear list"));
+        clear->setObjectName(QStringLiteral("miClearRecentProjects"));
+        clear->setStatusTip(QStringLiteral("Empty the list of recent projects; the projects stay"));
+        connect(clear, &QAction::triggered, this, &TfmMain::clearRecentProjects);
+    }
+    m_recentMenu->menuAction()->setEnabled(!paths.isEmpty());
 }
 
 void TfmMain::loadSampleProject()

@@ -70,6 +70,9 @@ public slots:
     void showWebsite();
     void showContact();
     void showInformation();
+    // Opens a project of File › Recent projects; one that no longer exists leaves the list.
+    void openRecentProject(const QString &path);
+    void clearRecentProjects();
 
 private:
     void buildMenu();
@@ -80,6 +83,9 @@ private:
     void runEditor(const std::function<bool()> &editor, int nextStep);
     void resetEditButtons();
     bool projectIsOpen() const;
+    // The recent projects live in the settings, so that every window and run shares them.
+    void rememberRecentProject(const QString &path);
+    void refreshRecentProjectsMenu();
 
     Tdm1 &m_dm;
     Prompts &m_prompts;
@@ -88,6 +94,7 @@ private:
 
     QMenu *m_projectMenu = nullptr;
     QAction *m_loadSampleAction = nullptr;
+    QMenu *m_recentMenu = nullptr;
     QToolButton *m_sbNew = nullptr;
     QToolButton *m_sbOpen = nullptr;
     QToolButton *m_sbWebView = nullptr;

@@ -39,8 +39,14 @@ bool copyFolder(const QString &from, const QString &to)
 
 } // namespace
 
-QString locateSampleProject()
+QString locateSampleProject(const QString &programDirectory)
 {
+    if (!programDirectory.isEmpty()) {
+        const QString own =
+            QDir(programDirectory).filePath(QStringLiteral("Samples/SampleTown/") + QString::fromLatin1(kSampleFile));
+        if (QFileInfo(own).isFile())
+            return own;
+    }
     return QStandardPaths::locate(QStandardPaths::GenericDataLocation, QString::fromLatin1(kSampleFolder) +
                                                                            QLatin1Char('/') +
                                                                            QString::fromLatin1(kSampleFile));

@@ -3,6 +3,7 @@
 #include "network/colorchoiceframe.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
+#include "widgets/windowgeometry.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -21,6 +22,7 @@ TfmEditLines::TfmEditLines(Tdm1 &dm, QWidget *parent) : EditStateDialog(dm, pare
     setObjectName(QStringLiteral("TfmEditLines"));
     setWindowTitle(QStringLiteral("Edit lines"));
     resize(754, 535);
+    rememberWindowGeometry(this, QStringLiteral("TfmEditLines"));
 
     lLines = named(new QLabel(QStringLiteral("Lines:")), "lLines");
     lbLines = named(new QListWidget, "lbLines");

@@ -2,6 +2,7 @@
 
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
+#include "widgets/windowgeometry.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -22,6 +23,7 @@ TfmEditLineStations::TfmEditLineStations(Tdm1 &dm, QWidget *parent) : EditStateD
     setObjectName(QStringLiteral("TfmEditLineStations"));
     setWindowTitle(QStringLiteral("Assign stations to line"));
     resize(754, 537);
+    rememberWindowGeometry(this, QStringLiteral("TfmEditLineStations"));
 
     lLinien = named(new QLabel(QStringLiteral("Lines")), "lLinien");
     lbLines = named(new QListWidget, "lbLines");

@@ -3,6 +3,7 @@
 #include "network/colorchoiceframe.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
+#include "widgets/windowgeometry.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@ TfmEditProject::TfmEditProject(Tdm1 &dm, QWidget *parent) : QDialog(parent), m_d
     setWindowTitle(QStringLiteral("Project options"));
     setModal(true);
     resize(540, 497);
+    rememberWindowGeometry(this, QStringLiteral("TfmEditProject"));
 
     pcRubrik = new QTabWidget;
     pcRubrik->setObjectName(QStringLiteral("pcRubrik"));

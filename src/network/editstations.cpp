@@ -2,6 +2,7 @@
 
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
+#include "widgets/windowgeometry.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -20,6 +21,7 @@ TfmEditStations::TfmEditStations(Tdm1 &dm, QWidget *parent) : EditStateDialog(dm
     setObjectName(QStringLiteral("TfmEditStations"));
     setWindowTitle(QStringLiteral("Edit stations"));
     resize(757, 461);
+    rememberWindowGeometry(this, QStringLiteral("TfmEditStations"));
 
     lStations = named(new QLabel(QStringLiteral("Stations:")), "lStations");
     lbStations = named(new QListWidget, "lbStations");

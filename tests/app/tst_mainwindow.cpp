@@ -8,10 +8,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -80,11 +82,18 @@ QString makeProject(const QString &folder, const QStringList &files, const QStri
     return dir.filePath(name + QStringLiteral(".ppr"));
 }
 
-// The main window on a data module that answers its prompts from a script.
+Tdm1 &withProgramDirectory(Tdm1 &dm, const QString &folder)
+{
+    dm.state.programDirectory = folder;
+    return dm;
+}
+
+// The main window on a data module that answers its prompts from a script; the program's
+// data folder is this build's unless another is given.
 struct Shell {
-    Shell() : dm(&prompts), window(dm, prompts)
+    explicit Shell(const QString &programDirectory = programDataDir())
+        : dm(&prompts), window(withProgramDirectory(dm, programDirectory), prompts)
     {
-        dm.state.programDirectory = programDataDir();
         dm.setShell(&window);
         window.openUrl = [this](const QUrl &url) {
             openedUrls.append(url);
@@ -142,6 +151,7 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void startsWithoutProject();
     void controlsCarryTheirNamesTextsAndHints_data();
     void controlsCarryTheirNamesTextsAndHints();
@@ -158,6 +168,8 @@ private slots:
     void webPreviewWithoutProjectSaysSo();
     void createWebsiteOpensItsDialog();
     void lineMapsButtonOpensTheManager();
+    void buildTreeOffersItsSample();
+    void sampleProjectEntryFollowsTheInstalledSample_data();
     void sampleProjectEntryFollowsTheInstalledSample();
     void cancelledNewWritesNothingAndHidesThePanel();
     void newProjectWritesItsThreeFiles();
@@ -167,7 +179,16 @@ private slots:
     void manualMissingShowsAnError();
     void websiteAndContactOpenTheMakersAddress();
     void aboutBoxNamesProgramAndVersion();
+    void recentProjectsListOpenedAndCreatedProjects();
+    void recentProjectThatIsGoneLeavesTheList();
+    void mainWindowComesBackWhereItWas();
 };
+
+void TestMainWindow::init()
+{
+    // Each test starts with no recent projects and no remembered window places.
+    QSettings().clear();
+}
 
 void TestMainWindow::startsWithoutProject()
 {
@@ -426,21 +447,43 @@ void TestMainWindow::lineMapsButtonOpensTheManager()
     QCOMPARE(shell.shownSteps(), (QList<bool>{true, true, true, true, true}));
 }
 
+void TestMainWindow::buildTreeOffersItsSample()
+{
+    Shell shell;
+    QVERIFY(shell.window.findChild<QAction *>(QStringLiteral("miLoadSample"))->isVisible());
+    QCOMPARE(QFileInfo(shell.window.sampleProjectPath()),
+             QFileInfo(QDir(programDataDir()).filePath(QStringLiteral("Samples/SampleTown/SampleTown.ppr"))));
+}
+
+void TestMainWindow::sampleProjectEntryFollowsTheInstalledSample_data()
+{
+    QTest::addColumn<bool>("inProgramFolder");
+    QTest::newRow("program's data folder") << true;
+    QTest::newRow("desktop's data folders") << false;
+}
+
 void TestMainWindow::sampleProjectEntryFollowsTheInstalledSample()
 {
+    QFETCH(bool, inProgramFolder);
+    // A program folder with the default files and no sample yet.
+    QTemporaryDir program;
+    for (const QString &name : QDir(programDataDir()).entryList(QDir::Files))
+        QFile::copy(QDir(programDataDir()).filePath(name), QDir(program.path()).filePath(name));
     {
-        Shell shell;
+        Shell shell(program.path());
         QVERIFY(shell.window.sampleProjectPath().isEmpty());
         QVERIFY(!shell.window.findChild<QAction *>(QStringLiteral("miLoadSample"))->isVisible());
     }
-    const QString installed = QDir(dataDirs->path()).filePath(QStringLiteral("Corvetta/Samples/SampleTown"));
+    const QString installed = inProgramFolder
+                                  ? QDir(program.path()).filePath(QStringLiteral("Samples/SampleTown"))
+                                  : QDir(dataDirs->path()).filePath(QStringLiteral("Corvetta/Samples/SampleTown"));
     makeProject(installed, {"stations.ptf", "lines.ptf"}, QStringLiteral("SampleTown"));
     writeFile(QDir(installed).filePath(QStringLiteral("images/line_map_1.jpg")), "picture");
     const QStringList shipped = QDir(installed).entryList(QDir::Files);
     const QString userCopy = QDir(dataHome->path()).filePath(QStringLiteral("Corvetta/Samples/SampleTown"));
 
     for (int run = 0; run < 2; ++run) {
-        Shell shell;
+        Shell shell(program.path());
         QAction *entry = shell.window.findChild<QAction *>(QStringLiteral("miLoadSample"));
         QVERIFY(entry->isVisible());
         QCOMPARE(entry->text(), QStringLiteral("Load sample project"));
@@ -578,6 +621,100 @@ void TestMainWindow::aboutBoxNamesProgramAndVersion()
     QCOMPARE(box.findChild<QLabel *>(QStringLiteral("ProductName"))->text(), QStringLiteral("Corvetta Rezo"));
     QCOMPARE(box.findChild<QLabel *>(QStringLiteral("Version"))->text(), QStringLiteral("Version 1.3"));
     QVERIFY(!box.findChild<QLabel *>(QStringLiteral("ProgramIcon"))->pixmap().isNull());
+}
+
+namespace {
+
+QMenu *recentMenu(const Shell &shell)
+{
+    return shell.window.findChild<QMenu *>(QStringLiteral("mnRecentProjects"));
+}
+
+// The projects File › Recent projects offers, top down.
+QStringList recentEntries(const Shell &shell)
+{
+    QStringList paths;
+    for (QAction *entry : recentMenu(shell)->actions())
+        if (entry->objectName().startsWith(QLatin1String("miRecentProject")))
+            paths.append(entry->data().toString());
+    return paths;
+}
+
+} // namespace
+
+void TestMainWindow::recentProjectsListOpenedAndCreatedProjects()
+{
+    QTemporaryDir a, b, c;
+    const QString city = makeProject(a.path(), {});
+    const QString harbour = makeProject(b.path(), {"stations.ptf"}, QStringLiteral("harbour"));
+    const QString fresh = QDir(c.path()).filePath(QStringLiteral("fresh.ppr"));
+    {
+        Shell shell;
+        QCOMPARE(recentMenu(shell)->title(), QStringLiteral("&Recent projects"));
+        QVERIFY(!recentMenu(shell)->menuAction()->isEnabled());
+        QVERIFY(shell.window.openProjectFile(city));
+        QVERIFY(shell.window.openProjectFile(harbour));
+        shell.prompts.fileAnswers = {fresh};
+        ModalCloser note;
+        note.arm();
+        shell.window.newProject();
+        QVERIFY(recentMenu(shell)->menuAction()->isEnabled());
+        QCOMPARE(recentEntries(shell), (QStringList{fresh, harbour, city}));
+    }
+
+    // The next run offers the same list and opens from it; the opened project moves up.
+    Shell shell;
+    QCOMPARE(recentEntries(shell), (QStringList{fresh, harbour, city}));
+    auto *second = shell.window.findChild<QAction *>(QStringLiteral("miRecentProject2"));
+    QVERIFY(second->text().startsWith(QStringLiteral("&2 harbour.ppr  (")));
+    second->trigger();
+    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta: harbour.ppr"));
+    QCOMPARE(shell.shownSteps(), (QList<bool>{true, true, true, false, false}));
+    QCoreApplication::processEvents(); // the menu's old entries go once the click is done
+    QCOMPARE(recentEntries(shell), (QStringList{harbour, fresh, city}));
+    QVERIFY(shell.prompts.messages().isEmpty());
+
+    shell.window.findChild<QAction *>(QStringLiteral("miClearRecentProjects"))->trigger();
+    QVERIFY(recentEntries(shell).isEmpty());
+    QVERIFY(!recentMenu(shell)->menuAction()->isEnabled());
+    QVERIFY(QFile::exists(city)); // the list goes, the projects stay
+}
+
+void TestMainWindow::recentProjectThatIsGoneLeavesTheList()
+{
+    QTemporaryDir a;
+    auto b = std::make_unique<QTemporaryDir>();
+    const QString city = makeProject(a.path(), {"stations.ptf"});
+    const QString gone = makeProject(b->path(), {}, QStringLiteral("gone"));
+    Shell shell;
+    QVERIFY(shell.window.openProjectFile(gone));
+    QVERIFY(shell.window.openProjectFile(city));
+    b.reset();
+
+    shell.window.findChild<QAction *>(QStringLiteral("miRecentProject2"))->trigger();
+    QCOMPARE(shell.prompts.messages(),
+             QStringList{QStringLiteral("The project %1 no longer exists and was removed from the list.")
+                             .arg(QDir::toNativeSeparators(gone))});
+    QCoreApplication::processEvents();
+    QCOMPARE(recentEntries(shell), QStringList{city});
+    // The open project stays open.
+    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta: city.ppr"));
+    QCOMPARE(recentEntries(Shell()), QStringList{city}); // and the next run knows
+}
+
+void TestMainWindow::mainWindowComesBackWhereItWas()
+{
+    QPoint place;
+    {
+        Shell shell;
+        shell.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shell.window));
+        shell.window.move(shell.window.pos() + QPoint(37, 23));
+        place = shell.window.pos();
+        shell.window.close();
+    }
+    Shell shell;
+    QCOMPARE(shell.window.pos(), place);
 }
 
 int main(int argc, char *argv[])

@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QMap>
 #include <QSet>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <set>
@@ -23,8 +22,6 @@ using namespace corvetta;
 using namespace corvetta::test;
 
 namespace {
-
-const char kSampleRelative[] = "Corvetta/Samples/SampleTown";
 
 QString committedSampleDir()
 {
@@ -255,20 +252,15 @@ private slots:
         }
     }
 
-    // A build run with XDG_DATA_DIRS=<build>/share finds the sample where the program looks.
-    void theBuildTreeHoldsTheSampleWhereTheProgramLooks()
+    // A program run from the build finds the sample in its own data folder, as an installed one does.
+    void theBuildTreeHoldsTheSampleInTheProgramDataFolder()
     {
-        const QString share = QDir(programDataDir()).filePath(QStringLiteral(".."));
-        qputenv("XDG_DATA_DIRS", QDir::cleanPath(share).toUtf8());
-        qputenv("XDG_DATA_HOME", QDir::cleanPath(QDir(share).filePath(QStringLiteral("nowhere"))).toUtf8());
-        const QString found = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                                     QString::fromLatin1(kSampleRelative) + "/SampleTown.ppr");
-        QVERIFY(!found.isEmpty());
+        const QDir built(QDir(programDataDir()).filePath(QStringLiteral("Samples/SampleTown")));
+        QVERIFY(QFileInfo(built.filePath(QStringLiteral("SampleTown.ppr"))).isFile());
         QDirIterator it(committedSampleDir(), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString committed = it.next();
-            QFile a(committed),
-                b(QFileInfo(found).dir().filePath(QDir(committedSampleDir()).relativeFilePath(committed)));
+            QFile a(committed), b(built.filePath(QDir(committedSampleDir()).relativeFilePath(committed)));
             QVERIFY2(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly), qPrintable(b.fileName()));
             QVERIFY2(a.readAll() == b.readAll(), qPrintable(b.fileName()));
         }

@@ -2,8 +2,26 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
 
 namespace corvetta::test {
+
+namespace {
+
+// No test reads or writes the settings of the user who runs it: each test program keeps its
+// settings (recent projects, window places) in a folder of its own, removed when it ends.
+struct PrivateSettings {
+    PrivateSettings()
+    {
+        for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, dir.path());
+    }
+    QTemporaryDir dir;
+};
+const PrivateSettings privateSettings;
+
+} // namespace
 
 QString programDataDir() { return QStringLiteral(CORVETTA_TEST_DATA_DIR); }
 QString testSourceDir() { return QStringLiteral(CORVETTA_TEST_SOURCE_DIR); }

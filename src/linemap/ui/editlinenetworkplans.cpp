@@ -7,6 +7,7 @@
 #include "network/colorchoiceframe.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
+#include "widgets/windowgeometry.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -128,6 +129,7 @@ TfmEditLineNetworkPlans::TfmEditLineNetworkPlans(Tdm1 &dm, QWidget *parent) : Ed
     setWindowTitle(QStringLiteral("Edit line maps"));
     buildControls();
     closeSettings(false);
+    rememberWindowGeometry(this, QStringLiteral("TfmEditLineNetworkPlans"));
 }
 
 // --- controls ------------------------------------------------------------------------------

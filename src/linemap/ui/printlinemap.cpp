@@ -2,6 +2,7 @@
 
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
+#include "widgets/windowgeometry.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -91,6 +92,7 @@ TfmPrintLineMap::TfmPrintLineMap(Tdm1 &dm, QWidget *parent) : QDialog(parent), m
     setWindowTitle(QStringLiteral("Line map output"));
     buildControls();
     resize(1000, 700);
+    rememberWindowGeometry(this, QStringLiteral("fmPrintLineMap"));
     tbClearClick();
 }
 
