@@ -1,0 +1,89 @@
+#include "linemap/editor/mapdocument.h"
+
+#include "linemap/render/renderer.h"
+#include "storage/tdm1.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace corvetta {
+
+namespace {
+const QString kPrefsFile = QStringLiteral("line_map_prefs.ptf");
+} // namespace
+
+MapDocument::MapDocument(Tdm1 &dm, int lineMapId, QObject *parent)
+    : QObject(parent), m_dm(dm), m_lineMapId(lineMapId), m_rows(dm)
+{
+}
+
+bool MapDocument::load()
+{
+    m_prefs = TLineMapPrefs();
+    if (LoadLineMapPrefsTable(m_dm, m_dm.programFile(kPrefsFile)))
+        ReadLineMapPrefs(m_dm, 1, m_prefs);
+    // The template must not stand in for the project's own table once its record is read.
+    const QString projectPrefs = m_dm.projectFile(kPrefsFile);
+    if (QFileInfo::exists(projectPrefs))
+        LoadLineMapPrefsTable(m_dm, projectPrefs);
+    else
+        m_dm.cdsLineMapPrefs.clear();
+    ReadLineMapPrefs(m_dm, m_lineMapId, m_prefs);
+    m_prefs.Name = mapName();
+    const bool ok = m_rows.load(m_dm, m_lineMapId);
+    emit changed();
+    return ok;
+}
+
+QString MapDocument::mapName() const
+{
+    const Table &t = m_dm.cdsLineMaps;
+    const int fId = t.fieldIndex(QStringLiteral("ID")), fName = t.fieldIndex(QStringLiteral("Name"));
+    for (int r = 0; r < t.rowCount(); ++r)
+        if (t.intAt(r, fId) == m_lineMapId)
+            return t.value(r, fName).toString();
+    return QString();
+}
+
+int MapDocument::raster() const
+{
+    return std::max(1, m_prefs.LineRasterWidth);
+}
+
+TColor MapDocument::defaultLineColor(int lineId) const
+{
+    return GetLineColor(m_dm, m_prefs, lineId);
+}
+
+QString MapDocument::lineName(int lineId) const
+{
+    const Table &t = m_dm.cdsLines;
+    const int fId = t.fieldIndex(QStringLiteral("ID")), fName = t.fieldIndex(QStringLiteral("Line"));
+    for (int r = 0; r < t.rowCount(); ++r)
+        if (t.intAt(r, fId) == lineId)
+            return t.value(r, fName).toString();
+    return QString();
+}
+
+void MapDocument::setLineState(const LineEditState &state)
+{
+    m_line = state;
+    emit changed();
+}
+
+QStringList EditorLineNames(const Tdm1 &dm)
+{
+    QStringList names;
+    const Table &t = dm.cdsLines;
+    const int fName = t.fieldIndex(QStringLiteral("Line"));
+    for (int r = 0; r < t.rowCount(); ++r) {
+        const QString name = t.value(r, fName).toString();
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace corvetta

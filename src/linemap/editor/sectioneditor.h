@@ -1,0 +1,145 @@
+#pragma once
+
+#include "linemap/editor/canvasrules.h"
+#include "linemap/editor/lineeditstate.h"
+#include "linemap/editor/savesections.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+namespace corvetta {
+
+class MapDocument;
+
+// Drawing the sections of one line on a map: every operation of the section page and every
+// value the page shows.
+//
+// The window forwards each click and key to one operation ("Edit line" → openLine, the
+// direction buttons → step, "Start"/"Stop" → startStop, a list click → clickSection or
+// setSelectedSections, …) and after the document's changed() signal reads back what to show
+// from the queries (captions, list entries, which controls are enabled or visible, the cursor,
+// the markers, the status text). It never changes the state itself.
+//
+// Every operation that changes the state is pushed on the document's undo stack as one
+// command, so Undo and Redo bring back the working copy together with the cursor, the current
+// section, the run and the work mode; consecutive cursor placements and consecutive selection
+// changes merge into one command each. The step size is a setting of the page and is left as
+// it is by Undo. Opening a line, saving it and closing it without saving end the history.
+class SectionEditor : public QObject {
+    Q_OBJECT
+public:
+    explicit SectionEditor(MapDocument &doc, QObject *parent = nullptr);
+
+    MapDocument &document() const { return m_doc; }
+    const LineEditState &state() const;
+
+    // The entries of the step size list and their number of raster cells.
+    static QStringList stepSizeEntries();
+
+    // --- operations ---------------------------------------------------------------------
+    // "Edit line": makes the line's stored sections the working copy. False (nothing opened)
+    // while another line is open or for an unknown line.
+    bool openLine(int lineId);
+    // The step size list; at least 1 cell.
+    void setStepSize(int cells);
+    // The "Draw"/"Move"/"Adjust" radio buttons; refused while started, and Move and Adjust
+    // while the line has no sections.
+    bool setWorkMode(TWorkMode mode);
+    // A click on the canvas (map pixels): places the cursor on the nearest raster point while
+    // the line is open, not started, in Draw mode.
+    void clickCanvas(int x, int y);
+    // A click on an entry of the section list while not started, in Draw or Adjust mode: another
+    // section becomes current; clicking the current one again cycles the cursor over its start,
+    // end and middle.
+    void clickSection(int index);
+    // The selection of the section list in Move mode (entries in any order).
+    void setSelectedSections(const QList<int> &indexes);
+    // "Start"/"Stop".
+    void startStop();
+    // A direction button (0, 45, …, 315): draws, moves, adjusts or moves the cursor, by mode.
+    // False when the step was refused (an adjusting step that would make the section zero-length
+    // or pass its fixed end beeps through the prompts) or the button does nothing now.
+    bool step(TDirection dir);
+    // "Delete" in Draw mode, "Select all" in Move mode.
+    void deleteSection();
+    // "Delete all" in Draw mode, "Deselect all" in Move mode.
+    void deleteAllSections();
+    // The colour box, the default colour box, the width field and the default width box.
+    void setLineDefaultColor(bool on);
+    void setLineColor(TColor color);
+    void setLineDefaultWidth(bool on);
+    void setLineWidth(int width);
+    // "Save changes": a started line is stopped first. On success the line is closed; the
+    // window then redraws and writes the map image. Otherwise the line stays open and the
+    // window shows the result's messages.
+    SaveSectionsResult save();
+    // "Close without save": discards the working copy and reads the station text rows again.
+    // Returns the messages to show (a file that could not be read).
+    QStringList cancel();
+
+    // --- what the page shows ------------------------------------------------------------
+    bool isOpen() const;
+    bool isStarted() const;
+    QString lineCaption() const;      // "Line: " and the line's name
+    QString startStopCaption() const; // "Start" / "Stop"
+    QString deleteCaption() const;    // "Delete" / "Select all"
+    QString deleteAllCaption() const; // "Delete all" / "Deselect all"
+    // One entry per section: "2 | 40/60 => 40/120 (180°)".
+    QStringList sectionEntries() const;
+    static QString sectionEntry(const TLineSection &s);
+    // The selected entries: the current section, or the selection in Move mode.
+    QList<int> selectedEntries() const;
+    bool sectionListEnabled() const;
+    bool sectionListMultiSelection() const;
+    bool startStopEnabled() const;
+    bool workModeEnabled(TWorkMode mode) const;
+    bool directionEnabled(TDirection dir) const;
+    bool deleteButtonsVisible() const; // "Delete" and "Delete all"
+    bool deleteEnabled() const;
+    bool saveVisible() const;
+    bool lineColorBoxEnabled() const;
+    bool lineWidthFieldEnabled() const;
+
+    // --- what the canvas shows ----------------------------------------------------------
+    bool cursorVisible() const;
+    QPoint cursorPosition() const;
+    TColor cursorColor() const;
+    CursorLegs cursorLegs() const;
+    CursorShape cursorShape() const;
+    QString statusText() const; // "Cursor position (x,y): [40, 60]"; empty without cursor
+    // The run being drawn (Draw mode, started), from its start to the cursor.
+    bool hasRun() const;
+    QPoint runStart() const;
+    // The colour of section i: the line colour, or in Move and Adjust mode the contrast colour
+    // for the sections not selected in the list (Adjust selects the current section).
+    TColor sectionColor(int index) const;
+    QList<QPoint> connectionMarkers() const;
+    int markerHalfSize() const;
+
+private:
+    enum class Kind;
+    struct Context;
+    Context context() const;
+    // Pushes the change from the current state to `next` as one command of `kind`; nothing
+    // when the state would not change.
+    void commit(const LineEditState &next, Kind kind);
+    void closeLine(LineEditState &s) const;
+    void refreshCursorDegree(LineEditState &s) const;
+    void stopIn(LineEditState &s) const;
+
+    bool drawStep(LineEditState &s, TDirection dir) const;
+    bool moveStep(LineEditState &s, TDirection dir) const;
+    bool adjustStep(LineEditState &s, TDirection dir) const;
+    bool cursorStep(LineEditState &s, TDirection dir) const;
+
+    MapDocument &m_doc;
+};
+
+// The sections that move along when one end of section `current` is adjusted: every section
+// attached to the moving end, and everything attached to those, unless the structure closes
+// back onto the fixed end (then none).
+QList<int> SectionsMovingAlong(const QList<TLineSection> &sections, int current, bool fromStart);
+
+} // namespace corvetta

@@ -1,0 +1,528 @@
+#include "linemap/editor/sectioncommands.h"
+#include "linemap/editor/sectioneditor.h"
+
+#include "editorfixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace corvetta;
+using namespace corvetta::test;
+
+Q_DECLARE_METATYPE(QList<int>)
+
+namespace {
+
+// The stored line used by the tests that need sections to begin with:
+//   0: (40,40)-(120,40)  1: (120,40)-(120,100)  2: (120,100)-(200,100)
+const QList<QPoint> kStairs = {{40, 40}, {120, 40}, {120, 100}, {200, 100}};
+
+} // namespace
+
+class TstSectionEditor : public QObject {
+    Q_OBJECT
+private slots:
+    void drawing_data();
+    void drawing();
+    void drawingStaysOnAMapOffTheRaster();
+    void placingTheCursor_data();
+    void placingTheCursor();
+    void openingALine();
+    void buttonsFollowTheState();
+    void movingSections();
+    void sectionsThatMoveAlong_data();
+    void sectionsThatMoveAlong();
+    void adjusting_data();
+    void adjusting();
+    void deleting();
+    void lineColourAndWidth();
+    void undoAndRedo_data();
+    void undoAndRedo();
+    void undoGoesBackToTheOpenedLine();
+    void historyEndsWithSaveAndCancel();
+};
+
+void TstSectionEditor::drawing_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("sections");
+    QTest::addColumn<QPoint>("runStart");
+    QTest::addColumn<QPoint>("cursor");
+    QTest::addColumn<int>("degree");
+
+    QTest::newRow("right 3, down 2, stop: two sections of one pass")
+        << "click:40,40 start 90 90 90 180 180 stop"
+        << QStringList{"1 | 40/40 => 100/40 (90°)", "1 | 100/40 => 100/80 (180°)"} << QPoint(100, 40) << QPoint(100, 80)
+        << 180;
+    QTest::newRow("backing up shortens the run")
+        << "click:40,40 start 90 90 270" << QStringList{} << QPoint(40, 40) << QPoint(60, 40) << 90;
+    QTest::newRow("backing up to the run start reopens the previous section")
+        << "click:40,40 start 180 180 90 90 270 270" << QStringList{} << QPoint(40, 40) << QPoint(40, 80) << 180;
+    QTest::newRow("backing on runs along the reopened section")
+        << "click:40,40 start 180 180 90 90 270 270 0" << QStringList{} << QPoint(40, 40) << QPoint(40, 60) << 180;
+    QTest::newRow("backing up never passes the run start")
+        << "click:40,40 start 90 size:5 270" << QStringList{} << QPoint(40, 40) << QPoint(40, 40) << 90;
+    QTest::newRow("turning and turning back continues the section")
+        << "click:40,40 start 90 90 180 0 90 stop" << QStringList{"1 | 40/40 => 100/40 (90°)"} << QPoint(40, 40)
+        << QPoint(100, 40) << 90;
+    QTest::newRow("a turn against the map edge draws nothing, turning back continues")
+        << "click:40,300 start 90 90 180 90 stop" << QStringList{"1 | 40/300 => 100/300 (90°)"} << QPoint(40, 300)
+        << QPoint(100, 300) << 90;
+    QTest::newRow("a diagonal step clamped at the edge stays at 45 degrees")
+        << "click:360,60 size:5 start 45 stop" << QStringList{"1 | 360/60 => 400/20 (45°)"} << QPoint(360, 60)
+        << QPoint(400, 20) << 45;
+    QTest::newRow("a second pass gets the next group")
+        << "click:40,40 start 90 stop start 180 stop"
+        << QStringList{"1 | 40/40 => 60/40 (90°)", "2 | 60/40 => 60/60 (180°)"} << QPoint(60, 40) << QPoint(60, 60)
+        << 180;
+    // With nothing of this pass to back into, the opposite direction starts a run that way.
+    QTest::newRow("backing up at the start of a pass draws the other way")
+        << "click:40,40 start 90 stop start 270 270 stop"
+        << QStringList{"1 | 40/40 => 60/40 (90°)", "2 | 60/40 => 20/40 (270°)"} << QPoint(60, 40) << QPoint(20, 40)
+        << 270;
+    QTest::newRow("stop without a run adds nothing")
+        << "click:40,40 start stop" << QStringList{} << QPoint(40, 40) << QPoint(40, 40) << -1;
+}
+
+void TstSectionEditor::drawing()
+{
+    QFETCH(QStringList, sections);
+    QFETCH(QPoint, runStart);
+    QFETCH(QPoint, cursor);
+    QFETCH(int, degree);
+    QFETCH(QString, script);
+    EditorFixture f;
+    QVERIFY(f.ed->openLine(1));
+    f.run(script);
+    QCOMPARE(f.ed->sectionEntries(), sections);
+    QCOMPARE(f.runStart(), runStart);
+    QCOMPARE(f.cursor(), cursor);
+    QCOMPARE(f.state().AktDegree, degree);
+}
+
+void TstSectionEditor::drawingStaysOnAMapOffTheRaster()
+{
+    // 418 pixels wide: the last raster line is at 400.
+    EditorFixture f(418, 300);
+    QVERIFY(f.ed->openLine(1));
+    f.run("click:417,0");
+    QCOMPARE(f.cursor(), QPoint(400, 0));
+    f.run("click:380,40 start 90 90 stop");
+    QCOMPARE(f.ed->sectionEntries(), QStringList{"1 | 380/40 => 400/40 (90°)"});
+    // The free cursor reaches the edge itself; a run from there cannot go further right.
+    f.run("90");
+    QCOMPARE(f.cursor(), QPoint(418, 40));
+    f.run("start 90 stop");
+    QCOMPARE(f.ed->sectionEntries().size(), 1);
+}
+
+void TstSectionEditor::placingTheCursor_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QPoint>("cursor");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("degree");
+
+    // Clicks snap per axis to R·⌊(c + R/2 − 3)/R⌋.
+    QTest::newRow("click snaps down") << "click:49,49" << QPoint(40, 40) << 0 << 90;
+    QTest::newRow("click snaps up") << "click:53,7" << QPoint(60, 0) << 0 << -1;
+    QTest::newRow("click on the middle of a section takes its direction")
+        << "click:120,71" << QPoint(120, 60) << 0 << 180;
+    QTest::newRow("free cursor steps stop at the map edge") << "click:40,40 size:100 0 270" << QPoint(0, 0) << 0 << -1;
+    QTest::newRow("another section: its middle") << "list:1" << QPoint(120, 60) << 1 << 180;
+    QTest::newRow("again: its start (where section 0 ends first)") << "list:1 list:1" << QPoint(120, 40) << 1 << 90;
+    QTest::newRow("again: its end") << "list:1 list:1 list:1" << QPoint(120, 100) << 1 << 180;
+    QTest::newRow("again: its middle") << "list:1 list:1 list:1 list:1" << QPoint(120, 60) << 1 << 180;
+    QTest::newRow("adjust: another section starts at its start") << "adjust list:2" << QPoint(120, 100) << 2 << 180;
+    QTest::newRow("adjust: start, end, start") << "adjust list:2 list:2 list:2" << QPoint(120, 100) << 2 << 180;
+    QTest::newRow("adjust: the end") << "adjust list:2 list:2" << QPoint(200, 100) << 2 << 90;
+    QTest::newRow("adjust: clicks do not place the cursor")
+        << "adjust list:2 click:300,200" << QPoint(120, 100) << 2 << 180;
+}
+
+void TstSectionEditor::placingTheCursor()
+{
+    QFETCH(QString, script);
+    QFETCH(QPoint, cursor);
+    QFETCH(int, current);
+    QFETCH(int, degree);
+    EditorFixture f;
+    f.storeLine(1, kStairs);
+    QVERIFY(f.ed->openLine(1));
+    f.run(script);
+    QCOMPARE(f.cursor(), cursor);
+    QCOMPARE(f.state().AktLineStep, current);
+    QCOMPARE(f.state().AktDegree, degree);
+    QCOMPARE(f.ed->statusText(),
+             QStringLiteral("Cursor position (x,y): [%1, %2]").arg(f.cursor().x()).arg(f.cursor().y()));
+}
+
+void TstSectionEditor::openingALine()
+{
+    EditorFixture f;
+    f.storeLine(1, kStairs);
+    AppendLineMapLineConnection(f.fx.dm, {1, 1, 120, 40, 1, 1, true});
+    QVERIFY(f.ed->openLine(1));
+    const LineEditState &s = f.state();
+    QCOMPARE(s.AktLineSections.size(), 3);
+    QCOMPARE(s.AktLineSections[1].OldSectionID, 2);
+    QCOMPARE(s.AktLineSections[1].OldGroupID, 1);
+    QCOMPARE(s.aLineConnections.size(), 1);
+    QCOMPARE(s.AktLineStep, 0);
+    QCOMPARE(f.ed->selectedEntries(), QList<int>{0});
+    QCOMPARE(f.ed->lineCaption(), QStringLiteral("Line: Red"));
+    QCOMPARE(f.ed->sectionEntries().at(1), QStringLiteral("1 | 120/40 => 120/100 (180°)"));
+    QVERIFY(!f.ed->openLine(2)); // one line at a time
+
+    // The stored colour and width when the line has its own.
+    EditorFixture g;
+    AppendLineMapLine(g.fx.dm, {1, 2, false, 1, 2, 3, false, 11});
+    QVERIFY(g.ed->openLine(2));
+    QCOMPARE(g.state().AktLineColor, colorFromRgb(1, 2, 3));
+    QCOMPARE(g.state().AktDrawWidth, 11);
+    QVERIFY(g.ed->lineColorBoxEnabled());
+    QVERIFY(!g.ed->workModeEnabled(WM_MOVE)); // no sections
+}
+
+void TstSectionEditor::buttonsFollowTheState()
+{
+    EditorFixture f;
+    f.storeLine(1, kStairs);
+    SectionEditor &e = *f.ed;
+    QVERIFY(!e.startStopEnabled());
+    QVERIFY(e.openLine(1));
+
+    // Draw, stopped: the free cursor, all modes, Delete and Save.
+    QCOMPARE(e.startStopCaption(), QStringLiteral("Start"));
+    QVERIFY(e.sectionListEnabled() && !e.sectionListMultiSelection());
+    QVERIFY(e.workModeEnabled(WM_MOVE) && e.workModeEnabled(WM_MODIFY));
+    QVERIFY(e.directionEnabled(135));
+    QVERIFY(e.deleteButtonsVisible() && e.saveVisible());
+    QCOMPARE(e.deleteCaption(), QStringLiteral("Delete"));
+
+    // Draw, started: the other modes, the list, Delete and Save are off.
+    f.run("start");
+    QCOMPARE(e.startStopCaption(), QStringLiteral("Stop"));
+    QVERIFY(!e.workModeEnabled(WM_MOVE) && !e.workModeEnabled(WM_MODIFY) && e.workModeEnabled(WM_DRAW));
+    QVERIFY(!e.sectionListEnabled() && !e.deleteButtonsVisible() && !e.saveVisible());
+    QVERIFY(!e.setWorkMode(WM_MOVE));
+    f.run("stop");
+
+    // Move: Start needs a selection; the delete buttons select.
+    f.run("move"); // Stop made the last section current
+    QVERIFY(e.sectionListMultiSelection());
+    QCOMPARE(e.selectedEntries(), QList<int>{2});
+    QCOMPARE(e.deleteCaption(), QStringLiteral("Select all"));
+    QCOMPARE(e.deleteAllCaption(), QStringLiteral("Deselect all"));
+    QVERIFY(!e.cursorVisible() && e.statusText().isEmpty());
+    QVERIFY(!e.directionEnabled(90));
+    f.run("delall");
+    QVERIFY(!e.startStopEnabled());
+    f.run("del");
+    QCOMPARE(e.selectedEntries(), (QList<int>{0, 1, 2}));
+    f.run("start");
+    QVERIFY(e.directionEnabled(315));
+    QVERIFY(!e.workModeEnabled(WM_DRAW) && !e.workModeEnabled(WM_MODIFY));
+    f.run("stop");
+    QVERIFY(!e.directionEnabled(90));
+
+    // Adjust: no delete buttons; started, only the two directions along the current section.
+    f.run("adjust list:1");
+    QVERIFY(!e.deleteButtonsVisible() && e.saveVisible() && e.cursorVisible());
+    f.run("start");
+    for (int dir = 0; dir < 360; dir += 45)
+        QCOMPARE(e.directionEnabled(dir), dir == 0 || dir == 180);
+    QVERIFY(!e.saveVisible());
+}
+
+void TstSectionEditor::movingSections()
+{
+    EditorFixture f;
+    f.storeLine(1, kStairs);
+    QVERIFY(f.ed->openLine(1));
+    f.run("move sel:2,0 start 90 size:5 0 stop");
+    const QList<TLineSection> &s = f.state().AktLineSections;
+    // Moved unclamped, off the map; the section between stays.
+    QCOMPARE(SectionEditor::sectionEntry(s[0]), QStringLiteral("1 | 60/-60 => 140/-60 (90°)"));
+    QCOMPARE(SectionEditor::sectionEntry(s[1]), QStringLiteral("1 | 120/40 => 120/100 (180°)"));
+    QCOMPARE(SectionEditor::sectionEntry(s[2]), QStringLiteral("1 | 140/0 => 220/0 (90°)"));
+    QCOMPARE(QPoint(s[2].MoveX, s[2].MoveY), QPoint(20, -100));
+    QCOMPARE(s[2].Changes, TSectionChanges(SC_MOVE));
+    QCOMPARE(s[1].Changes, TSectionChanges(0));
+    // While started, the selected sections show where they still touch the others.
+    f.run("start");
+    QCOMPARE(f.ed->connectionMarkers(), QList<QPoint>{});
+    QCOMPARE(f.ed->sectionColor(1), ContrastColor(f.state().AktLineColor));
+    QCOMPARE(f.ed->sectionColor(2), f.state().AktLineColor);
+}
+
+void TstSectionEditor::sectionsThatMoveAlong_data()
+{
+    QTest::addColumn<QList<QPoint>>("ends"); // start and end of each section
+    QTest::addColumn<int>("current");
+    QTest::addColumn<bool>("fromStart");
+    QTest::addColumn<QList<int>>("moving");
+
+    const QList<QPoint> stairs = {{40, 40}, {120, 40}, {120, 40}, {120, 100}, {120, 100}, {200, 100}};
+    QTest::newRow("everything on the moving end") << stairs << 0 << false << QList<int>{1, 2};
+    QTest::newRow("nothing on the moving end") << stairs << 0 << true << QList<int>{};
+    QTest::newRow("the middle section: one on each end") << stairs << 1 << true << QList<int>{0};
+    QTest::newRow("a branch at the fixed end stays")
+        << QList<QPoint>{{40, 40}, {120, 40}, {120, 40}, {120, 100}, {40, 40}, {40, 100}} << 0 << false
+        << QList<int>{1};
+    QTest::newRow("a structure closing onto the fixed end: none")
+        << QList<QPoint>{{0, 0}, {40, 0}, {40, 0}, {40, 40}, {40, 40}, {0, 40}, {0, 40}, {0, 0}} << 0 << false
+        << QList<int>{};
+    // The scan starts again from the first section after each one it takes.
+    QTest::newRow("in the order they are found")
+        << QList<QPoint>{{120, 100}, {200, 100}, {40, 40}, {120, 40}, {120, 40}, {120, 100}} << 1 << false
+        << QList<int>{2, 0};
+}
+
+void TstSectionEditor::sectionsThatMoveAlong()
+{
+    QFETCH(QList<int>, moving);
+    QFETCH(int, current);
+    QFETCH(bool, fromStart);
+    QFETCH(QList<QPoint>, ends);
+    QList<TLineSection> sections;
+    for (int i = 0; i + 1 < ends.size(); i += 2) {
+        TLineSection s;
+        s.StartX = ends[i].x();
+        s.StartY = ends[i].y();
+        s.EndX = ends[i + 1].x();
+        s.EndY = ends[i + 1].y();
+        s.updateMeasures();
+        sections.append(s);
+    }
+    QCOMPARE(SectionsMovingAlong(sections, current, fromStart), moving);
+}
+
+void TstSectionEditor::adjusting_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("done");
+    QTest::addColumn<QStringList>("sections");
+
+    const QStringList stairs = {"1 | 40/40 => 120/40 (90°)", "1 | 120/40 => 120/100 (180°)",
+                                "1 | 120/100 => 200/100 (90°)"};
+    QTest::newRow("longer at the end: what hangs on it follows")
+        << "adjust list:0 list:0 start 90" << true
+        << QStringList{"1 | 40/40 => 140/40 (90°)", "1 | 140/40 => 140/100 (180°)", "1 | 140/100 => 220/100 (90°)"};
+    QTest::newRow("shorter at the start: nothing hangs on it")
+        << "adjust list:0 start size:3 90" << true
+        << QStringList{"1 | 100/40 => 120/40 (90°)", "1 | 120/40 => 120/100 (180°)", "1 | 120/100 => 200/100 (90°)"};
+    QTest::newRow("down to nothing: refused") << "adjust list:0 start size:4 90" << false << stairs;
+    QTest::newRow("past the fixed end: refused") << "adjust list:0 start size:5 90" << false << stairs;
+    QTest::newRow("the middle one up: the first follows")
+        << "adjust list:1 start 0" << true
+        << QStringList{"1 | 40/20 => 120/20 (90°)", "1 | 120/20 => 120/100 (180°)", "1 | 120/100 => 200/100 (90°)"};
+}
+
+void TstSectionEditor::adjusting()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, done);
+    QFETCH(QStringList, sections);
+    EditorFixture f;
+    f.storeLine(1, kStairs);
+    QVERIFY(f.ed->openLine(1));
+    const QStringList steps = script.section(QLatin1Char(' '), 0, -2).split(QLatin1Char(' '));
+    f.run(steps.join(QLatin1Char(' ')));
+    const LineEditState before = f.state();
+    QCOMPARE(f.ed->step(script.section(QLatin1Char(' '), -1).toInt()), done);
+    QCOMPARE(f.ed->sectionEntries(), sections);
+    if (!done) {
+        QCOMPARE(f.state(), before);
+        QCOMPARE(f.fx.prompts.records.last().kind, PromptRecord::Beep);
+        return;
+    }
+    const LineEditState &s = f.state();
+    QVERIFY(s.AktLineSections[s.AktLineStep].Changes & SC_MODIFY);
+    for (int i : s.ModifyMoveSections)
+        QVERIFY(s.AktLineSections[i].Changes & SC_MOVE);
+    // The cursor stays on the moving end.
+    const TLineSection &c = s.AktLineSections[s.AktLineStep];
+    QCOMPARE(f.cursor(), s.ModifyFromStartPosition ? QPoint(c.StartX, c.StartY) : QPoint(c.EndX, c.EndY));
+}
+
+void TstSectionEditor::deleting()
+{
+    EditorFixture f;
+    f.storeLine(1, kStairs);
+    AppendLineMapLineConnection(f.fx.dm, {1, 1, 120, 40, 1, 1, true});
+    QVERIFY(f.ed->openLine(1));
+    f.run("list:2 del");
+    QCOMPARE(f.ed->sectionEntries().size(), 2);
+    QCOMPARE(f.state().AktLineStep, 1);
+    QCOMPARE(f.cursor(), QPoint(120, 60)); // the middle of the one before
+    QVERIFY(f.state().LineSectionsChanged);
+    f.run("list:0 del");
+    QCOMPARE(f.state().AktLineStep, 0);
+    QCOMPARE(f.ed->sectionEntries(), QStringList{"1 | 120/40 => 120/100 (180°)"});
+    f.run("del");
+    QCOMPARE(f.state().AktLineStep, -1);
+    QVERIFY(!f.ed->workModeEnabled(WM_MOVE) && !f.ed->workModeEnabled(WM_MODIFY));
+    QVERIFY(!f.ed->deleteEnabled());
+
+    f.run("start 90 stop delall");
+    const LineEditState &s = f.state();
+    QVERIFY(s.AktLineSections.isEmpty() && s.aLineConnections.isEmpty());
+    QVERIFY(s.LineSectionsDeleted && !s.LineSectionsChanged);
+    QCOMPARE(s.AktLineStepGroup, 1);
+    f.run("start 90 stop del");
+    QVERIFY(!f.state().LineSectionsChanged); // after "Delete all" it stays off
+}
+
+void TstSectionEditor::lineColourAndWidth()
+{
+    EditorFixture f;
+    SectionEditor &e = *f.ed;
+    QVERIFY(e.openLine(1));
+    const TColor own = colorFromRgb(200, 0, 0);
+    QCOMPARE(f.state().AktLineColor, own);
+    QCOMPARE(f.state().AktDrawWidth, 6);
+    QVERIFY(!e.lineColorBoxEnabled() && !e.lineWidthFieldEnabled());
+
+    e.setLineColor(0x00ff00); // the box is disabled while the default is ticked
+    QCOMPARE(f.state().AktLineColor, own);
+    e.setLineDefaultColor(false);
+    e.setLineColor(0x00ff00);
+    QCOMPARE(f.state().AktLineColor, 0x00ff00);
+    e.setLineDefaultColor(true);
+    QCOMPARE(f.state().AktLineColor, own);
+    e.setLineDefaultColor(false); // the box still shows the chosen colour
+    QCOMPARE(f.state().AktLineColor, 0x00ff00);
+
+    e.setLineDefaultWidth(false);
+    e.setLineWidth(9);
+    e.setLineWidth(0);
+    QCOMPARE(f.state().AktDrawWidth, 9);
+    e.setLineDefaultWidth(true);
+    QCOMPARE(f.state().AktDrawWidth, 6);
+}
+
+void TstSectionEditor::undoAndRedo_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("command");
+
+    QTest::newRow("drawing step") << "click:40,40 start 90"
+                                  << "180"
+                                  << "Drawing step";
+    QTest::newRow("turn that adds a section") << "click:40,40 start 90 90"
+                                              << "180"
+                                              << "Drawing step";
+    QTest::newRow("backing into a section") << "click:40,40 start 90 180"
+                                            << "0"
+                                            << "Drawing step";
+    QTest::newRow("start") << "click:40,40"
+                           << "start"
+                           << "Start";
+    QTest::newRow("stop adds the run") << "click:40,40 start 90 90"
+                                       << "stop"
+                                       << "Stop";
+    QTest::newRow("move step") << "move sel:1 start"
+                               << "45"
+                               << "Move sections";
+    QTest::newRow("adjust step") << "adjust list:0 list:0 start"
+                                 << "90"
+                                 << "Adjust section";
+    QTest::newRow("delete") << "list:1"
+                            << "del"
+                            << "Delete section";
+    QTest::newRow("delete all") << ""
+                                << "delall"
+                                << "Delete all sections";
+    QTest::newRow("work mode") << ""
+                               << "adjust"
+                               << "Work mode";
+    QTest::newRow("cursor click") << ""
+                                  << "click:300,200"
+                                  << "Cursor";
+    QTest::newRow("list click") << ""
+                                << "list:2"
+                                << "Cursor";
+    QTest::newRow("selection") << "move"
+                               << "sel:1,2"
+                               << "Selection";
+}
+
+void TstSectionEditor::undoAndRedo()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, change);
+    QFETCH(QString, command);
+    EditorFixture f;
+    f.storeLine(1, kStairs);
+    QVERIFY(f.ed->openLine(1));
+    f.run(setup);
+    QUndoStack *stack = f.doc->undoStack();
+    const int count = stack->count();
+    const LineEditState before = f.state();
+    f.run(change);
+    const LineEditState after = f.state();
+    QVERIFY(after != before);
+    QCOMPARE(stack->count(), count + 1);
+    QCOMPARE(stack->undoText(), command);
+    stack->undo();
+    QCOMPARE(f.state(), before);
+    stack->redo();
+    QCOMPARE(f.state(), after);
+}
+
+void TstSectionEditor::undoGoesBackToTheOpenedLine()
+{
+    EditorFixture f;
+    f.storeLine(1, kStairs);
+    QVERIFY(f.ed->openLine(1));
+    const LineEditState opened = f.state();
+    QSignalSpy changed(f.doc.get(), &MapDocument::changed);
+    f.run("click:40,200 click:60,200 start 90 90 0 stop move sel:0,1 start 180 stop adjust list:2 start 270 stop "
+          "draw list:1 del");
+    f.ed->setLineDefaultColor(false);
+    f.ed->setLineDefaultWidth(false);
+    f.ed->setLineWidth(12);
+    f.ed->setStepSize(5);
+    const LineEditState last = f.state();
+    QVERIFY(changed.count() > 0);
+    QUndoStack *stack = f.doc->undoStack();
+    while (stack->canUndo())
+        stack->undo();
+    LineEditState expected = opened;
+    expected.AktStepSize = 5; // a setting of the page, not undone
+    QCOMPARE(f.state(), expected);
+    while (stack->canRedo())
+        stack->redo();
+    QCOMPARE(f.state(), last);
+
+    // Consecutive cursor placements are one command, gone when the cursor is back.
+    f.run("click:100,100");
+    const int count = stack->count();
+    f.run("click:120,100 click:140,100");
+    QCOMPARE(stack->count(), count);
+    stack->undo();
+    QCOMPARE(f.state(), last);
+}
+
+void TstSectionEditor::historyEndsWithSaveAndCancel()
+{
+    EditorFixture f;
+    QVERIFY(f.ed->openLine(1));
+    f.run("click:40,40 start 90 stop");
+    QVERIFY(f.doc->undoStack()->canUndo());
+    QVERIFY(f.ed->save().ok());
+    QVERIFY(!f.ed->isOpen());
+    QCOMPARE(f.doc->undoStack()->count(), 0);
+
+    QVERIFY(f.ed->openLine(1));
+    f.run("start 180");
+    QVERIFY(f.ed->cancel().isEmpty());
+    QVERIFY(!f.ed->isOpen());
+    QCOMPARE(f.doc->undoStack()->count(), 0);
+    QCOMPARE(f.stored(), QStringList{"1 | 40/40 => 60/40 (90°)"});
+}
+
+QTEST_GUILESS_MAIN(TstSectionEditor)
+#include "tst_sectioneditor.moc"
