@@ -113,13 +113,16 @@
   /* The background image is named by its full path on the computer that
    * drew the map; try it beside the tables first, then at that path. */
   function placeBackgroundImage(svg, path) {
+    var loader = Corvetta.loader;
     var name = path.replace(/\\/g, '/').split('/').pop();
-    var candidates = [
-      Corvetta.loader.fileUrl(state.base, name),
-      state.base + 'images/' + encodeURIComponent(name)
-    ];
-    var original = Corvetta.loader.folderAddress(path).replace(/\/$/, '');
+    var candidates = [loader.fileUrl(state.base, name), state.base + 'images/' + encodeURIComponent(name)];
+    // Then the path where the map was drawn, when it names a file on this computer.
+    var original = loader.folderAddress(path).replace(/\/$/, '');
     if (/^file:/i.test(original)) candidates.push(original);
+    // A name such as ".." or a path on another computer is not looked for.
+    candidates = candidates
+      .map(function (url) { return loader.trustedAddress(url, root.location.href); })
+      .filter(function (url) { return url !== null; });
     var layer = svg.querySelector('.background-image');
     tryImages(candidates, function (url, img) {
       layer.appendChild(Corvetta.svgdom.svgElement('image', {
@@ -410,6 +413,15 @@
 
     var where = Corvetta.loader.resolveProjectFolder(root.location.search,
       typeof root.currentDir === 'string' ? root.currentDir : undefined);
+    // Tables are scripts: only the site's own folders, or on this computer its
+    // own folders, may be loaded. A link naming another address loads nothing.
+    var checked = Corvetta.loader.checkProjectFolder(where, root.location.href);
+    if (!checked.ok) {
+      setStatus(checked.message, true);
+      ui.app.setAttribute('data-ready', 'error');
+      return;
+    }
+    where.base = checked.base;
     state.base = where.base;
     setStatus('Loading the project…');
     Corvetta.loader.loadProjectFiles(where.base, function (file) {

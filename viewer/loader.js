@@ -48,14 +48,60 @@
   }
 
   /* Where the tables are: the folder named by ?publicsql_path=, else the
-   * `currentDir` of CurrentData.js, else the folder of the page itself. */
+   * `currentDir` of CurrentData.js, else the folder of the page itself.
+   * `given` is the folder as it was written, for messages. */
   function resolveProjectFolder(search, currentDir) {
     var q = queryParam(search, 'publicsql_path');
-    if (q !== null && q.trim() !== '') return { base: folderAddress(q), source: 'query' };
+    if (q !== null && q.trim() !== '') return { base: folderAddress(q), source: 'query', given: q };
     if (typeof currentDir === 'string' && currentDir.trim() !== '') {
-      return { base: folderAddress(currentDir), source: 'currentDir' };
+      return { base: folderAddress(currentDir), source: 'currentDir', given: currentDir };
     }
-    return { base: '', source: 'local' };
+    return { base: '', source: 'local', given: '' };
+  }
+
+  /* The address `address` (a folder or file address as folderAddress makes
+   * it) resolved against the page at `pageHref`, if the page may load
+   * scripts or images from it; null otherwise. Allowed are a relative path
+   * that stays inside the page's own folder and, for a page opened from a
+   * file: address, a file: address on this computer (no host: a host would
+   * be a network share). Everything else (http:, data:, javascript:,
+   * //host/, a path leaving the site) is refused. The browser's own address
+   * parser decides, so encoded dots and backslashes are judged as the
+   * browser will load them. */
+  function trustedAddress(address, pageHref) {
+    var page, site, resolved;
+    try {
+      page = new URL(String(pageHref));
+      site = new URL('./', page);
+      resolved = new URL(String(address), site);
+    } catch (e) {
+      return null;
+    }
+    if (resolved.username || resolved.password) return null;
+    if (/^[A-Za-z][A-Za-z0-9+.-]*:/.test(String(address).trim())) {
+      var local = page.protocol === 'file:' && resolved.protocol === 'file:' && resolved.host === '';
+      return local ? resolved.href : null;
+    }
+    var inside = resolved.protocol === site.protocol && resolved.host === site.host &&
+      resolved.href.slice(0, site.href.length) === site.href;
+    return inside ? resolved.href : null;
+  }
+
+  /* The project folder of resolveProjectFolder checked against the page:
+   * { ok: true, base } with the absolute folder address to load from, or
+   * { ok: false, message } saying why nothing is loaded. */
+  function checkProjectFolder(where, pageHref) {
+    if (where.source === 'local') return { ok: true, base: where.base };
+    var base = trustedAddress(where.base, pageHref);
+    if (base !== null) return { ok: true, base: base };
+    var shown = String(where.given);
+    if (shown.length > 200) shown = shown.slice(0, 200) + '…';
+    var fromFile = /^file:/i.test(String(pageHref));
+    return {
+      ok: false,
+      message: 'The project folder "' + shown + '" was refused: only a folder inside this website' +
+        (fromFile ? ' or a folder on this computer' : '') + ' can be opened. Nothing was loaded.'
+    };
   }
 
   function fileUrl(base, fileName) {
@@ -134,6 +180,8 @@
     queryParam: queryParam,
     folderAddress: folderAddress,
     resolveProjectFolder: resolveProjectFolder,
+    trustedAddress: trustedAddress,
+    checkProjectFolder: checkProjectFolder,
     fileUrl: fileUrl,
     loadTableScript: loadTableScript,
     loadProjectFiles: loadProjectFiles
