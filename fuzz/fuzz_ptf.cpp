@@ -47,6 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(content->values.size() % content->columnCount() == 0, "whole rows");
     }
 
+    check(!isStrictPtf(bytes) || content, "a strict file the reader refuses");
+
     Table schema;
     const bool read = loadTableSchemaFromBytes(bytes, schema);
     check(!read || content, "a table from an invalid file");
@@ -57,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(loadTableSchemaFromBytes(written, back), "a written table reads back");
         check(back.rowCount() == schema.rowCount() && back.fieldCount() == schema.fieldCount(), "same shape");
         check(ptfBytes(back) == written, "writes the same file again");
+        check(isStrictPtf(written), "what the program writes is published");
     }
 
     Table typed = typedTable();

@@ -122,11 +122,15 @@ void TfmCreateWebsite::bbWebsiteCopyClick()
         progressDialog->setValue(total > 0 ? int(done * 1000 / total) : 0);
         return !progressDialog->wasCanceled();
     };
+    QList<RefusedFile> refused;
     const int result = CopyWebFiles(m_dm.state, m_prompts, dir, m_cbProjectDataCopy->isChecked(),
-                                    m_cbHTMLDataCopy->isChecked(), OverwritePolicy::Ask, progress);
+                                    m_cbHTMLDataCopy->isChecked(), OverwritePolicy::Ask, progress, &refused);
     progressDialog.reset();
+    if (result == CopyFilesRefused)
+        m_prompts.information(QStringLiteral("The website was created without these project files:\n") +
+                              refusedFilesList(refused));
     // Declining to replace files is the user's choice, not a failure.
-    if (result != CopySucceeded && result != CopyCancelled)
+    else if (result != CopySucceeded && result != CopyCancelled)
         m_prompts.information(QStringLiteral("Fehler beim Kopieren (") + QString::number(result) + QLatin1Char(')'));
 }
 

@@ -28,7 +28,9 @@ protected:
 constexpr const char *kWebsiteUsage =
     "Usage: corvetta website PROJECT.ppr OUTDIR [--no-project-files] [--no-viewer]\n"
     "Copies the project's table files, its images folder and its project file, and the browser\n"
-    "viewer, into OUTDIR (created when missing). Files already in OUTDIR are replaced.\n";
+    "viewer, into OUTDIR (created when missing). Files already in OUTDIR are replaced.\n"
+    "Table files that are not valid and links out of the project folder are left out and\n"
+    "named; the command then ends with 1.\n";
 
 } // namespace
 
@@ -75,8 +77,13 @@ int runWebsiteVerb(const QStringList &args)
     }
 
     const QString target = QFileInfo(positional.at(1)).absoluteFilePath();
-    const int result =
-        CopyWebFiles(dm.state, prompts, target, copyProjectFiles, copyViewerFiles, OverwritePolicy::Replace);
+    QList<RefusedFile> refused;
+    const int result = CopyWebFiles(dm.state, prompts, target, copyProjectFiles, copyViewerFiles,
+                                    OverwritePolicy::Replace, {}, &refused);
+    if (result == CopyFilesRefused) {
+        err << "corvetta: these project files were not published:\n" << refusedFilesList(refused) << "\n";
+        return 1;
+    }
     if (result != CopySucceeded) {
         prompts.information(QStringLiteral("Fehler beim Kopieren (") + QString::number(result) + QLatin1Char(')'));
         err << "corvetta: " << describeCopyResult(result) << ".\n";

@@ -697,6 +697,125 @@ std::optional<PtfContent> parsePtf(QStringView text)
     return content;
 }
 
+namespace {
+
+// The strict form of a table file, checked the way a browser reads the file as a script:
+// comments and white space, the one statement that appends the array, and inside the
+// array nothing but literal texts, numbers, true, false and null.
+class StrictScanner {
+public:
+    explicit StrictScanner(QStringView text) : m_text(text) {}
+
+    bool run()
+    {
+        if (peek() == u'\xFEFF')
+            ++m_pos;
+        if (!skipSpaceAndComments())
+            return false;
+        for (QStringView word : {u"porTables", u"[", u"porTables", u".", u"length", u"]", u"=", u"new"}) {
+            if (!expect(word) || !skipSpace())
+                return false;
+        }
+        // "new" and "Array" are two words only with white space between them.
+        if (m_pos == 0 || !isSpace(m_text[m_pos - 1].unicode()) || !expect(u"Array") || !skipSpace() || !expect(u"("))
+            return false;
+        do {
+            if (!skipSpace() || !literal() || !skipSpace())
+                return false;
+        } while (take(u','));
+        if (!expect(u")"))
+            return false;
+        if (!skipSpaceAndComments())
+            return false;
+        take(u';');
+        return skipSpaceAndComments() && m_pos == m_text.size();
+    }
+
+private:
+    static bool isSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+    char16_t peek() const { return m_pos < m_text.size() ? m_text[m_pos].unicode() : 0; }
+
+    bool take(char16_t c)
+    {
+        if (m_pos < m_text.size() && m_text[m_pos].unicode() == c) {
+            ++m_pos;
+            return true;
+        }
+        return false;
+    }
+
+    bool expect(QStringView word)
+    {
+        if (!m_text.mid(m_pos).startsWith(word))
+            return false;
+        m_pos += word.size();
+        return true;
+    }
+
+    bool skipSpace()
+    {
+        while (m_pos < m_text.size() && isSpace(m_text[m_pos].unicode()))
+            ++m_pos;
+        return true;
+    }
+
+    // Block comments only; a comment runs to the first "*/".
+    bool skipSpaceAndComments()
+    {
+        for (;;) {
+            skipSpace();
+            if (!m_text.mid(m_pos).startsWith(u"/*"))
+                return true;
+            const qsizetype end = m_text.indexOf(u"*/", m_pos + 2);
+            if (end < 0)
+                return false;
+            m_pos = end + 2;
+        }
+    }
+
+    bool literal()
+    {
+        const char16_t c = peek();
+        if (c == u'"' || c == u'\'') {
+            ++m_pos;
+            while (m_pos < m_text.size()) {
+                const char16_t d = m_text[m_pos++].unicode();
+                if (d == c)
+                    return true;
+                if (d == u'\r' || d == u'\n')
+                    return false; // a line break ends no text in a script: the file would not run
+                if (d == u'\\') {
+                    if (m_pos == m_text.size())
+                        return false;
+                    ++m_pos;
+                }
+            }
+            return false;
+        }
+        const qsizetype start = m_pos;
+        while (m_pos < m_text.size()) {
+            const char16_t d = m_text[m_pos].unicode();
+            if (isSpace(d) || d == u',' || d == u')')
+                break;
+            ++m_pos;
+        }
+        const QStringView word = m_text.mid(start, m_pos - start);
+        return word == u"true" || word == u"false" || word == u"null" || isDecimalNumber(word);
+    }
+
+    QStringView m_text;
+    qsizetype m_pos = 0;
+};
+
+} // namespace
+
+bool isStrictPtf(const QByteArray &bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    return StrictScanner(text).run() && lexPtf(text).has_value();
+}
+
 QList<FieldDef> inferPtfColumns(const PtfContent &content)
 {
     if (content.fieldNames.isEmpty())

@@ -33,6 +33,13 @@ struct PtfContent {
 
 // Tokenizes and validates the text of a table file. No value for an invalid file.
 std::optional<PtfContent> parsePtf(QStringView text);
+// Whether the bytes are a table file in its strict form, safe for a browser to run as a
+// script: an optional byte order mark, block comments and white space, then only the
+// statement "porTables[porTables.length] = new Array(" with quoted texts, numbers, true,
+// false and null between commas, ")" and an optional ";". The reader must also accept it.
+// A file with anything else a browser would run (code before or after the statement,
+// names, calls, operators) fails, even where the lenient reader would take it.
+bool isStrictPtf(const QByteArray &bytes);
 // The columns a file's values suggest: numbers give floats, text widths in UTF-16 units.
 QList<FieldDef> inferPtfColumns(const PtfContent &content);
 

@@ -1,6 +1,7 @@
 #include "web/copywebfiles.h"
 
 #include "storage/prompts.h"
+#include "storage/ptf.h"
 #include "storage/tdm1.h"
 
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <optional>
 
 namespace corvetta {
 
@@ -19,12 +22,28 @@ struct CopyItem {
     QString source;
     QString relativeTarget; // below the target directory, with '/'
     qint64 size = 0;
+    // A table file is written from the bytes that were checked, not read a second time.
+    std::optional<QByteArray> content;
 };
 
 struct CopyPlan {
     QStringList folders; // relative, created before the files
     QList<CopyItem> files;
+    QList<RefusedFile> refused;
 };
+
+bool isInside(const QString &path, const QString &folder)
+{
+    return !folder.isEmpty() && (path == folder || path.startsWith(folder + QLatin1Char('/')));
+}
+
+// Where a project entry really is, or an empty text when a link takes it out of `root`
+// (the canonical project folder).
+QString pathInside(const QFileInfo &fi, const QString &root)
+{
+    const QString real = fi.canonicalFilePath();
+    return isInside(real, root) ? real : QString();
+}
 
 void addMatchingFiles(CopyPlan &plan, const QDir &dir, const QStringList &patterns)
 {
@@ -33,40 +52,78 @@ void addMatchingFiles(CopyPlan &plan, const QDir &dir, const QStringList &patter
     for (const QString &pattern : patterns) {
         const QFileInfoList found = dir.entryInfoList({pattern}, QDir::Files | QDir::Hidden, QDir::Name);
         for (const QFileInfo &fi : found)
-            plan.files.append({fi.filePath(), fi.fileName(), fi.size()});
+            plan.files.append({fi.filePath(), fi.fileName(), fi.size(), std::nullopt});
     }
 }
 
-bool isInside(const QString &path, const QString &folder)
+// The project's table files (*.ptf, *.ppr) that a browser may run: each is read once and
+// checked, and copied from the bytes checked.
+void addTableFiles(CopyPlan &plan, const QDir &project, const QString &root, const QStringList &patterns)
 {
-    return !folder.isEmpty() && (path == folder || path.startsWith(folder + QLatin1Char('/')));
+    for (const QString &pattern : patterns) {
+        const QFileInfoList found = project.entryInfoList({pattern}, QDir::Files | QDir::Hidden, QDir::Name);
+        for (const QFileInfo &fi : found) {
+            const QString real = pathInside(fi, root);
+            if (real.isEmpty()) {
+                plan.refused.append({fi.fileName(), RefusedFile::LeadsOutside});
+                continue;
+            }
+            auto bytes = readWholeFile(real);
+            if (bytes && !isStrictPtf(*bytes)) {
+                plan.refused.append({fi.fileName(), RefusedFile::NotATableFile});
+                continue;
+            }
+            // A file that cannot be read fails when it is copied, with its own number.
+            const qint64 size = bytes ? bytes->size() : fi.size();
+            plan.files.append({real, fi.fileName(), size, std::move(bytes)});
+        }
+    }
 }
 
 // `skipped`: a canonical folder whose contents are left out (the target itself, when it
 // lies inside the tree, so that every new copy does not also copy the previous one).
-void addFolderTree(CopyPlan &plan, const QDir &base, const QString &folderName, const QString &skipped)
+// `root`: the canonical project folder; entries whose links lead out of it are refused.
+void addFolderTree(CopyPlan &plan, const QDir &base, const QString &folderName, const QString &skipped,
+                   const QString &root)
 {
-    const QString root = base.filePath(folderName);
+    const QString top = base.filePath(folderName);
+    if (pathInside(QFileInfo(top), root).isEmpty()) {
+        plan.refused.append({folderName, RefusedFile::LeadsOutside});
+        return;
+    }
     plan.folders.append(folderName);
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    // Links are not followed into folders; a link to a file is copied as that file's
+    // contents only when the file lies inside the project.
+    QDirIterator it(top, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     QList<CopyItem> files;
     QStringList folders;
+    QList<RefusedFile> refused;
     while (it.hasNext()) {
         const QFileInfo fi = it.nextFileInfo();
         if (isInside(fi.canonicalFilePath(), skipped))
             continue;
-        const QString relative = folderName + QLatin1Char('/') + QDir(root).relativeFilePath(fi.filePath());
+        const QString relative = folderName + QLatin1Char('/') + QDir(top).relativeFilePath(fi.filePath());
+        if (!fi.isDir() && !fi.isFile())
+            continue;
+        const QString real = pathInside(fi, root);
+        if (real.isEmpty()) {
+            refused.append({relative, RefusedFile::LeadsOutside});
+            continue;
+        }
         if (fi.isDir())
             folders.append(relative);
-        else if (fi.isFile())
-            files.append({fi.filePath(), relative, fi.size()});
+        else
+            files.append({real, relative, fi.size(), std::nullopt});
     }
     // Sorted so that a parent folder comes before its children and runs repeat.
     folders.sort();
     std::sort(files.begin(), files.end(),
               [](const CopyItem &a, const CopyItem &b) { return a.relativeTarget < b.relativeTarget; });
+    std::sort(refused.begin(), refused.end(),
+              [](const RefusedFile &a, const RefusedFile &b) { return a.name < b.name; });
     plan.folders += folders;
     plan.files += files;
+    plan.refused += refused;
 }
 
 bool sameFile(const QString &a, const QString &b)
@@ -84,11 +141,22 @@ QString replaceQuestion(int count, const QString &target)
 
 int copyOne(const CopyItem &item, const QString &destination, qint64 &done, qint64 total, const CopyProgress &progress)
 {
+    // Written beside the old file and renamed over it, so a failed copy never leaves a
+    // half-written table file in the website.
+    if (item.content) {
+        QSaveFile out(destination);
+        if (!out.open(QIODevice::WriteOnly) || out.write(*item.content) != item.content->size())
+            return CopyWriteFailed;
+        done += item.content->size();
+        if (progress && !progress(done, total)) {
+            out.cancelWriting();
+            return CopyCancelled;
+        }
+        return out.commit() ? CopySucceeded : CopyWriteFailed;
+    }
     QFile in(item.source);
     if (!in.open(QIODevice::ReadOnly))
         return CopyReadFailed;
-    // Written beside the old file and renamed over it, so a failed copy never leaves a
-    // half-written table file in the website.
     QSaveFile out(destination);
     if (!out.open(QIODevice::WriteOnly))
         return CopyWriteFailed;
@@ -113,8 +181,11 @@ int copyOne(const CopyItem &item, const QString &destination, qint64 &done, qint
 } // namespace
 
 int CopyWebFiles(const ProjectState &state, Prompts &prompts, const QString &target, bool copyProjectFiles,
-                 bool copyViewerFiles, OverwritePolicy overwrite, const CopyProgress &progress)
+                 bool copyViewerFiles, OverwritePolicy overwrite, const CopyProgress &progress,
+                 QList<RefusedFile> *refused)
 {
+    if (refused)
+        refused->clear();
     if (target.trimmed().isEmpty() || (!copyProjectFiles && !copyViewerFiles))
         return CopySucceeded;
 
@@ -124,11 +195,15 @@ int CopyWebFiles(const ProjectState &state, Prompts &prompts, const QString &tar
         const QDir project(state.projectDirectory);
         if (state.projectDirectory.isEmpty() || !project.exists())
             return CopyNoProjectDirectory;
-        addMatchingFiles(plan, project, {QStringLiteral("*.ptf")});
+        const QString root = QFileInfo(state.projectDirectory).canonicalFilePath();
+        addTableFiles(plan, project, root, {QStringLiteral("*.ptf")});
         if (QFileInfo(project.filePath(QStringLiteral("images"))).isDir())
-            addFolderTree(plan, project, QStringLiteral("images"), QFileInfo(targetDir.path()).canonicalFilePath());
-        addMatchingFiles(plan, project, {QStringLiteral("*.ppr")});
+            addFolderTree(plan, project, QStringLiteral("images"), QFileInfo(targetDir.path()).canonicalFilePath(),
+                          root);
+        addTableFiles(plan, project, root, {QStringLiteral("*.ppr")});
     }
+    if (refused)
+        *refused = plan.refused;
     if (copyViewerFiles) {
         const QDir viewer(QDir(state.programDirectory).filePath(QStringLiteral("CorvettaView")));
         if (state.programDirectory.isEmpty() || !viewer.exists())
@@ -169,7 +244,26 @@ int CopyWebFiles(const ProjectState &state, Prompts &prompts, const QString &tar
         if (result != CopySucceeded)
             return result;
     }
-    return CopySucceeded;
+    return plan.refused.isEmpty() ? CopySucceeded : CopyFilesRefused;
+}
+
+QList<RefusedFile> unsafeTableFiles(const QString &projectDirectory)
+{
+    CopyPlan plan;
+    const QDir project(projectDirectory);
+    if (!projectDirectory.isEmpty() && project.exists())
+        addTableFiles(plan, project, QFileInfo(projectDirectory).canonicalFilePath(), {QStringLiteral("*.ptf")});
+    return plan.refused;
+}
+
+QString refusedFilesList(const QList<RefusedFile> &refused)
+{
+    QStringList lines;
+    for (const RefusedFile &f : refused)
+        lines.append(f.name + (f.reason == RefusedFile::NotATableFile
+                                   ? QStringLiteral(": not a valid table file")
+                                   : QStringLiteral(": a link to a place outside the project folder")));
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString copyErrorMessage(int result)
@@ -196,6 +290,8 @@ QString describeCopyResult(int result)
         return QStringLiteral("a file cannot be read");
     case CopyWriteFailed:
         return QStringLiteral("a file in the target cannot be written");
+    case CopyFilesRefused:
+        return QStringLiteral("project files were left out");
     }
     return QStringLiteral("unknown failure");
 }

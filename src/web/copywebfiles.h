@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -27,6 +28,22 @@ enum CopyWebFilesResult : int {
     CopyReadFailed = 6,
     // A target file cannot be written; the file that was there keeps its old content.
     CopyWriteFailed = 7,
+    // Everything else was copied, but project files were left out (see RefusedFile).
+    CopyFilesRefused = 8,
+};
+
+// A project file that is not published, and why.
+struct RefusedFile {
+    enum Reason {
+        // A .ptf or .ppr file that is not a table file in its strict form: the viewer runs
+        // table files as scripts, so anything else in one could be code.
+        NotATableFile,
+        // A symbolic link (or a file reached through one) that leads out of the project folder.
+        LeadsOutside,
+    };
+    QString name; // relative to the project folder, with '/'
+    Reason reason = NotATableFile;
+    bool operator==(const RefusedFile &) const = default;
 };
 
 // Called while copying with the bytes copied so far and the bytes of the whole copy;
@@ -46,9 +63,19 @@ enum class OverwritePolicy {
 // directory's CorvettaView folder. Nothing happens (CopySucceeded) unless the target is
 // more than blanks and one of the options is set. Shows no message of its own apart from
 // the overwrite question; the caller reports a non-zero result.
+// Project files are published only when they are what they claim: table files in their
+// strict form, and no link out of the project folder. The others are left out and listed
+// in `refused`; the rest is copied and the result is CopyFilesRefused.
 int CopyWebFiles(const ProjectState &state, Prompts &prompts, const QString &target, bool copyProjectFiles,
                  bool copyViewerFiles, OverwritePolicy overwrite = OverwritePolicy::Ask,
-                 const CopyProgress &progress = {});
+                 const CopyProgress &progress = {}, QList<RefusedFile> *refused = nullptr);
+
+// The table files of a project folder (*.ptf) that a browser must not run: those not in the
+// strict form and links out of the folder. Empty when all are fine.
+QList<RefusedFile> unsafeTableFiles(const QString &projectDirectory);
+
+// One line per file: "lines.ptf: not a valid table file".
+QString refusedFilesList(const QList<RefusedFile> &refused);
 
 // "Error during copying (n)".
 QString copyErrorMessage(int result);

@@ -104,13 +104,23 @@ QUrl PrepareWebPreview(const ProjectState &state, Prompts &prompts, const QStrin
             return QUrl();
         }
     }
+    // The viewer runs the project's table files as scripts: a project holding a file that
+    // is not a table file (it could be code) is not shown, and the viewer is pointed nowhere.
+    const QList<RefusedFile> unsafe =
+        state.projectFilePath.isEmpty() ? QList<RefusedFile>() : unsafeTableFiles(state.projectDirectory);
     const QString currentData = web.filePath(QStringLiteral("CurrentData.js"));
-    if (!web.mkpath(QStringLiteral(".")) || !writeWholeFile(currentData, currentDataScript(state.projectDirectory))) {
+    if (!web.mkpath(QStringLiteral(".")) ||
+        !writeWholeFile(currentData, currentDataScript(unsafe.isEmpty() ? state.projectDirectory : QString()))) {
         prompts.information(QStringLiteral("Error saving the file ") + QDir::toNativeSeparators(currentData));
         return QUrl();
     }
     if (state.projectFilePath.isEmpty()) {
         prompts.information(QStringLiteral("No project loaded"));
+        return QUrl();
+    }
+    if (!unsafe.isEmpty()) {
+        prompts.information(QStringLiteral("The project is not shown in the browser because of these files:\n") +
+                            refusedFilesList(unsafe));
         return QUrl();
     }
     return QUrl::fromLocalFile(web.filePath(QStringLiteral("index.htm")));

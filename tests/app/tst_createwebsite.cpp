@@ -103,6 +103,9 @@ private slots:
         QTest::newRow("target cannot be created")
             << "below a file" << true << true << QStringList{"Fehler beim Kopieren (2)"};
         QTest::newRow("created") << "fresh" << true << true << QStringList{};
+        QTest::newRow("created without a table file carrying code")
+            << "code in lines.ptf" << true << true
+            << QStringList{"The website was created without these project files:\nlines.ptf: not a valid table file"};
     }
     void createWebsiteMessages()
     {
@@ -114,6 +117,8 @@ private slots:
         createProject(fx);
         QTemporaryDir out;
         fx.write("plain", "a file");
+        if (targetKind == "code in lines.ptf")
+            fx.write("lines.ptf", "alert(1);porTables[porTables.length] = new Array(\"ID\",\"Line\",2);");
         const QString target = targetKind == "blank"          ? QString("  ")
                                : targetKind == "below a file" ? fx.path("plain/site")
                                                               : QDir(out.path()).filePath("site");
@@ -123,13 +128,14 @@ private slots:
         child<QCheckBox>(dialog, "cbHTMLDataCopy")->setChecked(viewerFiles);
         child<QPushButton>(dialog, "bbWebsiteCopy")->click();
         QCOMPARE(fx.prompts.messages(), messages);
-        const bool created = targetKind == "fresh" && (projectFiles || viewerFiles);
+        const bool created = targetKind != "blank" && targetKind != "below a file" && (projectFiles || viewerFiles);
         QCOMPARE(QFileInfo::exists(QDir(out.path()).filePath("site")), created);
         if (created) {
             const QStringList files = filesIn(target);
             for (const char *name : {"town.ppr", "prefs.ptf", "index.htm", "viewer.css"})
                 QVERIFY2(files.contains(name), name);
             QVERIFY(!files.contains("webloader.htm"));
+            QVERIFY(!files.contains("lines.ptf"));
             QCOMPARE(QFile(target + "/images/old/line_map_1.jpg").size(), qint64(10));
         }
     }
@@ -281,6 +287,24 @@ private slots:
         std::tie(code, err) = run({fx.path("missing.ppr"), fx.path("site")});
         QCOMPARE(code, 1);
         QVERIFY(!QFileInfo::exists(fx.path("site")));
+        // A table file carrying code and a link to a file elsewhere are named and left out.
+        QTemporaryDir elsewhere;
+        QFile secret(elsewhere.filePath("secret.jpg"));
+        QVERIFY(secret.open(QIODevice::WriteOnly));
+        secret.write("secret");
+        secret.close();
+        QVERIFY(QFile::link(secret.fileName(), fx.path("images/plan.jpg")));
+        fx.write("lines.ptf", "fetch('https://elsewhere.test/');");
+        std::tie(code, err) = run({fx.path("town.ppr"), fx.path("site")});
+        QCOMPARE(code, 1);
+        QVERIFY2(err.contains("these project files were not published:\nlines.ptf: not a valid table file\n"
+                              "images/plan.jpg: a link to a place outside the project folder"),
+                 qPrintable(err));
+        QVERIFY(QFileInfo::exists(fx.path("site/index.htm")));
+        QVERIFY(QFileInfo::exists(fx.path("site/images/line_map_1.jpg")));
+        QVERIFY(!QFileInfo::exists(fx.path("site/lines.ptf")));
+        QVERIFY(!QFileInfo::exists(fx.path("site/images/plan.jpg")));
+
         std::tie(code, err) = run({fx.path("town.ppr")});
         QCOMPARE(code, 2);
         QVERIFY2(err.contains("Usage: corvetta website"), qPrintable(err));

@@ -49,6 +49,8 @@ private slots:
     void failedSaveKeepsWhatWasThere();
     void hostileInputsFailCleanly_data();
     void hostileInputsFailCleanly();
+    void strictForm_data();
+    void strictForm();
 
 private:
     QTemporaryDir m_dir;
@@ -640,35 +642,89 @@ void TstPtf::hostileInputsFailCleanly_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("valid");
+    QTest::addColumn<bool>("typedValid"); // read into a table of ID, Station, Open, Km
     const QByteArray head("new Array(");
-    QTest::newRow("many opening parentheses") << head + QByteArray(1 << 20, '(') + ")" << false;
-    // Texts that follow each other without a comma are separate values.
-    QTest::newRow("many quotes") << head + QByteArray(1 << 20, '"') + "1)" << true;
-    QTest::newRow("many backslashes in a text") << head + "\"A\",\"" + QByteArray(1 << 20, '\\') + "\",1)" << true;
-    QTest::newRow("a long fraction") << head + "\"A\",0." + QByteArray(1 << 20, '7') + ",1)" << true;
-    QTest::newRow("a number beyond a double") << head + "\"A\"," + QByteArray(1 << 20, '7') + ",1)" << false;
-    QTest::newRow("many columns") << head + QByteArray("\"A\",").repeated(100000) + "100000)" << true;
-    QTest::newRow("huge count after few names") << head + "\"A\",\"B\",99999999)" << false;
-    QTest::newRow("invalid UTF-8") << head + "\"\xFF\xFE\xC3\",1)" << true;
-    QTest::newRow("NUL in a text") << head + QByteArray("\"A\0\",1)", 7) << true;
+    QTest::newRow("many opening parentheses") << head + QByteArray(1 << 20, '(') + ")" << false << false;
+    // Texts that follow each other without a comma are separate values; an empty text is
+    // no ID.
+    QTest::newRow("many quotes") << head + QByteArray(1 << 20, '"') + "1)" << true << false;
+    QTest::newRow("many backslashes in a text")
+        << head + "\"A\",\"" + QByteArray(1 << 20, '\\') + "\",1)" << true << false;
+    QTest::newRow("a long fraction") << head + "\"A\",0." + QByteArray(1 << 20, '7') + ",1)" << true << false;
+    QTest::newRow("a number beyond a double") << head + "\"A\"," + QByteArray(1 << 20, '7') + ",1)" << false << false;
+    // No row: no value that could fail to fit a field.
+    QTest::newRow("many columns") << head + QByteArray("\"A\",").repeated(100000) + "100000)" << true << true;
+    QTest::newRow("huge count after few names") << head + "\"A\",\"B\",99999999)" << false << false;
+    QTest::newRow("invalid UTF-8") << head + "\"\xFF\xFE\xC3\",1)" << true << true;
+    QTest::newRow("NUL in a text") << head + QByteArray("\"A\0\",1)", 7) << true << true;
     QTest::newRow("NUL outside a text") << head + QByteArray("\"A\",\0"
                                                              "1)",
                                                              7)
-                                        << false;
+                                        << false << false;
 }
 
 void TstPtf::hostileInputsFailCleanly()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, valid);
+    QFETCH(bool, typedValid);
     QElapsedTimer timer;
     timer.start();
     Table t;
     QCOMPARE(loadTableSchemaFromBytes(bytes, t), valid);
     Table typed = stationsLike();
-    loadTableFromBytes(bytes, typed);
+    QCOMPARE(loadTableFromBytes(bytes, typed), typedValid);
+    QCOMPARE(typed.rowCount(), 0); // the first value of each file does not fit the first field, an integer
     // Quadratic work on a megabyte would take hours; the bound leaves room for a busy machine.
     QVERIFY2(timer.elapsed() < 60000, "reading must stay linear in the input");
+}
+
+void TstPtf::strictForm_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("strict");
+    QTest::addColumn<bool>("readable"); // what the lenient reader says
+    const QByteArray head("porTables[porTables.length] = new Array(");
+    const QByteArray good = head + "\"ID\",\"Station\",\r\n1,\"A \\\"(x)\\\" Array,\",\r\n2);\r\n";
+    Table stations = stationsLike();
+    QVERIFY(stations.appendValues({{"ID", 1}, {"Station", "O'Neil \\ \"x\"\n</script>"}, {"Open", true}}));
+    QTest::newRow("as the program writes it") << ptfBytes(stations) << true << true;
+    QTest::newRow("fixture") << fixture("stations.ptf") << true << true;
+    QTest::newRow("no comment, no BOM") << good << true << true;
+    QTest::newRow("LF line ends, no semicolon")
+        << QByteArray(good).replace("\r\n", "\n").replace(");", ")") << true << true;
+    QTest::newRow("single-quoted text") << head + "'A',\r\n'x \\' y',1);" << true << true;
+    QTest::newRow("spaces between the words")
+        << QByteArray("porTables [ porTables . length ] =new  Array ( \"A\" , 1 ) ;") << true << true;
+
+    // The lenient reader skips what stands outside the array; a browser runs it.
+    QTest::newRow("code before the statement") << "alert(1);" + good << false << true;
+    QTest::newRow("code after the statement") << good + "alert(1);" << false << false;
+    QTest::newRow("assignment instead of the statement")
+        << QByteArray("porTables = [];location='https://elsewhere.test/';new Array(\"A\",1);") << false << true;
+    QTest::newRow("a call as a value") << head + "\"A\",fetch(1),1);" << false << false;
+    QTest::newRow("a name as a value") << head + "\"A\",document,1);" << false << false;
+    QTest::newRow("a template text") << head + "\"A\",`${alert(1)}`,1);" << false << false;
+    QTest::newRow("texts side by side") << head + "\"A\" \"B\",1);" << false << true;
+    QTest::newRow("a backslash outside texts") << head + "\"A\",\\1,1);" << false << true;
+    QTest::newRow("space inside a number") << head + "\"A\",1 2,1);" << false << true;
+    QTest::newRow("newArray is one name")
+        << QByteArray("porTables[porTables.length] = newArray(\"A\",1);") << false << true;
+    QTest::newRow("comment left open") << "/* Portable Table Format 1.0\r\n" + good << false << true;
+    QTest::newRow("HTML comment") << "<!-- x\n" + good << false << true;
+    QTest::newRow("line break in a text") << head + "\"A\",\"x\ny\",1);" << false << true;
+    QTest::newRow("trailing comma") << head + "\"A\",1,);" << false << false;
+    QTest::newRow("count does not fit") << head + "\"A\",1,2);" << false << false;
+    QTest::newRow("empty") << QByteArray() << false << false;
+}
+
+void TstPtf::strictForm()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, strict);
+    QFETCH(bool, readable);
+    QCOMPARE(isStrictPtf(bytes), strict);
+    QCOMPARE(parsePtf(QString::fromUtf8(bytes)).has_value(), readable);
 }
 
 QTEST_GUILESS_MAIN(TstPtf)

@@ -222,6 +222,21 @@ private slots:
         }
     }
 
+    // The viewer would run the file as a script: the preview shows nothing and says why.
+    void aProjectWithCodeInATableFileIsNotShown()
+    {
+        Fixture fx;
+        fx.openEmpty();
+        fx.write("stations.ptf", ptfLines({"porTables[porTables.length] = new Array(", "\"ID\",\"Station\",", "2);"}));
+        fx.write("lines.ptf", "alert(1);porTables[porTables.length] = new Array(\"ID\",1);");
+        QTemporaryDir root;
+        const QString web = root.filePath("web");
+        QVERIFY(PrepareWebPreview(fx.dm.state, fx.prompts, web).isEmpty());
+        QCOMPARE(fx.prompts.messages(), QStringList({"The project is not shown in the browser because of these files:\n"
+                                                     "lines.ptf: not a valid table file"}));
+        QCOMPARE(readFile(web + "/CurrentData.js"), currentDataScript(QString()));
+    }
+
     void aMissingViewerIsReported()
     {
         Fixture fx;

@@ -167,3 +167,32 @@ test('the web loader address opens the sample folder from a copy of the viewer a
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('a table file carrying code is not published, and nothing of it runs in the website', { skip }, async () => {
+  const project = h.tempDir('corvetta-hostile-project-');
+  const site = h.tempDir('corvetta-hostile-site-');
+  const elsewhere = h.tempDir('corvetta-elsewhere-');
+  cleanup.push(project, site, elsewhere);
+  for (const f of fs.readdirSync(h.SAMPLE_DIR)) {
+    if (fs.statSync(path.join(h.SAMPLE_DIR, f)).isFile()) fs.copyFileSync(path.join(h.SAMPLE_DIR, f), path.join(project, f));
+  }
+  // The program itself does not read this file; a browser would run it.
+  const lines = fs.readFileSync(path.join(project, 'lines.ptf'), 'utf8');
+  fs.writeFileSync(path.join(project, 'lines.ptf'), 'window.__foreign = true;\r\n' + lines);
+  fs.writeFileSync(path.join(elsewhere, 'secret.ptf'), fs.readFileSync(path.join(project, 'stations.ptf')));
+  fs.symlinkSync(path.join(elsewhere, 'secret.ptf'), path.join(project, 'line_connections.ptf'));
+
+  const r = require('child_process').spawnSync(program.bin, ['website', path.join(project, 'SampleTown.ppr'), site],
+    { env: Object.assign({}, process.env, { QT_QPA_PLATFORM: 'offscreen' }), encoding: 'utf8', timeout: 120000 });
+  assert.equal(r.status, 1, r.stderr);
+  assert.match(r.stderr, /lines\.ptf: not a valid table file/);
+  assert.match(r.stderr, /line_connections\.ptf: a link to a place outside the project folder/);
+  assert.equal(fs.existsSync(path.join(site, 'lines.ptf')), false);
+  assert.equal(fs.existsSync(path.join(site, 'line_connections.ptf')), false);
+
+  const { page, errors } = await open(h.pageUrl(site));
+  assert.equal(await page.evaluate(() => window.__foreign === true), false);
+  assert.equal(await page.locator('#camera .station').count() > 0, true, 'the rest of the project is shown');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
