@@ -241,7 +241,10 @@ void TfmEditLines::btSaveClick()
         lineId = m_dm.AddLine(name);
         if (lineId < 0) {
             // Nothing was stored: the user keeps the edit area to try again.
-            m_dm.prompts()->information(QStringLiteral("Error saving the file %1").arg(QStringLiteral("lines.ptf")));
+            m_dm.prompts()->information(
+                lineId == Tdm1::kNoFreeId
+                    ? Tdm1::noFreeIdMessage(QStringLiteral("line"))
+                    : QStringLiteral("Error saving the file %1").arg(QStringLiteral("lines.ptf")));
             return;
         }
         insertSorted(lbLines, name);

@@ -214,6 +214,7 @@ void TfmEditStations::saveNewStations()
     bool recallSaveFailed = false;
     bool listStarted = false;
     bool addedAny = false;
+    bool noFreeId = false;
     QStringList typed = mStationNames->toPlainText().split(QLatin1Char('\n'));
     QStringList existing, failed;
     for (QString &line : typed) {
@@ -226,6 +227,7 @@ void TfmEditStations::saveNewStations()
         }
         const int id = m_dm.AddStation(line);
         if (id < 0) {
+            noFreeId = noFreeId || id == Tdm1::kNoFreeId;
             failed.append(line);
             continue;
         }
@@ -244,6 +246,8 @@ void TfmEditStations::saveNewStations()
 
     if (recallSaveFailed)
         prompts->information(QStringLiteral("Error saving the file %1").arg(QStringLiteral("newstations.ptf")));
+    if (noFreeId)
+        prompts->information(Tdm1::noFreeIdMessage(QStringLiteral("station")));
     if (!failed.isEmpty()) {
         prompts->information(QStringLiteral("The following stations could not be saved: ") + commaList(failed));
         mStationNames->setPlainText(failed.join(QLatin1Char('\n')));

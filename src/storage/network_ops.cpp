@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace corvetta {
 
@@ -26,12 +28,17 @@ const QString kStationPrefsPrefix = QStringLiteral("lmisp_");
 const QString kMultiStationPrefsPrefix = QStringLiteral("lmimsp_");
 
 // Largest ID + 1, 1 for an empty table: the largest ID comes back after its row was deleted.
+// IDs are positive, so a table holding only damaged IDs below 1 starts at 1 as well. When
+// the largest ID is the largest integer there is no next one: kNoFreeId, never a wrap.
 int nextId(Table &table)
 {
     table.setSortOrder(QStringLiteral("idxID"));
     if (table.isEmpty())
         return 1;
-    return table.intValue(table.rowCount() - 1, QStringLiteral("ID")) + 1;
+    const int largest = table.intValue(table.rowCount() - 1, QStringLiteral("ID"));
+    if (largest == std::numeric_limits<int>::max())
+        return Tdm1::kNoFreeId;
+    return std::max(largest, 0) + 1;
 }
 
 int idByName(Table &table, const QString &nameOrder, const QString &name)
@@ -78,6 +85,8 @@ int addNamedRow(Table &table, const QString &nameOrder, const QString &nameField
     if (name.isEmpty() || table.find(nameOrder, {name}) >= 0)
         return -1;
     const int id = nextId(table);
+    if (id == Tdm1::kNoFreeId)
+        return id;
     if (!table.appendValues({{QStringLiteral("ID"), id}, {nameField, name}}))
         return -1;
     return id;
@@ -213,11 +222,18 @@ QString Tdm1::StationNameByID(int id)
     return nameById(cdsStations, QStringLiteral("Station"), id);
 }
 
+QString Tdm1::noFreeIdMessage(const QString &what)
+{
+    return QStringLiteral("No new %1 can be added: the largest %1 ID is %2, the highest ID there is.")
+        .arg(what)
+        .arg(std::numeric_limits<int>::max());
+}
+
 int Tdm1::AddStation(const QString &name)
 {
     const int id = addNamedRow(cdsStations, QStringLiteral("idxStationName"), QStringLiteral("Station"), name);
     if (id < 0)
-        return -1;
+        return id;
     return SaveStations() ? id : -1;
 }
 
@@ -374,7 +390,7 @@ int Tdm1::AddLine(const QString &name)
 {
     const int id = addNamedRow(cdsLines, QStringLiteral("idxLineName"), QStringLiteral("Line"), name);
     if (id < 0)
-        return -1;
+        return id;
     return SaveLines() ? id : -1;
 }
 
@@ -502,6 +518,8 @@ int Tdm1::AddLineMap(const QString &name)
 {
     // The manager checks the name against the other maps before it adds one.
     const int id = nextId(cdsLineMaps);
+    if (id == kNoFreeId)
+        return id;
     if (!cdsLineMaps.appendValues({{QStringLiteral("ID"), id}, {QStringLiteral("Name"), name}}))
         return -1;
     return SaveTableToPTF(projectFile(kLineMapsFile), cdsLineMaps) ? id : -1;

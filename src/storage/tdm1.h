@@ -64,6 +64,11 @@ public:
     static QString perMapFileName(const QString &prefix, int lineMapId); // "lms_" + id + ".ptf"
 
     // --- stations, lines, maps (network_ops.cpp) ---------------------------------------
+    // What AddStation, AddLine and AddLineMap return when the table's largest ID is the
+    // largest integer: the next ID would not fit, so no row is added (IDs never wrap).
+    static constexpr int kNoFreeId = -2;
+    // The message for kNoFreeId; `what` is "station", "line" or "line map".
+    static QString noFreeIdMessage(const QString &what);
     int StationIDByName(const QString &name);
     QString StationNameByID(int id);
     int AddStation(const QString &name);

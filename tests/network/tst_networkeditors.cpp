@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 using namespace corvetta;
@@ -333,6 +334,34 @@ private slots:
         QVERIFY(!dialog->savedSomething());
         click(dialog.get(), "btClose");
         QVERIFY(!dialog->isVisible());
+    }
+
+    // A damaged project whose largest IDs are the largest integer: the editors refuse a new
+    // entry with a message instead of saving it under a wrapped, negative ID.
+    void noNewEntryAfterTheLargestId()
+    {
+        Editors e;
+        const int max = std::numeric_limits<int>::max();
+        QVERIFY(e.dm.cdsStations.appendValues({{"ID", max}, {"Station", "Last"}}));
+        QVERIFY(e.dm.cdsLines.appendValues({{"ID", max}, {"Line", "L"}}));
+        auto stations = e.open<TfmEditStations>();
+        click(stations.get(), "btNewStation");
+        typeLines(child<QPlainTextEdit>(stations.get(), "mStationNames"), {"New"});
+        click(stations.get(), "btSave");
+        QCOMPARE(e.prompts.messages(),
+                 QStringList({"No new station can be added: the largest station ID is 2147483647, the highest ID "
+                              "there is.",
+                              "The following stations could not be saved: New"}));
+        QCOMPARE(e.stationNames(), QStringList{"Last"});
+
+        e.prompts.clear();
+        auto lines = e.open<TfmEditLines>();
+        click(lines.get(), "btNewLine");
+        QTest::keyClicks(child(lines.get(), "leLineName"), "U9");
+        click(lines.get(), "btSave");
+        QCOMPARE(e.prompts.messages(), QStringList{Tdm1::noFreeIdMessage("line")});
+        QVERIFY(lines->isEditing());
+        QCOMPARE(e.dm.LineCount(), 1);
     }
 
     // --- lines --------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <limits>
 
 using namespace corvetta;
 using namespace corvetta::test;
@@ -156,6 +157,8 @@ class TstNetworkOps : public QObject {
 private slots:
     void newIdsTakeLargestPlusOne_data();
     void newIdsTakeLargestPlusOne();
+    void newIdsNeverWrap_data();
+    void newIdsNeverWrap();
     void addAndRenameCompareNamesExactly_data();
     void addAndRenameCompareNamesExactly();
     void saveStationsDropsRowsWithoutName();
@@ -211,6 +214,48 @@ void TstNetworkOps::newIdsTakeLargestPlusOne()
     QVERIFY(remove(2));
     QCOMPARE(add("E"), 4);
     QCOMPARE(n.problems(), QStringList());
+}
+
+void TstNetworkOps::newIdsNeverWrap_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("largest"); // the largest ID in a damaged file
+    QTest::addColumn<int>("expected");
+    const int max = std::numeric_limits<int>::max();
+    for (const char *file : {"stations.ptf", "lines.ptf", "line_maps.ptf"}) {
+        QTest::addRow("%s: the last ID there is", file) << file << max - 1 << max;
+        QTest::addRow("%s: no ID left", file) << file << max << int(Tdm1::kNoFreeId);
+        QTest::addRow("%s: only IDs below 1", file) << file << -5 << 1;
+    }
+}
+
+void TstNetworkOps::newIdsNeverWrap()
+{
+    QFETCH(QString, file);
+    QFETCH(int, largest);
+    QFETCH(int, expected);
+    Network n;
+    Table &table = file == "stations.ptf" ? n.dm.cdsStations : file == "lines.ptf" ? n.dm.cdsLines : n.dm.cdsLineMaps;
+    const QString nameField = table.fields().at(1).name;
+    QVERIFY(table.appendValues({{"ID", largest}, {nameField, "Old"}}));
+    QVERIFY(SaveTableToPTF(n.path(file), table));
+    const QByteArray before = n.read(file);
+
+    const int id = file == "stations.ptf" ? n.dm.AddStation("New")
+                   : file == "lines.ptf"  ? n.dm.AddLine("New")
+                                          : n.dm.AddLineMap("New");
+    QCOMPARE(id, expected);
+    Table back = table;
+    QVERIFY(LoadTableFromPTF(n.path(file), back, nullptr));
+    if (expected == Tdm1::kNoFreeId) {
+        QCOMPARE(table.rowCount(), 1);
+        QCOMPARE(n.read(file), before);
+    } else {
+        QCOMPARE(back.rowCount(), 2);
+        QCOMPARE(back.textValue(back.find(QStringLiteral("idxID"), {expected}), nameField), QString("New"));
+    }
+    for (int r = 0; r < back.rowCount(); ++r)
+        QVERIFY(back.intValue(r, "ID") == largest || back.intValue(r, "ID") > 0);
 }
 
 void TstNetworkOps::addAndRenameCompareNamesExactly_data()

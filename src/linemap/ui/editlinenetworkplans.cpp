@@ -680,7 +680,9 @@ void TfmEditLineNetworkPlans::btSaveClick()
             if (row >= 0)
                 maps.removeRow(row);
             maps.setSortOrder(QStringLiteral("idxID"));
-            prompts->information(QStringLiteral("Error saving the file %1").arg(QStringLiteral("line_maps.ptf")));
+            prompts->information(id == Tdm1::kNoFreeId
+                                     ? Tdm1::noFreeIdMessage(QStringLiteral("line map"))
+                                     : QStringLiteral("Error saving the file %1").arg(QStringLiteral("line_maps.ptf")));
             return;
         }
         lbMaps->setCurrentItem(insertSorted(lbMaps, name));

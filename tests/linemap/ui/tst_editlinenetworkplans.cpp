@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <limits>
+
 using namespace corvetta;
 using namespace corvetta::test;
 
@@ -178,6 +180,22 @@ private slots:
         click(w, "btCancel");
         QVERIFY(!w.isEditing());
         QCOMPARE(recordOf(p.dm, 2).Width, 700);
+    }
+
+    void newMapAfterTheLargestIdIsRefused()
+    {
+        Project p;
+        QVERIFY(p.dm.cdsLineMaps.appendValues({{"ID", std::numeric_limits<int>::max()}, {"Name", "Last"}}));
+        Plans w(p.dm);
+        w.show();
+        click(w, "btNewLineMap");
+        const QString name = child<QLineEdit>(w, "eMapName")->text();
+        click(w, "btSave");
+        QCOMPARE(p.prompts.messages(), QStringList{Tdm1::noFreeIdMessage(QStringLiteral("line map"))});
+        QVERIFY(w.isEditing());
+        QCOMPARE(p.dm.cdsLineMaps.rowCount(), 4);
+        QVERIFY(!p.read(QStringLiteral("line_maps.ptf")).contains(name.toUtf8()));
+        QVERIFY(!p.read(QStringLiteral("line_map_prefs.ptf")).contains("-2147483648"));
     }
 
     void mapSizeEntries_data()
