@@ -86,6 +86,10 @@ bool prepareMapForOutput(Tdm1 &dm, int lineMapId, TLineMapPrefs &prefs, MapRows 
                             .arg(prefs.Height));
         return false;
     }
+    if (const QString problem = fittedSizeProblem(name, prefs.Width, prefs.Height); !problem.isEmpty()) {
+        setError(error, problem);
+        return false;
+    }
 
     // A missing per-map file leaves its table empty; an unreadable one has shown its message.
     rows.load(dm, lineMapId);
@@ -94,7 +98,8 @@ bool prepareMapForOutput(Tdm1 &dm, int lineMapId, TLineMapPrefs &prefs, MapRows 
 
 SizeEntry refuseEmptyImage(const SizeEntry &entry)
 {
-    if (entry.outcome != SizeEntry::Accepted || (entry.size.width >= 1 && entry.size.height >= 1))
+    if (entry.outcome != SizeEntry::Accepted ||
+        (entry.size.zoom > 0 && entry.size.width >= 1 && entry.size.height >= 1))
         return entry;
     SizeEntry refused;
     refused.outcome = SizeEntry::Refused;

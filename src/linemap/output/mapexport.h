@@ -32,11 +32,13 @@ int findLineMap(Tdm1 &dm, const QString &nameOrId);
 // map's record copied into `prefs` (its Name set to the map's name) and the map's station
 // rows and individual text settings loaded into `rows` (the data module's own per-map tables
 // are left alone). On failure `error` says why; `prefs` then holds the defaults, never the
-// record of another map.
+// record of another map. A map whose size leaves no picture at the zoom it opens at
+// (fittedSizeProblem) fails as well.
 bool prepareMapForOutput(Tdm1 &dm, int lineMapId, TLineMapPrefs &prefs, MapRows &rows, QString *error);
 
 // An accepted entry that leaves the image without a pixel (a zoom of 0, a width of 0) is
-// refused like one above the limits; every other entry passes unchanged.
+// refused like one above the limits, whatever size it came from; every other entry passes
+// unchanged.
 SizeEntry refuseEmptyImage(const SizeEntry &entry);
 
 // Whether a file may serve as a replacement background image (.bmp, .jpg, .jpeg, .gif).

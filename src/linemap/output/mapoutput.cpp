@@ -9,10 +9,15 @@ namespace corvetta {
 
 namespace {
 
-// Rounding to the nearest integer, halves to the even neighbour.
+// Rounding to the nearest integer, halves to the even neighbour. Values far beyond any
+// size (a typed 1e300) stay at a bound an integer holds, for the limits to refuse.
 qint64 roundEven(double v)
 {
-    return qint64(std::nearbyint(v));
+    constexpr double kBound = 1e18;
+    const double r = std::nearbyint(v);
+    if (!(r > -kBound))
+        return qint64(-kBound);
+    return qint64(std::min(r, kBound));
 }
 
 double roundToThousandths(double v)
@@ -61,6 +66,22 @@ ZoomedSize fittingZoom(int w, int h)
         }
     }
     return z;
+}
+
+QString fittedSizeProblem(const QString &mapName, int mapWidth, int mapHeight)
+{
+    const ZoomedSize z = fittingZoom(mapWidth, mapHeight);
+    if (z.zoom > 0 && z.width >= 1 && z.height >= 1)
+        return {};
+    return QStringLiteral("The line map %1 cannot be drawn: brought down from %2 x %3 to at most %4 pixel, it would "
+                          "be %5 x %6 pixel at a zoom of %7 %.")
+        .arg(mapName)
+        .arg(mapWidth)
+        .arg(mapHeight)
+        .arg(kMaxMapSide)
+        .arg(z.width)
+        .arg(z.height)
+        .arg(zoomPercentText(z.zoom));
 }
 
 QString zoomPercentText(double zoom)

@@ -8,8 +8,8 @@ namespace corvetta {
 // The rules of map output shared by the output window and `corvetta render`: which zoom
 // a map opens at, which sizes an entry may ask for, and the texts of the status bar.
 
-inline constexpr int kMaxMapSide = 1200;               // largest map side in pixels
-inline constexpr qint64 kMaxImagePixels = 530000000;   // largest output image area
+inline constexpr int kMaxMapSide = 1200;             // largest map side in pixels
+inline constexpr qint64 kMaxImagePixels = 530000000; // largest output image area
 
 struct ZoomedSize {
     double zoom = 1.0;
@@ -20,6 +20,9 @@ struct ZoomedSize {
 // The zoom a map of W × H opens at: 1, or the zoom (three decimals) that brings its
 // larger side down to the largest map side.
 ZoomedSize fittingZoom(int mapWidth, int mapHeight);
+// Why a map of W × H cannot be drawn at the zoom it opens at: a damaged size so large that
+// the fitting zoom is 0, or a side that comes out as no pixel. Empty when it can be drawn.
+QString fittedSizeProblem(const QString &mapName, int mapWidth, int mapHeight);
 
 // What an entry in the zoom, width or height field leads to.
 struct SizeEntry {

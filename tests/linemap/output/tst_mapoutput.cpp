@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace corvetta;
 
 class TstMapOutput : public QObject {
@@ -9,6 +11,8 @@ class TstMapOutput : public QObject {
 private slots:
     void fitting_data();
     void fitting();
+    void damagedSizes_data();
+    void damagedSizes();
     void entries_data();
     void entries();
     void statusTexts_data();
@@ -41,6 +45,38 @@ void TstMapOutput::fitting()
     QTEST(z.height, "height");
 }
 
+void TstMapOutput::damagedSizes_data()
+{
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<QString>("problem"); // the end of the message, empty when the map can be drawn
+    const int max = std::numeric_limits<int>::max();
+    QTest::newRow("wide at the integer limit") << max << 1000
+                                               << "2147483647 x 1000 to at most 1200 pixel, it would be "
+                                                  "1200 x 0 pixel at a zoom of 0 %.";
+    QTest::newRow("tall at the integer limit") << 1000 << max << "it would be 0 x 1200 pixel at a zoom of 0 %.";
+    QTest::newRow("both at the integer limit") << max << max << "it would be 0 x 1200 pixel at a zoom of 0 %.";
+    QTest::newRow("zoom rounds to 0") << 2400000 << 1000 << "it would be 1200 x 0 pixel at a zoom of 0 %.";
+    QTest::newRow("smallest zoom, no height") << 2000000 << 100 << "it would be 1200 x 0 pixel at a zoom of 0.1 %.";
+    QTest::newRow("smallest zoom with a picture") << 2000000 << 2000 << "";
+    QTest::newRow("ordinary map") << 2400 << 1000 << "";
+}
+
+void TstMapOutput::damagedSizes()
+{
+    QFETCH(int, w);
+    QFETCH(int, h);
+    QFETCH(QString, problem);
+    const QString message = fittedSizeProblem(QStringLiteral("Netz"), w, h);
+    if (problem.isEmpty()) {
+        QCOMPARE(message, QString());
+        return;
+    }
+    QVERIFY2(message.startsWith(QStringLiteral("The line map Netz cannot be drawn: brought down from ")),
+             qPrintable(message));
+    QVERIFY2(message.endsWith(problem), qPrintable(message));
+}
+
 void TstMapOutput::entries_data()
 {
     QTest::addColumn<QString>("field");
@@ -50,17 +86,34 @@ void TstMapOutput::entries_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
     // The map is 2400 × 1000, opened at 50 % (1200 × 500).
-    QTest::newRow("zoom unchanged") << "zoom" << "50" << int(SizeEntry::Unchanged) << "" << 0 << 0;
-    QTest::newRow("zoom emptied") << "zoom" << "" << int(SizeEntry::Empty) << "" << 0 << 0;
-    QTest::newRow("zoom 100 too large")
-        << "zoom" << "100" << int(SizeEntry::Refused)
-        << "Value above the allowed maximum of 1200 Pixel width and height" << 0 << 0;
-    QTest::newRow("zoom 25") << "zoom" << "25" << int(SizeEntry::Accepted) << "" << 600 << 250;
-    QTest::newRow("width 600") << "width" << "600" << int(SizeEntry::Accepted) << "" << 600 << 250;
-    QTest::newRow("width too large") << "width" << "1300" << int(SizeEntry::Refused) << "Maximum allowed is 1200 Pixel"
-                                     << 0 << 0;
-    QTest::newRow("height 250") << "height" << "250" << int(SizeEntry::Accepted) << "" << 600 << 250;
-    QTest::newRow("height unchanged") << "height" << "500" << int(SizeEntry::Unchanged) << "" << 0 << 0;
+    QTest::newRow("zoom unchanged") << "zoom"
+                                    << "50" << int(SizeEntry::Unchanged) << "" << 0 << 0;
+    QTest::newRow("zoom emptied") << "zoom"
+                                  << "" << int(SizeEntry::Empty) << "" << 0 << 0;
+    QTest::newRow("zoom 100 too large") << "zoom"
+                                        << "100" << int(SizeEntry::Refused)
+                                        << "Value above the allowed maximum of 1200 Pixel width and height" << 0 << 0;
+    QTest::newRow("zoom 25") << "zoom"
+                             << "25" << int(SizeEntry::Accepted) << "" << 600 << 250;
+    QTest::newRow("width 600") << "width"
+                               << "600" << int(SizeEntry::Accepted) << "" << 600 << 250;
+    QTest::newRow("width too large") << "width"
+                                     << "1300" << int(SizeEntry::Refused) << "Maximum allowed is 1200 Pixel" << 0 << 0;
+    QTest::newRow("height 250") << "height"
+                                << "250" << int(SizeEntry::Accepted) << "" << 600 << 250;
+    QTest::newRow("height unchanged") << "height"
+                                      << "500" << int(SizeEntry::Unchanged) << "" << 0 << 0;
+    // Numbers beyond any integer are refused by the limits, not wrapped into a small size.
+    QTest::newRow("zoom beyond every integer")
+        << "zoom"
+        << "1e300" << int(SizeEntry::Refused) << "Value above the allowed maximum of 1200 Pixel width and height" << 0
+        << 0;
+    QTest::newRow("width beyond every integer")
+        << "width"
+        << "1e300" << int(SizeEntry::Refused) << "Maximum allowed is 1200 Pixel" << 0 << 0;
+    QTest::newRow("height beyond 64 bits")
+        << "height"
+        << "99999999999999999999999" << int(SizeEntry::Refused) << "Maximum allowed is 1200 Pixel" << 0 << 0;
 }
 
 void TstMapOutput::entries()
@@ -91,8 +144,10 @@ void TstMapOutput::statusTexts_data()
     QTest::addColumn<QString>("storage");
     QTest::newRow("1000 x 800") << 1000 << 800 << "Image size: 800,000 pixel"
                                 << "Storage location (display/clipboard): 3.05 MB";
-    QTest::newRow("bytes") << 10 << 10 << "Image size: 100 pixel" << "Storage location (display/clipboard): 400 Bytes";
-    QTest::newRow("kilobytes") << 16 << 16 << "Image size: 256 pixel" << "Storage location (display/clipboard): 1 KB";
+    QTest::newRow("bytes") << 10 << 10 << "Image size: 100 pixel"
+                           << "Storage location (display/clipboard): 400 Bytes";
+    QTest::newRow("kilobytes") << 16 << 16 << "Image size: 256 pixel"
+                               << "Storage location (display/clipboard): 1 KB";
 }
 
 void TstMapOutput::statusTexts()
