@@ -5,13 +5,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -576,37 +574,6 @@ private slots:
         child<QWidget>(w, "eMapName")->setFocus();
         QTRY_COMPARE(w.AktMapPrefs().BackgroundColor, colorFromRgb(255, 255, 0));
         QCOMPARE(QColor(preview->picture().pixel(5, 5)), QColor(255, 255, 0));
-    }
-
-    void grabEachTab()
-    {
-        const QString dir = qEnvironmentVariable("CORVETTA_GRAB_DIR");
-        if (dir.isEmpty())
-            QSKIP("set CORVETTA_GRAB_DIR to look at the dialog");
-        Project p;
-        Plans w(p.dm);
-        w.show();
-        w.grab().save(QDir(dir).filePath(QStringLiteral("plans_browse.png")));
-        selectMap(w, QStringLiteral("Alpha"));
-        click(w, "btLineMapEdit");
-        auto *tabs = child<QTabWidget>(w, "pcLineMapPrefs");
-        for (int i = 0; i < tabs->count(); ++i) {
-            tabs->setCurrentIndex(i);
-            w.grab().save(QDir(dir).filePath(QStringLiteral("plans_tab%1.png").arg(i)));
-        }
-        // The sample of each class, with the names on either side.
-        QImage sheet(1200, 600, QImage::Format_RGB32);
-        QPainter painter(&sheet);
-        const char *classes[] = {"bbLineWE", "bbLineNS", "bbLineNWSE", "bbLineSWNE"};
-        for (int c = 0; c < 4; ++c) {
-            click(w, classes[c]);
-            for (int side = 0; side < 2; ++side) {
-                click(w, side ? "rbStationPosition1" : "rbStationPosition0");
-                painter.drawImage(c * 300, side * 300, child<PicturePreview>(w, "pbPreview")->picture());
-            }
-        }
-        painter.end();
-        sheet.save(QDir(dir).filePath(QStringLiteral("plans_samples.png")));
     }
 };
 

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <limits>
+
 using namespace corvetta;
 using namespace corvetta::test;
 
@@ -107,6 +109,7 @@ private slots:
     void sizeEntries();
     void entryTakesEffectOnUpdatePreview();
     void unknownMapIsRefused();
+    void damagedSizeIsRefused();
     void mapRowsAreTheWindowsOwn();
     void save_data();
     void save();
@@ -261,6 +264,19 @@ void TstPrintLineMap::unknownMapIsRefused()
     QVERIFY(!w.openForMap(QStringLiteral("Bare")));
     QCOMPARE(p.prompts.messages(),
              QStringList{"The settings of the line map Bare were not found in line_map_prefs.ptf."});
+}
+
+// A size no map can have, as a damaged line_map_prefs.ptf may hold it: the window says so
+// instead of drawing an empty picture.
+void TstPrintLineMap::damagedSizeIsRefused()
+{
+    MapProject p(std::numeric_limits<int>::max(), 1000);
+    TfmPrintLineMap w(p.dm);
+    QVERIFY(!w.openForMap(QStringLiteral("Plan")));
+    QCOMPARE(p.prompts.messages(),
+             QStringList{"The line map Plan cannot be drawn: brought down from 2147483647 x 1000 to at most 1200 "
+                         "pixel, it would be 1200 x 0 pixel at a zoom of 0 %."});
+    QVERIFY(!child<QToolButton>(w, "tbSave")->isEnabled());
 }
 
 void TstPrintLineMap::save_data()
