@@ -306,11 +306,6 @@ void TstVerbRender::svgTextsAreEscaped()
         faults.append(QStringLiteral("the title reads ") + title);
     if ((place == "station name" || place == "line name") && !drawn.contains(text))
         faults.append(QStringLiteral("the texts drawn are ") + drawn.join(QStringLiteral(" | ")));
-    // Map and font names reach the SVG file unescaped as long as the drawing code does not
-    // escape them; those rows are skipped while that fault is there and pass once it is gone.
-    if (!faults.isEmpty() && (place == "map name" || place == "font name"))
-        QSKIP(
-            qPrintable(QStringLiteral("map and font names are not escaped yet: ") + faults.join(QStringLiteral("; "))));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
