@@ -198,6 +198,53 @@ void StationTextRules::changeMultiAlignment(TLineMapPrefs &p, int alignment)
         p.MultiStationRotation = 0;
 }
 
+QList<StationTextPositionEntry> StationTextRules::stationPositionEntries(TAlignment cls)
+{
+    switch (cls) {
+    case WE:
+        return {{QStringLiteral("above, left aligned, horizontal"), ABOVE, DIRTOP, 0},
+                {QStringLiteral("above, left aligned, diagonal"), ABOVE, DIRTOP, 45},
+                {QStringLiteral("above, left aligned, vertical"), ABOVE, DIRTOP, 90},
+                {QStringLiteral("above, center"), ABOVE, DIRMIDDLE, 0},
+                {QStringLiteral("above, right aligned, horizontal"), ABOVE, DIRBOTTOM, 0},
+                {QStringLiteral("above, right aligned, diagonal"), ABOVE, DIRBOTTOM, -45},
+                {QStringLiteral("above, right aligned, vertical"), ABOVE, DIRBOTTOM, -90},
+                {QStringLiteral("below, left aligned, horizontal"), BELOW, DIRTOP, 0},
+                {QStringLiteral("below, left aligned, diagonal"), BELOW, DIRTOP, -45},
+                {QStringLiteral("below, left aligned, vertical"), BELOW, DIRTOP, -90},
+                {QStringLiteral("below, center"), BELOW, DIRMIDDLE, 0},
+                {QStringLiteral("below, right aligned, horizontal"), BELOW, DIRBOTTOM, 0},
+                {QStringLiteral("below, right aligned, diagonal"), BELOW, DIRBOTTOM, 45},
+                {QStringLiteral("below, right aligned, vertical"), BELOW, DIRBOTTOM, 90}};
+    case NS:
+        return {{QStringLiteral("left to line, horizontal"), ABOVE, DIRTOP, 0},
+                {QStringLiteral("left to line, diagonal up"), ABOVE, DIRTOP, -45},
+                {QStringLiteral("left to line, diagonal down"), ABOVE, DIRTOP, 45},
+                {QStringLiteral("right of line, horizontal"), BELOW, DIRTOP, 0},
+                {QStringLiteral("right of line, diagonal up"), BELOW, DIRTOP, 45},
+                {QStringLiteral("right of line, diagonal down"), BELOW, DIRTOP, -45}};
+    case NWSE:
+    case SWNE:
+        break;
+    }
+    return {{QStringLiteral("above the line"), ABOVE, DIRTOP, 0}, {QStringLiteral("below line"), BELOW, DIRTOP, 0}};
+}
+
+int StationTextRules::stationPositionIndex(TAlignment cls, int position, int textDirection, int rotation)
+{
+    const QList<StationTextPositionEntry> entries = stationPositionEntries(cls);
+    for (int i = 0; i < entries.size(); ++i) {
+        const StationTextPositionEntry &e = entries.at(i);
+        if (e.position != position)
+            continue;
+        if (cls == NWSE || cls == SWNE)
+            return i;
+        if (e.rotation == rotation && (cls == NS || e.textDirection == textDirection))
+            return i;
+    }
+    return -1;
+}
+
 QStringList StationTextRules::alignmentTexts()
 {
     return {QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right")};

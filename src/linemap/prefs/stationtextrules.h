@@ -17,6 +17,16 @@ struct TextDirectionChoice {
     bool operator==(const TextDirectionChoice &) const = default;
 };
 
+// One entry of the "Position" list of the editor's station text settings: the side of the
+// line, alignment and rotation it stores.
+struct StationTextPositionEntry {
+    QString text;
+    int position = 0;
+    int textDirection = 0;
+    int rotation = 0;
+    bool operator==(const StationTextPositionEntry &) const = default;
+};
+
 // How the preference dialog shows and changes the default placement of station names.
 //
 // The two offset fields of a class show the stored offsets with a sign per class and
@@ -64,6 +74,15 @@ public:
     static QList<TextDirectionChoice> multiDirectionChoices(int position, int alignment);
     static void changeMultiPosition(TLineMapPrefs &p, int position);
     static void changeMultiAlignment(TLineMapPrefs &p, int alignment);
+
+    // --- the line map editor's station text list ----------------------------------------
+    // The combinations the editor offers for names beside a line of a class: fourteen for
+    // horizontal lines, six for vertical ones, two for each diagonal class.
+    static QList<StationTextPositionEntry> stationPositionEntries(TAlignment cls);
+    // The entry a stored combination selects, −1 when none matches. Horizontal lines compare
+    // all three codes, vertical lines the position and the rotation, diagonal lines only the
+    // position.
+    static int stationPositionIndex(TAlignment cls, int position, int textDirection, int rotation);
 
     // "Left", "Center", "Right", by TTextDirection code.
     static QStringList alignmentTexts();

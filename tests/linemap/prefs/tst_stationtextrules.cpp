@@ -222,6 +222,55 @@ private slots:
         QCOMPARE(StationTextRules::choiceIndex(choices, -45), 2);
         QCOMPARE(StationTextRules::choiceIndex(choices, 90), 0); // not offered: shown as horizontal
     }
+
+    // The editor's "Position" list: which entry a stored combination selects. Horizontal
+    // lines compare all three codes, vertical lines position and rotation, diagonal lines only
+    // the position.
+    void stationPositionList_data()
+    {
+        QTest::addColumn<int>("cls");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("align");
+        QTest::addColumn<int>("rotation");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("NS right of line, diagonal up") << int(NS) << 1 << 0 << 45 << 4 << "right of line, diagonal up";
+        QTest::newRow("NS ignores the alignment") << int(NS) << 1 << 2 << 45 << 4 << "right of line, diagonal up";
+        QTest::newRow("NS rotation not offered") << int(NS) << 0 << 0 << 90 << -1 << QString();
+        QTest::newRow("WE: the NS combination matches nothing") << int(WE) << 1 << 0 << 45 << -1 << QString();
+        QTest::newRow("WE above, center") << int(WE) << 0 << 1 << 0 << 3 << "above, center";
+        QTest::newRow("WE alignment counts") << int(WE) << 0 << 2 << 45 << -1 << QString();
+        QTest::newRow("WE below, right aligned, vertical")
+            << int(WE) << 1 << 2 << 90 << 13 << "below, right aligned, vertical";
+        QTest::newRow("NWSE only the position") << int(NWSE) << 1 << 2 << 30 << 1 << "below line";
+        QTest::newRow("SWNE above") << int(SWNE) << 0 << 1 << -45 << 0 << "above the line";
+    }
+    void stationPositionList()
+    {
+        QFETCH(int, cls);
+        QFETCH(int, position);
+        QFETCH(int, align);
+        QFETCH(int, rotation);
+        QFETCH(int, index);
+        QFETCH(QString, text);
+        const auto c = TAlignment(cls);
+        QCOMPARE(StationTextRules::stationPositionIndex(c, position, align, rotation), index);
+        if (index >= 0)
+            QCOMPARE(StationTextRules::stationPositionEntries(c).at(index).text, text);
+    }
+    // Every entry selects itself, so what the editor writes it shows again.
+    void stationPositionEntriesSelectThemselves()
+    {
+        const QList<std::pair<TAlignment, int>> sizes = {{WE, 14}, {NS, 6}, {NWSE, 2}, {SWNE, 2}};
+        for (const auto &[cls, size] : sizes) {
+            const auto entries = StationTextRules::stationPositionEntries(cls);
+            QCOMPARE(entries.size(), size);
+            for (int i = 0; i < entries.size(); ++i) {
+                const auto &e = entries.at(i);
+                QCOMPARE(StationTextRules::stationPositionIndex(cls, e.position, e.textDirection, e.rotation), i);
+            }
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TstStationTextRules)

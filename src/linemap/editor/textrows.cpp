@@ -1,0 +1,427 @@
+#include "linemap/editor/textrows.h"
+
+#include "linemap/prefs/stationtextrules.h"
+#include "storage/linemaprows.h"
+#include "storage/tdm1.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace corvetta {
+
+// --- offset fields ------------------------------------------------------------------------
+
+std::optional<int> ParseOffset(const QString &text, bool *empty, QString *error)
+{
+    const QString t = text.trimmed();
+    if (empty)
+        *empty = t.isEmpty();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const int v = t.toInt(&ok, 10);
+    if (!ok) {
+        if (error)
+            *error = QStringLiteral("'%1' is not a valid integer value").arg(t);
+        return std::nullopt;
+    }
+    return v;
+}
+
+namespace {
+
+// Leaving an offset field whose row holds `stored` (nothing without a row); `write` stores a
+// typed number.
+template <typename Write> OffsetCommit commitOffset(const QString &text, std::optional<int> stored, Write &&write)
+{
+    OffsetCommit c;
+    if (!stored) {
+        c.outcome = OffsetCommit::NoRow;
+        return c;
+    }
+    c.shown = QString::number(*stored);
+    bool empty = false;
+    const std::optional<int> v = ParseOffset(text, &empty, &c.message);
+    if (empty) {
+        c.outcome = OffsetCommit::Restored;
+    } else if (!v) {
+        c.outcome = OffsetCommit::Refused;
+    } else {
+        c.changed = *v != *stored && write(*v);
+        c.outcome = OffsetCommit::Written;
+        c.shown = QString::number(*v);
+    }
+    return c;
+}
+
+TextPrefsField offsetField(OffsetAxis axis)
+{
+    return axis == OffsetAxis::Horizontal ? TextPrefsField::OffsetX : TextPrefsField::OffsetY;
+}
+
+} // namespace
+
+// --- station texts -------------------------------------------------------------------------
+
+StationTextKey StationTextKeyFor(StationTextTab tab, int lineId, int stationId, int sectionId, TDirection degree)
+{
+    switch (tab) {
+    case StationTextTab::CurrentStation:
+        return {lineId, 0, stationId};
+    case StationTextTab::CurrentSection:
+        return {lineId, 1, sectionId};
+    case StationTextTab::SameAlignment:
+        break;
+    }
+    return {lineId, 2, int(OrientationOf(degree))};
+}
+
+StationTextView ViewStationText(const Table &stationPrefs, const StationTextKey &key, TDirection degree)
+{
+    StationTextView v;
+    const TAlignment cls = OrientationOf(degree);
+    for (const StationTextPositionEntry &e : StationTextRules::stationPositionEntries(cls))
+        v.entries.append(e.text);
+    const auto row = FindLineMapStationPrefs(stationPrefs, key.lineId, key.idType, key.idValue);
+    if (!row)
+        return v;
+    v.useDefaults = false;
+    v.selected = StationTextRules::stationPositionIndex(cls, row->Position, row->TextDirection, row->Rotation);
+    v.offsetX = QString::number(row->OffsetX);
+    v.offsetY = QString::number(row->OffsetY);
+    return v;
+}
+
+bool SetStationTextDefaults(Table &stationPrefs, const StationTextKey &key, bool useDefaults,
+                            const TLineMapPrefs &prefs, TDirection degree)
+{
+    if (useDefaults)
+        return DeleteLineMapStationPrefs(stationPrefs, key.lineId, key.idType, key.idValue) > 0;
+    if (FindLineMapStationPrefs(stationPrefs, key.lineId, key.idType, key.idValue))
+        return false;
+    const TStationDirectionPrefs &d = prefs.aStationDirectionPrefs[OrientationOf(degree)];
+    return AppendLineMapStationPrefs(stationPrefs, {key.lineId, key.idType, key.idValue, d.Position, d.OffsetX,
+                                                    d.OffsetY, d.TextDirection, d.Rotation});
+}
+
+bool ChooseStationTextPosition(Table &stationPrefs, const StationTextKey &key, TDirection degree, int index)
+{
+    const QList<StationTextPositionEntry> entries = StationTextRules::stationPositionEntries(OrientationOf(degree));
+    if (index < 0 || index >= entries.size())
+        return false;
+    const StationTextPositionEntry &e = entries.at(index);
+    return SetLineMapStationPrefsPlacement(stationPrefs, key.lineId, key.idType, key.idValue, e.position,
+                                           e.textDirection, e.rotation);
+}
+
+OffsetCommit CommitStationTextOffset(Table &stationPrefs, const StationTextKey &key, OffsetAxis axis,
+                                     const QString &text)
+{
+    const auto row = FindLineMapStationPrefs(stationPrefs, key.lineId, key.idType, key.idValue);
+    std::optional<int> stored;
+    if (row)
+        stored = axis == OffsetAxis::Horizontal ? row->OffsetX : row->OffsetY;
+    return commitOffset(text, stored, [&](int v) {
+        return SetLineMapStationPrefsField(stationPrefs, key.lineId, key.idType, key.idValue, offsetField(axis), v);
+    });
+}
+
+TStationDirectionPrefs EffectiveStationText(const Table &stationPrefs, const TLineMapPrefs &prefs, int lineId,
+                                            int stationId, int sectionId, TDirection degree)
+{
+    const TAlignment cls = OrientationOf(degree);
+    for (const auto &[type, value] : {std::pair{0, stationId}, std::pair{1, sectionId}, std::pair{2, int(cls)}})
+        if (const auto row = FindLineMapStationPrefs(stationPrefs, lineId, type, value))
+            return {quint8(row->Position), row->OffsetX, row->OffsetY, quint8(row->TextDirection), row->Rotation};
+    return prefs.aStationDirectionPrefs[cls];
+}
+
+// --- transfer station texts -------------------------------------------------------------------
+
+QList<TMultiStation> CollectTransferStations(const Tdm1 &dm, const Table &mapStations, const Table &multiStationPrefs)
+{
+    QHash<int, QList<int>> linesOf;
+    const int fLine = mapStations.fieldIndex(QStringLiteral("LineID")),
+              fStation = mapStations.fieldIndex(QStringLiteral("StationID"));
+    for (int r = 0; r < mapStations.rowCount(); ++r) {
+        QList<int> &lines = linesOf[mapStations.intAt(r, fStation)];
+        const int line = mapStations.intAt(r, fLine);
+        if (!lines.contains(line))
+            lines.append(line);
+    }
+    QList<int> ids;
+    for (auto it = linesOf.cbegin(); it != linesOf.cend(); ++it)
+        if (it->size() >= 2)
+            ids.append(it.key());
+    const int fmStation = multiStationPrefs.fieldIndex(QStringLiteral("StationID"));
+    for (int r = 0; r < multiStationPrefs.rowCount(); ++r) {
+        const int id = multiStationPrefs.intAt(r, fmStation);
+        if (!ids.contains(id))
+            ids.append(id);
+    }
+    std::sort(ids.begin(), ids.end());
+
+    const Table &st = dm.cdsStations;
+    const int fId = st.fieldIndex(QStringLiteral("ID")), fName = st.fieldIndex(QStringLiteral("Station"));
+    QHash<int, QString> names;
+    for (int r = 0; r < st.rowCount(); ++r)
+        names.insert(st.intAt(r, fId), st.value(r, fName).toString());
+
+    QList<TMultiStation> out;
+    for (const int id : ids)
+        out.append({id, names.value(id)});
+    std::stable_sort(out.begin(), out.end(),
+                     [](const TMultiStation &a, const TMultiStation &b) { return a.StationName < b.StationName; });
+    return out;
+}
+
+namespace {
+
+int alignmentOf(const LineMapMultiStationPrefsRow &row)
+{
+    if (const auto forced = StationTextRules::forcedMultiAlignment(row.Position))
+        return *forced;
+    return row.TextDirection;
+}
+
+bool isMultiPosition(int position)
+{
+    return position >= RIGHT_TOP_POS && position <= BOTTOM_RIGHT_POS;
+}
+
+} // namespace
+
+TransferStationView ViewTransferStation(const Table &multiStationPrefs, int stationId)
+{
+    TransferStationView v;
+    const auto row = FindLineMapMultiStationPrefs(multiStationPrefs, stationId);
+    if (!row)
+        return v;
+    v.useDefaults = false;
+    v.offsetX = QString::number(row->OffsetX);
+    v.offsetY = QString::number(row->OffsetY);
+    if (!isMultiPosition(row->Position))
+        return v; // a code no entry stands for: nothing selected
+    v.position = row->Position;
+    v.alignment = alignmentOf(*row);
+    v.alignmentEnabled = !StationTextRules::forcedMultiAlignment(row->Position).has_value();
+    const QList<TextDirectionChoice> choices = StationTextRules::multiDirectionChoices(row->Position, v.alignment);
+    for (const TextDirectionChoice &c : choices)
+        v.directions.append(c.text);
+    v.direction = StationTextRules::choiceIndex(choices, row->Rotation);
+    return v;
+}
+
+bool SetTransferStationDefaults(Table &multiStationPrefs, int stationId, bool useDefaults, const TLineMapPrefs &prefs)
+{
+    if (useDefaults)
+        return DeleteLineMapMultiStationPrefs(multiStationPrefs, stationId) > 0;
+    if (FindLineMapMultiStationPrefs(multiStationPrefs, stationId))
+        return false;
+    return AppendLineMapMultiStationPrefs(multiStationPrefs, {stationId, prefs.MultiStationPosition,
+                                                              prefs.MultiStationOffsetX, prefs.MultiStationOffsetY,
+                                                              prefs.MultiStationAlign, prefs.MultiStationRotation});
+}
+
+bool ChangeTransferStationPosition(Table &multiStationPrefs, int stationId, int position)
+{
+    const auto row = FindLineMapMultiStationPrefs(multiStationPrefs, stationId);
+    if (!row || !isMultiPosition(position))
+        return false;
+    const int alignment = StationTextRules::forcedMultiAlignment(position).value_or(row->TextDirection);
+    return SetLineMapMultiStationPrefsPlacement(multiStationPrefs, stationId, position, alignment, 0);
+}
+
+bool ChangeTransferStationAlignment(Table &multiStationPrefs, int stationId, int alignment)
+{
+    const auto row = FindLineMapMultiStationPrefs(multiStationPrefs, stationId);
+    if (!row || StationTextRules::forcedMultiAlignment(row->Position) || alignment < DIRTOP || alignment > DIRBOTTOM)
+        return false;
+    return SetLineMapMultiStationPrefsPlacement(multiStationPrefs, stationId, row->Position, alignment, 0);
+}
+
+bool ChangeTransferStationDirection(Table &multiStationPrefs, int stationId, int index)
+{
+    const auto row = FindLineMapMultiStationPrefs(multiStationPrefs, stationId);
+    if (!row || !isMultiPosition(row->Position))
+        return false;
+    const QList<TextDirectionChoice> choices =
+        StationTextRules::multiDirectionChoices(row->Position, alignmentOf(*row));
+    if (index < 0 || index >= choices.size())
+        return false;
+    return SetLineMapMultiStationPrefsPlacement(multiStationPrefs, stationId, row->Position, row->TextDirection,
+                                                choices.at(index).rotation);
+}
+
+OffsetCommit CommitTransferStationOffset(Table &multiStationPrefs, int stationId, OffsetAxis axis, const QString &text)
+{
+    const auto row = FindLineMapMultiStationPrefs(multiStationPrefs, stationId);
+    std::optional<int> stored;
+    if (row)
+        stored = axis == OffsetAxis::Horizontal ? row->OffsetX : row->OffsetY;
+    return commitOffset(text, stored, [&](int v) {
+        return SetLineMapMultiStationPrefsField(multiStationPrefs, stationId, offsetField(axis), v);
+    });
+}
+
+// --- line texts ------------------------------------------------------------------------------
+
+namespace {
+
+int findMapLine(const Table &t, int lineMapId, int lineId)
+{
+    return t.findIf(Table::fieldEquals({{QStringLiteral("LineMapID"), lineMapId}, {QStringLiteral("LineID"), lineId}}));
+}
+
+int findOffset(const Table &t, int lineMapId, int lineId, LineTextEnd which)
+{
+    return t.findIf(Table::fieldEquals({{QStringLiteral("LineMapID"), lineMapId},
+                                        {QStringLiteral("LineID"), lineId},
+                                        {QStringLiteral("Position"), int(which)}}));
+}
+
+int deleteMapLine(Table &t, int lineMapId, int lineId)
+{
+    return t.removeIf(
+        Table::fieldEquals({{QStringLiteral("LineMapID"), lineMapId}, {QStringLiteral("LineID"), lineId}}));
+}
+
+bool setField(Table &t, int row, const QString &field, const QVariant &v)
+{
+    if (row < 0)
+        return false;
+    if (t.value(row, field) == Table::toKind(t.fields().at(t.fieldIndex(field)).kind, v))
+        return false;
+    return t.setValue(row, field, v);
+}
+
+} // namespace
+
+LineTextVisibilityView ViewLineTextVisibility(const Tdm1 &dm, int lineMapId, int lineId, const TLineMapPrefs &prefs)
+{
+    const Table &t = dm.cdsLineMapLineTextVisible;
+    const int r = findMapLine(t, lineMapId, lineId);
+    if (r < 0)
+        return {true, prefs.LineTextPosStart, prefs.LineTextPosEnd, prefs.LineTextPosOther, false};
+    return {false, t.boolValue(r, QStringLiteral("Start")), t.boolValue(r, QStringLiteral("End")),
+            t.boolValue(r, QStringLiteral("Other")), true};
+}
+
+bool SetLineTextVisibilityDefaults(Tdm1 &dm, int lineMapId, int lineId, bool defaults, const TLineMapPrefs &prefs)
+{
+    if (defaults)
+        return deleteMapLine(dm.cdsLineMapLineTextVisible, lineMapId, lineId) > 0;
+    if (findMapLine(dm.cdsLineMapLineTextVisible, lineMapId, lineId) >= 0)
+        return false;
+    return AppendLineMapLineTextVisible(
+        dm, {lineMapId, lineId, prefs.LineTextPosStart, prefs.LineTextPosEnd, prefs.LineTextPosOther});
+}
+
+bool SetLineTextVisible(Tdm1 &dm, int lineMapId, int lineId, LineTextEnd which, bool visible)
+{
+    Table &t = dm.cdsLineMapLineTextVisible;
+    return setField(t, findMapLine(t, lineMapId, lineId),
+                    which == LineTextAtStart ? QStringLiteral("Start") : QStringLiteral("End"), visible);
+}
+
+LineTextColorView ViewLineTextColor(const Tdm1 &dm, int lineMapId, int lineId, const TLineMapPrefs &prefs,
+                                    TColor lineColor)
+{
+    const Table &t = dm.cdsLineMapLineTextColor;
+    const int r = findMapLine(t, lineMapId, lineId);
+    LineTextColorView v;
+    if (r < 0) {
+        v.textFromLine = prefs.LineTextDefaultColor;
+        v.textColor = v.textFromLine ? lineColor : prefs.LineTextColor;
+        v.backgroundFromLine = prefs.LineTextDefaultBackgroundColor;
+        v.backgroundColor = v.backgroundFromLine ? lineColor : prefs.LineTextBackgroundColor;
+        return v;
+    }
+    const auto c = [&](const char *red, const char *green, const char *blue) {
+        return colorFromRgb(t.intValue(r, QLatin1String(red)), t.intValue(r, QLatin1String(green)),
+                            t.intValue(r, QLatin1String(blue)));
+    };
+    v.defaults = false;
+    v.enabled = true;
+    v.textFromLine = t.boolValue(r, QStringLiteral("DefaultColor"));
+    v.textColor = v.textFromLine ? lineColor : c("ColorRed", "ColorGreen", "ColorBlue");
+    v.backgroundFromLine = t.boolValue(r, QStringLiteral("DefaultBackgroundColor"));
+    v.backgroundColor =
+        v.backgroundFromLine ? lineColor : c("BackgroundColorRed", "BackgroundColorGreen", "BackgroundColorBlue");
+    return v;
+}
+
+bool SetLineTextColorDefaults(Tdm1 &dm, int lineMapId, int lineId, bool defaults, const TLineMapPrefs &prefs)
+{
+    if (defaults)
+        return deleteMapLine(dm.cdsLineMapLineTextColor, lineMapId, lineId) > 0;
+    if (findMapLine(dm.cdsLineMapLineTextColor, lineMapId, lineId) >= 0)
+        return false;
+    const TColor c = prefs.LineTextColor, b = prefs.LineTextBackgroundColor;
+    return AppendLineMapLineTextColor(dm, {lineMapId, lineId, prefs.LineTextDefaultColor, colorRed(c), colorGreen(c),
+                                           colorBlue(c), prefs.LineTextDefaultBackgroundColor, colorRed(b),
+                                           colorGreen(b), colorBlue(b)});
+}
+
+bool SetLineTextColorFromLine(Tdm1 &dm, int lineMapId, int lineId, LineTextColorPart part, bool fromLine)
+{
+    Table &t = dm.cdsLineMapLineTextColor;
+    return setField(t, findMapLine(t, lineMapId, lineId),
+                    part == LineTextColorPart::Text ? QStringLiteral("DefaultColor")
+                                                    : QStringLiteral("DefaultBackgroundColor"),
+                    fromLine);
+}
+
+bool SetLineTextColor(Tdm1 &dm, int lineMapId, int lineId, LineTextColorPart part, TColor color)
+{
+    Table &t = dm.cdsLineMapLineTextColor;
+    const int r = findMapLine(t, lineMapId, lineId);
+    if (r < 0)
+        return false;
+    const QString prefix = part == LineTextColorPart::Text ? QString() : QStringLiteral("Background");
+    Row row = t.row(r);
+    t.set(row, prefix + QStringLiteral("ColorRed"), colorRed(color));
+    t.set(row, prefix + QStringLiteral("ColorGreen"), colorGreen(color));
+    t.set(row, prefix + QStringLiteral("ColorBlue"), colorBlue(color));
+    if (row == t.row(r))
+        return false;
+    return t.update(r, row);
+}
+
+LineTextOffsetView ViewLineTextOffset(const Tdm1 &dm, int lineMapId, int lineId, LineTextEnd which)
+{
+    const Table &t = dm.cdsLineMapLineTextOffset;
+    const int r = findOffset(t, lineMapId, lineId, which);
+    if (r < 0)
+        return {};
+    return {false, QString::number(t.intValue(r, QStringLiteral("X"))),
+            QString::number(t.intValue(r, QStringLiteral("Y"))), true};
+}
+
+bool SetLineTextNoOffset(Tdm1 &dm, int lineMapId, int lineId, LineTextEnd which, bool noOffset, int sectionCount)
+{
+    if (noOffset)
+        return DeleteLineMapLineTextOffset(dm, lineMapId, lineId, int(which)) > 0;
+    if (findOffset(dm.cdsLineMapLineTextOffset, lineMapId, lineId, which) >= 0)
+        return false;
+    return AppendLineMapLineTextOffset(
+        dm, {lineMapId, lineId, int(which), which == LineTextAtStart ? 1 : std::max(1, sectionCount), 0, 0});
+}
+
+OffsetCommit CommitLineTextOffset(Tdm1 &dm, int lineMapId, int lineId, LineTextEnd which, OffsetAxis axis,
+                                  const QString &text)
+{
+    Table &t = dm.cdsLineMapLineTextOffset;
+    const QString field = axis == OffsetAxis::Horizontal ? QStringLiteral("X") : QStringLiteral("Y");
+    const int r = findOffset(t, lineMapId, lineId, which);
+    std::optional<int> stored;
+    if (r >= 0)
+        stored = t.intValue(r, field);
+    return commitOffset(text, stored, [&](int v) {
+        const int row = findOffset(t, lineMapId, lineId, which);
+        return row >= 0 && t.setValue(row, field, v);
+    });
+}
+
+} // namespace corvetta

@@ -1,0 +1,362 @@
+#include "linemap/editor/textrows.h"
+#include "storage/linemaprows.h"
+#include "testsupport.h"
+
+#include <QTest>
+
+using namespace corvetta;
+
+namespace {
+
+TLineMapPrefs mapPrefs()
+{
+    TLineMapPrefs p;
+    p.aStationDirectionPrefs[WE] = {BELOW, 3, 4, DIRMIDDLE, 0};
+    p.aStationDirectionPrefs[NS] = {ABOVE, -6, 0, DIRTOP, 0};
+    p.MultiStationPosition = TOP_MIDDLE_POS;
+    p.MultiStationAlign = DIRMIDDLE;
+    p.MultiStationOffsetX = 2;
+    p.MultiStationOffsetY = -3;
+    p.MultiStationRotation = 90;
+    p.LineTextPosStart = true;
+    p.LineTextPosEnd = false;
+    p.LineTextPosOther = true;
+    p.LineTextDefaultColor = false;
+    p.LineTextColor = colorFromRgb(10, 20, 30);
+    p.LineTextDefaultBackgroundColor = true;
+    p.LineTextBackgroundColor = colorFromRgb(200, 210, 220);
+    return p;
+}
+
+void addStation(Tdm1 &dm, int id, const QString &name)
+{
+    dm.cdsStations.appendValues({{"ID", id}, {"Station", name}});
+}
+
+} // namespace
+
+class TestTextRows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void stationTextTabs();
+    void stationTextPositionFollowsDirection();
+    void stationTextPrecedence();
+    void offsets_data();
+    void offsets();
+    void transferStationList();
+    void transferStationTopCenter();
+    void transferStationPositions();
+    void lineTextVisibility();
+    void lineTextColors();
+    void lineTextOffsets();
+};
+
+void TestTextRows::stationTextTabs()
+{
+    QCOMPARE(StationTextKeyFor(StationTextTab::CurrentStation, 4, 17, 3, 180), (StationTextKey{4, 0, 17}));
+    QCOMPARE(StationTextKeyFor(StationTextTab::CurrentSection, 4, 17, 3, 180), (StationTextKey{4, 1, 3}));
+    QCOMPARE(StationTextKeyFor(StationTextTab::SameAlignment, 4, 17, 3, 180), (StationTextKey{4, 2, int(NS)}));
+    QCOMPARE(StationTextKeyFor(StationTextTab::SameAlignment, 4, 17, 3, 225), (StationTextKey{4, 2, int(SWNE)}));
+}
+
+// A station on a vertical section gets its own row, "right of line, diagonal up"; moved onto a
+// horizontal section, the horizontal list shows no entry for that combination.
+void TestTextRows::stationTextPositionFollowsDirection()
+{
+    test::Fixture f;
+    Table t = f.dm.cdsLineMapIndividualStationPrefs;
+    const TLineMapPrefs prefs = mapPrefs();
+    const StationTextKey key{4, 0, 17};
+
+    StationTextView v = ViewStationText(t, key, 180);
+    QVERIFY(v.useDefaults);
+    QCOMPARE(v.selected, -1);
+    QVERIFY(v.offsetX.isEmpty() && v.offsetY.isEmpty());
+    QVERIFY(!ChooseStationTextPosition(t, key, 180, 4)); // no row: nothing to change
+
+    QVERIFY(SetStationTextDefaults(t, key, false, prefs, 180));
+    QVERIFY(!SetStationTextDefaults(t, key, false, prefs, 180)); // one row per key
+    QCOMPARE(t.rowCount(), 1);
+    v = ViewStationText(t, key, 180);
+    QVERIFY(!v.useDefaults);
+    QCOMPARE(v.entries.size(), 6);
+    QCOMPARE(v.selected, 0); // the vertical lines' record of the map: left, horizontal
+    QCOMPARE(v.offsetX, QStringLiteral("-6"));
+
+    QVERIFY(ChooseStationTextPosition(t, key, 180, 4));
+    const auto row = FindLineMapStationPrefs(t, 4, 0, 17);
+    QVERIFY(row);
+    QCOMPARE(row->Position, 1);
+    QCOMPARE(row->TextDirection, 0);
+    QCOMPARE(row->Rotation, 45);
+    QCOMPARE(ViewStationText(t, key, 180).selected, 4);
+
+    v = ViewStationText(t, key, 90);
+    QCOMPARE(v.entries.size(), 14);
+    QCOMPARE(v.entries.at(0), QStringLiteral("above, left aligned, horizontal"));
+    QCOMPARE(v.selected, -1);
+    QVERIFY(!v.useDefaults);
+}
+
+// A station row wins over a section row and a class row, whatever they hold; without it the
+// next one decides, and without any the map's record for the class.
+void TestTextRows::stationTextPrecedence()
+{
+    test::Fixture f;
+    Table t = f.dm.cdsLineMapIndividualStationPrefs;
+    TLineMapPrefs prefs = mapPrefs();
+    const int line = 4, station = 17, section = 2, degree = 270;
+    // The class row first in the table, the station row storing the map's own defaults.
+    AppendLineMapStationPrefs(t, {line, 2, int(WE), ABOVE, 9, 9, DIRBOTTOM, -45});
+    AppendLineMapStationPrefs(t, {line, 0, station, BELOW, 3, 4, DIRMIDDLE, 0});
+    AppendLineMapStationPrefs(t, {line + 1, 0, station, ABOVE, 1, 1, DIRTOP, 0}); // another line
+
+    QCOMPARE(EffectiveStationText(t, prefs, line, station, section, degree), prefs.aStationDirectionPrefs[WE]);
+    QVERIFY(SetStationTextDefaults(t, StationTextKeyFor(StationTextTab::CurrentStation, line, station, section, degree),
+                                   true, prefs, degree));
+    QCOMPARE(EffectiveStationText(t, prefs, line, station, section, degree),
+             (TStationDirectionPrefs{ABOVE, 9, 9, DIRBOTTOM, -45}));
+    AppendLineMapStationPrefs(t, {line, 1, section, BELOW, 0, 12, DIRTOP, 0});
+    QCOMPARE(EffectiveStationText(t, prefs, line, station, section, degree).OffsetY, 12);
+    // Another section of the same orientation still follows the class row.
+    QCOMPARE(EffectiveStationText(t, prefs, line, station, section + 1, degree).OffsetY, 9);
+    // A vertical section: no row for that class, the map's record.
+    QCOMPARE(EffectiveStationText(t, prefs, line, station, section + 1, 0), prefs.aStationDirectionPrefs[NS]);
+    QCOMPARE(t.rowCount(), 3);
+}
+
+// Leaving an offset field, the same for station, transfer station and line text rows.
+void TestTextRows::offsets_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("message");
+    for (const QString kind : {"station", "transfer", "line"}) {
+        const QByteArray k = kind.toUtf8();
+        QTest::newRow((k + ": number").constData())
+            << kind << " -12 " << int(OffsetCommit::Written) << "-12" << -12 << "";
+        QTest::newRow((k + ": emptied").constData()) << kind << "  " << int(OffsetCommit::Restored) << "5" << 5 << "";
+        QTest::newRow((k + ": not a number").constData())
+            << kind << "1x" << int(OffsetCommit::Refused) << "5" << 5 << "'1x' is not a valid integer value";
+    }
+    QTest::newRow("too large for a number")
+        << "station"
+        << "99999999999" << int(OffsetCommit::Refused) << "5" << 5 << "'99999999999' is not a valid integer value";
+    QTest::newRow("a plus sign") << "line"
+                                 << "+7" << int(OffsetCommit::Written) << "7" << 7 << "";
+}
+
+void TestTextRows::offsets()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, typed);
+    QFETCH(int, outcome);
+    QFETCH(QString, shown);
+    QFETCH(int, stored);
+    QFETCH(QString, message);
+    test::Fixture f;
+    Tdm1 &dm = f.dm;
+    Table stationPrefs = dm.cdsLineMapIndividualStationPrefs, multi = dm.cdsLineMapIndividualMultiStationPrefs;
+    AppendLineMapStationPrefs(stationPrefs, {4, 1, 2, 0, 1, 5, 0, 0});
+    AppendLineMapMultiStationPrefs(multi, {17, 0, 1, 5, 0, 0});
+    AppendLineMapLineTextOffset(dm, {1, 4, LineTextAtEnd, 3, 1, 5});
+
+    OffsetCommit c, missing;
+    int now = 0;
+    if (kind == QLatin1String("station")) {
+        c = CommitStationTextOffset(stationPrefs, {4, 1, 2}, OffsetAxis::Vertical, typed);
+        now = FindLineMapStationPrefs(stationPrefs, 4, 1, 2)->OffsetY;
+        QCOMPARE(FindLineMapStationPrefs(stationPrefs, 4, 1, 2)->OffsetX, 1);
+        missing = CommitStationTextOffset(stationPrefs, {4, 1, 3}, OffsetAxis::Vertical, typed);
+    } else if (kind == QLatin1String("transfer")) {
+        c = CommitTransferStationOffset(multi, 17, OffsetAxis::Vertical, typed);
+        now = FindLineMapMultiStationPrefs(multi, 17)->OffsetY;
+        missing = CommitTransferStationOffset(multi, 18, OffsetAxis::Vertical, typed);
+    } else {
+        c = CommitLineTextOffset(dm, 1, 4, LineTextAtEnd, OffsetAxis::Vertical, typed);
+        now = ViewLineTextOffset(dm, 1, 4, LineTextAtEnd).y.toInt();
+        QCOMPARE(ViewLineTextOffset(dm, 1, 4, LineTextAtEnd).x, QStringLiteral("1"));
+        missing = CommitLineTextOffset(dm, 1, 4, LineTextAtStart, OffsetAxis::Vertical, typed);
+    }
+    QCOMPARE(int(c.outcome), outcome);
+    QCOMPARE(c.shown, shown);
+    QCOMPARE(c.message, message);
+    QCOMPARE(now, stored);
+    QCOMPARE(c.changed, stored != 5);
+    QCOMPARE(int(missing.outcome), int(OffsetCommit::NoRow));
+    QVERIFY(!missing.changed);
+}
+
+// Stations placed by two or more lines, and stations with a transfer text row, sorted by name.
+void TestTextRows::transferStationList()
+{
+    test::Fixture f;
+    Tdm1 &dm = f.dm;
+    addStation(dm, 1, "Zoo");
+    addStation(dm, 2, "Market");
+    addStation(dm, 3, "Bridge");
+    addStation(dm, 4, "Abbey");
+    Table stations = dm.cdsLineMapStations, multi = dm.cdsLineMapIndividualMultiStationPrefs;
+    const auto place = [&](int line, int station) { AppendLineMapStation(stations, {line, 1, station, 10, 10}); };
+    QVERIFY(CollectTransferStations(dm, stations, multi).isEmpty());
+    place(1, 1);
+    place(1, 2);
+    place(1, 3);
+    place(2, 3);
+    place(2, 4);
+    // Each station on one line only: no transfer station.
+    QCOMPARE(CollectTransferStations(dm, stations, multi), (QList<TMultiStation>{{3, "Bridge"}}));
+    place(3, 1);
+    place(2, 1);
+    AppendLineMapMultiStationPrefs(multi, {2, 0, 0, 0, 0, 0}); // a row kept after a line went
+    QCOMPARE(CollectTransferStations(dm, stations, multi),
+             (QList<TMultiStation>{{3, "Bridge"}, {2, "Market"}, {1, "Zoo"}}));
+}
+
+// "Top Center", "Center", "vertical" stores 90; a new alignment resets the rotation.
+void TestTextRows::transferStationTopCenter()
+{
+    test::Fixture f;
+    Table t = f.dm.cdsLineMapIndividualMultiStationPrefs;
+    const TLineMapPrefs prefs = mapPrefs();
+    QCOMPARE(ViewTransferStation(t, 17), TransferStationView{});
+    QVERIFY(!ChangeTransferStationPosition(t, 17, TOP_MIDDLE_POS)); // no row
+
+    QVERIFY(SetTransferStationDefaults(t, 17, false, prefs));
+    QCOMPARE(FindLineMapMultiStationPrefs(t, 17)->Rotation, 90);
+    QVERIFY(ChangeTransferStationPosition(t, 17, RIGHT_TOP_POS));
+    QVERIFY(ChangeTransferStationPosition(t, 17, TOP_MIDDLE_POS));
+    // A middle position keeps the alignment the row has: "Left", forced by the last position.
+    QCOMPARE(FindLineMapMultiStationPrefs(t, 17)->TextDirection, int(DIRTOP));
+    QVERIFY(ChangeTransferStationAlignment(t, 17, DIRMIDDLE));
+    TransferStationView v = ViewTransferStation(t, 17);
+    QCOMPARE(v.directions, (QStringList{"horizontal", "vertical"}));
+    QVERIFY(v.alignmentEnabled);
+    QVERIFY(ChangeTransferStationDirection(t, 17, 1));
+    auto row = FindLineMapMultiStationPrefs(t, 17);
+    QCOMPARE(row->Position, int(TOP_MIDDLE_POS));
+    QCOMPARE(row->TextDirection, int(DIRMIDDLE));
+    QCOMPARE(row->Rotation, 90);
+    QCOMPARE(ViewTransferStation(t, 17).direction, 1);
+
+    QVERIFY(ChangeTransferStationAlignment(t, 17, DIRTOP));
+    row = FindLineMapMultiStationPrefs(t, 17);
+    QCOMPARE(row->Rotation, 0);
+    QCOMPARE(row->TextDirection, int(DIRTOP));
+    v = ViewTransferStation(t, 17);
+    QCOMPARE(v.directions, (QStringList{"horizontal", "diagonal"}));
+    QCOMPARE(v.direction, 0);
+    QCOMPARE(row->OffsetX, 2);
+    QCOMPARE(row->OffsetY, -3);
+
+    QVERIFY(SetTransferStationDefaults(t, 17, true, prefs));
+    QVERIFY(t.isEmpty());
+}
+
+// Fixed alignments follow the position; their alignment box cannot change them.
+void TestTextRows::transferStationPositions()
+{
+    test::Fixture f;
+    Table t = f.dm.cdsLineMapIndividualMultiStationPrefs;
+    AppendLineMapMultiStationPrefs(t, {5, TOP_MIDDLE_POS, 0, 0, DIRBOTTOM, -45});
+    QVERIFY(ChangeTransferStationPosition(t, 5, BOTTOM_RIGHT_POS));
+    TransferStationView v = ViewTransferStation(t, 5);
+    QCOMPARE(v.position, int(BOTTOM_RIGHT_POS));
+    QCOMPARE(v.alignment, int(DIRBOTTOM));
+    QVERIFY(!v.alignmentEnabled);
+    QCOMPARE(v.directions, (QStringList{"horizontal", "diagonal", "vertical"}));
+    QVERIFY(!ChangeTransferStationAlignment(t, 5, DIRTOP));
+    QVERIFY(ChangeTransferStationDirection(t, 5, 2));
+    QCOMPARE(FindLineMapMultiStationPrefs(t, 5)->Rotation, 90);
+    QVERIFY(ChangeTransferStationPosition(t, 5, LEFT_MIDDLE_POS));
+    auto row = FindLineMapMultiStationPrefs(t, 5);
+    QCOMPARE(row->Rotation, 0);
+    QCOMPARE(row->TextDirection, int(DIRBOTTOM));
+    QVERIFY(ChangeTransferStationPosition(t, 5, BOTTOM_LEFT_POS));
+    QCOMPARE(FindLineMapMultiStationPrefs(t, 5)->TextDirection, int(DIRTOP));
+    QVERIFY(!ChangeTransferStationDirection(t, 5, 3));
+    QVERIFY(!ChangeTransferStationPosition(t, 5, 12));
+}
+
+void TestTextRows::lineTextVisibility()
+{
+    test::Fixture f;
+    Tdm1 &dm = f.dm;
+    TLineMapPrefs prefs = mapPrefs();
+    QCOMPARE(ViewLineTextVisibility(dm, 1, 4, prefs), (LineTextVisibilityView{true, true, false, true, false}));
+    QVERIFY(!SetLineTextVisible(dm, 1, 4, LineTextAtEnd, true)); // no row
+    // Without a row the line follows later changes of the map's defaults.
+    prefs.LineTextPosEnd = true;
+    QCOMPARE(ViewLineTextVisibility(dm, 1, 4, prefs).end, true);
+    prefs.LineTextPosEnd = false;
+
+    QVERIFY(SetLineTextVisibilityDefaults(dm, 1, 4, false, prefs));
+    QVERIFY(SetLineTextVisible(dm, 1, 4, LineTextAtEnd, true));
+    QVERIFY(SetLineTextVisible(dm, 1, 4, LineTextAtStart, false));
+    prefs.LineTextPosStart = true;
+    QCOMPARE(ViewLineTextVisibility(dm, 1, 4, prefs), (LineTextVisibilityView{false, false, true, true, true}));
+    QCOMPARE(ViewLineTextVisibility(dm, 2, 4, prefs).defaults, true); // the same line on another map
+
+    QVERIFY(SetLineTextVisibilityDefaults(dm, 1, 4, true, prefs));
+    QVERIFY(dm.cdsLineMapLineTextVisible.isEmpty());
+}
+
+void TestTextRows::lineTextColors()
+{
+    test::Fixture f;
+    Tdm1 &dm = f.dm;
+    const TLineMapPrefs prefs = mapPrefs();
+    const TColor line = colorFromRgb(255, 0, 0);
+    LineTextColorView v = ViewLineTextColor(dm, 1, 4, prefs, line);
+    QVERIFY(v.defaults && !v.enabled);
+    QCOMPARE(v.textColor, prefs.LineTextColor);
+    QVERIFY(v.textColorVisible());
+    QCOMPARE(v.backgroundColor, line); // the map takes the background from the line
+    QVERIFY(!v.backgroundColorVisible());
+    QVERIFY(!SetLineTextColor(dm, 1, 4, LineTextColorPart::Text, 0x123456));
+
+    QVERIFY(SetLineTextColorDefaults(dm, 1, 4, false, prefs));
+    const Table &t = dm.cdsLineMapLineTextColor;
+    QCOMPARE(t.intValue(0, "BackgroundColorGreen"), 210); // the map's colour, though not shown
+    QVERIFY(SetLineTextColorFromLine(dm, 1, 4, LineTextColorPart::Background, false));
+    QVERIFY(SetLineTextColor(dm, 1, 4, LineTextColorPart::Background, colorFromRgb(1, 2, 3)));
+    QVERIFY(SetLineTextColorFromLine(dm, 1, 4, LineTextColorPart::Text, true));
+    v = ViewLineTextColor(dm, 1, 4, prefs, line);
+    QVERIFY(!v.defaults && v.enabled);
+    QCOMPARE(v.textColor, line);
+    QVERIFY(!v.textColorVisible());
+    QCOMPARE(v.backgroundColor, colorFromRgb(1, 2, 3));
+    QCOMPARE(t.intValue(0, "ColorBlue"), 30); // the stored text colour stays
+    QVERIFY(SetLineTextColorDefaults(dm, 1, 4, true, prefs));
+    QVERIFY(t.isEmpty());
+}
+
+// Offsets per end: "No offset" for the end deletes only the end row; an end row names the
+// line's last section.
+void TestTextRows::lineTextOffsets()
+{
+    test::Fixture f;
+    Tdm1 &dm = f.dm;
+    QCOMPARE(ViewLineTextOffset(dm, 1, 4, LineTextAtStart), LineTextOffsetView{});
+    QVERIFY(SetLineTextNoOffset(dm, 1, 4, LineTextAtStart, false, 5));
+    QVERIFY(SetLineTextNoOffset(dm, 1, 4, LineTextAtEnd, false, 5));
+    QVERIFY(!SetLineTextNoOffset(dm, 1, 4, LineTextAtEnd, false, 5));
+    const Table &t = dm.cdsLineMapLineTextOffset;
+    QCOMPARE(t.rowCount(), 2);
+    for (int r = 0; r < t.rowCount(); ++r)
+        QCOMPARE(t.intValue(r, "SectionID"), t.intValue(r, "Position") == LineTextAtStart ? 1 : 5);
+    QVERIFY(CommitLineTextOffset(dm, 1, 4, LineTextAtEnd, OffsetAxis::Horizontal, "8").changed);
+    QCOMPARE(ViewLineTextOffset(dm, 1, 4, LineTextAtEnd), (LineTextOffsetView{false, "8", "0", true}));
+
+    QVERIFY(SetLineTextNoOffset(dm, 1, 4, LineTextAtEnd, true, 5));
+    QCOMPARE(t.rowCount(), 1);
+    QCOMPARE(ViewLineTextOffset(dm, 1, 4, LineTextAtStart).noOffset, false);
+    QCOMPARE(ViewLineTextOffset(dm, 1, 4, LineTextAtEnd), LineTextOffsetView{});
+}
+
+QTEST_GUILESS_MAIN(TestTextRows)
+#include "tst_textrows.moc"
