@@ -165,20 +165,20 @@ int OffsetInSection(const TLineSection &s, int x, int y)
     return std::abs(x - s.StartX) + std::abs(y - s.StartY);
 }
 
-int LineLength(const QList<TLineSection> &sections)
+qint64 LineLength(const QList<TLineSection> &sections)
 {
-    int sum = 0;
+    qint64 sum = 0;
     for (const TLineSection &s : sections)
         sum += SectionLength(s.points());
     return sum;
 }
 
-int PathPosition(const QList<TLineSection> &sections, const TLineStation &station)
+qint64 PathPosition(const QList<TLineSection> &sections, const TLineStation &station)
 {
     if (sections.isEmpty())
         return 0;
     const int k = std::clamp(station.SectionId, 1, int(sections.size()));
-    int sum = 0;
+    qint64 sum = 0;
     for (int i = 1; i < k; ++i)
         sum += SectionLength(sections.at(i - 1).points());
     return sum + OffsetInSection(sections.at(k - 1), station.X, station.Y);
@@ -283,9 +283,9 @@ int StationArranger::nextStationWithPosition(int idx)
 bool StationArranger::stationNearStartOfLine(int idx, int percent) const
 {
     const TLineStation &s = m_stations.at(idx);
-    const int limit = percent * LineLength(m_sections) / 100;
+    const qint64 limit = percent * LineLength(m_sections) / 100;
     const int k = clampSection(s.SectionId);
-    int sum = 0;
+    qint64 sum = 0;
     for (int i = 1; i < k; ++i)
         sum += SectionLength(section(i).points());
     if (sum > limit)
@@ -296,9 +296,9 @@ bool StationArranger::stationNearStartOfLine(int idx, int percent) const
 bool StationArranger::stationNearEndOfLine(int idx, int percent) const
 {
     const TLineStation &s = m_stations.at(idx);
-    const int limit = percent * LineLength(m_sections) / 100;
+    const qint64 limit = percent * LineLength(m_sections) / 100;
     const int k = clampSection(s.SectionId);
-    int sum = 0;
+    qint64 sum = 0;
     for (int i = k + 1; i <= sectionCount(); ++i)
         sum += SectionLength(section(i).points());
     if (sum > limit)
@@ -362,7 +362,7 @@ StationArranger::Anchor StationArranger::lineEnd(int idx) const
     return {idx, sectionCount(), s.EndX, s.EndY};
 }
 
-int StationArranger::pathDistance(const Anchor &t, const Anchor &u) const
+qint64 StationArranger::pathDistance(const Anchor &t, const Anchor &u) const
 {
     const TLineSection &st = section(t.sectionId);
     const bool diagonal = IsDiagonal(DirectionOf(st.StartX, st.StartY, st.EndX, st.EndY));
@@ -371,14 +371,14 @@ int StationArranger::pathDistance(const Anchor &t, const Anchor &u) const
             return int(std::floor(std::abs(t.x - u.x) * std::sqrt(2.0) + 0.5));
         return st.StartY == st.EndY ? std::abs(t.x - u.x) : std::abs(t.y - u.y);
     }
-    int d = diagonal ? int(std::floor(std::abs(st.EndX - t.x) * std::sqrt(2.0) + 0.5))
-                     : std::abs(st.EndX - t.x) + std::abs(st.EndY - t.y);
+    qint64 d = diagonal ? qint64(std::floor(std::abs(st.EndX - t.x) * std::sqrt(2.0) + 0.5))
+                        : std::abs(st.EndX - t.x) + std::abs(st.EndY - t.y);
     for (int k = t.sectionId + 1; k < u.sectionId; ++k)
         d += SectionLength(section(k).points());
     return d + OffsetInSection(section(u.sectionId), u.x, u.y);
 }
 
-SectionHit StationArranger::pointAt(Walker &w, int offset) const
+SectionHit StationArranger::pointAt(Walker &w, qint64 offset) const
 {
     while (w.sectionId < sectionCount() && SectionLength(section(w.sectionId).points()) < offset - w.sum) {
         w.sum += SectionLength(section(w.sectionId).points());
@@ -386,7 +386,8 @@ SectionHit StationArranger::pointAt(Walker &w, int offset) const
     }
     const TLineSection &s = section(w.sectionId);
     const TDirection degree = DirectionOf(s.StartX, s.StartY, s.EndX, s.EndY);
-    int z = offset - w.sum;
+    // Within the section (or at most the rest of the line beyond the last one).
+    int z = int(std::clamp<qint64>(offset - w.sum, -(qint64(1) << 30), qint64(1) << 30));
     if (IsDiagonal(degree))
         z = int(std::floor(std::sqrt(double(z) * z / 2.0) + 0.5)) * (z < 0 ? -1 : 1);
     z = floorDiv(z + m_raster / 2, m_raster) * m_raster;
@@ -499,12 +500,13 @@ bool StationArranger::autoPlace(int c)
     const Anchor ta = t != -1 ? anchorOf(t) : lineStart(swap ? m - 1 : 0);
     const Anchor ua = u != -1 ? anchorOf(u) : lineEnd(swap ? 0 : m - 1);
 
-    const int d = pathDistance(ta, ua);
+    const qint64 d = pathDistance(ta, ua);
     const int count = std::max(1, std::abs(ua.index - ta.index) - recurrencesBetween(ta.index, ua.index, c));
     const double spacing = double(d - 1) / count;
     const int steps = std::abs(c - ta.index) - recurrencesBetween(ta.index, c, -1);
     Walker w{ta.sectionId, 0};
-    const int offset = int(std::floor(steps * spacing + 0.5)) + OffsetInSection(section(ta.sectionId), ta.x, ta.y);
+    const qint64 offset =
+        qint64(std::floor(steps * spacing + 0.5)) + OffsetInSection(section(ta.sectionId), ta.x, ta.y);
     activate(c, pointAt(w, offset));
     return true;
 }
@@ -567,7 +569,7 @@ bool StationArranger::distribute()
             if (m_stations.at(i).Recurrence)
                 continue;
             ++k;
-            activate(i, pointAt(w, int(std::floor(k * spacing + 0.5)) + base));
+            activate(i, pointAt(w, qint64(std::floor(k * spacing + 0.5)) + base));
         }
     }
     return true;

@@ -71,9 +71,9 @@ std::optional<SectionHit> NearestSectionToClick(const QList<TLineSection> &secti
 // or vertical section, ⌊|dx|·√2 + 0.5⌋ on a diagonal one.
 int OffsetInSection(const TLineSection &s, int x, int y);
 // The line length: the sum of the section lengths.
-int LineLength(const QList<TLineSection> &sections);
+qint64 LineLength(const QList<TLineSection> &sections);
 // The distance of a placed station from the start of the line along the sections.
-int PathPosition(const QList<TLineSection> &sections, const TLineStation &station);
+qint64 PathPosition(const QList<TLineSection> &sections, const TLineStation &station);
 
 // --- automatic arrangement --------------------------------------------------------------------
 
@@ -140,7 +140,7 @@ private:
     // points at growing offsets are found without starting over.
     struct Walker {
         int sectionId = 1;
-        int sum = 0;
+        qint64 sum = 0;
     };
 
     const TLineSection &section(int sectionId) const;
@@ -149,8 +149,8 @@ private:
     Anchor anchorOf(int idx) const;
     Anchor lineStart(int idx) const;
     Anchor lineEnd(int idx) const;
-    int pathDistance(const Anchor &t, const Anchor &u) const;
-    SectionHit pointAt(Walker &w, int offset) const;
+    qint64 pathDistance(const Anchor &t, const Anchor &u) const;
+    SectionHit pointAt(Walker &w, qint64 offset) const;
     int recurrencesBetween(int a, int b, int except) const;
     bool hasPosition(int idx);
     void activate(int idx, const SectionHit &at);

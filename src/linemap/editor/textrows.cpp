@@ -26,7 +26,7 @@ std::optional<int> ParseOffset(const QString &text, bool *empty, QString *error)
             *error = QStringLiteral("'%1' is not a valid integer value").arg(t);
         return std::nullopt;
     }
-    return v;
+    return ClampMapValue(v);
 }
 
 namespace {
@@ -111,6 +111,9 @@ bool ChooseStationTextPosition(Table &stationPrefs, const StationTextKey &key, T
     if (index < 0 || index >= entries.size())
         return false;
     const StationTextPositionEntry &e = entries.at(index);
+    const auto row = FindLineMapStationPrefs(stationPrefs, key.lineId, key.idType, key.idValue);
+    if (!row || (row->Position == e.position && row->TextDirection == e.textDirection && row->Rotation == e.rotation))
+        return false;
     return SetLineMapStationPrefsPlacement(stationPrefs, key.lineId, key.idType, key.idValue, e.position,
                                            e.textDirection, e.rotation);
 }
@@ -125,16 +128,6 @@ OffsetCommit CommitStationTextOffset(Table &stationPrefs, const StationTextKey &
     return commitOffset(text, stored, [&](int v) {
         return SetLineMapStationPrefsField(stationPrefs, key.lineId, key.idType, key.idValue, offsetField(axis), v);
     });
-}
-
-TStationDirectionPrefs EffectiveStationText(const Table &stationPrefs, const TLineMapPrefs &prefs, int lineId,
-                                            int stationId, int sectionId, TDirection degree)
-{
-    const TAlignment cls = OrientationOf(degree);
-    for (const auto &[type, value] : {std::pair{0, stationId}, std::pair{1, sectionId}, std::pair{2, int(cls)}})
-        if (const auto row = FindLineMapStationPrefs(stationPrefs, lineId, type, value))
-            return {quint8(row->Position), row->OffsetX, row->OffsetY, quint8(row->TextDirection), row->Rotation};
-    return prefs.aStationDirectionPrefs[cls];
 }
 
 // --- transfer station texts -------------------------------------------------------------------
@@ -224,13 +217,25 @@ bool SetTransferStationDefaults(Table &multiStationPrefs, int stationId, bool us
                                                               prefs.MultiStationAlign, prefs.MultiStationRotation});
 }
 
+namespace {
+
+// Writes the placement when it differs from the row's.
+bool setPlacement(Table &t, const LineMapMultiStationPrefsRow &row, int position, int alignment, int rotation)
+{
+    if (row.Position == position && row.TextDirection == alignment && row.Rotation == rotation)
+        return false;
+    return SetLineMapMultiStationPrefsPlacement(t, row.StationID, position, alignment, rotation);
+}
+
+} // namespace
+
 bool ChangeTransferStationPosition(Table &multiStationPrefs, int stationId, int position)
 {
     const auto row = FindLineMapMultiStationPrefs(multiStationPrefs, stationId);
     if (!row || !isMultiPosition(position))
         return false;
     const int alignment = StationTextRules::forcedMultiAlignment(position).value_or(row->TextDirection);
-    return SetLineMapMultiStationPrefsPlacement(multiStationPrefs, stationId, position, alignment, 0);
+    return setPlacement(multiStationPrefs, *row, position, alignment, 0);
 }
 
 bool ChangeTransferStationAlignment(Table &multiStationPrefs, int stationId, int alignment)
@@ -238,7 +243,7 @@ bool ChangeTransferStationAlignment(Table &multiStationPrefs, int stationId, int
     const auto row = FindLineMapMultiStationPrefs(multiStationPrefs, stationId);
     if (!row || StationTextRules::forcedMultiAlignment(row->Position) || alignment < DIRTOP || alignment > DIRBOTTOM)
         return false;
-    return SetLineMapMultiStationPrefsPlacement(multiStationPrefs, stationId, row->Position, alignment, 0);
+    return setPlacement(multiStationPrefs, *row, row->Position, alignment, 0);
 }
 
 bool ChangeTransferStationDirection(Table &multiStationPrefs, int stationId, int index)
@@ -250,8 +255,7 @@ bool ChangeTransferStationDirection(Table &multiStationPrefs, int stationId, int
         StationTextRules::multiDirectionChoices(row->Position, alignmentOf(*row));
     if (index < 0 || index >= choices.size())
         return false;
-    return SetLineMapMultiStationPrefsPlacement(multiStationPrefs, stationId, row->Position, row->TextDirection,
-                                                choices.at(index).rotation);
+    return setPlacement(multiStationPrefs, *row, row->Position, row->TextDirection, choices.at(index).rotation);
 }
 
 OffsetCommit CommitTransferStationOffset(Table &multiStationPrefs, int stationId, OffsetAxis axis, const QString &text)

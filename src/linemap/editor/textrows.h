@@ -37,9 +37,9 @@ struct OffsetCommit {
     bool changed = false; // Written with a value other than the stored one
 };
 
-// Reads a signed whole number as typed into an offset field (surrounding blanks ignored).
-// Nothing for an empty field; `error` receives the message for anything else that is not a
-// number that fits.
+// Reads a signed whole number as typed into an offset field (surrounding blanks ignored);
+// a shift beyond the largest a map holds is taken as that largest one. Nothing for an empty
+// field; `error` receives the message for anything else that is not a whole number.
 std::optional<int> ParseOffset(const QString &text, bool *empty, QString *error);
 
 // --- station texts (the station page) -------------------------------------------------------
@@ -72,12 +72,6 @@ bool SetStationTextDefaults(Table &stationPrefs, const StationTextKey &key, bool
 bool ChooseStationTextPosition(Table &stationPrefs, const StationTextKey &key, TDirection degree, int index);
 OffsetCommit CommitStationTextOffset(Table &stationPrefs, const StationTextKey &key, OffsetAxis axis,
                                      const QString &text);
-
-// The text settings that place a station's name: the row for the station, else for its
-// section, else for the orientation class of `degree` (its section's direction), else the
-// map's record for that class.
-TStationDirectionPrefs EffectiveStationText(const Table &stationPrefs, const TLineMapPrefs &prefs, int lineId,
-                                            int stationId, int sectionId, TDirection degree);
 
 // --- transfer station texts -------------------------------------------------------------------
 

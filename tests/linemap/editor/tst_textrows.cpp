@@ -100,29 +100,40 @@ void TestTextRows::stationTextPositionFollowsDirection()
 }
 
 // A station row wins over a section row and a class row, whatever they hold; without it the
-// next one decides, and without any the map's record for the class.
+// next one decides, and without any the map's record for the class: edits of the rows change
+// what the map draws.
 void TestTextRows::stationTextPrecedence()
 {
     test::Fixture f;
-    Table t = f.dm.cdsLineMapIndividualStationPrefs;
+    Tdm1 &dm = f.dm;
+    Table t = dm.cdsLineMapIndividualStationPrefs;
     TLineMapPrefs prefs = mapPrefs();
-    const int line = 4, station = 17, section = 2, degree = 270;
+    const int line = 4, station = 17;
+    // Sections 2 and 3 run left, section 4 down.
+    const QList<std::pair<int, int>> degrees = {{2, 270}, {3, 270}, {4, 180}};
+    for (const auto &[section, degree] : degrees)
+        AppendLineMapLineSection(dm, {1, line, section, 1, 0, 0, 0, 0, 0, degree});
+    const auto drawn = [&](int section) {
+        const TStationTextPrefs p = StationTextPrefsLookup(dm, 1, t).resolve(prefs, line, station, section);
+        return TStationDirectionPrefs{p.Position, p.OffsetX, p.OffsetY, p.TextDirection, p.Rotation};
+    };
     // The class row first in the table, the station row storing the map's own defaults.
     AppendLineMapStationPrefs(t, {line, 2, int(WE), ABOVE, 9, 9, DIRBOTTOM, -45});
     AppendLineMapStationPrefs(t, {line, 0, station, BELOW, 3, 4, DIRMIDDLE, 0});
     AppendLineMapStationPrefs(t, {line + 1, 0, station, ABOVE, 1, 1, DIRTOP, 0}); // another line
 
-    QCOMPARE(EffectiveStationText(t, prefs, line, station, section, degree), prefs.aStationDirectionPrefs[WE]);
-    QVERIFY(SetStationTextDefaults(t, StationTextKeyFor(StationTextTab::CurrentStation, line, station, section, degree),
-                                   true, prefs, degree));
-    QCOMPARE(EffectiveStationText(t, prefs, line, station, section, degree),
-             (TStationDirectionPrefs{ABOVE, 9, 9, DIRBOTTOM, -45}));
-    AppendLineMapStationPrefs(t, {line, 1, section, BELOW, 0, 12, DIRTOP, 0});
-    QCOMPARE(EffectiveStationText(t, prefs, line, station, section, degree).OffsetY, 12);
-    // Another section of the same orientation still follows the class row.
-    QCOMPARE(EffectiveStationText(t, prefs, line, station, section + 1, degree).OffsetY, 9);
-    // A vertical section: no row for that class, the map's record.
-    QCOMPARE(EffectiveStationText(t, prefs, line, station, section + 1, 0), prefs.aStationDirectionPrefs[NS]);
+    QCOMPARE(drawn(2), prefs.aStationDirectionPrefs[WE]);
+    QVERIFY(SetStationTextDefaults(t, StationTextKeyFor(StationTextTab::CurrentStation, line, station, 2, 270), true,
+                                   prefs, 270));
+    QCOMPARE(drawn(2), (TStationDirectionPrefs{ABOVE, 9, 9, DIRBOTTOM, -45}));
+    QVERIFY(SetStationTextDefaults(t, StationTextKeyFor(StationTextTab::CurrentSection, line, station, 2, 270), false,
+                                   prefs, 270));
+    QVERIFY(ChooseStationTextPosition(t, {line, 1, 2}, 270, 9)); // "below, left aligned, vertical"
+    QCOMPARE(drawn(2), (TStationDirectionPrefs{BELOW, 3, 4, DIRTOP, -90}));
+    // Another section of the same orientation still follows the class row, a vertical one
+    // (no row for its class) the map's record.
+    QCOMPARE(drawn(3).OffsetY, 9);
+    QCOMPARE(drawn(4), prefs.aStationDirectionPrefs[NS]);
     QCOMPARE(t.rowCount(), 3);
 }
 
