@@ -242,24 +242,15 @@ void SectionEditor::refreshCursorDegree(LineEditState &s) const
 
 // --- opening and closing ----------------------------------------------------------------------
 
-bool SectionEditor::openLine(int lineId)
+void LoadStoredLine(const MapDocument &doc, int lineId, LineEditState &s)
 {
-    const LineEditState &now = state();
-    if (now.LineMode || lineId <= 0 || m_doc.lineName(lineId).isEmpty())
-        return false;
-    Tdm1 &dm = m_doc.dm();
-    const int mapId = m_doc.lineMapId();
-    const TLineMapPrefs &prefs = m_doc.prefs();
-
-    LineEditState s;
-    s.AktXPos = now.AktXPos;
-    s.AktYPos = now.AktYPos;
-    s.AktStartXPos = now.AktXPos;
-    s.AktStartYPos = now.AktYPos;
-    s.AktStepSize = now.AktStepSize;
-    s.WorkMode = now.WorkMode;
+    const Tdm1 &dm = doc.dm();
+    const int mapId = doc.lineMapId();
+    const TLineMapPrefs &prefs = doc.prefs();
     s.AktLineID = lineId;
-    s.LineMode = true;
+    s.AktLineSections.clear();
+    s.aLineConnections.clear();
+    s.LineDefaultColor = s.LineDefaultWidth = s.VehicleDefaultColor = true;
 
     // The line record: the three boxes, the colours and the width.
     const Table &lines = dm.cdsLineMapLines;
@@ -278,7 +269,7 @@ bool SectionEditor::openLine(int lineId)
         s.LineDefaultWidth = lines.boolAt(row, f("DefaultWidth"));
         s.VehicleDefaultColor = lines.boolAt(row, f("VehicleDefaultColor"));
     }
-    s.AktLineColor = s.LineDefaultColor ? m_doc.defaultLineColor(lineId) : rgb("ColorRed", "ColorGreen", "ColorBlue");
+    s.AktLineColor = s.LineDefaultColor ? doc.defaultLineColor(lineId) : rgb("ColorRed", "ColorGreen", "ColorBlue");
     s.LineColorChoice = s.AktLineColor;
     s.AktDrawWidth = s.LineDefaultWidth ? prefs.LineDrawWidth : lines.intAt(row, f("DrawWidth"));
     s.LineWidthChoice = s.AktDrawWidth;
@@ -318,6 +309,23 @@ bool SectionEditor::openLine(int lineId)
         if (con.intAt(r, cMap) == mapId && con.intAt(r, cLine) == lineId)
             s.aLineConnections.append({con.intAt(r, cSec), con.intAt(r, cGroup), con.boolAt(r, cEnd),
                                        clampCoord(con.intAt(r, cX)), clampCoord(con.intAt(r, cY)), 0});
+}
+
+bool SectionEditor::openLine(int lineId)
+{
+    const LineEditState &now = state();
+    if (now.LineMode || lineId <= 0 || m_doc.lineName(lineId).isEmpty())
+        return false;
+    LineEditState s;
+    s.AktXPos = now.AktXPos;
+    s.AktYPos = now.AktYPos;
+    s.AktStartXPos = now.AktXPos;
+    s.AktStartYPos = now.AktYPos;
+    s.AktStepSize = now.AktStepSize;
+    s.WorkMode = now.WorkMode;
+    s.LineMode = true;
+
+    LoadStoredLine(m_doc, lineId, s);
 
     if (s.AktLineSections.isEmpty())
         s.WorkMode = WM_DRAW;
