@@ -1,0 +1,489 @@
+#include "linemap/editor/stationeditor.h"
+
+#include "linemap/editor/canvasrules.h"
+#include "linemap/editor/mapdocument.h"
+#include "linemap/editor/sectioneditor.h"
+#include "storage/linemaprows.h"
+#include "storage/prompts.h"
+#include "storage/tdm1.h"
+
+#include <algorithm>
+
+namespace corvetta {
+
+namespace {
+
+const QStringList kStepSizes = {QStringLiteral("1"),  QStringLiteral("2"),  QStringLiteral("5"),  QStringLiteral("10"),
+                                QStringLiteral("20"), QStringLiteral("50"), QStringLiteral("100")};
+
+} // namespace
+
+StationEditor::StationEditor(MapDocument &doc, QObject *parent) : QObject(parent), m_doc(doc)
+{
+}
+
+StationEditor::~StationEditor()
+{
+    // The page's undo steps point at this editor.
+    if (m_open)
+        m_doc.undoStack()->clear();
+}
+
+QStringList StationEditor::stepSizeEntries()
+{
+    return kStepSizes;
+}
+
+const LineEditState &StationEditor::lineState() const
+{
+    return m_doc.lineState();
+}
+
+// --- opening and closing -------------------------------------------------------------------
+
+PageOpenResult StationEditor::open(int lineId)
+{
+    if (m_open || m_doc.lineState().LineMode)
+        return {};
+    if (!HasLineRecord(m_doc, lineId))
+        return {false, QStringLiteral("Line has not been created")};
+    const LineEditState &now = m_doc.lineState();
+    LineEditState line;
+    line.AktStepSize = now.AktStepSize;
+    line.WorkMode = now.WorkMode;
+    LoadStoredLine(m_doc, lineId, line);
+    line.AktLineStepGroup = 1;
+
+    m_state = StationPageState{};
+    m_state.stations = BuildLineStations(m_doc.dm(), m_doc.rows().stations, lineId);
+    m_state.current = m_state.stations.isEmpty() ? -1 : 0;
+    if (m_stepSizeIndex < 0 || m_stepSizeIndex >= kStepSizes.size())
+        m_stepSizeIndex = 0;
+    if (stationOn())
+        showCurrentStation(line);
+    else if (!line.AktLineSections.isEmpty())
+        makeSectionCurrent(line, 0, SectionMiddle(line.AktLineSections.first(), m_doc.raster()));
+    line.AktLineStepGroup = 1;
+    m_state.moveMode = true;
+    m_open = true;
+    m_doc.undoStack()->clear();
+    m_doc.setLineState(line);
+    emit changed();
+    return {true, QString()};
+}
+
+PageSaveResult StationEditor::save()
+{
+    PageSaveResult result;
+    if (!m_open)
+        return result;
+    Tdm1 &dm = m_doc.dm();
+    MapRows &rows = m_doc.rows();
+    const Table before = rows.stations;
+    const int lineId = m_doc.lineState().AktLineID;
+    rows.stations.removeIf(Table::fieldEquals({{QStringLiteral("LineID"), lineId}}));
+    for (const TLineStation &s : std::as_const(m_state.stations)) {
+        if (!s.Visible)
+            continue;
+        if (rows.stations.findIf(Table::fieldEquals(
+                {{QStringLiteral("LineID"), lineId}, {QStringLiteral("StationID"), s.StationID}})) >= 0)
+            continue;
+        if (!AppendLineMapStation(rows.stations, {lineId, s.SectionId, s.StationID, s.X, s.Y})) {
+            rows.stations = before;
+            result.messages << QStringLiteral("Error creating station entries");
+            return result;
+        }
+    }
+    const int id = m_doc.lineMapId();
+    const auto failed = [&](const char *prefix) {
+        result.messages << QStringLiteral("Error deleting the file %1")
+                               .arg(dm.projectFile(Tdm1::perMapFileName(QLatin1String(prefix), id)));
+    };
+    if (!rows.saveStations(dm))
+        failed("lms_");
+    if (!rows.saveStationPrefs(dm))
+        failed("lmisp_");
+    if (!rows.saveMultiStationPrefs(dm))
+        failed("lmimsp_");
+    close();
+    result.closed = true;
+    result.writeMapImage = true;
+    return result;
+}
+
+void StationEditor::cancel()
+{
+    if (!m_open)
+        return;
+    Tdm1 &dm = m_doc.dm();
+    m_doc.rows().reloadStations(dm);
+    m_doc.rows().reloadStationPrefs(dm);
+    close();
+}
+
+void StationEditor::close()
+{
+    const LineEditState &now = m_doc.lineState();
+    LineEditState closed;
+    closed.AktXPos = closed.AktStartXPos = now.AktXPos;
+    closed.AktYPos = closed.AktStartYPos = now.AktYPos;
+    closed.AktStepSize = now.AktStepSize;
+    closed.WorkMode = now.WorkMode;
+    m_open = false;
+    m_state = StationPageState{};
+    m_doc.undoStack()->clear();
+    m_doc.setLineState(closed);
+    emit changed();
+}
+
+// --- what the page shows -----------------------------------------------------------------
+
+QString StationEditor::lineCaption() const
+{
+    return QStringLiteral("Line: ") + m_doc.lineName(m_doc.lineState().AktLineID);
+}
+
+QStringList StationEditor::stationEntries() const
+{
+    QStringList out;
+    for (const TLineStation &s : m_state.stations)
+        out << s.StationName;
+    return out;
+}
+
+QStringList StationEditor::sectionEntries() const
+{
+    QStringList out;
+    if (m_open)
+        for (int i = 1; i <= m_doc.lineState().AktLineSections.size(); ++i)
+            out << QString::number(i);
+    return out;
+}
+
+int StationEditor::currentSection() const
+{
+    return m_open ? m_doc.lineState().AktLineStep : -1;
+}
+
+QPoint StationEditor::cursor() const
+{
+    return {m_doc.lineState().AktXPos, m_doc.lineState().AktYPos};
+}
+
+int StationEditor::stepSize() const
+{
+    return kStepSizes.value(m_stepSizeIndex, kStepSizes.first()).toInt();
+}
+
+bool StationEditor::stationOn() const
+{
+    return m_state.current >= 0 && m_state.current < m_state.stations.size() &&
+           m_state.stations.at(m_state.current).Visible;
+}
+
+bool StationEditor::directionEnabled(TDirection direction) const
+{
+    const LineEditState &line = m_doc.lineState();
+    if (!m_open || !m_state.moveMode || line.AktLineStep < 0 || line.AktLineStep >= line.AktLineSections.size())
+        return false;
+    return DirectionsAlong(line.AktLineSections.at(line.AktLineStep).Degree).contains(direction);
+}
+
+QString StationEditor::statusText() const
+{
+    const QPoint c = cursor();
+    return QStringLiteral("Cursor position (x,y): [%1, %2]").arg(c.x()).arg(c.y());
+}
+
+QList<StationRow> StationEditor::shownStationRows() const
+{
+    QList<StationRow> out;
+    QList<int> seen;
+    const int lineId = m_doc.lineState().AktLineID;
+    for (const TLineStation &s : m_state.stations) {
+        if (!s.Visible || seen.contains(s.StationID))
+            continue;
+        seen.append(s.StationID);
+        out.append({lineId, s.SectionId, s.StationID, s.X, s.Y});
+    }
+    return out;
+}
+
+// --- changes -----------------------------------------------------------------------------------
+
+StationEditor::Snapshot StationEditor::snapshot() const
+{
+    return {m_state, m_doc.lineState()};
+}
+
+void StationEditor::apply(const Snapshot &s)
+{
+    m_state = s.page;
+    m_doc.setLineState(s.line);
+    emit changed();
+}
+
+void StationEditor::applyText(const TextSnapshot &s)
+{
+    m_doc.rows().stationPrefs = s.rows;
+    apply(s.state);
+}
+
+void StationEditor::record(const QString &text, const Snapshot &before, const LineEditState &line)
+{
+    const Snapshot after{m_state, line};
+    if (after.page == before.page && after.line == before.line)
+        return;
+    m_doc.undoStack()->push(
+        new SnapshotCommand<Snapshot>(text, before, after, [this](const Snapshot &s) { apply(s); }));
+}
+
+void StationEditor::recordText(const QString &text, const Table &before)
+{
+    const Snapshot now = snapshot();
+    m_doc.undoStack()->push(new SnapshotCommand<TextSnapshot>(text, TextSnapshot{now, before},
+                                                              TextSnapshot{now, m_doc.rows().stationPrefs},
+                                                              [this](const TextSnapshot &s) { applyText(s); }));
+}
+
+void StationEditor::makeSectionCurrent(LineEditState &line, int index, QPoint cursor) const
+{
+    if (index < 0 || index >= line.AktLineSections.size())
+        return;
+    const TLineSection &s = line.AktLineSections.at(index);
+    line.AktLineStep = index;
+    line.AktStartXPos = s.StartX;
+    line.AktStartYPos = s.StartY;
+    line.AktDegree = s.Degree;
+    line.AktLineStepGroup = s.Group;
+    line.AktXPos = cursor.x();
+    line.AktYPos = cursor.y();
+}
+
+// The current station and its other occurrences take the cursor's point and section; whether
+// they are shown stays as it is.
+void StationEditor::followCursor(const LineEditState &line)
+{
+    if (m_state.current < 0 || line.AktLineStep < 0)
+        return;
+    const QString name = m_state.stations.at(m_state.current).StationName;
+    for (TLineStation &s : m_state.stations)
+        if (s.StationName == name) {
+            s.X = line.AktXPos;
+            s.Y = line.AktYPos;
+            s.SectionId = line.AktLineStep + 1;
+        }
+}
+
+// The placed current station's section becomes current with the cursor on the station.
+void StationEditor::showCurrentStation(LineEditState &line) const
+{
+    if (!stationOn() || line.AktLineSections.isEmpty())
+        return;
+    const TLineStation &st = m_state.stations.at(m_state.current);
+    makeSectionCurrent(line, std::clamp(st.SectionId - 1, 0, int(line.AktLineSections.size()) - 1), QPoint(st.X, st.Y));
+}
+
+void StationEditor::selectStation(int index)
+{
+    if (!m_open || index < 0 || index >= m_state.stations.size())
+        return;
+    LineEditState line = m_doc.lineState();
+    if (m_state.moveMode)
+        followCursor(line);
+    m_state.current = index;
+    showCurrentStation(line);
+    m_doc.setLineState(line);
+    emit changed();
+}
+
+void StationEditor::selectNextStation()
+{
+    if (m_state.current + 1 < m_state.stations.size())
+        selectStation(m_state.current + 1);
+}
+
+void StationEditor::setStationOn(bool on)
+{
+    const LineEditState &line = m_doc.lineState();
+    if (!m_open || m_state.current < 0 || line.AktLineStep < 0 || on == stationOn())
+        return;
+    const Snapshot before = snapshot();
+    if (on) {
+        ActivateStation(m_state.stations, m_state.current, line.AktXPos, line.AktYPos, line.AktLineStep + 1);
+        m_state.moveMode = true;
+    } else {
+        DeactivateStation(m_state.stations, m_state.current);
+    }
+    record(on ? QStringLiteral("Station on") : QStringLiteral("Station off"), before, line);
+}
+
+void StationEditor::hideAll()
+{
+    if (!m_open)
+        return;
+    const Snapshot before = snapshot();
+    if (m_state.moveMode)
+        followCursor(before.line);
+    // The positions stay in memory; only shown stations are saved.
+    for (TLineStation &s : m_state.stations)
+        s.Visible = false;
+    m_state.moveMode = false;
+    record(QStringLiteral("Hide all"), before, before.line);
+}
+
+void StationEditor::setStepSize(int index)
+{
+    if (index < 0 || index >= kStepSizes.size() || index == m_stepSizeIndex)
+        return;
+    m_stepSizeIndex = index;
+    emit changed();
+}
+
+void StationEditor::step(TDirection direction)
+{
+    if (!directionEnabled(direction))
+        return;
+    const Snapshot before = snapshot();
+    LineEditState line = before.line;
+    const QPoint to = StepAlongSection(line.AktLineSections.at(line.AktLineStep), line.AktXPos, line.AktYPos, direction,
+                                       stepSize() * m_doc.raster());
+    line.AktXPos = to.x();
+    line.AktYPos = to.y();
+    followCursor(line);
+    record(QStringLiteral("Move station"), before, line);
+}
+
+void StationEditor::selectSection(int index)
+{
+    const Snapshot before = snapshot();
+    LineEditState line = before.line;
+    if (!m_open || index < 0 || index >= line.AktLineSections.size())
+        return;
+    const TLineSection &s = line.AktLineSections.at(index);
+    const QPoint at(line.AktXPos, line.AktYPos), start(s.StartX, s.StartY), end(s.EndX, s.EndY);
+    QPoint to;
+    if (index != line.AktLineStep)
+        to = SectionMiddle(s, m_doc.raster());
+    else if (at == start)
+        to = end;
+    else if (at == end)
+        to = SectionMiddle(s, m_doc.raster());
+    else
+        to = start;
+    makeSectionCurrent(line, index, to);
+    if (m_state.moveMode)
+        followCursor(line);
+    record(QStringLiteral("Move station"), before, line);
+}
+
+void StationEditor::clickMap(int x, int y)
+{
+    if (!m_open || m_state.current < 0)
+        return;
+    const Snapshot before = snapshot();
+    LineEditState line = before.line;
+    const auto hit = NearestSectionToClick(line.AktLineSections, x, y);
+    if (!hit)
+        return;
+    makeSectionCurrent(line, hit->sectionIndex, QPoint(hit->x, hit->y));
+    ActivateStation(m_state.stations, m_state.current, hit->x, hit->y, hit->sectionIndex + 1);
+    m_state.moveMode = true;
+    record(QStringLiteral("Place station"), before, line);
+}
+
+bool StationEditor::askSwap(const SwapQuestion &q)
+{
+    if (m_swapHint)
+        m_swapHint(&q);
+    Prompts *prompts = m_doc.dm().prompts();
+    const bool yes = prompts && prompts->confirm(QStringLiteral("Change direction?"));
+    if (m_swapHint)
+        m_swapHint(nullptr);
+    return yes;
+}
+
+void StationEditor::autoPlace()
+{
+    const Snapshot before = snapshot();
+    LineEditState line = before.line;
+    if (!m_open || m_state.current < 0 || line.AktLineSections.isEmpty())
+        return;
+    m_state.moveMode = false;
+    StationArranger(line.AktLineSections, m_state.stations, OtherLineStationRows(m_doc.rows().stations, line.AktLineID),
+                    m_doc.raster(), [this](const SwapQuestion &q) { return askSwap(q); })
+        .autoPlace(m_state.current);
+    showCurrentStation(line);
+    m_state.moveMode = true;
+    record(QStringLiteral("Auto"), before, line);
+}
+
+void StationEditor::distribute()
+{
+    const Snapshot before = snapshot();
+    LineEditState line = before.line;
+    if (!m_open || m_state.stations.isEmpty() || line.AktLineSections.isEmpty())
+        return;
+    m_state.moveMode = false;
+    StationArranger(line.AktLineSections, m_state.stations, OtherLineStationRows(m_doc.rows().stations, line.AktLineID),
+                    m_doc.raster(), [this](const SwapQuestion &q) { return askSwap(q); })
+        .distribute();
+    m_state.current = 0;
+    showCurrentStation(line);
+    m_state.moveMode = true;
+    record(QStringLiteral("Distribute stations"), before, line);
+}
+
+// --- text settings ----------------------------------------------------------------------------
+
+void StationEditor::setTextTab(StationTextTab tab)
+{
+    if (m_state.tab == tab)
+        return;
+    m_state.tab = tab;
+    emit changed();
+}
+
+StationTextKey StationEditor::textKey() const
+{
+    const LineEditState &line = m_doc.lineState();
+    const int stationId = m_state.current >= 0 ? m_state.stations.at(m_state.current).StationID : -1;
+    return StationTextKeyFor(m_state.tab, line.AktLineID, stationId, line.AktLineStep + 1, line.AktDegree);
+}
+
+StationTextView StationEditor::textView() const
+{
+    return ViewStationText(m_doc.rows().stationPrefs, textKey(), m_doc.lineState().AktDegree);
+}
+
+void StationEditor::setUseDefaults(bool useDefaults)
+{
+    if (!m_open || !textSettingsVisible())
+        return;
+    const Table before = m_doc.rows().stationPrefs;
+    if (SetStationTextDefaults(m_doc.rows().stationPrefs, textKey(), useDefaults, m_doc.prefs(),
+                               m_doc.lineState().AktDegree))
+        recordText(QStringLiteral("Use defaults"), before);
+}
+
+void StationEditor::choosePosition(int index)
+{
+    if (!m_open || !textSettingsVisible())
+        return;
+    const Table before = m_doc.rows().stationPrefs;
+    if (ChooseStationTextPosition(m_doc.rows().stationPrefs, textKey(), m_doc.lineState().AktDegree, index))
+        recordText(QStringLiteral("Station text position"), before);
+}
+
+OffsetCommit StationEditor::commitOffset(OffsetAxis axis, const QString &text)
+{
+    if (!m_open || !textSettingsVisible())
+        return {};
+    const Table before = m_doc.rows().stationPrefs;
+    const OffsetCommit c = CommitStationTextOffset(m_doc.rows().stationPrefs, textKey(), axis, text);
+    if (c.changed)
+        recordText(QStringLiteral("Station text offset"), before);
+    return c;
+}
+
+} // namespace corvetta
