@@ -1,0 +1,239 @@
+#include "linemap/editor/linetexteditor.h"
+
+#include "linemap/editor/mapdocument.h"
+#include "linemap/editor/sectioneditor.h"
+#include "storage/prompts.h"
+#include "storage/ptf.h"
+#include "storage/tdm1.h"
+
+#include <QFileInfo>
+
+namespace corvetta {
+
+namespace {
+
+const QString kVisibleFile = QStringLiteral("line_map_line_text_visible.ptf");
+const QString kColorFile = QStringLiteral("line_map_line_text_color.ptf");
+const QString kOffsetFile = QStringLiteral("line_map_line_text_offset.ptf");
+
+// Empties the table and reads it from the project's file when there is one.
+void reload(Tdm1 &dm, Table &table, const QString &fileName)
+{
+    table.clear();
+    const QString path = dm.projectFile(fileName);
+    if (!QFileInfo::exists(path) || LoadTableFromPTF(path, table, dm.prompts()))
+        return;
+    if (dm.prompts())
+        dm.prompts()->information(QStringLiteral("Error loading the file %1!").arg(path));
+}
+
+} // namespace
+
+LineTextEditor::LineTextEditor(MapDocument &doc, QObject *parent) : QObject(parent), m_doc(doc)
+{
+}
+
+LineTextEditor::~LineTextEditor()
+{
+    if (isOpen())
+        m_doc.undoStack()->clear();
+}
+
+QStringList LineTextEditor::offsetPositionEntries()
+{
+    return {QStringLiteral("Start of line"), QStringLiteral("End of line")};
+}
+
+void LineTextEditor::notify()
+{
+    emit changed();
+    m_doc.notifyChanged();
+}
+
+PageOpenResult LineTextEditor::open(int lineId)
+{
+    if (isOpen() || m_doc.lineState().LineMode)
+        return {};
+    if (!HasLineRecord(m_doc, lineId))
+        return {false, QStringLiteral("Line has not been created")};
+    const LineEditState &now = m_doc.lineState();
+    LineEditState line;
+    line.AktXPos = line.AktStartXPos = now.AktXPos;
+    line.AktYPos = line.AktStartYPos = now.AktYPos;
+    line.AktStepSize = now.AktStepSize;
+    line.WorkMode = now.WorkMode;
+    LoadStoredLine(m_doc, lineId, line);
+    m_lineId = lineId;
+    m_position = LineTextAtStart;
+    m_doc.undoStack()->clear();
+    m_doc.setLineState(line);
+    emit changed();
+    return {true, QString()};
+}
+
+PageSaveResult LineTextEditor::save()
+{
+    PageSaveResult result;
+    if (!isOpen())
+        return result;
+    Tdm1 &dm = m_doc.dm();
+    const auto failed = [&](const QString &file) {
+        result.messages << QStringLiteral("Error saving the file %1").arg(dm.projectFile(file));
+    };
+    if (!dm.SaveLineMapLineTextVisible())
+        failed(kVisibleFile);
+    if (!dm.SaveLineMapLineTextColor())
+        failed(kColorFile);
+    if (!dm.SaveLineMapLineTextOffset())
+        failed(kOffsetFile);
+    close();
+    result.closed = true;
+    result.writeMapImage = true;
+    return result;
+}
+
+void LineTextEditor::cancel()
+{
+    if (!isOpen())
+        return;
+    Tdm1 &dm = m_doc.dm();
+    reload(dm, dm.cdsLineMapLineTextVisible, kVisibleFile);
+    reload(dm, dm.cdsLineMapLineTextColor, kColorFile);
+    reload(dm, dm.cdsLineMapLineTextOffset, kOffsetFile);
+    close();
+}
+
+void LineTextEditor::close()
+{
+    const LineEditState &now = m_doc.lineState();
+    LineEditState closed;
+    closed.AktXPos = closed.AktStartXPos = now.AktXPos;
+    closed.AktYPos = closed.AktStartYPos = now.AktYPos;
+    closed.AktStepSize = now.AktStepSize;
+    closed.WorkMode = now.WorkMode;
+    m_lineId = -1;
+    m_position = LineTextAtStart;
+    m_doc.undoStack()->clear();
+    m_doc.setLineState(closed);
+    emit changed();
+}
+
+QString LineTextEditor::lineCaption() const
+{
+    return QStringLiteral("Line: ") + m_doc.lineName(m_lineId);
+}
+
+LineTextVisibilityView LineTextEditor::visibility() const
+{
+    return ViewLineTextVisibility(m_doc.dm(), m_doc.lineMapId(), m_lineId, m_doc.prefs());
+}
+
+LineTextColorView LineTextEditor::colors() const
+{
+    return ViewLineTextColor(m_doc.dm(), m_doc.lineMapId(), m_lineId, m_doc.prefs(), m_doc.defaultLineColor(m_lineId));
+}
+
+LineTextOffsetView LineTextEditor::offset() const
+{
+    return ViewLineTextOffset(m_doc.dm(), m_doc.lineMapId(), m_lineId, m_position);
+}
+
+LineTextEditor::Snapshot LineTextEditor::snapshot() const
+{
+    const Tdm1 &dm = m_doc.dm();
+    return {dm.cdsLineMapLineTextVisible, dm.cdsLineMapLineTextColor, dm.cdsLineMapLineTextOffset, m_position};
+}
+
+void LineTextEditor::apply(const Snapshot &s)
+{
+    Tdm1 &dm = m_doc.dm();
+    dm.cdsLineMapLineTextVisible = s.visible;
+    dm.cdsLineMapLineTextColor = s.color;
+    dm.cdsLineMapLineTextOffset = s.offset;
+    m_position = s.position;
+    notify();
+}
+
+bool LineTextEditor::record(bool changed, const QString &text, const Snapshot &before)
+{
+    if (changed)
+        m_doc.undoStack()->push(
+            new SnapshotCommand<Snapshot>(text, before, snapshot(), [this](const Snapshot &s) { apply(s); }));
+    return changed;
+}
+
+void LineTextEditor::setVisibilityDefaults(bool defaults)
+{
+    if (!isOpen())
+        return;
+    const Snapshot before = snapshot();
+    record(SetLineTextVisibilityDefaults(m_doc.dm(), m_doc.lineMapId(), m_lineId, defaults, m_doc.prefs()),
+           QStringLiteral("Line text defaults"), before);
+}
+
+void LineTextEditor::setVisible(LineTextEnd which, bool visible)
+{
+    if (!isOpen())
+        return;
+    const Snapshot before = snapshot();
+    record(SetLineTextVisible(m_doc.dm(), m_doc.lineMapId(), m_lineId, which, visible),
+           QStringLiteral("Show line text"), before);
+}
+
+void LineTextEditor::setColorDefaults(bool defaults)
+{
+    if (!isOpen())
+        return;
+    const Snapshot before = snapshot();
+    record(SetLineTextColorDefaults(m_doc.dm(), m_doc.lineMapId(), m_lineId, defaults, m_doc.prefs()),
+           QStringLiteral("Line text colour defaults"), before);
+}
+
+void LineTextEditor::setColorFromLine(LineTextColorPart part, bool fromLine)
+{
+    if (!isOpen())
+        return;
+    const Snapshot before = snapshot();
+    record(SetLineTextColorFromLine(m_doc.dm(), m_doc.lineMapId(), m_lineId, part, fromLine),
+           QStringLiteral("Line text colour"), before);
+}
+
+void LineTextEditor::setColor(LineTextColorPart part, TColor color)
+{
+    if (!isOpen())
+        return;
+    const Snapshot before = snapshot();
+    record(SetLineTextColor(m_doc.dm(), m_doc.lineMapId(), m_lineId, part, color), QStringLiteral("Line text colour"),
+           before);
+}
+
+void LineTextEditor::selectOffsetPosition(int index)
+{
+    const LineTextEnd p = index == 1 ? LineTextAtEnd : LineTextAtStart;
+    if (!isOpen() || p == m_position)
+        return;
+    m_position = p;
+    emit changed();
+}
+
+void LineTextEditor::setNoOffset(bool noOffset)
+{
+    if (!isOpen())
+        return;
+    const Snapshot before = snapshot();
+    record(SetLineTextNoOffset(m_doc.dm(), m_doc.lineMapId(), m_lineId, m_position, noOffset,
+                               int(m_doc.lineState().AktLineSections.size())),
+           QStringLiteral("Line text offset"), before);
+}
+
+OffsetCommit LineTextEditor::commitOffset(OffsetAxis axis, const QString &text)
+{
+    if (!isOpen())
+        return {};
+    const Snapshot before = snapshot();
+    const OffsetCommit c = CommitLineTextOffset(m_doc.dm(), m_doc.lineMapId(), m_lineId, m_position, axis, text);
+    record(c.changed, QStringLiteral("Line text offset"), before);
+    return c;
+}
+
+} // namespace corvetta

@@ -1,0 +1,176 @@
+#include "linemap/editor/transferstationeditor.h"
+
+#include "linemap/editor/mapdocument.h"
+#include "linemap/prefs/stationtextrules.h"
+#include "storage/tdm1.h"
+
+namespace corvetta {
+
+TransferStationEditor::TransferStationEditor(MapDocument &doc, QObject *parent) : QObject(parent), m_doc(doc)
+{
+}
+
+TransferStationEditor::~TransferStationEditor()
+{
+    if (m_open)
+        m_doc.undoStack()->clear();
+}
+
+QStringList TransferStationEditor::positionEntries()
+{
+    return StationTextRules::multiPositionTexts();
+}
+
+QStringList TransferStationEditor::alignmentEntries()
+{
+    return StationTextRules::alignmentTexts();
+}
+
+void TransferStationEditor::notify()
+{
+    emit changed();
+    m_doc.notifyChanged();
+}
+
+PageOpenResult TransferStationEditor::open()
+{
+    const MapRows &rows = m_doc.rows();
+    QList<TMultiStation> list = CollectTransferStations(m_doc.dm(), rows.stations, rows.multiStationPrefs);
+    if (list.isEmpty())
+        return {};
+    m_stations = list;
+    m_current = 0;
+    m_open = true;
+    m_doc.undoStack()->clear();
+    notify();
+    return {true, QString()};
+}
+
+PageSaveResult TransferStationEditor::save()
+{
+    PageSaveResult result;
+    if (!m_open)
+        return result;
+    Tdm1 &dm = m_doc.dm();
+    if (!m_doc.rows().saveMultiStationPrefs(dm)) {
+        result.messages << QStringLiteral("Error saving the file %1")
+                               .arg(dm.projectFile(Tdm1::perMapFileName(QStringLiteral("lmimsp_"), m_doc.lineMapId())));
+        return result;
+    }
+    close();
+    result.closed = true;
+    result.writeMapImage = true;
+    return result;
+}
+
+void TransferStationEditor::cancel()
+{
+    if (!m_open)
+        return;
+    m_doc.rows().reloadMultiStationPrefs(m_doc.dm());
+    close();
+}
+
+void TransferStationEditor::close()
+{
+    m_open = false;
+    m_stations.clear();
+    m_current = -1;
+    m_doc.undoStack()->clear();
+    notify();
+}
+
+QStringList TransferStationEditor::stationEntries() const
+{
+    QStringList out;
+    for (const TMultiStation &s : m_stations)
+        out << s.StationName;
+    return out;
+}
+
+int TransferStationEditor::currentStationId() const
+{
+    return m_current >= 0 && m_current < m_stations.size() ? m_stations.at(m_current).StationID : -1;
+}
+
+TransferStationView TransferStationEditor::view() const
+{
+    return ViewTransferStation(m_doc.rows().multiStationPrefs, currentStationId());
+}
+
+void TransferStationEditor::selectStation(int index)
+{
+    if (!m_open || index < 0 || index >= m_stations.size() || index == m_current)
+        return;
+    m_current = index;
+    notify();
+}
+
+void TransferStationEditor::apply(const Snapshot &s)
+{
+    m_doc.rows().multiStationPrefs = s.rows;
+    m_current = s.current;
+    notify();
+}
+
+bool TransferStationEditor::record(bool changed, const QString &text, const Table &before)
+{
+    if (changed)
+        m_doc.undoStack()->push(new SnapshotCommand<Snapshot>(text, Snapshot{before, m_current},
+                                                              Snapshot{m_doc.rows().multiStationPrefs, m_current},
+                                                              [this](const Snapshot &s) { apply(s); }));
+    return changed;
+}
+
+void TransferStationEditor::setUseDefaults(bool useDefaults)
+{
+    if (!m_open)
+        return;
+    Table &t = m_doc.rows().multiStationPrefs;
+    const Table before = t;
+    record(SetTransferStationDefaults(t, currentStationId(), useDefaults, m_doc.prefs()),
+           QStringLiteral("Use defaults"), before);
+}
+
+void TransferStationEditor::changePosition(int position)
+{
+    if (!m_open)
+        return;
+    Table &t = m_doc.rows().multiStationPrefs;
+    const Table before = t;
+    record(ChangeTransferStationPosition(t, currentStationId(), position), QStringLiteral("Transfer text position"),
+           before);
+}
+
+void TransferStationEditor::changeAlignment(int alignment)
+{
+    if (!m_open)
+        return;
+    Table &t = m_doc.rows().multiStationPrefs;
+    const Table before = t;
+    record(ChangeTransferStationAlignment(t, currentStationId(), alignment), QStringLiteral("Transfer text placement"),
+           before);
+}
+
+void TransferStationEditor::changeDirection(int index)
+{
+    if (!m_open)
+        return;
+    Table &t = m_doc.rows().multiStationPrefs;
+    const Table before = t;
+    record(ChangeTransferStationDirection(t, currentStationId(), index), QStringLiteral("Transfer text direction"),
+           before);
+}
+
+OffsetCommit TransferStationEditor::commitOffset(OffsetAxis axis, const QString &text)
+{
+    if (!m_open)
+        return {};
+    Table &t = m_doc.rows().multiStationPrefs;
+    const Table before = t;
+    const OffsetCommit c = CommitTransferStationOffset(t, currentStationId(), axis, text);
+    record(c.changed, QStringLiteral("Transfer text offset"), before);
+    return c;
+}
+
+} // namespace corvetta
