@@ -47,7 +47,8 @@ QList<TLineStation> BuildLineStations(const Tdm1 &dm, const Table &mapStations, 
             continue;
         const int id = mapStations.intAt(r, fmStation);
         if (!placed.contains(id))
-            placed.insert(id, {mapStations.intAt(r, fmSection), mapStations.intAt(r, fmX), mapStations.intAt(r, fmY)});
+            placed.insert(id, {mapStations.intAt(r, fmSection), ClampMapValue(mapStations.intAt(r, fmX)),
+                               ClampMapValue(mapStations.intAt(r, fmY))});
     }
 
     QList<TLineStation> out;
@@ -84,8 +85,8 @@ QList<StationRow> OtherLineStationRows(const Table &mapStations, int lineId)
         const int line = mapStations.intAt(r, fLine);
         if (line == lineId)
             continue;
-        out.append({line, mapStations.intAt(r, fSection), mapStations.intAt(r, fStation), mapStations.intAt(r, fX),
-                    mapStations.intAt(r, fY)});
+        out.append({line, mapStations.intAt(r, fSection), mapStations.intAt(r, fStation),
+                    ClampMapValue(mapStations.intAt(r, fX)), ClampMapValue(mapStations.intAt(r, fY))});
     }
     return out;
 }

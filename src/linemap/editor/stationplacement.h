@@ -29,7 +29,8 @@ class Tdm1;
 // LineStationNumber), a station equal to the one just before it taken once, each visible
 // where `mapStations` (the open map's rows, like cdsLineMapStations) places it for this line
 // and off otherwise. A station that occurred earlier in the list is marked Recurrence.
-// Reads the tables without changing their sort order.
+// Positions are clamped to what a map holds. Reads the tables without changing their sort
+// order.
 QList<TLineStation> BuildLineStations(const Tdm1 &dm, const Table &mapStations, int lineId);
 
 // The rows of `mapStations` of every line except `lineId`, in the table's current order:
