@@ -1,0 +1,151 @@
+// One step in the line map editor on the dense generated map: moving the cursor, and a drawing
+// step that lengthens the run, each with the canvas redrawn, against one full drawing of the
+// map from its tables (what map output does) and against drawing a scene built once.
+
+#include "densemap.h"
+#include "linemap/editor/previewpainter.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+using namespace corvetta;
+using namespace corvetta::bench;
+
+namespace {
+
+constexpr int kOpenLine = 7;
+
+// The painter with line 7 open, its stored sections as the working copy, on the dense map.
+PreviewPainter openEditor(const DenseMap &m, PreviewOverlay &overlay)
+{
+    PreviewPainter p(sceneOf(m));
+    p.setShow(kEditorDefaultShow | SHOW_RASTER);
+    const SceneLine *line = p.scene().line(kOpenLine);
+    overlay.openLineId = kOpenLine;
+    for (const SceneSection &s : line->sections) {
+        TLineSection t;
+        t.Group = 1;
+        t.StartX = s.StartX;
+        t.StartY = s.StartY;
+        t.EndX = s.EndX;
+        t.EndY = s.EndY;
+        t.updateMeasures();
+        overlay.sections.append(t);
+        overlay.sectionColors.append(line->color);
+    }
+    overlay.lineColor = line->color;
+    overlay.lineWidth = 6;
+    overlay.markers = {QPoint(overlay.sections.first().StartX, overlay.sections.first().StartY)};
+    overlay.markerHalfSize = 5;
+    p.setOverlay(overlay);
+    p.frame();
+    return p;
+}
+
+void BM_FullDrawLineMap(benchmark::State &state)
+{
+    DenseMap &m = denseMap(1);
+    ImageCanvas canvas(QSize(kSide, kSide));
+    for (auto _ : state) {
+        DrawScene(sceneOf(m), allElements(), canvas);
+        benchmark::DoNotOptimize(canvas.image().constBits());
+    }
+}
+
+void BM_DrawBuiltScene(benchmark::State &state)
+{
+    DenseMap &m = denseMap(1);
+    const MapScene scene = sceneOf(m);
+    ImageCanvas canvas(QSize(kSide, kSide));
+    for (auto _ : state) {
+        DrawScene(scene, allElements(), canvas);
+        benchmark::DoNotOptimize(canvas.image().constBits());
+    }
+}
+
+// The cursor moves one raster step back and forth, the line is not started.
+void BM_EditorCursorStep(benchmark::State &state)
+{
+    DenseMap &m = denseMap(1);
+    PreviewOverlay overlay;
+    PreviewPainter p = openEditor(m, overlay);
+    PreviewCursor c{true, QPoint(600, 600), 0, false, 8};
+    int k = 0;
+    for (auto _ : state) {
+        c.pos.setX(600 + (k++ % 2) * kRaster);
+        p.setCursor(c);
+        benchmark::DoNotOptimize(p.frame().constBits());
+    }
+}
+
+// A drawing step: the run grows and shrinks by one raster cell, the cursor follows, and the
+// canvas is drawn again over the cached layers.
+void BM_EditorDrawStep(benchmark::State &state)
+{
+    DenseMap &m = denseMap(1);
+    PreviewOverlay overlay;
+    PreviewPainter p = openEditor(m, overlay);
+    const TLineSection last = overlay.sections.last();
+    overlay.hasRun = true;
+    overlay.runStart = QPoint(last.EndX, last.EndY);
+    PreviewCursor c{true, overlay.runStart, 0, false, 8};
+    int k = 0;
+    for (auto _ : state) {
+        overlay.runEnd = overlay.runStart + QPoint(kRaster * (1 + k++ % 2), 0);
+        p.setOverlay(overlay);
+        c.pos = overlay.runEnd;
+        p.setCursor(c);
+        benchmark::DoNotOptimize(p.frame().constBits());
+    }
+}
+
+BENCHMARK(BM_FullDrawLineMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawBuiltScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorCursorStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorDrawStep)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times; // name → CPU time per iteration, ms
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+                times[r.benchmark_name()] = r.GetAdjustedCPUTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    const auto t = [&](const char *name) {
+        const auto it = reporter.times.find(name);
+        return it == reporter.times.end() ? 0.0 : it->second;
+    };
+    const double full = t("BM_FullDrawLineMap"), scene = t("BM_DrawBuiltScene");
+    const double cursor = t("BM_EditorCursorStep"), draw = t("BM_EditorDrawStep");
+    // CPU time: the machine may be shared, and drawing runs on one thread.
+    if (full > 0 && draw > 0)
+        std::printf("(a) editor drawing step / full DrawLineMap: %.3f (goal <= 0.25)\n", draw / full);
+    if (full > 0 && cursor > 0)
+        std::printf("    editor cursor step / full DrawLineMap: %.3f (goal <= 0.25)\n", cursor / full);
+    if (scene > 0 && draw > 0)
+        std::printf("    editor drawing step / drawing a built scene: %.3f\n", draw / scene);
+    benchmark::Shutdown();
+    return 0;
+}

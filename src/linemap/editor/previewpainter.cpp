@@ -1,0 +1,330 @@
+#include "linemap/editor/previewpainter.h"
+
+#include <QDir>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvetta {
+
+namespace {
+
+QSize canvasSize(const MapScene &scene)
+{
+    const QSize s = DrawnSize(scene, RenderSettings());
+    return {std::max(1, s.width()), std::max(1, s.height())};
+}
+
+RenderSettings settingsFor(TShowElements show)
+{
+    RenderSettings s;
+    s.show = show;
+    return s;
+}
+
+// The smallest box holding every pixel that is not fully transparent.
+QRect paintedBounds(const QImage &image)
+{
+    int top = image.height(), bottom = -1, left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        int first = -1, last = -1;
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 0) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        if (first < 0)
+            continue;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+int scaled(int v, double scale)
+{
+    return int(std::lround(v * std::max(1.0, scale)));
+}
+
+int cursorPenWidth(double scale)
+{
+    return std::max(1, scaled(3, scale));
+}
+
+// The stored map without a line open, as the layers would draw it with these switches.
+void drawStoredMap(const MapScene &scene, TShowElements show, Canvas &canvas, int skipLineId, QString *pictureError)
+{
+    const RenderSettings settings = settingsFor(show);
+    // A picture that cannot be read leaves the background colour; the map is drawn on it.
+    const DrawResult bg = drawBackground(scene, settings, canvas);
+    if (pictureError)
+        *pictureError = bg.ok ? QString() : bg.error;
+    if (show & SHOW_RASTER)
+        drawRaster(scene, settings, canvas);
+    if (show & SHOW_LINES) {
+        drawLines(scene, settings, canvas, skipLineId);
+        drawLineLabels(scene, settings, canvas, skipLineId > 0 ? LineFilter::allBut(skipLineId) : LineFilter::all());
+    }
+}
+
+} // namespace
+
+bool PreviewOverlay::operator==(const PreviewOverlay &o) const
+{
+    const auto sameRows = [](const QList<StationRow> &a, const QList<StationRow> &b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const StationRow &x, const StationRow &y) {
+            return x.LineID == y.LineID && x.SectionID == y.SectionID && x.StationID == y.StationID && x.X == y.X &&
+                   x.Y == y.Y;
+        });
+    };
+    return openLineId == o.openLineId && sections == o.sections && sectionColors == o.sectionColors &&
+           lineColor == o.lineColor && lineWidth == o.lineWidth && hasRun == o.hasRun && runStart == o.runStart &&
+           runEnd == o.runEnd && sameRows(stations, o.stations) && markers == o.markers &&
+           markerHalfSize == o.markerHalfSize;
+}
+
+PreviewPainter::PreviewPainter(MapScene scene) : m_scene(std::move(scene))
+{
+}
+
+void PreviewPainter::setScene(MapScene scene)
+{
+    m_scene = std::move(scene);
+    // The open line's working copy goes into the new scene in place of its stored drawing.
+    const PreviewOverlay overlay = m_overlay;
+    m_overlay = PreviewOverlay();
+    m_stored.reset();
+    setOverlay(overlay);
+    invalidateLayers();
+}
+
+void PreviewPainter::setShow(TShowElements show)
+{
+    if (show == m_show)
+        return;
+    m_show = show;
+    invalidateLayers();
+}
+
+void PreviewPainter::setOverlay(const PreviewOverlay &overlay)
+{
+    if (overlay == m_overlay)
+        return;
+    if (overlay.openLineId != m_overlay.openLineId) {
+        // The line that was open gets its stored drawing back; the one opened now is kept.
+        if (m_overlay.openLineId > 0) {
+            if (m_stored) {
+                m_scene.setLineSections(m_stored->LineID, m_stored->sections);
+                m_scene.setLineStyle(m_stored->LineID, m_stored->color, m_stored->width);
+            } else {
+                m_scene.removeLine(m_overlay.openLineId);
+            }
+        }
+        m_stored.reset();
+        if (overlay.openLineId > 0)
+            if (const SceneLine *l = m_scene.line(overlay.openLineId))
+                m_stored = *l;
+    }
+    if (overlay.openLineId > 0) {
+        m_scene.setLineSections(overlay.openLineId, SceneSectionsOf(overlay.sections));
+        m_scene.setLineStyle(overlay.openLineId, overlay.lineColor, overlay.lineWidth);
+    }
+    m_overlay = overlay;
+    if (overlay.openLineId != m_layerLine) {
+        m_baseValid = m_stationsValid = false;
+        m_layerLine = overlay.openLineId;
+    }
+    m_frameValid = false;
+}
+
+QRect PreviewPainter::cursorBounds(const PreviewCursor &cursor, double scale)
+{
+    if (!cursor.visible)
+        return {};
+    const int reach = scaled(cursor.legs, scale) + cursorPenWidth(scale);
+    return QRect(cursor.pos.x() - reach, cursor.pos.y() - reach, 2 * reach + 1, 2 * reach + 1);
+}
+
+QRect PreviewPainter::setCursor(const PreviewCursor &cursor, double scale)
+{
+    scale = std::max(1.0, scale);
+    if (cursor == m_cursor && scale == m_cursorScale)
+        return {};
+    QRect changed;
+    if (m_frameValid) {
+        // Inverting again at the old place takes the old cursor away.
+        if (m_cursor.visible) {
+            DrawInvertingCursor(m_frame, m_cursor, m_cursorScale);
+            changed = cursorBounds(m_cursor, m_cursorScale);
+        }
+        if (cursor.visible) {
+            DrawInvertingCursor(m_frame, cursor, scale);
+            changed |= cursorBounds(cursor, scale);
+        }
+    }
+    m_cursor = cursor;
+    m_cursorScale = scale;
+    return changed;
+}
+
+void PreviewPainter::invalidateLayers()
+{
+    m_baseValid = m_stationsValid = m_frameValid = false;
+}
+
+void PreviewPainter::drawBase()
+{
+    m_base = QImage(canvasSize(m_scene), QImage::Format_RGB32);
+    QPainter p(&m_base);
+    PainterCanvas canvas(p, m_base.size());
+    drawStoredMap(m_scene, m_show, canvas, m_layerLine, &m_pictureError);
+    m_baseValid = true;
+}
+
+void PreviewPainter::drawStationLayer()
+{
+    m_stations = QImage(canvasSize(m_scene), QImage::Format_ARGB32_Premultiplied);
+    m_stations.fill(Qt::transparent);
+    {
+        QPainter p(&m_stations);
+        PainterCanvas canvas(p, m_stations.size());
+        drawStations(m_scene, settingsFor(m_show), canvas, m_layerLine);
+    }
+    // Only the part with stations on it is laid over each frame.
+    m_stationBounds = paintedBounds(m_stations);
+    m_stationsValid = true;
+}
+
+void PreviewPainter::drawOverlay(Canvas &canvas) const
+{
+    const PreviewOverlay &o = m_overlay;
+    if (o.openLineId <= 0)
+        return;
+    const QList<SceneSection> sections = SceneSectionsOf(o.sections);
+    for (int i = 0; i < sections.size(); ++i)
+        drawSections(canvas, {sections.at(i)}, o.sectionColors.value(i, o.lineColor), o.lineWidth, 1.0);
+    if (o.hasRun) {
+        SceneSection run;
+        run.StartX = o.runStart.x();
+        run.StartY = o.runStart.y();
+        run.EndX = o.runEnd.x();
+        run.EndY = o.runEnd.y();
+        drawSections(canvas, {run}, o.lineColor, o.lineWidth, 1.0);
+    }
+    drawLineLabels(m_scene, settingsFor(m_show), canvas, LineFilter::only(o.openLineId));
+}
+
+void PreviewPainter::compose()
+{
+    if (!m_baseValid)
+        drawBase();
+    if (!m_stationsValid)
+        drawStationLayer();
+    m_frame = m_base;
+    {
+        QPainter p(&m_frame);
+        PainterCanvas canvas(p, m_frame.size());
+        drawOverlay(canvas);
+        if (m_stationBounds.isValid())
+            p.drawImage(m_stationBounds.topLeft(), m_stations, m_stationBounds);
+        const RenderSettings settings = settingsFor(m_show);
+        for (const StationRow &row : m_overlay.stations)
+            drawSingleStation(m_scene, settings, canvas, row);
+        const int m = m_overlay.markerHalfSize;
+        for (const QPoint &pt : m_overlay.markers)
+            canvas.rectangle(pt.x() - m, pt.y() - m, pt.x() + m, pt.y() + m, Qt::black, 1, Qt::red);
+    }
+    if (m_cursor.visible)
+        DrawInvertingCursor(m_frame, m_cursor, m_cursorScale);
+    m_frameValid = true;
+}
+
+const QImage &PreviewPainter::frame()
+{
+    if (!m_frameValid || !m_baseValid || !m_stationsValid)
+        compose();
+    return m_frame;
+}
+
+QImage PreviewPainter::mapImage() const
+{
+    QImage image(canvasSize(m_scene), QImage::Format_RGB32);
+    QPainter p(&image);
+    PainterCanvas canvas(p, image.size());
+    drawStoredMap(m_scene, kEditorDefaultShow, canvas, -1, nullptr);
+    drawStations(m_scene, settingsFor(kEditorDefaultShow), canvas);
+    p.end();
+    return image;
+}
+
+void DrawInvertingCursor(QImage &image, const PreviewCursor &cursor, double scale)
+{
+    if (!cursor.visible || image.isNull())
+        return;
+    const int x = cursor.pos.x(), y = cursor.pos.y();
+    const int leg = scaled(cursor.legs, scale);
+    // One path for both strokes, so that the pixels where they cross are inverted once.
+    QPainterPath path;
+    if (cursor.diagonal) {
+        path.moveTo(x - leg, y - leg);
+        path.lineTo(x + leg, y + leg);
+        path.moveTo(x - leg, y + leg);
+        path.lineTo(x + leg, y - leg);
+    } else {
+        path.moveTo(x - leg, y);
+        path.lineTo(x + leg, y);
+        path.moveTo(x, y - leg);
+        path.lineTo(x, y + leg);
+    }
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    // Pixel centres: a stroke along y = c covers the pixels of row c.
+    p.translate(0.5, 0.5);
+    p.strokePath(path, QPen(toQColor(cursor.color), cursorPenWidth(scale), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+}
+
+QString LineMapImagePath(const QString &projectDirectory, int lineMapId)
+{
+    return QDir(projectDirectory).filePath(QStringLiteral("images/line_map_%1.jpg").arg(lineMapId));
+}
+
+MapImageResult SaveLineMapImage(const QImage &image, const QString &projectDirectory, int lineMapId)
+{
+    MapImageResult r;
+    r.path = LineMapImagePath(projectDirectory, lineMapId);
+    const QString failed = QStringLiteral("Error saving the file %1").arg(QDir::toNativeSeparators(r.path));
+    if (image.isNull() || projectDirectory.isEmpty() ||
+        !QDir().mkpath(QDir(projectDirectory).filePath(QStringLiteral("images")))) {
+        r.message = failed;
+        return r;
+    }
+    QSaveFile file(r.path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        r.message = failed;
+        return r;
+    }
+    QImageWriter writer(&file, "jpg");
+    writer.setQuality(90);
+    if (!writer.write(image.convertToFormat(QImage::Format_RGB32))) {
+        file.cancelWriting();
+        r.message = failed;
+        return r;
+    }
+    if (!file.commit()) {
+        r.message = failed;
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+} // namespace corvetta
