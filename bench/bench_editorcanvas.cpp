@@ -4,6 +4,8 @@
 
 #include "densemap.h"
 #include "linemap/editor/previewpainter.h"
+#include "linemap/render/mapscene.h"
+#include "linemap/render/renderer.h"
 
 #include <QGuiApplication>
 
@@ -19,6 +21,24 @@ using namespace corvetta::bench;
 namespace {
 
 constexpr int kOpenLine = 7;
+
+DenseMap &denseMap()
+{
+    static const std::unique_ptr<DenseMap> m = buildDenseMap(1500);
+    return *m;
+}
+
+MapScene sceneOf(const DenseMap &m)
+{
+    return MapScene::build(m.dm, 1, m.prefs, m.rows);
+}
+
+RenderSettings allElements()
+{
+    RenderSettings s;
+    s.show = kOutputShowElements | SHOW_RASTER;
+    return s;
+}
 
 // The painter with line 7 open, its stored sections as the working copy, on the dense map.
 PreviewPainter openEditor(const DenseMap &m, PreviewOverlay &overlay)
@@ -49,7 +69,7 @@ PreviewPainter openEditor(const DenseMap &m, PreviewOverlay &overlay)
 
 void BM_FullDrawLineMap(benchmark::State &state)
 {
-    DenseMap &m = denseMap(1);
+    DenseMap &m = denseMap();
     ImageCanvas canvas(QSize(kSide, kSide));
     for (auto _ : state) {
         DrawScene(sceneOf(m), allElements(), canvas);
@@ -59,7 +79,7 @@ void BM_FullDrawLineMap(benchmark::State &state)
 
 void BM_DrawBuiltScene(benchmark::State &state)
 {
-    DenseMap &m = denseMap(1);
+    DenseMap &m = denseMap();
     const MapScene scene = sceneOf(m);
     ImageCanvas canvas(QSize(kSide, kSide));
     for (auto _ : state) {
@@ -71,7 +91,7 @@ void BM_DrawBuiltScene(benchmark::State &state)
 // The cursor moves one raster step back and forth, the line is not started.
 void BM_EditorCursorStep(benchmark::State &state)
 {
-    DenseMap &m = denseMap(1);
+    DenseMap &m = denseMap();
     PreviewOverlay overlay;
     PreviewPainter p = openEditor(m, overlay);
     PreviewCursor c{true, QPoint(600, 600), 0, false, 8};
@@ -87,7 +107,7 @@ void BM_EditorCursorStep(benchmark::State &state)
 // canvas is drawn again over the cached layers.
 void BM_EditorDrawStep(benchmark::State &state)
 {
-    DenseMap &m = denseMap(1);
+    DenseMap &m = denseMap();
     PreviewOverlay overlay;
     PreviewPainter p = openEditor(m, overlay);
     const TLineSection last = overlay.sections.last();
