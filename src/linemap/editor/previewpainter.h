@@ -90,8 +90,9 @@ public:
 
     // The canvas with everything on it, redrawn where it is out of date.
     const QImage &frame();
-    // Whether the next frame() redraws the layers; for tests and benchmarks.
+    // Whether the next frame() redraws the layers, and whether it draws at all.
     bool layersValid() const { return m_baseValid && m_stationsValid; }
+    bool frameValid() const { return m_frameValid && layersValid(); }
     // The background picture's reading error of the last layer drawing, empty when fine.
     QString pictureError() const { return m_pictureError; }
 

@@ -2,6 +2,7 @@
 
 #include "linemap/prefs/stationtextrules.h"
 #include "linemap/render/stationname_preview.h"
+#include "linemap/ui/editlinemaplines.h"
 #include "linemap/ui/prefsfields.h"
 #include "linemap/ui/printlinemap.h"
 #include "network/colorchoiceframe.h"
@@ -720,7 +721,7 @@ void TfmEditLineNetworkPlans::btSaveClick()
         prompts->information(prefsSaveError);
         return;
     }
-    openLineMapEditor(id);
+    openLineMapEditor(id, true);
 }
 
 void TfmEditLineNetworkPlans::btLineMapDeleteClick()
@@ -753,7 +754,7 @@ void TfmEditLineNetworkPlans::bbLineMapWorkClick()
         m_dm.prompts()->information(QStringLiteral("No lines exist!"));
         return;
     }
-    openLineMapEditor(m_dm.LineMapIDByName(item->text()));
+    openLineMapEditor(m_dm.LineMapIDByName(item->text()), false);
 }
 
 void TfmEditLineNetworkPlans::btLineMapPrintClick()
@@ -768,9 +769,10 @@ void TfmEditLineNetworkPlans::btLineMapPrintClick()
     openMapOutput(item->text());
 }
 
-void TfmEditLineNetworkPlans::openLineMapEditor(int /*lineMapId*/)
+void TfmEditLineNetworkPlans::openLineMapEditor(int lineMapId, bool writeImageOnClose)
 {
-    // The line map editor window is not part of this build yet.
+    TfmEditLineMapLines editor(m_dm, this);
+    editor.execForMap(lineMapId, writeImageOnClose);
 }
 
 void TfmEditLineNetworkPlans::openMapOutput(const QString &mapName)

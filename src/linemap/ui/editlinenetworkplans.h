@@ -42,9 +42,9 @@ public:
     bool EditMode() const { return m_editMode; }
 
 protected:
-    // Opens the line map editor for a map. The editor window writes the map image when it
-    // closes.
-    virtual void openLineMapEditor(int lineMapId);
+    // Opens the line map editor for a map; with `writeImageOnClose` (after the settings of an
+    // existing map were saved) the map image is written when the editor closes.
+    virtual void openLineMapEditor(int lineMapId, bool writeImageOnClose);
     // Opens map output for a map.
     virtual void openMapOutput(const QString &mapName);
 

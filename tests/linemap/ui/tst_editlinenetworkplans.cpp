@@ -28,10 +28,15 @@ class Plans : public TfmEditLineNetworkPlans {
 public:
     using TfmEditLineNetworkPlans::TfmEditLineNetworkPlans;
     QList<int> editorOpened;
+    QList<bool> editorWritesImage; // the map image is written when the editor closes
     QStringList outputOpened;
 
 protected:
-    void openLineMapEditor(int id) override { editorOpened.append(id); }
+    void openLineMapEditor(int id, bool writeImageOnClose) override
+    {
+        editorOpened.append(id);
+        editorWritesImage.append(writeImageOnClose);
+    }
     void openMapOutput(const QString &name) override { outputOpened.append(name); }
 };
 
@@ -281,6 +286,7 @@ private slots:
         QCOMPARE(list->currentItem()->text(), QStringLiteral("Aardvark"));
         QCOMPARE(recordOf(p.dm, 2).LineRasterWidth, 25);
         QCOMPARE(w.editorOpened, QList<int>{2});
+        QCOMPARE(w.editorWritesImage, QList<bool>{true});
     }
 
     // The offsets of a class are shown so that a positive entry moves the name away from the
@@ -541,6 +547,7 @@ private slots:
         click(w, "bbLineMapWork");
         click(w, "btLineMapPrint");
         QCOMPARE(w.editorOpened, QList<int>{2});
+        QCOMPARE(w.editorWritesImage, QList<bool>{false});
         QCOMPARE(w.outputOpened, QStringList{QStringLiteral("Beta")});
     }
 

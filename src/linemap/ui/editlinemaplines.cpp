@@ -1,0 +1,537 @@
+#include "linemap/ui/editlinemaplines.h"
+
+#include "linemap/editor/mapdocument.h"
+#include "linemap/ui/editor/editorpage.h"
+#include "linemap/ui/editor/previewcanvas.h"
+#include "linemap/ui/editor/sectionpage.h"
+#include "storage/prompts.h"
+#include "storage/tdm1.h"
+#include "widgets/windowgeometry.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace corvetta {
+
+namespace {
+
+template <typename W> W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// Keys typed into these controls stay theirs.
+bool isTextField(const QObject *o)
+{
+    if (qobject_cast<const QLineEdit *>(o) || qobject_cast<const QAbstractSpinBox *>(o))
+        return true;
+    if (const auto *t = qobject_cast<const QTextEdit *>(o))
+        return !t->isReadOnly();
+    if (const auto *t = qobject_cast<const QPlainTextEdit *>(o))
+        return !t->isReadOnly();
+    if (const auto *c = qobject_cast<const QComboBox *>(o))
+        return c->isEditable();
+    return false;
+}
+
+const QString kLaterPage = QStringLiteral("Comes with station editing");
+
+} // namespace
+
+TfmEditLineMapLines::TfmEditLineMapLines(Tdm1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
+{
+    setObjectName(QStringLiteral("TfmEditLineMapLines"));
+    setWindowTitle(QStringLiteral("Line map editor"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setSizeGripEnabled(true);
+    buildControls();
+    m_sectionPage = new TSectionPage(dm.prompts());
+    setPage(PageKind::Lines, m_sectionPage);
+    showPanelFor(false);
+    resize(1180, 860);
+    rememberWindowGeometry(this, QStringLiteral("TfmEditLineMapLines"));
+}
+
+TfmEditLineMapLines::~TfmEditLineMapLines()
+{
+    // The pages hold editors on the document: let them go first.
+    for (EditorPage *p : m_pages)
+        if (p)
+            p->attach(nullptr);
+    if (m_filtering)
+        qApp->removeEventFilter(this);
+}
+
+void TfmEditLineMapLines::buildControls()
+{
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(4, 4, 4, 0);
+
+    auto *top = new QHBoxLayout;
+    ScrollBox1 = new PreviewScrollArea;
+    top->addWidget(ScrollBox1, 1);
+
+    pSelectLine = named(new QWidget, "pSelectLine");
+    pSelectLine->setFixedWidth(210);
+    auto *side = new QVBoxLayout(pSelectLine);
+    side->setContentsMargins(4, 0, 0, 0);
+    lLineName = named(new QLabel, "lLineName");
+    lLineName->setWordWrap(true);
+    shapeLineColor = named(new QFrame, "shapeLineColor");
+    shapeLineColor->setFixedHeight(10);
+    shapeLineColor->setFrameShape(QFrame::Box);
+    shapeLineColor->setAutoFillBackground(true);
+    lbLines = named(new QListWidget, "lbLines");
+    lbLines->setAccessibleName(QStringLiteral("Lines"));
+    lLineName->setBuddy(lbLines);
+    side->addWidget(lLineName);
+    side->addWidget(shapeLineColor);
+    side->addWidget(lbLines, 1);
+
+    gbShow = named(new QGroupBox(QStringLiteral("View")), "gbShow");
+    auto *show = new QVBoxLayout(gbShow);
+    cbShowRaster = named(new QCheckBox(QStringLiteral("Grid")), "cbShowRaster");
+    cbShowImage = named(new QCheckBox(QStringLiteral("Background image")), "cbShowImage");
+    cbShowLines = named(new QCheckBox(QStringLiteral("Lines")), "cbShowLines");
+    cbShowStations = named(new QCheckBox(QStringLiteral("Stations")), "cbShowStations");
+    cbShowMultipleStations = named(new QCheckBox(QStringLiteral("Transfer stations")), "cbShowMultipleStations");
+    for (QCheckBox *b : {cbShowRaster, cbShowImage, cbShowLines, cbShowStations, cbShowMultipleStations}) {
+        show->addWidget(b);
+        connect(b, &QCheckBox::clicked, this, &TfmEditLineMapLines::viewSwitchClicked);
+    }
+    cbShowRaster->setChecked(false);
+    for (QCheckBox *b : {cbShowImage, cbShowLines, cbShowStations, cbShowMultipleStations})
+        b->setChecked(true);
+    side->addWidget(gbShow);
+
+    bbEditLine = named(new QPushButton, "bbEditLine");
+    bbEditLineText = named(new QPushButton, "bbEditLineText");
+    bbEditStations = named(new QPushButton, "bbEditStations");
+    bbEditMultiStations = named(new QPushButton, "bbEditMultiStations");
+    setCaptionAndKeys(bbEditLine, QStringLiteral("&Edit line"), QStringLiteral("Draw the sections of the line"),
+                      QStringLiteral("Enter in the line list"));
+    setCaptionAndKeys(bbEditLineText, QStringLiteral("Edit line &text"), kLaterPage);
+    setCaptionAndKeys(bbEditStations, QStringLiteral("Edit &stations"), kLaterPage);
+    setCaptionAndKeys(bbEditMultiStations, QStringLiteral("T&ransfer stations"), kLaterPage);
+    m_pageButtons = {bbEditLine, bbEditLineText, bbEditStations, bbEditMultiStations};
+    for (size_t i = 0; i < m_pageButtons.size(); ++i) {
+        QPushButton *b = m_pageButtons[i];
+        b->setAutoDefault(false);
+        b->setEnabled(false);
+        side->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, i] { openPage(PageKind(i)); });
+    }
+    top->addWidget(pSelectLine);
+    root->addLayout(top, 1);
+
+    pcPrefs = named(new QStackedWidget, "pcPrefs");
+    tsEmptyPrefs = named(new QWidget, "tsEmptyPrefs");
+    auto *empty = new QHBoxLayout(tsEmptyPrefs);
+    btClose = named(new QPushButton, "btClose");
+    setCaptionAndKeys(btClose, QStringLiteral("Close &window"), QStringLiteral("Close the line map editor"),
+                      QStringLiteral("Escape"));
+    btClose->setAutoDefault(false);
+    empty->addStretch();
+    empty->addWidget(btClose, 0, Qt::AlignTop);
+    pcPrefs->addWidget(tsEmptyPrefs);
+    static const char *const placeholderNames[] = {"tsLinePrefs", "tsLineTextPrefs", "tsStationPrefs",
+                                                   "tsMultiStationPrefs"};
+    for (size_t i = 0; i < m_placeholders.size(); ++i) {
+        m_placeholders[i] = named(new QWidget, placeholderNames[i]);
+        pcPrefs->addWidget(m_placeholders[i]);
+    }
+    pcPrefs->setCurrentWidget(tsEmptyPrefs);
+    pcPrefs->setFixedHeight(190);
+    root->addWidget(pcPrefs);
+
+    InfoStatusBar = named(new QStatusBar, "InfoStatusBar");
+    m_cursorPanel = named(new QLabel, "lCursorPosition");
+    m_zoomPanel = named(new QLabel(QStringLiteral("100 %")), "lZoom");
+    m_zoomPanel->setToolTip(QStringLiteral("View zoom (Ctrl + wheel, Ctrl+plus, Ctrl+minus, Ctrl+0)"));
+    InfoStatusBar->addWidget(m_cursorPanel, 1);
+    InfoStatusBar->addPermanentWidget(m_zoomPanel);
+    root->addWidget(InfoStatusBar);
+
+    connect(btClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(lbLines, &QListWidget::itemActivated, this, [this] {
+        if (!isEditing())
+            openPage(PageKind::Lines);
+    });
+    connect(ScrollBox1->canvas(), &PreviewCanvas::clicked, this, [this](QPoint p) {
+        m_mouseClick = p;
+        if (m_current)
+            m_current->canvasClicked(p);
+    });
+    connect(ScrollBox1, &PreviewScrollArea::zoomChanged, this, &TfmEditLineMapLines::zoomChanged);
+}
+
+void TfmEditLineMapLines::setPage(PageKind kind, EditorPage *page)
+{
+    const size_t i = size_t(kind);
+    if (m_pages[i]) {
+        pcPrefs->removeWidget(m_pages[i]);
+        m_pages[i]->deleteLater();
+    }
+    if (m_placeholders[i]) {
+        pcPrefs->removeWidget(m_placeholders[i]);
+        delete m_placeholders[i];
+        m_placeholders[i] = nullptr;
+    }
+    m_pages[i] = page;
+    pcPrefs->addWidget(page);
+    page->attach(m_doc.get());
+    connect(page, &EditorPage::closed, this, &TfmEditLineMapLines::pageClosed);
+    m_pageButtons[i]->setEnabled(true);
+    if (m_pageButtons[i]->toolTip() == kLaterPage || m_pageButtons[i]->toolTip().startsWith(kLaterPage))
+        m_pageButtons[i]->setToolTip(QString());
+}
+
+bool TfmEditLineMapLines::openForMap(int lineMapId)
+{
+    Prompts *prompts = m_dm.prompts();
+    auto doc = std::make_unique<MapDocument>(m_dm, lineMapId);
+    if (doc->mapName().isEmpty()) {
+        prompts->information(QStringLiteral("The line map %1 does not exist.").arg(lineMapId));
+        return false;
+    }
+    // A map whose own files cannot be read is not opened: saving it would overwrite them.
+    if (!doc->load())
+        return false;
+    for (EditorPage *p : m_pages)
+        if (p)
+            p->attach(nullptr);
+    m_doc = std::move(doc);
+    for (EditorPage *p : m_pages)
+        if (p)
+            p->attach(m_doc.get());
+    connect(m_doc.get(), &MapDocument::changed, this, &TfmEditLineMapLines::refreshView);
+
+    m_current = nullptr;
+    m_show = kEditorDefaultShow;
+    m_painter = PreviewPainter();
+    m_painter.setShow(m_show);
+    rebuildScene();
+    const TLineMapPrefs &prefs = m_doc->prefs();
+    ScrollBox1->canvas()->setPainter(&m_painter, QSize(std::max(1, prefs.Width), std::max(1, prefs.Height)));
+
+    lbLines->clear();
+    lbLines->addItems(EditorLineNames(m_dm));
+    if (lbLines->count() > 0)
+        lbLines->setCurrentRow(0);
+    pcPrefs->setCurrentWidget(tsEmptyPrefs);
+    showPanelFor(false);
+    refreshView();
+
+    // A background picture that cannot be read is said once; the map is drawn without it.
+    m_painter.frame();
+    if (!m_painter.pictureError().isEmpty())
+        prompts->information(m_painter.pictureError());
+    return true;
+}
+
+int TfmEditLineMapLines::execForMap(int lineMapId, bool writeImageOnClose)
+{
+    if (!openForMap(lineMapId))
+        return QDialog::Rejected;
+    const int result = exec();
+    if (writeImageOnClose)
+        writeMapImage();
+    return result;
+}
+
+bool TfmEditLineMapLines::isEditing() const
+{
+    return m_current != nullptr;
+}
+
+bool TfmEditLineMapLines::writeMapImage()
+{
+    if (!m_doc)
+        return false;
+    const MapImageResult r = SaveLineMapImage(m_painter.mapImage(), m_dm.state.projectDirectory, m_doc->lineMapId());
+    if (!r.ok)
+        m_dm.prompts()->information(r.message);
+    return r.ok;
+}
+
+void TfmEditLineMapLines::rebuildScene()
+{
+    if (m_doc)
+        m_painter.setScene(MapScene::build(m_dm, m_doc->lineMapId(), m_doc->prefs(), m_doc->rows()));
+}
+
+int TfmEditLineMapLines::selectedLineId()
+{
+    QListWidgetItem *item = lbLines->currentItem();
+    if (!item || !item->isSelected())
+        return -1;
+    return m_dm.LineIDByName(item->text());
+}
+
+void TfmEditLineMapLines::openPage(PageKind kind)
+{
+    EditorPage *page = m_pages[size_t(kind)];
+    if (!m_doc || !page || isEditing())
+        return;
+    const int lineId = selectedLineId();
+    if (kind != PageKind::TransferStations && lineId <= 0)
+        return;
+    if (!page->open(lineId))
+        return;
+    m_current = page;
+    m_show = showFromBoxes();
+    m_painter.setShow(m_show);
+    pcPrefs->setCurrentWidget(page);
+    showPanelFor(true);
+    refreshView();
+    // The keys work at once: the focus leaves the line list, which is now disabled.
+    page->setFocus();
+    if (QWidget *first = page->nextInFocusChain(); first && page->isAncestorOf(first))
+        first->setFocus();
+}
+
+void TfmEditLineMapLines::pageClosed(bool saved)
+{
+    if (sender() != m_current)
+        return;
+    m_current = nullptr;
+    m_show = kEditorDefaultShow;
+    m_painter.setShow(m_show);
+    pcPrefs->setCurrentWidget(tsEmptyPrefs);
+    showPanelFor(false);
+    // The map as it now stands in the tables.
+    rebuildScene();
+    refreshView();
+    lbLines->setFocus();
+    if (saved)
+        writeMapImage();
+}
+
+void TfmEditLineMapLines::showPanelFor(bool editing)
+{
+    lbLines->setEnabled(!editing);
+    for (QPushButton *b : m_pageButtons)
+        b->setVisible(!editing);
+    gbShow->setVisible(editing);
+    shapeLineColor->setVisible(editing);
+    if (!editing) {
+        lLineName->clear();
+        m_cursorPanel->clear();
+    }
+}
+
+TShowElements TfmEditLineMapLines::showFromBoxes() const
+{
+    TShowElements show = 0;
+    if (cbShowRaster->isChecked())
+        show |= SHOW_RASTER;
+    if (cbShowImage->isChecked())
+        show |= SHOW_IMAGE;
+    if (cbShowLines->isChecked())
+        show |= SHOW_LINES;
+    if (cbShowStations->isChecked())
+        show |= SHOW_STATIONS;
+    if (cbShowMultipleStations->isChecked())
+        show |= SHOW_MULTIPLE_STATIONS;
+    return show;
+}
+
+void TfmEditLineMapLines::viewSwitchClicked()
+{
+    if (!isEditing())
+        return;
+    m_show = showFromBoxes();
+    m_painter.setShow(m_show);
+    ScrollBox1->canvas()->update();
+}
+
+void TfmEditLineMapLines::refreshView()
+{
+    if (m_current)
+        m_current->refresh();
+    PreviewCanvas *canvas = ScrollBox1->canvas();
+    m_painter.setOverlay(m_current ? m_current->overlay() : PreviewOverlay());
+    const bool redraw = !m_painter.frameValid();
+    const QRect moved = m_painter.setCursor(m_current ? m_current->cursor() : PreviewCursor(), canvas->cursorScale());
+    if (redraw)
+        canvas->update();
+    else if (!moved.isEmpty())
+        canvas->updateMapRect(moved);
+
+    if (m_current) {
+        lLineName->setText(m_current->lineCaption());
+        QPalette pal = shapeLineColor->palette();
+        pal.setColor(QPalette::Window, toQColor(m_current->lineColor()));
+        shapeLineColor->setPalette(pal);
+        m_cursorPanel->setText(m_current->statusText());
+    }
+}
+
+void TfmEditLineMapLines::zoomChanged(int percent)
+{
+    m_zoomPanel->setText(QStringLiteral("%1 %").arg(percent));
+    // The cursor keeps its size on screen.
+    refreshView();
+}
+
+// --- keys -------------------------------------------------------------------------------------
+
+TDirection TfmEditLineMapLines::directionOfKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool keypad = modifiers & Qt::KeypadModifier;
+    if (modifiers & ~Qt::KeypadModifier)
+        return kNoDirection;
+    switch (key) {
+    case Qt::Key_Up:
+        return 0;
+    case Qt::Key_Right:
+        return 90;
+    case Qt::Key_Down:
+        return 180;
+    case Qt::Key_Left:
+        return 270;
+    case Qt::Key_PageUp:
+        return 45;
+    case Qt::Key_PageDown:
+        return 135;
+    case Qt::Key_End:
+        return 225;
+    case Qt::Key_Home:
+        return 315;
+    default:
+        break;
+    }
+    // The keypad's digits, with Num Lock on.
+    if (!keypad)
+        return kNoDirection;
+    switch (key) {
+    case Qt::Key_8:
+        return 0;
+    case Qt::Key_9:
+        return 45;
+    case Qt::Key_6:
+        return 90;
+    case Qt::Key_3:
+        return 135;
+    case Qt::Key_2:
+        return 180;
+    case Qt::Key_1:
+        return 225;
+    case Qt::Key_4:
+        return 270;
+    case Qt::Key_7:
+        return 315;
+    default:
+        return kNoDirection;
+    }
+}
+
+bool TfmEditLineMapLines::handleKey(QKeyEvent *key, bool inTextField)
+{
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    const int k = key->key();
+    // The view zoom works everywhere.
+    if (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        if (k == Qt::Key_Plus || k == Qt::Key_Equal) {
+            ScrollBox1->zoomBy(1);
+            return true;
+        }
+        if (k == Qt::Key_Minus) {
+            ScrollBox1->zoomBy(-1);
+            return true;
+        }
+        if (k == Qt::Key_0 && mods == Qt::ControlModifier) {
+            ScrollBox1->setZoomPercent(100);
+            return true;
+        }
+    }
+    if (!m_current)
+        return false;
+    if (mods == Qt::ControlModifier && k == Qt::Key_S)
+        return m_current->saveKey();
+    if (inTextField)
+        return false;
+    if (mods == Qt::ControlModifier && k == Qt::Key_Z)
+        return m_current->undoKey();
+    if ((mods == (Qt::ControlModifier | Qt::ShiftModifier) && k == Qt::Key_Z) ||
+        (mods == Qt::ControlModifier && k == Qt::Key_Y))
+        return m_current->redoKey();
+    if (mods == Qt::NoModifier && (k == Qt::Key_Return || k == Qt::Key_Enter))
+        return m_current->enterKey();
+    const TDirection dir = directionOfKey(k, key->modifiers());
+    if (dir != kNoDirection)
+        return m_current->directionKey(dir);
+    return false;
+}
+
+bool TfmEditLineMapLines::eventFilter(QObject *watched, QEvent *event)
+{
+    // Keys for any control of this window (not those of a message box it shows), taken where
+    // they arrive first: the control with the focus. A key that control leaves goes on to its
+    // parents without being looked at again, since what it opened may take keys by now.
+    if (event->type() == QEvent::KeyPress) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        QWidget *first = focusWidget() ? focusWidget() : this;
+        if (w == first && w->window() == this && handleKey(static_cast<QKeyEvent *>(event), isTextField(w)))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfmEditLineMapLines::showEvent(QShowEvent *event)
+{
+    if (!m_filtering) {
+        qApp->installEventFilter(this);
+        m_filtering = true;
+    }
+    QDialog::showEvent(event);
+    if (!isEditing())
+        lbLines->setFocus();
+}
+
+void TfmEditLineMapLines::hideEvent(QHideEvent *event)
+{
+    if (m_filtering) {
+        qApp->removeEventFilter(this);
+        m_filtering = false;
+    }
+    QDialog::hideEvent(event);
+}
+
+void TfmEditLineMapLines::closeEvent(QCloseEvent *event)
+{
+    if (isEditing()) {
+        m_dm.prompts()->beep();
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TfmEditLineMapLines::reject()
+{
+    if (isEditing()) {
+        m_dm.prompts()->beep();
+        return;
+    }
+    QDialog::reject();
+}
+
+} // namespace corvetta

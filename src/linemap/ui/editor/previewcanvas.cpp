@@ -1,0 +1,166 @@
+#include "linemap/ui/editor/previewcanvas.h"
+
+#include "linemap/editor/previewpainter.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvetta {
+
+PreviewCanvas::PreviewCanvas(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("iPreview"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAccessibleName(QStringLiteral("Map"));
+}
+
+void PreviewCanvas::setPainter(PreviewPainter *painter, QSize mapSize)
+{
+    m_painter = painter;
+    m_mapSize = mapSize;
+    setZoom(m_zoom);
+    update();
+}
+
+void PreviewCanvas::setZoom(double zoom)
+{
+    m_zoom = zoom;
+    resize(int(std::ceil(m_mapSize.width() * m_zoom)), int(std::ceil(m_mapSize.height() * m_zoom)));
+    updateGeometry();
+    update();
+}
+
+QSize PreviewCanvas::sizeHint() const
+{
+    return {int(std::ceil(m_mapSize.width() * m_zoom)), int(std::ceil(m_mapSize.height() * m_zoom))};
+}
+
+QPoint PreviewCanvas::mapPointAt(QPointF widgetPos) const
+{
+    const int px = int(std::floor(widgetPos.x())), py = int(std::floor(widgetPos.y()));
+    return {int(std::floor((px + 0.5) / m_zoom)), int(std::floor((py + 0.5) / m_zoom))};
+}
+
+QRect PreviewCanvas::widgetRectOf(const QRect &mapRect) const
+{
+    if (mapRect.isEmpty())
+        return {};
+    const int x1 = int(std::floor(mapRect.left() * m_zoom)), y1 = int(std::floor(mapRect.top() * m_zoom));
+    const int x2 = int(std::ceil((mapRect.right() + 1) * m_zoom)), y2 = int(std::ceil((mapRect.bottom() + 1) * m_zoom));
+    return QRect(QPoint(x1, y1), QPoint(x2, y2));
+}
+
+void PreviewCanvas::updateMapRect(const QRect &mapRect)
+{
+    // Smoothing when shown smaller reaches a pixel further.
+    update(widgetRectOf(mapRect).adjusted(-2, -2, 2, 2));
+}
+
+void PreviewCanvas::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    const QRect area = event->rect();
+    if (!m_painter) {
+        p.fillRect(area, palette().window());
+        return;
+    }
+    const QImage &frame = m_painter->frame();
+    if (m_zoom == 1.0) {
+        p.drawImage(area.topLeft(), frame, area);
+    } else {
+        const QRect source = QRectF(area.x() / m_zoom, area.y() / m_zoom, area.width() / m_zoom, area.height() / m_zoom)
+                                 .toAlignedRect()
+                                 .adjusted(-1, -1, 1, 1) &
+                             frame.rect();
+        const QRectF target(source.x() * m_zoom, source.y() * m_zoom, source.width() * m_zoom,
+                            source.height() * m_zoom);
+        p.setClipRect(area);
+        // Enlarged pixels stay sharp; a reduced map is smoothed so that thin lines stay visible.
+        p.setRenderHint(QPainter::SmoothPixmapTransform, m_zoom < 1.0);
+        p.drawImage(target, frame, source);
+    }
+    // Whatever the frame does not cover (a map smaller than the widget).
+    const QRect covered(0, 0, int(std::ceil(frame.width() * m_zoom)), int(std::ceil(frame.height() * m_zoom)));
+    const QRegion rest = QRegion(area) - QRegion(covered);
+    for (const QRect &r : rest)
+        p.fillRect(r, palette().window());
+}
+
+void PreviewCanvas::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit clicked(mapPointAt(event->position()));
+    QWidget::mousePressEvent(event);
+}
+
+void PreviewCanvas::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        m_wheelRest = 0;
+        event->ignore(); // the scroll area scrolls
+        return;
+    }
+    m_wheelRest += event->angleDelta().y();
+    const int steps = m_wheelRest / QWheelEvent::DefaultDeltasPerStep;
+    m_wheelRest -= steps * QWheelEvent::DefaultDeltasPerStep;
+    if (steps != 0)
+        emit zoomWheel(steps, event->position().toPoint());
+    event->accept();
+}
+
+// --- the scroll area -------------------------------------------------------------------------
+
+PreviewScrollArea::PreviewScrollArea(QWidget *parent) : QScrollArea(parent), m_canvas(new PreviewCanvas)
+{
+    setObjectName(QStringLiteral("ScrollBox1"));
+    setWidget(m_canvas);
+    setWidgetResizable(false);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setBackgroundRole(QPalette::Dark);
+    connect(m_canvas, &PreviewCanvas::zoomWheel, this,
+            [this](int steps, QPoint pos) { zoomBy(steps, m_canvas->mapTo(viewport(), pos)); });
+}
+
+const QList<int> &PreviewScrollArea::zoomSteps()
+{
+    static const QList<int> steps{25, 33, 50, 67, 75, 100, 125, 150, 200, 300, 400};
+    return steps;
+}
+
+void PreviewScrollArea::setZoomPercent(int percent, std::optional<QPoint> viewportPos)
+{
+    percent = std::clamp(percent, kMinZoomPercent, kMaxZoomPercent);
+    if (percent == m_percent)
+        return;
+    const QPoint anchor = viewportPos.value_or(viewport()->rect().center());
+    const double oldZoom = m_canvas->zoom();
+    // The map point under the anchor, in map pixels (not rounded).
+    const double mx = (anchor.x() - m_canvas->x()) / oldZoom, my = (anchor.y() - m_canvas->y()) / oldZoom;
+    m_percent = percent;
+    const double zoom = percent / 100.0;
+    m_canvas->setZoom(zoom);
+    horizontalScrollBar()->setValue(int(std::lround(mx * zoom - anchor.x())));
+    verticalScrollBar()->setValue(int(std::lround(my * zoom - anchor.y())));
+    emit zoomChanged(percent);
+}
+
+void PreviewScrollArea::zoomBy(int steps, std::optional<QPoint> viewportPos)
+{
+    const QList<int> &all = zoomSteps();
+    // The step at or next to the current percentage, then `steps` further.
+    int at = 0;
+    while (at + 1 < all.size() && all.at(at + 1) <= m_percent)
+        ++at;
+    if (steps < 0 && all.at(at) < m_percent)
+        ++at; // between two steps: one step out is the lower one
+    const int target = std::clamp(at + steps, 0, int(all.size()) - 1);
+    setZoomPercent(all.at(target), viewportPos);
+}
+
+} // namespace corvetta

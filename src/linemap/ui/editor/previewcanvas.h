@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QScrollArea>
+#include <QWidget>
+
+#include <optional>
+
+namespace corvetta {
+
+class PreviewPainter;
+
+// The editor canvas `iPreview`: the painter's frame shown at a view zoom. The zoom changes only
+// what the user sees; clicks are reported in map pixels.
+class PreviewCanvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit PreviewCanvas(QWidget *parent = nullptr);
+
+    // The painter whose frame is shown (not owned); its map size sizes the widget.
+    void setPainter(PreviewPainter *painter, QSize mapSize);
+    QSize mapSize() const { return m_mapSize; }
+
+    double zoom() const { return m_zoom; }
+    void setZoom(double zoom);
+    // How much larger the cursor is drawn into the map so that it keeps its size on screen.
+    double cursorScale() const { return m_zoom < 1.0 ? 1.0 / m_zoom : 1.0; }
+
+    // The map pixel under a point of the widget (the one whose area holds the point's pixel
+    // centre), and the part of the widget that shows a part of the map.
+    QPoint mapPointAt(QPointF widgetPos) const;
+    QRect widgetRectOf(const QRect &mapRect) const;
+    // Repaints the part of the widget that shows a part of the map.
+    void updateMapRect(const QRect &mapRect);
+
+    QSize sizeHint() const override;
+
+signals:
+    // The mouse button went down on the map (map pixels).
+    void clicked(QPoint mapPoint);
+    // Ctrl + wheel: whole steps in (positive) or out, at a point of the widget.
+    void zoomWheel(int steps, QPoint widgetPos);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    PreviewPainter *m_painter = nullptr;
+    QSize m_mapSize;
+    double m_zoom = 1.0;
+    int m_wheelRest = 0; // wheel movement not yet a whole step
+};
+
+// `ScrollBox1`: the scrolling area around the canvas, with the view zoom steps.
+class PreviewScrollArea : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit PreviewScrollArea(QWidget *parent = nullptr);
+
+    PreviewCanvas *canvas() const { return m_canvas; }
+
+    // 25 % … 400 %.
+    static const QList<int> &zoomSteps();
+    static constexpr int kMinZoomPercent = 25, kMaxZoomPercent = 400;
+    int zoomPercent() const { return m_percent; }
+    // Zooms to a percentage (clamped to the steps' range), keeping the map point under
+    // `viewportPos` where it is (the middle of the view when not given).
+    void setZoomPercent(int percent, std::optional<QPoint> viewportPos = std::nullopt);
+    // The next step in (positive) or out.
+    void zoomBy(int steps, std::optional<QPoint> viewportPos = std::nullopt);
+
+signals:
+    void zoomChanged(int percent);
+
+private:
+    PreviewCanvas *m_canvas;
+    int m_percent = 100;
+};
+
+} // namespace corvetta
