@@ -16,25 +16,27 @@ namespace {
 
 QString usage()
 {
-    return QStringLiteral(
-        "Usage: corvetta [PROJECT.ppr]\n"
-        "       corvetta VERB [ARGUMENTS]\n"
-        "\n"
-        "Without a verb the editor window opens (it needs a display).\n"
-        "\n"
-        "Verbs:\n"
-        "  --version                 print the program version\n"
-        "  --help                    print this text\n"
-        "  website PROJECT.ppr OUTDIR [--no-project-files] [--no-viewer]\n"
-        "                            copy the project and the browser viewer into OUTDIR as a\n"
-        "                            website, replacing files of the same name there\n"
-        "  check PROJECT.ppr [--convert]\n"
-        "                            open a project as the program does, print its messages\n"
-        "                            and every integrity problem; exit 0 only when clean\n"
-        "  render PROJECT.ppr --map NAME-or-ID [--zoom PERCENT | --width PX | --height PX]\n"
-        "         [--show grid,image,lines,stations,transfers] [--background FILE]\n"
-        "         -o OUT.(jpg|bmp|png|svg|pdf)\n"
-        "                            draw a line map into an image, SVG or PDF file\n");
+    return QStringLiteral("Usage: corvetta [PROJECT.ppr [--map NAME-or-ID]]\n"
+                          "       corvetta VERB [ARGUMENTS]\n"
+                          "\n"
+                          "Without a verb the editor window opens (it needs a display), with the project when one\n"
+                          "is named. --map then opens the line map editor on that map of the project (by its name,\n"
+                          "else by its ID); a map the project does not have is said in a message and the main\n"
+                          "window stays open with the project.\n"
+                          "\n"
+                          "Verbs:\n"
+                          "  --version                 print the program version\n"
+                          "  --help                    print this text\n"
+                          "  website PROJECT.ppr OUTDIR [--no-project-files] [--no-viewer]\n"
+                          "                            copy the project and the browser viewer into OUTDIR as a\n"
+                          "                            website, replacing files of the same name there\n"
+                          "  check PROJECT.ppr [--convert]\n"
+                          "                            open a project as the program does, print its messages\n"
+                          "                            and every integrity problem; exit 0 only when clean\n"
+                          "  render PROJECT.ppr --map NAME-or-ID [--zoom PERCENT | --width PX | --height PX]\n"
+                          "         [--show grid,image,lines,stations,transfers] [--background FILE]\n"
+                          "         -o OUT.(jpg|bmp|png|svg|pdf)\n"
+                          "                            draw a line map into an image, SVG or PDF file\n");
 }
 
 bool hasDisplay()

@@ -25,10 +25,25 @@ int runEditorWindow(QApplication &app)
     QApplication::setApplicationVersion(QString::fromLatin1(kProgramFullVersion));
     QApplication::setWindowIcon(programIcon());
 
-    // Qt has taken its own options out of the arguments by now; what is left is ours.
+    // Qt has taken its own options out of the arguments by now; what is left is ours:
+    // [PROJECT.ppr [--map NAME-or-ID]].
     const QStringList args = app.arguments().mid(1);
-    if (args.size() > 1 || (!args.isEmpty() && args.constFirst().startsWith(QLatin1Char('-')))) {
+    QString project, map;
+    bool withMap = false, wrong = false;
+    for (int i = 0; i < args.size() && !wrong; ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--map") && i + 1 < args.size() && !withMap) {
+            map = args.at(++i);
+            withMap = true;
+        } else if (!a.startsWith(QLatin1Char('-')) && project.isEmpty()) {
+            project = a;
+        } else {
+            wrong = true;
+        }
+    }
+    if (wrong || (withMap && (project.isEmpty() || map.trimmed().isEmpty()))) {
         QTextStream(stderr) << "corvetta: unknown arguments: " << args.join(QLatin1Char(' '))
+                            << (withMap && project.isEmpty() ? "\n--map needs the project it belongs to." : "")
                             << "\nSee corvetta --help.\n";
         return 2;
     }
@@ -42,13 +57,16 @@ int runEditorWindow(QApplication &app)
     prompts.setFallbackParent(&window);
     window.show();
 
-    if (!args.isEmpty()) {
-        const QString path = QFileInfo(args.constFirst()).absoluteFilePath();
-        QTimer::singleShot(0, &window, [&window, &prompts, path] {
-            if (QFileInfo(path).isFile())
-                window.openProjectFile(path);
-            else
+    if (!project.isEmpty()) {
+        const QString path = QFileInfo(project).absoluteFilePath();
+        QTimer::singleShot(0, &window, [&window, &prompts, path, withMap, map] {
+            if (!QFileInfo(path).isFile()) {
                 prompts.information(QStringLiteral("Project-file %1 not found").arg(QDir::toNativeSeparators(path)));
+                return;
+            }
+            // An unknown map is said in a message; the main window stays with the project open.
+            if (window.openProjectFile(path) && withMap)
+                window.openLineMapEditor(map);
         });
     }
     const int status = QApplication::exec();

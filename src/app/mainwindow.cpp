@@ -8,6 +8,8 @@
 #include "app/sampleproject.h"
 #include "app/webview.h"
 #include "corvetta_version.h"
+#include "linemap/output/mapexport.h"
+#include "linemap/ui/editlinemaplines.h"
 #include "linemap/ui/editlinenetworkplans.h"
 #include "network/editlines.h"
 #include "network/editlinestations.h"
@@ -259,6 +261,10 @@ void TfmMain::wireDialogs()
         dialog.exec();
         return false; // maps are the last step: nothing further to show
     };
+    hooks.editLineMap = [this](int lineMapId) {
+        TfmEditLineMapLines editor(m_dm, this);
+        editor.execForMap(lineMapId);
+    };
     hooks.createWebsite = [this] {
         TfmCreateWebsite dialog(m_dm, m_prompts, this);
         dialog.setUrlOpener(openUrl);
@@ -376,6 +382,24 @@ bool TfmMain::openProjectFile(const QString &path)
     }
     m_saveDialogFolder = QFileInfo(m_dm.state.projectFilePath).absolutePath();
     rememberRecentProject(m_dm.state.projectFilePath);
+    return true;
+}
+
+bool TfmMain::openLineMapEditor(const QString &nameOrId)
+{
+    if (!projectIsOpen())
+        return false;
+    const int id = findLineMap(m_dm, nameOrId);
+    if (id < 0) {
+        m_prompts.information(QStringLiteral("The line map %1 does not exist.").arg(nameOrId));
+        return false;
+    }
+    if (m_dm.cdsLines.isEmpty()) {
+        m_prompts.information(QStringLiteral("No lines exist!"));
+        return false;
+    }
+    if (hooks.editLineMap)
+        hooks.editLineMap(id);
     return true;
 }
 

@@ -35,6 +35,7 @@ public:
         std::function<bool()> editLines;
         std::function<bool()> assignStations;
         std::function<bool()> editLineNetworkPlans;
+        std::function<void(int lineMapId)> editLineMap;
         std::function<void()> createWebsite;
         std::function<void()> webView;
     };
@@ -58,6 +59,9 @@ public slots:
     void openProject();
     // Opens the project without asking for a file; false when it is not open afterwards.
     bool openProjectFile(const QString &path);
+    // Opens the line map editor on a map of the open project, named by its name or ID. False
+    // (after a message) when there is no such map or the project has no lines.
+    bool openLineMapEditor(const QString &nameOrId);
     void loadSampleProject();
     void editProjectOptions();
     void editStations();
