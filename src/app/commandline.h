@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 class QApplication;
@@ -18,5 +19,15 @@ int runWebsiteVerb(const QStringList &args);
 
 // The editor: the main window, with the project named on the command line opened.
 int runEditorWindow(QApplication &app);
+
+// The arguments of the editor: [PROJECT.ppr [--map NAME-or-ID]] (in either order).
+struct EditorArguments {
+    bool ok = true;
+    QString project;
+    bool withMap = false;
+    QString map;
+    QString error; // why the arguments are refused
+};
+EditorArguments parseEditorArguments(const QStringList &args);
 
 } // namespace corvetta

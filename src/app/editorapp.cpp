@@ -15,6 +15,29 @@
 
 namespace corvetta {
 
+EditorArguments parseEditorArguments(const QStringList &args)
+{
+    EditorArguments a;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        if (arg == QLatin1String("--map") && !a.withMap && i + 1 < args.size() && !args.at(i + 1).trimmed().isEmpty()) {
+            a.map = args.at(++i);
+            a.withMap = true;
+        } else if (!arg.startsWith(QLatin1Char('-')) && a.project.isEmpty()) {
+            a.project = arg;
+        } else {
+            a.ok = false;
+            a.error = QStringLiteral("unknown arguments: ") + args.join(QLatin1Char(' '));
+            return a;
+        }
+    }
+    if (a.withMap && a.project.isEmpty()) {
+        a.ok = false;
+        a.error = QStringLiteral("--map needs the project the map belongs to");
+    }
+    return a;
+}
+
 int runEditorWindow(QApplication &app)
 {
     // Also where the settings live (recent projects, window places).
@@ -25,28 +48,14 @@ int runEditorWindow(QApplication &app)
     QApplication::setApplicationVersion(QString::fromLatin1(kProgramFullVersion));
     QApplication::setWindowIcon(programIcon());
 
-    // Qt has taken its own options out of the arguments by now; what is left is ours:
-    // [PROJECT.ppr [--map NAME-or-ID]].
-    const QStringList args = app.arguments().mid(1);
-    QString project, map;
-    bool withMap = false, wrong = false;
-    for (int i = 0; i < args.size() && !wrong; ++i) {
-        const QString &a = args.at(i);
-        if (a == QLatin1String("--map") && i + 1 < args.size() && !withMap) {
-            map = args.at(++i);
-            withMap = true;
-        } else if (!a.startsWith(QLatin1Char('-')) && project.isEmpty()) {
-            project = a;
-        } else {
-            wrong = true;
-        }
-    }
-    if (wrong || (withMap && (project.isEmpty() || map.trimmed().isEmpty()))) {
-        QTextStream(stderr) << "corvetta: unknown arguments: " << args.join(QLatin1Char(' '))
-                            << (withMap && project.isEmpty() ? "\n--map needs the project it belongs to." : "")
-                            << "\nSee corvetta --help.\n";
+    // Qt has taken its own options out of the arguments by now; what is left is ours.
+    const EditorArguments args = parseEditorArguments(app.arguments().mid(1));
+    if (!args.ok) {
+        QTextStream(stderr) << "corvetta: " << args.error << "\nSee corvetta --help.\n";
         return 2;
     }
+    const QString project = args.project, map = args.map;
+    const bool withMap = args.withMap;
 
     // One data module and one set of prompts for the whole run.
     QtPrompts prompts;

@@ -1,4 +1,5 @@
 #include "app/aboutbox.h"
+#include "app/commandline.h"
 #include "app/firstsavedialog.h"
 #include "app/mainwindow.h"
 #include "app/makerinfo.h"
@@ -168,6 +169,9 @@ private slots:
     void webPreviewWithoutProjectSaysSo();
     void createWebsiteOpensItsDialog();
     void lineMapsButtonOpensTheManager();
+    void mapFromTheCommandLineOpensTheEditor();
+    void editorArguments_data();
+    void editorArguments();
     void buildTreeOffersItsSample();
     void sampleProjectEntryFollowsTheInstalledSample_data();
     void sampleProjectEntryFollowsTheInstalledSample();
@@ -445,6 +449,62 @@ void TestMainWindow::lineMapsButtonOpensTheManager()
     QTest::mouseClick(shell.window.findChild<QPushButton *>(QStringLiteral("sbEditLineNetworkPlans")), Qt::LeftButton);
     QCOMPARE(dialog.title, QStringLiteral("Edit line maps"));
     QCOMPARE(shell.shownSteps(), (QList<bool>{true, true, true, true, true}));
+}
+
+// corvetta PROJECT.ppr --map NAME-or-ID: the editor opens on the map named, by name or ID.
+void TestMainWindow::mapFromTheCommandLineOpensTheEditor()
+{
+    QTemporaryDir dir;
+    Shell shell;
+    QList<int> opened;
+    shell.window.hooks.editLineMap = [&opened](int id) { opened.append(id); };
+    QVERIFY(!shell.window.openLineMapEditor(QStringLiteral("Town"))); // no project yet
+    QVERIFY(shell.window.openProjectFile(makeProject(dir.path(), {"stations.ptf", "lines.ptf", "line_stations.ptf"})));
+    QCOMPARE(shell.dm.AddLineMap(QStringLiteral("Town")), 1);
+    QCOMPARE(shell.dm.AddLineMap(QStringLiteral("7")), 2);
+    shell.prompts.clear();
+    QVERIFY(shell.window.openLineMapEditor(QStringLiteral("Town")));
+    QVERIFY(shell.window.openLineMapEditor(QStringLiteral("1")));
+    QVERIFY(shell.window.openLineMapEditor(QStringLiteral("7"))); // a name before an ID
+    QVERIFY(!shell.window.openLineMapEditor(QStringLiteral("Harbour")));
+    QCOMPARE(opened, (QList<int>{1, 1, 2}));
+    QCOMPARE(shell.prompts.messages(), QStringList{QStringLiteral("The line map Harbour does not exist.")});
+}
+
+void TestMainWindow::editorArguments_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<QString>("map");
+    QTest::newRow("nothing") << QStringList() << true << QString() << QString();
+    QTest::newRow("project") << QStringList{"a.ppr"} << true << "a.ppr" << QString();
+    QTest::newRow("map after") << QStringList{"a.ppr", "--map", "Town map"} << true << "a.ppr"
+                               << "Town map";
+    QTest::newRow("map before") << QStringList{"--map", "3", "a.ppr"} << true << "a.ppr"
+                                << "3";
+    QTest::newRow("map without name") << QStringList{"a.ppr", "--map"} << false << QString() << QString();
+    QTest::newRow("map without project") << QStringList{"--map", "Town"} << false << QString() << QString();
+    QTest::newRow("two maps") << QStringList{"a.ppr", "--map", "A", "--map", "B"} << false << QString() << QString();
+    QTest::newRow("two projects") << QStringList{"a.ppr", "b.ppr"} << false << QString() << QString();
+    QTest::newRow("other option") << QStringList{"a.ppr", "--zoom"} << false << QString() << QString();
+}
+
+void TestMainWindow::editorArguments()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, ok);
+    QFETCH(QString, project);
+    QFETCH(QString, map);
+    const EditorArguments a = parseEditorArguments(args);
+    QCOMPARE(a.ok, ok);
+    if (!ok) {
+        QVERIFY(!a.error.isEmpty());
+        return;
+    }
+    QCOMPARE(a.project, project);
+    QCOMPARE(a.map, map);
+    QCOMPARE(a.withMap, !map.isEmpty());
 }
 
 void TestMainWindow::buildTreeOffersItsSample()

@@ -28,17 +28,27 @@ void PreviewCanvas::setPainter(PreviewPainter *painter, QSize mapSize)
     update();
 }
 
+namespace {
+
+// A length of the map shown at a zoom, in whole widget pixels (a part pixel counts).
+int shownLength(int mapLength, double zoom)
+{
+    return int(std::ceil(mapLength * zoom - 1e-9));
+}
+
+} // namespace
+
 void PreviewCanvas::setZoom(double zoom)
 {
     m_zoom = zoom;
-    resize(int(std::ceil(m_mapSize.width() * m_zoom)), int(std::ceil(m_mapSize.height() * m_zoom)));
+    resize(sizeHint());
     updateGeometry();
     update();
 }
 
 QSize PreviewCanvas::sizeHint() const
 {
-    return {int(std::ceil(m_mapSize.width() * m_zoom)), int(std::ceil(m_mapSize.height() * m_zoom))};
+    return {shownLength(m_mapSize.width(), m_zoom), shownLength(m_mapSize.height(), m_zoom)};
 }
 
 QPoint PreviewCanvas::mapPointAt(QPointF widgetPos) const
@@ -86,7 +96,7 @@ void PreviewCanvas::paintEvent(QPaintEvent *event)
         p.drawImage(target, frame, source);
     }
     // Whatever the frame does not cover (a map smaller than the widget).
-    const QRect covered(0, 0, int(std::ceil(frame.width() * m_zoom)), int(std::ceil(frame.height() * m_zoom)));
+    const QRect covered(0, 0, shownLength(frame.width(), m_zoom), shownLength(frame.height(), m_zoom));
     const QRegion rest = QRegion(area) - QRegion(covered);
     for (const QRect &r : rest)
         p.fillRect(r, palette().window());

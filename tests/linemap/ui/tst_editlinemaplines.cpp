@@ -1,0 +1,518 @@
+#include "linemap/editor/mapdocument.h"
+#include "linemap/editor/sectioneditor.h"
+#include "linemap/prefs/linemapprefs.h"
+#include "linemap/ui/editlinemaplines.h"
+#include "linemap/ui/editor/previewcanvas.h"
+#include "linemap/ui/editor/sectionpage.h"
+#include "storage/linemaprows.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QtMath>
+
+using namespace corvetta;
+using namespace corvetta::test;
+
+namespace {
+
+// A project on disk with the lines Red (1) and Blue (2) and one map "Town" (ID 1), 400 × 300
+// pixels on a raster of 20. Red is drawn from (20, 100) right to (200, 100).
+struct Project : Fixture {
+    Project()
+    {
+        openEmpty();
+        dm.cdsStations.appendValues({{"ID", 1}, {"Station", "Anger"}});
+        dm.SaveStations();
+        dm.cdsLines.appendValues({{"ID", 1}, {"Line", "Red"}});
+        dm.cdsLines.appendValues({{"ID", 2}, {"Line", "Blue"}});
+        dm.SaveLines();
+        dm.cdsLineGraphic.appendValues({{"LineID", 1}, {"ColorRed", 200}, {"ColorGreen", 0}, {"ColorBlue", 0}});
+        dm.cdsLineGraphic.appendValues({{"LineID", 2}, {"ColorRed", 0}, {"ColorGreen", 0}, {"ColorBlue", 200}});
+        dm.SaveLineGraphic();
+        dm.AddLineMap(QStringLiteral("Town"));
+        TLineMapPrefs p;
+        p.Width = 400;
+        p.Height = 300;
+        p.LineRasterWidth = 20;
+        p.LineDrawWidth = 6;
+        AppendLineMapPrefs(dm, 1, p);
+        AppendLineMapLine(dm, {1, 1});
+        AppendLineMapLineSection(dm, {1, 1, 1, 1, 0, 20, 100, 200, 100, 90});
+        dm.SaveLineMapLines();
+        dm.SaveLineMapLineSections();
+        dm.WriteProjectHeader();
+        prompts.clear();
+    }
+
+    // The stored sections of a line as the section list shows them.
+    QStringList stored(int lineId) const
+    {
+        const Table &t = dm.cdsLineMapLineSections;
+        QList<std::pair<int, QString>> rows;
+        for (int r = 0; r < t.rowCount(); ++r) {
+            if (t.intValue(r, "LineMapID") != 1 || t.intValue(r, "LineID") != lineId)
+                continue;
+            TLineSection s;
+            s.Group = t.intValue(r, "GroupID");
+            s.StartX = t.intValue(r, "StartX");
+            s.StartY = t.intValue(r, "StartY");
+            s.EndX = t.intValue(r, "EndX");
+            s.EndY = t.intValue(r, "EndY");
+            s.Degree = t.intValue(r, "Degree");
+            rows.append({t.intValue(r, "SectionID"), SectionEditor::sectionEntry(s)});
+        }
+        std::sort(rows.begin(), rows.end());
+        QStringList out;
+        for (const auto &r : rows)
+            out.append(r.second);
+        return out;
+    }
+    QString mapImage() const { return path(QStringLiteral("images/line_map_1.jpg")); }
+};
+
+template <typename T> T *child(QWidget &w, const char *name)
+{
+    T *c = w.findChild<T *>(QLatin1String(name));
+    if (!c)
+        qFatal("no control %s", name);
+    return c;
+}
+
+// What a caption reads (the mnemonic marker is not shown).
+QString shown(const QAbstractButton *b)
+{
+    return QString(b->text()).remove(QLatin1Char('&'));
+}
+
+void click(QWidget &w, const char *name)
+{
+    auto *b = child<QAbstractButton>(w, name);
+    QVERIFY2(b->isVisibleTo(&w) && b->isEnabled(), name);
+    b->click();
+}
+
+void clickAll(QWidget &w, const QStringList &names)
+{
+    for (const QString &n : names)
+        click(w, qPrintable(n));
+}
+
+QStringList entries(QWidget &w)
+{
+    auto *list = child<QListWidget>(w, "lbLineSections1");
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out.append(list->item(i)->text());
+    return out;
+}
+
+void selectLine(QWidget &w, const QString &name)
+{
+    auto *list = child<QListWidget>(w, "lbLines");
+    const auto found = list->findItems(name, Qt::MatchExactly);
+    QVERIFY(!found.isEmpty());
+    list->setCurrentItem(found.first());
+}
+
+// Sends a key where the user's key goes: to the control with the focus.
+void key(QWidget &w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget *target = w.focusWidget() ? w.focusWidget() : &w;
+    QTest::keyClick(target, Qt::Key(k), mods);
+}
+
+QString status(QWidget &w)
+{
+    return child<QLabel>(w, "lCursorPosition")->text();
+}
+
+} // namespace
+
+class TestEditLineMapLines : public QObject {
+    Q_OBJECT
+private slots:
+    void captions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        const QList<std::pair<const char *, const char *>> rows{
+            {"gbShow", "View"},
+            {"cbShowRaster", "Grid"},
+            {"cbShowImage", "Background image"},
+            {"cbShowLines", "Lines"},
+            {"cbShowStations", "Stations"},
+            {"cbShowMultipleStations", "Transfer stations"},
+            {"bbEditLine", "Edit line"},
+            {"bbEditLineText", "Edit line text"},
+            {"bbEditStations", "Edit stations"},
+            {"bbEditMultiStations", "Transfer stations"},
+            {"btClose", "Close window"},
+            {"rbDraw", "Draw"},
+            {"rbMove", "Move"},
+            {"rbModify", "Adjust"},
+            {"bbLineDrawOnOff", "Start"},
+            {"bbDeleteSection", "Delete"},
+            {"bbDeleteAllSections", "Delete all"},
+            {"bbSaveLine", "Save changes"},
+            {"bbCancelLine", "Close without save"},
+        };
+        for (const auto &[name, caption] : rows)
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(caption);
+    }
+    // Every control by its name with its caption; every button has a mnemonic, and its
+    // tooltip names its keys.
+    void captions()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        Project p;
+        TfmEditLineMapLines w(p.dm);
+        QVERIFY(w.openForMap(1));
+        QObject *o = w.findChild<QObject *>(name);
+        QVERIFY2(o, qPrintable(name));
+        if (auto *g = qobject_cast<QGroupBox *>(o))
+            QCOMPARE(g->title(), caption);
+        auto *b = qobject_cast<QAbstractButton *>(o);
+        if (!b)
+            return;
+        QCOMPARE(shown(b), caption);
+        if (qobject_cast<QPushButton *>(o) || qobject_cast<QRadioButton *>(o)) {
+            QVERIFY2(b->text().contains(QLatin1Char('&')), qPrintable(b->text()));
+            QVERIFY2(b->toolTip().contains(QStringLiteral("Alt+")), qPrintable(b->toolTip()));
+        }
+    }
+
+    void layout()
+    {
+        Project p;
+        TfmEditLineMapLines w(p.dm);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Line map editor"));
+        QVERIFY(w.openForMap(1));
+        for (const char *name : {"ScrollBox1",     "iPreview",
+                                 "pSelectLine",    "lLineName",
+                                 "shapeLineColor", "lbLines",
+                                 "pcPrefs",        "tsEmptyPrefs",
+                                 "tsLinePrefs",    "tsLineTextPrefs",
+                                 "tsStationPrefs", "tsMultiStationPrefs",
+                                 "InfoStatusBar",  "lbLineSections1",
+                                 "lbStepSize1",    "cbLineDefaultColor",
+                                 "cobLineColor",   "cbLineDefaultWidth",
+                                 "eLineWidth",     "bbUndoLine",
+                                 "bbRedoLine"})
+            QVERIFY2(w.findChild<QObject *>(QLatin1String(name)), name);
+        for (int dir = 0; dir < 360; dir += 45)
+            QVERIFY(w.findChild<QPushButton *>(QStringLiteral("bbDir%1").arg(dir)));
+        // The canvas is the map at its full size.
+        QCOMPARE(child<QWidget>(w, "iPreview")->size(), QSize(400, 300));
+        auto *lines = child<QListWidget>(w, "lbLines");
+        QCOMPARE(lines->count(), 2);
+        QCOMPARE(lines->item(0)->text(), QStringLiteral("Blue"));
+        QCOMPARE(lines->currentRow(), 0);
+        QCOMPARE(child<QStackedWidget>(w, "pcPrefs")->currentWidget()->objectName(), QStringLiteral("tsEmptyPrefs"));
+        auto *steps = child<QListWidget>(w, "lbStepSize1");
+        QStringList stepTexts;
+        for (int i = 0; i < steps->count(); ++i)
+            stepTexts.append(steps->item(i)->text());
+        QCOMPARE(stepTexts, QStringList({"1", "2", "5", "10", "25", "100"}));
+        // The pages of the next step have their buttons, not working yet and saying so.
+        for (const char *name : {"bbEditLineText", "bbEditStations", "bbEditMultiStations"}) {
+            QVERIFY(!child<QPushButton>(w, name)->isEnabled());
+            QVERIFY(child<QPushButton>(w, name)->toolTip().startsWith(QStringLiteral("Comes with station editing")));
+        }
+        QVERIFY(child<QGroupBox>(w, "gbShow")->isHidden());
+        QVERIFY(child<QWidget>(w, "cbLineDefaultWidth")->isHidden());
+    }
+
+    // A whole line drawn with the buttons and saved; the window refuses to close meanwhile.
+    void drawAndSaveByButtons()
+    {
+        Project p;
+        TfmEditLineMapLines w(p.dm);
+        QVERIFY(w.openForMap(1));
+        w.show();
+        selectLine(w, QStringLiteral("Blue"));
+        click(w, "bbEditLine");
+        QCOMPARE(child<QLabel>(w, "lLineName")->text(), QStringLiteral("Line: Blue"));
+        QVERIFY(!child<QListWidget>(w, "lbLines")->isEnabled());
+        QVERIFY(child<QPushButton>(w, "bbEditLine")->isHidden());
+        QVERIFY(!child<QGroupBox>(w, "gbShow")->isHidden());
+        QCOMPARE(child<QStackedWidget>(w, "pcPrefs")->currentWidget()->objectName(), QStringLiteral("tsLinePrefs"));
+        QVERIFY(!child<QRadioButton>(w, "rbMove")->isEnabled()); // no sections yet
+
+        // The click lands on the nearest raster point.
+        QTest::mouseClick(child<QWidget>(w, "iPreview"), Qt::LeftButton, {}, QPoint(47, 33));
+        QCOMPARE(w.mouseClick(), QPoint(47, 33));
+        QCOMPARE(status(w), QStringLiteral("Cursor position (x,y): [40, 40]"));
+
+        click(w, "bbLineDrawOnOff");
+        QCOMPARE(shown(child<QPushButton>(w, "bbLineDrawOnOff")), QStringLiteral("Stop"));
+        QVERIFY(!child<QListWidget>(w, "lbLineSections1")->isEnabled());
+        QVERIFY(child<QPushButton>(w, "bbSaveLine")->isHidden());
+        clickAll(w, {"bbDir90", "bbDir90", "bbDir90", "bbDir180", "bbDir180"});
+        QVERIFY(w.painter().overlay().hasRun);
+        QCOMPARE(status(w), QStringLiteral("Cursor position (x,y): [100, 80]"));
+
+        // Closing is refused while the line is open.
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+
+        click(w, "bbLineDrawOnOff");
+        const QStringList drawn{QStringLiteral("1 | 40/40 => 100/40 (90°)"),
+                                QStringLiteral("1 | 100/40 => 100/80 (180°)")};
+        QCOMPARE(entries(w), drawn);
+        QVERIFY(child<QRadioButton>(w, "rbMove")->isEnabled());
+        QVERIFY(child<QPushButton>(w, "bbUndoLine")->isEnabled());
+
+        click(w, "bbSaveLine");
+        QCOMPARE(p.prompts.messages(), QStringList());
+        QCOMPARE(p.stored(2), drawn);
+        QVERIFY(!w.isEditing());
+        QVERIFY(child<QListWidget>(w, "lbLines")->isEnabled());
+        QVERIFY(child<QGroupBox>(w, "gbShow")->isHidden());
+        QCOMPARE(child<QLabel>(w, "lLineName")->text(), QString());
+        QCOMPARE(status(w), QString());
+        QCOMPARE(child<QStackedWidget>(w, "pcPrefs")->currentWidget()->objectName(), QStringLiteral("tsEmptyPrefs"));
+        // The map image shows the new drawing: blue where the line now runs.
+        QImageReader reader(p.mapImage());
+        const QImage image = reader.read();
+        QCOMPARE(image.size(), QSize(400, 300));
+        QVERIFY(qBlue(image.pixel(100, 60)) > 150 && qRed(image.pixel(100, 60)) < 80);
+
+        // Reopened, the line shows what was saved, with an empty history.
+        click(w, "bbEditLine");
+        QCOMPARE(entries(w), drawn);
+        QVERIFY(!child<QPushButton>(w, "bbUndoLine")->isEnabled());
+        click(w, "bbCancelLine");
+        QVERIFY(w.close());
+    }
+
+    // The same by keys, from whichever control has the focus, with undo and redo.
+    void drawUndoAndSaveByKeys()
+    {
+        Project p;
+        TfmEditLineMapLines w(p.dm);
+        QVERIFY(w.openForMap(1));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        selectLine(w, QStringLiteral("Blue"));
+        child<QListWidget>(w, "lbLines")->setFocus();
+        key(w, Qt::Key_Return); // opens the line; the same key does not start it
+        QVERIFY(w.isEditing());
+        QCOMPARE(shown(child<QPushButton>(w, "bbLineDrawOnOff")), QStringLiteral("Start"));
+
+        // Not started: the keys move the cursor, whatever has the focus but a text field.
+        child<QListWidget>(w, "lbStepSize1")->setFocus();
+        key(w, Qt::Key_Right);
+        key(w, Qt::Key_3, Qt::KeypadModifier);
+        QCOMPARE(status(w), QStringLiteral("Cursor position (x,y): [40, 20]"));
+        click(w, "cbLineDefaultColor"); // the line's own colour: the colour fields take keys
+        auto *hex = w.findChild<QLineEdit *>(QStringLiteral("eHexColor"));
+        QVERIFY(hex && hex->isEnabled());
+        hex->setFocus();
+        QCOMPARE(w.focusWidget(), hex);
+        key(w, Qt::Key_Left);
+        QCOMPARE(status(w), QStringLiteral("Cursor position (x,y): [40, 20]"));
+
+        child<QRadioButton>(w, "rbDraw")->setFocus();
+        key(w, Qt::Key_Enter, Qt::KeypadModifier); // Start
+        key(w, Qt::Key_Down);
+        key(w, Qt::Key_Down);
+        key(w, Qt::Key_PageDown); // 135
+        key(w, Qt::Key_Return);   // Stop
+        const QStringList drawn{QStringLiteral("1 | 40/20 => 40/60 (180°)"),
+                                QStringLiteral("1 | 40/60 => 60/80 (135°)")};
+        QCOMPARE(entries(w), drawn);
+
+        // Undo takes back Stop, then the last step; redo brings them again.
+        key(w, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(shown(child<QPushButton>(w, "bbLineDrawOnOff")), QStringLiteral("Stop"));
+        key(w, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(status(w), QStringLiteral("Cursor position (x,y): [40, 60]"));
+        key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(status(w), QStringLiteral("Cursor position (x,y): [60, 80]"));
+        key(w, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(entries(w), drawn);
+        QCOMPARE(shown(child<QPushButton>(w, "bbLineDrawOnOff")), QStringLiteral("Start"));
+
+        key(w, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(p.prompts.messages(), QStringList());
+        QVERIFY(!w.isEditing());
+        QCOMPARE(p.stored(2), drawn);
+        QVERIFY(QFileInfo::exists(p.mapImage()));
+    }
+
+    // Move mode: the buttons turn into selection buttons, the cursor goes, the sections not
+    // selected take the contrast colour; undo brings the moved line back.
+    void moveMode()
+    {
+        Project p;
+        TfmEditLineMapLines w(p.dm);
+        QVERIFY(w.openForMap(1));
+        w.show();
+        selectLine(w, QStringLiteral("Red"));
+        click(w, "bbEditLine");
+        QVERIFY(w.painter().cursor().visible);
+        click(w, "rbMove");
+        QCOMPARE(shown(child<QPushButton>(w, "bbDeleteSection")), QStringLiteral("Select all"));
+        QCOMPARE(shown(child<QPushButton>(w, "bbDeleteAllSections")), QStringLiteral("Deselect all"));
+        QVERIFY(!w.painter().cursor().visible);
+        click(w, "bbDeleteAllSections");
+        QVERIFY(!child<QPushButton>(w, "bbLineDrawOnOff")->isEnabled());
+        const TColor red = colorFromRgb(200, 0, 0);
+        QCOMPARE(w.painter().overlay().sectionColors, QList<TColor>{ContrastColor(red)});
+        click(w, "bbDeleteSection");
+        QCOMPARE(w.painter().overlay().sectionColors, QList<TColor>{red});
+        clickAll(w, {"bbLineDrawOnOff", "bbDir180", "bbLineDrawOnOff"});
+        QCOMPARE(entries(w), QStringList{QStringLiteral("1 | 20/120 => 200/120 (90°)")});
+        click(w, "bbUndoLine");
+        click(w, "bbUndoLine");
+        QCOMPARE(entries(w), QStringList{QStringLiteral("1 | 20/100 => 200/100 (90°)")});
+        click(w, "bbCancelLine");
+        QCOMPARE(p.stored(1), QStringList{QStringLiteral("1 | 20/100 => 200/100 (90°)")});
+        QVERIFY(!QFileInfo::exists(p.mapImage())); // nothing saved, no image
+    }
+
+    // The view switches count while a page is open; closing it brings back the defaults.
+    void viewSwitches()
+    {
+        Project p;
+        TfmEditLineMapLines w(p.dm);
+        QVERIFY(w.openForMap(1));
+        w.show();
+        click(w, "bbEditLine");
+        click(w, "cbShowRaster");
+        click(w, "cbShowLines");
+        QCOMPARE(w.showElements(), TShowElements(SHOW_RASTER | SHOW_IMAGE | SHOW_STATIONS | SHOW_MULTIPLE_STATIONS));
+        click(w, "bbCancelLine");
+        QCOMPARE(w.showElements(), kEditorDefaultShow);
+        QVERIFY(!child<QCheckBox>(w, "cbShowLines")->isChecked()); // the boxes keep their ticks
+        click(w, "bbEditLine");
+        QCOMPARE(w.showElements(), TShowElements(SHOW_RASTER | SHOW_IMAGE | SHOW_STATIONS | SHOW_MULTIPLE_STATIONS));
+        click(w, "bbCancelLine");
+    }
+
+    void directionKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("direction");
+        const int kp = Qt::KeypadModifier;
+        QTest::newRow("up") << int(Qt::Key_Up) << 0 << 0;
+        QTest::newRow("right") << int(Qt::Key_Right) << 0 << 90;
+        QTest::newRow("down") << int(Qt::Key_Down) << 0 << 180;
+        QTest::newRow("left") << int(Qt::Key_Left) << 0 << 270;
+        QTest::newRow("keypad 8") << int(Qt::Key_8) << kp << 0;
+        QTest::newRow("keypad 6") << int(Qt::Key_6) << kp << 90;
+        QTest::newRow("keypad 2") << int(Qt::Key_2) << kp << 180;
+        QTest::newRow("keypad 4") << int(Qt::Key_4) << kp << 270;
+        QTest::newRow("keypad 7") << int(Qt::Key_7) << kp << 315;
+        QTest::newRow("keypad 9") << int(Qt::Key_9) << kp << 45;
+        QTest::newRow("keypad 3") << int(Qt::Key_3) << kp << 135;
+        QTest::newRow("keypad 1") << int(Qt::Key_1) << kp << 225;
+        QTest::newRow("home") << int(Qt::Key_Home) << kp << 315;
+        QTest::newRow("page up") << int(Qt::Key_PageUp) << 0 << 45;
+        QTest::newRow("page down") << int(Qt::Key_PageDown) << kp << 135;
+        QTest::newRow("end") << int(Qt::Key_End) << 0 << 225;
+        QTest::newRow("digit off the keypad") << int(Qt::Key_8) << 0 << -1;
+        QTest::newRow("ctrl+up") << int(Qt::Key_Up) << int(Qt::ControlModifier) << -1;
+        QTest::newRow("shift+left") << int(Qt::Key_Left) << int(Qt::ShiftModifier) << -1;
+    }
+    void directionKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, direction);
+        QCOMPARE(TfmEditLineMapLines::directionOfKey(key, Qt::KeyboardModifiers(modifiers)), direction);
+    }
+
+    void zoomedClicks_data()
+    {
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<QPoint>("at");       // where the mouse goes down on the canvas widget
+        QTest::addColumn<QPoint>("mapPoint"); // the map point under it
+        QTest::addColumn<QPoint>("cursor");
+        QTest::newRow("100 %") << 100 << QPoint(87, 43) << QPoint(87, 43) << QPoint(80, 40);
+        QTest::newRow("200 %") << 200 << QPoint(161, 81) << QPoint(80, 40) << QPoint(80, 40);
+        QTest::newRow("400 %") << 400 << QPoint(395, 243) << QPoint(98, 60) << QPoint(100, 60);
+        QTest::newRow("25 %") << 25 << QPoint(20, 10) << QPoint(82, 42) << QPoint(80, 40);
+        QTest::newRow("33 %") << 33 << QPoint(33, 20) << QPoint(101, 62) << QPoint(100, 60);
+    }
+    // Whatever the view zoom, a click lands on the map point under the mouse.
+    void zoomedClicks()
+    {
+        QFETCH(int, percent);
+        QFETCH(QPoint, at);
+        QFETCH(QPoint, mapPoint);
+        QFETCH(QPoint, cursor);
+        Project p;
+        TfmEditLineMapLines w(p.dm);
+        QVERIFY(w.openForMap(1));
+        w.show();
+        click(w, "bbEditLine");
+        w.scrollArea()->setZoomPercent(percent);
+        PreviewCanvas *canvas = w.scrollArea()->canvas();
+        QCOMPARE(canvas->size(), QSize(qCeil(400 * percent / 100.0), qCeil(300 * percent / 100.0)));
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
+        QCOMPARE(w.mouseClick(), mapPoint);
+        QCOMPARE(w.painter().cursor().pos, cursor);
+        // The cursor keeps its size on screen when the map is shown smaller.
+        QVERIFY(qFuzzyCompare(canvas->cursorScale(), percent < 100 ? 100.0 / percent : 1.0));
+        click(w, "bbCancelLine");
+    }
+
+    // Ctrl + plus, minus, 0 and Ctrl + wheel step through 25 % … 400 %; the map stays as it is.
+    void zoomKeys()
+    {
+        Project p;
+        TfmEditLineMapLines w(p.dm);
+        QVERIFY(w.openForMap(1));
+        w.show();
+        const QImage before = w.painter().frame();
+        PreviewScrollArea *area = w.scrollArea();
+        key(w, Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(area->zoomPercent(), 125);
+        for (int i = 0; i < 10; ++i)
+            key(w, Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(area->zoomPercent(), 400);
+        key(w, Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(area->zoomPercent(), 100);
+        for (int i = 0; i < 10; ++i)
+            key(w, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(area->zoomPercent(), 25);
+        QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::ControlModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area->canvas(), &wheel);
+        QCOMPARE(area->zoomPercent(), 50);
+        QCOMPARE(w.painter().frame(), before);
+        QCOMPARE(child<QLabel>(w, "lZoom")->text(), QStringLiteral("50 %"));
+    }
+
+    // Opened after a map's settings were saved, the editor writes the map image on closing.
+    void imageWrittenOnClose()
+    {
+        Project p;
+        TfmEditLineMapLines w(p.dm);
+        QTimer::singleShot(0, &w, [&w] { w.close(); });
+        w.execForMap(1, true);
+        QVERIFY(QFileInfo::exists(p.mapImage()));
+        TfmEditLineMapLines v(p.dm);
+        QVERIFY(!v.openForMap(7));
+        QCOMPARE(p.prompts.messages(), QStringList{QStringLiteral("The line map 7 does not exist.")});
+    }
+};
+
+QTEST_MAIN(TestEditLineMapLines)
+#include "tst_editlinemaplines.moc"
