@@ -369,11 +369,18 @@ void TfmEditLineMapLines::refreshView()
     PreviewCanvas *canvas = ScrollBox1->canvas();
     m_painter.setOverlay(m_current ? m_current->overlay() : PreviewOverlay());
     const bool redraw = !m_painter.frameValid();
-    const QRect moved = m_painter.setCursor(m_current ? m_current->cursor() : PreviewCursor(), canvas->cursorScale());
+    const PreviewCursor cursor = m_current ? m_current->cursor() : PreviewCursor();
+    const bool cursorMoved = cursor.visible && (!m_painter.cursor().visible || cursor.pos != m_painter.cursor().pos);
+    const QRect moved = m_painter.setCursor(cursor, canvas->cursorScale());
     if (redraw)
         canvas->update();
     else if (!moved.isEmpty())
         canvas->updateMapRect(moved);
+    // The view follows the cursor when it steps out of sight.
+    if (cursorMoved) {
+        const QPoint at = canvas->widgetRectOf(QRect(cursor.pos, QSize(1, 1))).center();
+        ScrollBox1->ensureVisible(at.x(), at.y(), 40, 40);
+    }
 
     if (m_current) {
         lLineName->setText(m_current->lineCaption());
@@ -389,6 +396,19 @@ void TfmEditLineMapLines::zoomChanged(int percent)
     m_zoomPanel->setText(QStringLiteral("%1 %").arg(percent));
     // The cursor keeps its size on screen.
     refreshView();
+}
+
+std::optional<QPoint> TfmEditLineMapLines::zoomAnchor() const
+{
+    // The keys zoom about the cursor while it is in sight, else about the middle of the view.
+    const PreviewCursor &c = m_painter.cursor();
+    if (!c.visible)
+        return std::nullopt;
+    PreviewCanvas *canvas = ScrollBox1->canvas();
+    const QPoint at = canvas->mapTo(ScrollBox1->viewport(), canvas->widgetRectOf(QRect(c.pos, QSize(1, 1))).center());
+    if (!ScrollBox1->viewport()->rect().contains(at))
+        return std::nullopt;
+    return at;
 }
 
 // --- keys -------------------------------------------------------------------------------------
@@ -450,15 +470,15 @@ bool TfmEditLineMapLines::handleKey(QKeyEvent *key, bool inTextField)
     // The view zoom works everywhere.
     if (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
         if (k == Qt::Key_Plus || k == Qt::Key_Equal) {
-            ScrollBox1->zoomBy(1);
+            ScrollBox1->zoomBy(1, zoomAnchor());
             return true;
         }
         if (k == Qt::Key_Minus) {
-            ScrollBox1->zoomBy(-1);
+            ScrollBox1->zoomBy(-1, zoomAnchor());
             return true;
         }
         if (k == Qt::Key_0 && mods == Qt::ControlModifier) {
-            ScrollBox1->setZoomPercent(100);
+            ScrollBox1->setZoomPercent(100, zoomAnchor());
             return true;
         }
     }

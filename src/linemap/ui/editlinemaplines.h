@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QFrame;
@@ -94,6 +95,8 @@ private:
     void zoomChanged(int percent);
     void showPanelFor(bool editing);
     TShowElements showFromBoxes() const;
+    // Where the zoom keys keep the map in place (in the view's coordinates).
+    std::optional<QPoint> zoomAnchor() const;
 
     Tdm1 &m_dm;
     std::unique_ptr<MapDocument> m_doc;

@@ -500,6 +500,33 @@ private slots:
         QCOMPARE(child<QLabel>(w, "lZoom")->text(), QStringLiteral("50 %"));
     }
 
+    // The view follows the cursor out of sight; the zoom keys keep the cursor where it is.
+    void viewFollowsCursor()
+    {
+        Project p;
+        TfmEditLineMapLines w(p.dm);
+        QVERIFY(w.openForMap(1));
+        w.resize(900, 700);
+        w.show();
+        click(w, "bbEditLine");
+        PreviewScrollArea *area = w.scrollArea();
+        area->setZoomPercent(400);
+        child<QListWidget>(w, "lbStepSize1")->setCurrentRow(2); // 5 cells
+        const auto cursorInView = [&] {
+            const QPoint c = w.painter().cursor().pos * area->zoomPercent() / 100;
+            return area->canvas()->mapTo(area->viewport(), c);
+        };
+        for (int i = 0; i < 3; ++i)
+            click(w, "bbDir90");
+        QCOMPARE(w.painter().cursor().pos, QPoint(300, 0));
+        QVERIFY(area->viewport()->rect().contains(cursorInView()));
+        const QPoint before = cursorInView();
+        key(w, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(area->zoomPercent(), 300);
+        QVERIFY((cursorInView() - before).manhattanLength() <= 2);
+        click(w, "bbCancelLine");
+    }
+
     // Opened after a map's settings were saved, the editor writes the map image on closing.
     void imageWrittenOnClose()
     {
