@@ -174,10 +174,19 @@ void TfmEditLineMapLines::buildControls()
         if (!isEditing())
             openPage(PageKind::Lines);
     });
-    connect(ScrollBox1->canvas(), &PreviewCanvas::clicked, this, [this](QPoint p) {
-        m_mouseClick = p;
+    PreviewCanvas *canvas = ScrollBox1->canvas();
+    connect(canvas, &PreviewCanvas::pressed, this, [this](QPoint p) { m_mouseClick = p; });
+    connect(canvas, &PreviewCanvas::clicked, this, [this](QPoint p) {
         if (m_current)
             m_current->canvasClicked(p);
+    });
+    connect(canvas, &PreviewCanvas::released, this, [this](QPoint p, Qt::MouseButton b) {
+        if (m_current)
+            m_current->canvasReleased(p, b);
+    });
+    connect(canvas, &PreviewCanvas::doubleClicked, this, [this](QPoint p) {
+        if (m_current)
+            m_current->canvasDoubleClicked(p);
     });
     connect(ScrollBox1, &PreviewScrollArea::zoomChanged, this, &TfmEditLineMapLines::zoomChanged);
 }
@@ -317,6 +326,7 @@ void TfmEditLineMapLines::pageClosed(bool saved)
     pcPrefs->setCurrentWidget(tsEmptyPrefs);
     showPanelFor(false);
     // The map as it now stands in the tables.
+    m_painter.setOverlay(PreviewOverlay());
     rebuildScene();
     refreshView();
     lbLines->setFocus();

@@ -52,8 +52,15 @@ public:
     virtual bool saveKey() { return false; }  // Ctrl+S: "Save changes"
     virtual bool undoKey() { return false; }  // Ctrl+Z
     virtual bool redoKey() { return false; }  // Ctrl+Shift+Z, Ctrl+Y
-    // A click on the canvas, in map pixels.
+    // The mouse on the canvas, in map pixels: the left button went down, a button was
+    // released, a double click.
     virtual void canvasClicked(QPoint mapPoint) { Q_UNUSED(mapPoint); }
+    virtual void canvasReleased(QPoint mapPoint, Qt::MouseButton button)
+    {
+        Q_UNUSED(mapPoint);
+        Q_UNUSED(button);
+    }
+    virtual void canvasDoubleClicked(QPoint mapPoint) { Q_UNUSED(mapPoint); }
 
 signals:
     // The page is done with its line: saved (the map changed on disk) or left without saving.

@@ -104,9 +104,24 @@ void PreviewCanvas::paintEvent(QPaintEvent *event)
 
 void PreviewCanvas::mousePressEvent(QMouseEvent *event)
 {
+    const QPoint at = mapPointAt(event->position());
+    emit pressed(at, event->button());
     if (event->button() == Qt::LeftButton)
-        emit clicked(mapPointAt(event->position()));
-    QWidget::mousePressEvent(event);
+        emit clicked(at);
+    event->accept();
+}
+
+void PreviewCanvas::mouseReleaseEvent(QMouseEvent *event)
+{
+    emit released(mapPointAt(event->position()), event->button());
+    event->accept();
+}
+
+void PreviewCanvas::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked(mapPointAt(event->position()));
+    event->accept();
 }
 
 void PreviewCanvas::wheelEvent(QWheelEvent *event)

@@ -38,14 +38,20 @@ public:
     QSize sizeHint() const override;
 
 signals:
-    // The mouse button went down on the map (map pixels).
+    // The left mouse button went down on the map (map pixels); any button went down, was
+    // released; a double click.
     void clicked(QPoint mapPoint);
+    void pressed(QPoint mapPoint, Qt::MouseButton button);
+    void released(QPoint mapPoint, Qt::MouseButton button);
+    void doubleClicked(QPoint mapPoint);
     // Ctrl + wheel: whole steps in (positive) or out, at a point of the widget.
     void zoomWheel(int steps, QPoint widgetPos);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:
