@@ -3,11 +3,16 @@
 // map from its tables (what map output does) and against drawing a scene built once.
 
 #include "densemap.h"
+#include "linemap/editor/mapdocument.h"
 #include "linemap/editor/previewpainter.h"
+#include "linemap/editor/sectioneditor.h"
+#include "linemap/editor/sectionpreview.h"
 #include "linemap/render/mapscene.h"
 #include "linemap/render/renderer.h"
 
+#include <QDir>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -124,10 +129,49 @@ void BM_EditorDrawStep(benchmark::State &state)
     }
 }
 
+// The whole of one step as the window takes it: the section editor draws one raster cell on
+// the dense map (on disk, opened in a map document), the canvas is given the editor's overlay
+// and cursor and drawn again.
+void BM_EditorStepThroughTheEditor(benchmark::State &state)
+{
+    DenseMap &m = denseMap();
+    Tdm1 &dm = m.dm;
+    QTemporaryDir dir;
+    dm.state.projectDirectory = dir.path();
+    dm.state.projectFilePath = QDir(dir.path()).filePath(QStringLiteral("bench.ppr"));
+    dm.state.projectHeaderWritten = true;
+    if (dm.cdsLineMaps.isEmpty())
+        dm.cdsLineMaps.appendValues({{"ID", 1}, {"Name", "Dense"}});
+    const bool prefsWritten = AppendLineMapPrefs(dm, 1, m.prefs) || UpdateLineMapPrefs(dm, 1, m.prefs);
+    if (!prefsWritten || !dm.SaveLineMapStations(1, m.rows.stations)) {
+        state.SkipWithError("cannot write the bench project");
+        return;
+    }
+    MapDocument doc(dm, 1);
+    doc.load();
+    SectionEditor editor(doc);
+    editor.openLine(kOpenLine);
+    editor.clickCanvas(600, 600);
+    editor.startStop();
+    PreviewPainter p(MapScene::build(dm, 1, doc.prefs(), doc.rows()));
+    p.setShow(kEditorDefaultShow | SHOW_RASTER);
+    p.setOverlay(SectionPreviewOverlay(editor));
+    p.frame();
+    int k = 0;
+    for (auto _ : state) {
+        // Right, then back: the run grows and shrinks by one cell.
+        editor.step(k++ % 2 ? 270 : 90);
+        p.setOverlay(SectionPreviewOverlay(editor));
+        p.setCursor(SectionPreviewCursor(editor));
+        benchmark::DoNotOptimize(p.frame().constBits());
+    }
+}
+
 BENCHMARK(BM_FullDrawLineMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawBuiltScene)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorCursorStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorDrawStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorStepThroughTheEditor)->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -159,11 +203,15 @@ int main(int argc, char **argv)
     };
     const double full = t("BM_FullDrawLineMap"), scene = t("BM_DrawBuiltScene");
     const double cursor = t("BM_EditorCursorStep"), draw = t("BM_EditorDrawStep");
+    const double whole = t("BM_EditorStepThroughTheEditor");
     // CPU time: the machine may be shared, and drawing runs on one thread.
     if (full > 0 && draw > 0)
         std::printf("(a) editor drawing step / full DrawLineMap: %.3f (goal <= 0.25)\n", draw / full);
     if (full > 0 && cursor > 0)
         std::printf("    editor cursor step / full DrawLineMap: %.3f (goal <= 0.25)\n", cursor / full);
+    if (full > 0 && whole > 0)
+        std::printf("    editor step through the section editor / full DrawLineMap: %.3f (goal <= 0.25)\n",
+                    whole / full);
     if (scene > 0 && draw > 0)
         std::printf("    editor drawing step / drawing a built scene: %.3f\n", draw / scene);
     benchmark::Shutdown();

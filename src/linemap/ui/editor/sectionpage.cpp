@@ -2,6 +2,7 @@
 
 #include "linemap/editor/mapdocument.h"
 #include "linemap/editor/sectioneditor.h"
+#include "linemap/editor/sectionpreview.h"
 #include "network/colorchoiceframe.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
@@ -501,37 +502,12 @@ void TSectionPage::refresh()
 
 PreviewOverlay TSectionPage::overlay() const
 {
-    PreviewOverlay o;
-    if (!isOpen())
-        return o;
-    const SectionEditor &e = *m_editor;
-    const LineEditState &s = e.state();
-    o.openLineId = s.AktLineID;
-    o.sections = s.AktLineSections;
-    for (int i = 0; i < s.AktLineSections.size(); ++i)
-        o.sectionColors.append(e.sectionColor(i));
-    o.lineColor = s.AktLineColor;
-    o.lineWidth = s.AktDrawWidth;
-    o.hasRun = e.hasRun();
-    o.runStart = e.runStart();
-    o.runEnd = e.cursorPosition();
-    o.markers = e.connectionMarkers();
-    o.markerHalfSize = e.markerHalfSize();
-    return o;
+    return m_editor ? SectionPreviewOverlay(*m_editor) : PreviewOverlay();
 }
 
 PreviewCursor TSectionPage::cursor() const
 {
-    PreviewCursor c;
-    if (!isOpen() || !m_editor->cursorVisible())
-        return c;
-    c.visible = true;
-    c.pos = m_editor->cursorPosition();
-    c.color = m_editor->cursorColor();
-    c.diagonal = m_editor->cursorShape() == CursorShape::Diagonal;
-    const CursorLegs legs = m_editor->cursorLegs();
-    c.legs = c.diagonal ? legs.d : legs.h;
-    return c;
+    return m_editor ? SectionPreviewCursor(*m_editor) : PreviewCursor();
 }
 
 QString TSectionPage::statusText() const
