@@ -265,6 +265,16 @@ QImage PreviewPainter::mapImage() const
     return image;
 }
 
+QString EditorMapSizeProblem(const QString &mapName, int width, int height)
+{
+    if (width >= 1 && height >= 1 && qint64(width) * height <= kMaxEditorMapPixels)
+        return QString();
+    return QStringLiteral("The line map %1 cannot be edited: its size of %2 × %3 pixels is damaged.")
+        .arg(mapName)
+        .arg(width)
+        .arg(height);
+}
+
 void DrawInvertingCursor(QImage &image, const PreviewCursor &cursor, double scale)
 {
     if (!cursor.visible || image.isNull())

@@ -122,6 +122,12 @@ private:
     QString m_pictureError;
 };
 
+// The largest map the editor draws: its canvas keeps three pictures of the map's size.
+inline constexpr qint64 kMaxEditorMapPixels = 50000000;
+// Why a map of this size cannot be opened in the editor (no pixel, or larger than the editor
+// can hold); empty when it can.
+QString EditorMapSizeProblem(const QString &mapName, int width, int height);
+
 // Draws the cursor by inverting what lies under its pen; drawing it again at the same place
 // restores the pixels. The image must be RGB32 or ARGB32_Premultiplied.
 void DrawInvertingCursor(QImage &image, const PreviewCursor &cursor, double scale = 1.0);

@@ -220,9 +220,16 @@ bool TfmEditLineMapLines::openForMap(int lineMapId)
         prompts->information(QStringLiteral("The line map %1 does not exist.").arg(lineMapId));
         return false;
     }
+    if (isEditing())
+        return false;
     // A map whose own files cannot be read is not opened: saving it would overwrite them.
     if (!doc->load())
         return false;
+    const QString sizeProblem = EditorMapSizeProblem(doc->mapName(), doc->prefs().Width, doc->prefs().Height);
+    if (!sizeProblem.isEmpty()) {
+        prompts->information(sizeProblem);
+        return false;
+    }
     for (EditorPage *p : m_pages)
         if (p)
             p->attach(nullptr);
@@ -238,7 +245,7 @@ bool TfmEditLineMapLines::openForMap(int lineMapId)
     m_painter.setShow(m_show);
     rebuildScene();
     const TLineMapPrefs &prefs = m_doc->prefs();
-    ScrollBox1->canvas()->setPainter(&m_painter, QSize(std::max(1, prefs.Width), std::max(1, prefs.Height)));
+    ScrollBox1->canvas()->setPainter(&m_painter, QSize(prefs.Width, prefs.Height));
 
     lbLines->clear();
     lbLines->addItems(EditorLineNames(m_dm));

@@ -7,6 +7,8 @@
 #include <QImageReader>
 #include <QTest>
 
+#include <limits>
+
 using namespace corvetta;
 
 namespace {
@@ -254,6 +256,33 @@ private slots:
         QCOMPARE(at(p.frame(), 5, 5), QColor(Qt::white));
         QCOMPARE(at(p.frame(), 60, 80), kRed);
         QVERIFY(!p.pictureError().isEmpty());
+    }
+
+    void mapSizes_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("editable");
+        QTest::newRow("largest the settings allow") << 1200 << 1200 << true;
+        QTest::newRow("large, within the limit") << 7000 << 7000 << true;
+        QTest::newRow("no width") << 0 << 300 << false;
+        QTest::newRow("negative height") << 300 << -20 << false;
+        QTest::newRow("too many pixels") << 10000 << 10000 << false;
+        QTest::newRow("at the integer limit") << std::numeric_limits<int>::max() << 2 << false;
+    }
+    // A damaged map size is refused before the editor tries to hold pictures of it.
+    void mapSizes()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, editable);
+        const QString problem = EditorMapSizeProblem(QStringLiteral("Town"), width, height);
+        QCOMPARE(problem.isEmpty(), editable);
+        if (!editable)
+            QCOMPARE(problem,
+                     QStringLiteral("The line map Town cannot be edited: its size of %1 × %2 pixels is damaged.")
+                         .arg(width)
+                         .arg(height));
     }
 
     void mapImageFile()
