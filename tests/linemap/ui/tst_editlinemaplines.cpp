@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QFrame>
 #include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
@@ -383,6 +384,36 @@ private slots:
         click(w, "bbCancelLine");
         QCOMPARE(p.stored(1), QStringList{QStringLiteral("1 | 20/100 => 200/100 (90°)")});
         QVERIFY(!QFileInfo::exists(p.mapImage())); // nothing saved, no image
+    }
+
+    // The line's own colour, typed into the colour box, draws the line; undo takes it back.
+    void lineColour()
+    {
+        Project p;
+        TfmEditLineMapLines w(p.dm);
+        QVERIFY(w.openForMap(1));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        selectLine(w, QStringLiteral("Red"));
+        click(w, "bbEditLine");
+        const TColor red = colorFromRgb(200, 0, 0), green = colorFromRgb(0, 192, 0);
+        QCOMPARE(w.painter().overlay().lineColor, red);
+        click(w, "cbLineDefaultColor");
+        auto *hex = w.findChild<QLineEdit *>(QStringLiteral("eHexColor"));
+        QVERIFY(hex && hex->isEnabled());
+        hex->setFocus();
+        hex->selectAll();
+        QTest::keyClicks(hex, QStringLiteral("00C000"));
+        QTest::keyClick(hex, Qt::Key_Return);
+        QTRY_COMPARE(w.painter().overlay().lineColor, green);
+        QCOMPARE(child<QFrame>(w, "shapeLineColor")->palette().color(QPalette::Window), toQColor(green));
+        click(w, "bbUndoLine");
+        QCOMPARE(w.painter().overlay().lineColor, red);
+        QCOMPARE(hex->text(), QStringLiteral("C80000"));
+        click(w, "bbUndoLine");
+        QVERIFY(child<QCheckBox>(w, "cbLineDefaultColor")->isChecked());
+        QVERIFY(!hex->isEnabled());
+        click(w, "bbCancelLine");
     }
 
     // The view switches count while a page is open; closing it brings back the defaults.

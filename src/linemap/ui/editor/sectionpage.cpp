@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -352,10 +353,17 @@ void TSectionPage::buildControls()
         if (m_editor && !m_showing)
             m_editor->setLineDefaultColor(on);
     });
-    connect(cobLineColor, &TFrameColorChoice2::changed, this, [this] {
-        if (m_editor && !m_showing && cobLineColor->hasColor())
+    // The colour box takes a typed value when its field is left: read it once the box is done.
+    const auto takeColor = [this] {
+        if (!m_editor || m_showing || !cobLineColor->hasColor() || !m_editor->lineColorBoxEnabled())
+            return;
+        if (cobLineColor->colorValue() != m_editor->state().LineColorChoice)
             m_editor->setLineColor(cobLineColor->colorValue());
-    });
+    };
+    connect(cobLineColor, &TFrameColorChoice2::changed, this, takeColor);
+    for (QLineEdit *field : cobLineColor->findChildren<QLineEdit *>())
+        connect(field, &QLineEdit::editingFinished, this,
+                [this, takeColor] { QTimer::singleShot(0, this, takeColor); });
     connect(cbLineDefaultWidth, &QCheckBox::clicked, this, [this](bool on) {
         if (m_editor && !m_showing)
             m_editor->setLineDefaultWidth(on);
@@ -607,7 +615,8 @@ void TSectionPage::saveClick()
     // A colour typed into the colour box counts as if its field had been left.
     if (cobLineColor->isEnabled() && !cobLineColor->commitEdit())
         return;
-    if (cobLineColor->isEnabled() && cobLineColor->hasColor())
+    if (cobLineColor->isEnabled() && cobLineColor->hasColor() &&
+        cobLineColor->colorValue() != m_editor->state().LineColorChoice)
         m_editor->setLineColor(cobLineColor->colorValue());
     const SaveSectionsResult result = m_editor->save();
     showMessages(result.messages());
