@@ -1,5 +1,8 @@
 #include "linemap/editor/previewpainter.h"
 
+#include "storage/maprows.h"
+#include "storage/tdm1.h"
+
 #include <QDir>
 #include <QImageWriter>
 #include <QPainter>
@@ -75,7 +78,26 @@ void drawStoredMap(const MapScene &scene, TShowElements show, Canvas &canvas, in
     }
 }
 
+bool sameRows(const Table &a, const Table &b)
+{
+    if (a.rowCount() != b.rowCount() || a.fields().size() != b.fields().size())
+        return false;
+    for (int r = 0; r < a.rowCount(); ++r)
+        if (a.row(r) != b.row(r))
+            return false;
+    return true;
+}
+
 } // namespace
+
+CanvasFont SwapHintFont(const TLineMapPrefs &prefs)
+{
+    CanvasFont f;
+    if (!prefs.StationFont.name.trimmed().isEmpty())
+        f.family = prefs.StationFont.name;
+    f.pointSize = 10;
+    return f;
+}
 
 bool PreviewOverlay::operator==(const PreviewOverlay &o) const
 {
@@ -88,7 +110,7 @@ bool PreviewOverlay::operator==(const PreviewOverlay &o) const
     return openLineId == o.openLineId && sections == o.sections && sectionColors == o.sectionColors &&
            lineColor == o.lineColor && lineWidth == o.lineWidth && hasRun == o.hasRun && runStart == o.runStart &&
            runEnd == o.runEnd && sameRows(stations, o.stations) && markers == o.markers &&
-           markerHalfSize == o.markerHalfSize;
+           markerHalfSize == o.markerHalfSize && swapHint == o.swapHint;
 }
 
 PreviewPainter::PreviewPainter(MapScene scene) : m_scene(std::move(scene))
@@ -102,8 +124,41 @@ void PreviewPainter::setScene(MapScene scene)
     const PreviewOverlay overlay = m_overlay;
     m_overlay = PreviewOverlay();
     m_stored.reset();
+    m_stationPrefs.reset();
+    m_multiStationPrefs.reset();
+    m_labelsRead = false;
     setOverlay(overlay);
     invalidateLayers();
+}
+
+void PreviewPainter::setTextRows(const Tdm1 &dm, const MapRows &rows)
+{
+    // Station names of every line resolve through these rows; the open line's are drawn
+    // with each frame, the other lines' in the station layer.
+    if (!m_stationPrefs || !sameRows(*m_stationPrefs, rows.stationPrefs)) {
+        m_scene.setStationTextRows(rows.stationPrefs);
+        m_stationPrefs = rows.stationPrefs;
+        m_stationsValid = m_frameValid = false;
+    }
+    if (!m_multiStationPrefs || !sameRows(*m_multiStationPrefs, rows.multiStationPrefs)) {
+        m_scene.setMultiStationRows(rows.multiStationPrefs);
+        m_multiStationPrefs = rows.multiStationPrefs;
+        m_stationsValid = m_frameValid = false;
+    }
+    // The open line's labels are drawn with each frame, the other lines' in the base layer.
+    QHash<int, SceneLineLabel> before;
+    for (const SceneLine &l : m_scene.lines())
+        before.insert(l.LineID, l.label);
+    m_scene.reloadLineLabels(dm);
+    for (const SceneLine &l : m_scene.lines()) {
+        const auto it = before.constFind(l.LineID);
+        if (m_labelsRead && it != before.constEnd() && *it == l.label)
+            continue;
+        m_frameValid = false;
+        if (l.LineID != m_layerLine)
+            m_baseValid = false;
+    }
+    m_labelsRead = true;
 }
 
 void PreviewPainter::setShow(TShowElements show)
@@ -238,6 +293,11 @@ void PreviewPainter::compose()
         const RenderSettings settings = settingsFor(m_show);
         for (const StationRow &row : m_overlay.stations)
             drawSingleStation(m_scene, settings, canvas, row);
+        if (const std::optional<SwapQuestion> &q = m_overlay.swapHint) {
+            const CanvasFont font = SwapHintFont(m_scene.prefs());
+            canvas.text(q->firstAt.x(), q->firstAt.y(), q->firstName, font, Qt::red, 0, std::nullopt);
+            canvas.text(q->lastAt.x(), q->lastAt.y(), q->lastName, font, Qt::red, 0, std::nullopt);
+        }
         const int m = m_overlay.markerHalfSize;
         for (const QPoint &pt : m_overlay.markers)
             canvas.rectangle(pt.x() - m, pt.y() - m, pt.x() + m, pt.y() + m, Qt::black, 1, Qt::red);

@@ -12,8 +12,10 @@
 // and the cursor over copies of them. The cursor is drawn by inverting the pixels under its
 // pen, so moving it alone touches nothing but the pixels under its old and new place.
 
+#include "linemap/editor/stationplacement.h"
 #include "linemap/render/mapscene.h"
 #include "linemap/render/renderer.h"
+#include "storage/table.h"
 
 #include <QImage>
 #include <QList>
@@ -24,6 +26,9 @@
 #include <optional>
 
 namespace corvetta {
+
+class MapRows;
+class Tdm1;
 
 // What the view switches show when no page has changed them (all but the raster). The map
 // image is drawn with these.
@@ -42,6 +47,9 @@ struct PreviewOverlay {
     QList<StationRow> stations; // the open line's stations drawn one by one (station page)
     QList<QPoint> markers;      // connection markers
     int markerHalfSize = 0;     // a marker runs from p − m to p + m
+    // While the station page asks whether the line runs against its station list: the names
+    // of the first and last station of the list, in red, at the line's start and end.
+    std::optional<SwapQuestion> swapHint;
 
     bool operator==(const PreviewOverlay &other) const;
 };
@@ -76,6 +84,12 @@ public:
     // drawing back in the scene (after a save, give the painter the scene read anew instead).
     void setOverlay(const PreviewOverlay &overlay);
     const PreviewOverlay &overlay() const { return m_overlay; }
+
+    // The text settings as they now stand: the map's station and transfer station text rows
+    // and the data module's line label rows of this map. Only what a change touches is drawn
+    // anew (the open line's names and labels, the transfer station names, the other lines'
+    // labels); unchanged rows cost a comparison.
+    void setTextRows(const Tdm1 &dm, const MapRows &rows);
 
     // Moves, shows or hides the cursor. The cursor is drawn `scale` times its size (at least 1),
     // so that it stays visible when the view shows the map smaller. Returns the part of the
@@ -120,6 +134,9 @@ private:
     QImage m_frame;
     bool m_baseValid = false, m_stationsValid = false, m_frameValid = false;
     QString m_pictureError;
+    // The text rows the scene was last given; none since the scene was set.
+    std::optional<Table> m_stationPrefs, m_multiStationPrefs;
+    bool m_labelsRead = false;
 };
 
 // The largest map the editor draws: its canvas keeps three pictures of the map's size.
@@ -127,6 +144,9 @@ inline constexpr qint64 kMaxEditorMapPixels = 50000000;
 // Why a map of this size cannot be opened in the editor (no pixel, or larger than the editor
 // can hold); empty when it can.
 QString EditorMapSizeProblem(const QString &mapName, int width, int height);
+
+// The font of the station names written while the direction question is asked.
+CanvasFont SwapHintFont(const TLineMapPrefs &prefs);
 
 // Draws the cursor by inverting what lies under its pen; drawing it again at the same place
 // restores the pixels. The image must be RGB32 or ARGB32_Premultiplied.

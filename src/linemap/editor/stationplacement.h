@@ -86,6 +86,7 @@ struct SwapQuestion {
     QPoint firstAt;
     QString lastName;
     QPoint lastAt;
+    bool operator==(const SwapQuestion &) const = default;
 };
 // Asks "Change direction?"; true (Yes) means the line was drawn from the last station of
 // the list towards the first.

@@ -4,6 +4,8 @@
 #include "linemap/prefs/stationtextrules.h"
 #include "storage/tdm1.h"
 
+#include <QRect>
+
 namespace corvetta {
 
 TransferStationEditor::TransferStationEditor(MapDocument &doc, QObject *parent) : QObject(parent), m_doc(doc)
@@ -91,6 +93,24 @@ QStringList TransferStationEditor::stationEntries() const
 int TransferStationEditor::currentStationId() const
 {
     return m_current >= 0 && m_current < m_stations.size() ? m_stations.at(m_current).StationID : -1;
+}
+
+std::optional<QPoint> TransferStationEditor::stationPoint() const
+{
+    const int id = currentStationId();
+    const Table &t = m_doc.rows().stations;
+    const int fStation = t.fieldIndex(QStringLiteral("StationID")), fX = t.fieldIndex(QStringLiteral("XPos")),
+              fY = t.fieldIndex(QStringLiteral("YPos"));
+    std::optional<QRect> box;
+    for (int r = 0; r < t.rowCount(); ++r) {
+        if (id < 0 || t.intAt(r, fStation) != id)
+            continue;
+        const QPoint at(ClampMapValue(t.intAt(r, fX)), ClampMapValue(t.intAt(r, fY)));
+        box = box ? box->united(QRect(at, at)) : QRect(at, at);
+    }
+    if (!box)
+        return std::nullopt;
+    return QPoint(box->left() + (box->right() - box->left()) / 2, box->top() + (box->bottom() - box->top()) / 2);
 }
 
 TransferStationView TransferStationEditor::view() const

@@ -5,7 +5,10 @@
 #include "storage/table.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QStringList>
+
+#include <optional>
 
 namespace corvetta {
 
@@ -54,6 +57,10 @@ public:
     QStringList stationEntries() const;
     int currentStation() const { return m_current; }
     int currentStationId() const; // −1 when none
+    // Where the current transfer station stands on the map, for the cursor that points it
+    // out: the middle of the box around its rows (a spread station has several). Nothing
+    // when no line places it.
+    std::optional<QPoint> stationPoint() const;
     TransferStationView view() const;
 
     void selectStation(int index);

@@ -245,6 +245,101 @@ private slots:
         QVERIFY(PreviewPainter::cursorBounds(c, 4.0).contains(QRect(18, 44, 65, 13)));
     }
 
+    // While the direction question is asked, the first and last station names stand in red at
+    // the line's ends; the answer takes them away.
+    void swapHint()
+    {
+        Map m;
+        PreviewPainter p(m.scene());
+        PreviewOverlay o = lineOneOpen();
+        p.setOverlay(o);
+        const QImage without = p.frame();
+        o.swapHint = SwapQuestion{QStringLiteral("First"), {20, 100}, QStringLiteral("Last"), {120, 130}};
+        p.setOverlay(o);
+        const QImage with = p.frame();
+        const auto redIn = [](const QImage &img, const QRect &r) {
+            int n = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QColor c = img.pixelColor(x, y);
+                    n += c.red() > 150 && c.green() < 100 && c.blue() < 100;
+                }
+            return n;
+        };
+        const QSize first = Canvas::textExtent(QStringLiteral("First"), SwapHintFont(m.prefs));
+        const QSize last = Canvas::textExtent(QStringLiteral("Last"), SwapHintFont(m.prefs));
+        QCOMPARE(SwapHintFont(m.prefs).pointSize, 10);
+        QCOMPARE(redIn(without, QRect(QPoint(20, 100), first)), 0);
+        QVERIFY(redIn(with, QRect(QPoint(20, 100), first)) > 10);
+        QVERIFY(redIn(with, QRect(QPoint(120, 130), last)) > 10);
+        QCOMPARE(redIn(with, QRect(QPoint(20, 100) - QPoint(0, first.height()), first)), 0); // below the point
+        o.swapHint.reset();
+        p.setOverlay(o);
+        QCOMPARE(p.frame(), without);
+    }
+
+    // Station texts, transfer station texts and line labels changed while a page is open are
+    // drawn as a painter given the changed rows from the start draws them; rows that did not
+    // change keep the layers.
+    void textRowsRedrawWhatTheyTouch()
+    {
+        Map m;
+        m.b.station(3, QStringLiteral("Kreuz"));
+        m.b.place(1, 3, 100, 80);
+        m.b.place(2, 3, 100, 80);
+        m.f.dm.cdsStations.clear();
+        m.b.station(1, QStringLiteral("Anger"));
+        m.b.station(2, QStringLiteral("Berg"));
+        m.b.station(3, QStringLiteral("Kreuz"));
+        // The transfer station page: no line open.
+        PreviewOverlay o;
+        PreviewPainter p(m.scene());
+        p.setTextRows(m.f.dm, m.b.rows);
+        const auto fresh = [&] {
+            PreviewPainter q(m.scene());
+            q.setOverlay(o);
+            return q.frame();
+        };
+        QImage last = p.frame();
+        QCOMPARE(last, fresh());
+        p.setTextRows(m.f.dm, m.b.rows);
+        QVERIFY(p.frameValid());
+
+        const auto changedTo = [&](const char *what) {
+            p.setTextRows(m.f.dm, m.b.rows);
+            const QImage now = p.frame();
+            QVERIFY2(now != last, what);
+            QVERIFY2(now == fresh(), what);
+            last = now;
+        };
+        // The transfer station's name moves to its left.
+        m.b.rows.multiStationPrefs.appendValues(
+            {{"StationID", 3}, {"Position", 4}, {"OffsetX", 0}, {"OffsetY", 0}, {"TextDirection", 2}, {"Rotation", 0}});
+        changedTo("transfer text");
+
+        // The station page of line 1: its station name goes below the line.
+        o = lineOneOpen();
+        o.stations = {{1, 1, 1, 40, 80}};
+        p.setOverlay(o);
+        last = p.frame();
+        m.b.rows.stationPrefs.appendValues({{"LineID", 1},
+                                            {"IDType", 0},
+                                            {"IDValue", 1},
+                                            {"Position", BELOW},
+                                            {"OffsetX", 0},
+                                            {"OffsetY", 0},
+                                            {"TextDirection", 0},
+                                            {"Rotation", 0}});
+        changedTo("station text");
+        // Labels: the other line's (in the cached layer) and the open line's.
+        m.b.labelVisible(2, true, false);
+        changedTo("label of another line");
+        m.b.labelVisible(1, false, true);
+        changedTo("label of the open line");
+        p.setTextRows(m.f.dm, m.b.rows);
+        QVERIFY(p.frameValid());
+    }
+
     // A background picture that cannot be read leaves the background colour and says why.
     void unreadablePicture()
     {

@@ -45,6 +45,8 @@ void TestTextPages::transferStationTexts()
     QVERIFY(e.open().opened);
     QCOMPARE(e.stationEntries(), QStringList{"C"});
     QCOMPARE(e.currentStationId(), int(P::C));
+    // Line 2 shows C at (200, 203), line 1 at the nearest point of its own course.
+    QCOMPARE(e.stationPoint(), std::optional<QPoint>(QPoint(200, 201)));
     QVERIFY(e.view().useDefaults);
     e.changePosition(TOP_MIDDLE_POS); // no row: nothing
     QVERIFY(p.doc.rows().multiStationPrefs.isEmpty());
