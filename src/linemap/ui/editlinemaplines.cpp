@@ -2,8 +2,11 @@
 
 #include "linemap/editor/mapdocument.h"
 #include "linemap/ui/editor/editorpage.h"
+#include "linemap/ui/editor/linetextpage.h"
 #include "linemap/ui/editor/previewcanvas.h"
 #include "linemap/ui/editor/sectionpage.h"
+#include "linemap/ui/editor/stationpage.h"
+#include "linemap/ui/editor/transferstationpage.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
 #include "widgets/windowgeometry.h"
@@ -51,8 +54,6 @@ bool isTextField(const QObject *o)
     return false;
 }
 
-const QString kLaterPage = QStringLiteral("Comes with station editing");
-
 } // namespace
 
 TfmEditLineMapLines::TfmEditLineMapLines(Tdm1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
@@ -64,6 +65,9 @@ TfmEditLineMapLines::TfmEditLineMapLines(Tdm1 &dm, QWidget *parent) : QDialog(pa
     buildControls();
     m_sectionPage = new TSectionPage(dm.prompts());
     setPage(PageKind::Lines, m_sectionPage);
+    setPage(PageKind::LineText, new TLineTextPage(dm.prompts()));
+    setPage(PageKind::Stations, new TStationPage(dm.prompts()));
+    setPage(PageKind::TransferStations, new TMultiStationPage(dm.prompts()));
     showPanelFor(false);
     resize(1180, 860);
     rememberWindowGeometry(this, QStringLiteral("TfmEditLineMapLines"));
@@ -127,9 +131,12 @@ void TfmEditLineMapLines::buildControls()
     bbEditMultiStations = named(new QPushButton, "bbEditMultiStations");
     setCaptionAndKeys(bbEditLine, QStringLiteral("&Edit line"), QStringLiteral("Draw the sections of the line"),
                       QStringLiteral("Enter in the line list"));
-    setCaptionAndKeys(bbEditLineText, QStringLiteral("Edit line &text"), kLaterPage);
-    setCaptionAndKeys(bbEditStations, QStringLiteral("Edit &stations"), kLaterPage);
-    setCaptionAndKeys(bbEditMultiStations, QStringLiteral("T&ransfer stations"), kLaterPage);
+    setCaptionAndKeys(bbEditLineText, QStringLiteral("Edit line &text"),
+                      QStringLiteral("Where and in which colours the line's name is shown"));
+    setCaptionAndKeys(bbEditStations, QStringLiteral("Edit &stations"),
+                      QStringLiteral("Place the stations of the line and set where their names stand"));
+    setCaptionAndKeys(bbEditMultiStations, QStringLiteral("T&ransfer stations"),
+                      QStringLiteral("Set where the names of the map's transfer stations stand"));
     m_pageButtons = {bbEditLine, bbEditLineText, bbEditStations, bbEditMultiStations};
     for (size_t i = 0; i < m_pageButtons.size(); ++i) {
         QPushButton *b = m_pageButtons[i];
@@ -208,8 +215,6 @@ void TfmEditLineMapLines::setPage(PageKind kind, EditorPage *page)
     page->attach(m_doc.get());
     connect(page, &EditorPage::closed, this, &TfmEditLineMapLines::pageClosed);
     m_pageButtons[i]->setEnabled(true);
-    if (m_pageButtons[i]->toolTip() == kLaterPage || m_pageButtons[i]->toolTip().startsWith(kLaterPage))
-        m_pageButtons[i]->setToolTip(QString());
 }
 
 bool TfmEditLineMapLines::openForMap(int lineMapId)
@@ -384,6 +389,8 @@ void TfmEditLineMapLines::refreshView()
     if (m_current)
         m_current->refresh();
     PreviewCanvas *canvas = ScrollBox1->canvas();
+    if (m_doc)
+        m_painter.setTextRows(m_dm, m_doc->rows());
     m_painter.setOverlay(m_current ? m_current->overlay() : PreviewOverlay());
     const bool redraw = !m_painter.frameValid();
     const PreviewCursor cursor = m_current ? m_current->cursor() : PreviewCursor();
@@ -401,6 +408,8 @@ void TfmEditLineMapLines::refreshView()
 
     if (m_current) {
         lLineName->setText(m_current->lineCaption());
+        // The transfer station page has no line of its own.
+        shapeLineColor->setVisible(!m_current->lineCaption().isEmpty());
         QPalette pal = shapeLineColor->palette();
         pal.setColor(QPalette::Window, toQColor(m_current->lineColor()));
         shapeLineColor->setPalette(pal);

@@ -228,11 +228,8 @@ private slots:
         for (int i = 0; i < steps->count(); ++i)
             stepTexts.append(steps->item(i)->text());
         QCOMPARE(stepTexts, QStringList({"1", "2", "5", "10", "25", "100"}));
-        // The pages of the next step have their buttons, not working yet and saying so.
-        for (const char *name : {"bbEditLineText", "bbEditStations", "bbEditMultiStations"}) {
-            QVERIFY(!child<QPushButton>(w, name)->isEnabled());
-            QVERIFY(child<QPushButton>(w, name)->toolTip().startsWith(QStringLiteral("Comes with station editing")));
-        }
+        for (const char *name : {"bbEditLine", "bbEditLineText", "bbEditStations", "bbEditMultiStations"})
+            QVERIFY(child<QPushButton>(w, name)->isEnabled());
         QVERIFY(child<QGroupBox>(w, "gbShow")->isHidden());
         QVERIFY(child<QWidget>(w, "cbLineDefaultWidth")->isHidden());
     }
@@ -320,7 +317,7 @@ private slots:
         key(w, Qt::Key_3, Qt::KeypadModifier);
         QCOMPARE(status(w), QStringLiteral("Cursor position (x,y): [40, 20]"));
         click(w, "cbLineDefaultColor"); // the line's own colour: the colour fields take keys
-        auto *hex = w.findChild<QLineEdit *>(QStringLiteral("eHexColor"));
+        auto *hex = child<QWidget>(w, "cobLineColor")->findChild<QLineEdit *>(QStringLiteral("eHexColor"));
         QVERIFY(hex && hex->isEnabled());
         hex->setFocus();
         QCOMPARE(w.focusWidget(), hex);

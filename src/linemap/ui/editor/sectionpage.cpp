@@ -144,6 +144,16 @@ void setCaptionAndKeys(QAbstractButton *button, const QString &caption, const QS
     button->setToolTip(all.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, all.join(QStringLiteral(", "))));
 }
 
+void addDirectionButton(QGridLayout *compass, QPushButton *button, TDirection dir)
+{
+    const DirectionLook look = directionLook(dir);
+    setCaptionAndKeys(button, look.glyph, look.what, look.keys);
+    button->setAccessibleName(look.what);
+    button->setFixedSize(52, 34);
+    button->setAutoDefault(false);
+    compass->addWidget(button, look.row, look.column);
+}
+
 // --- the section list ------------------------------------------------------------------------
 
 void SectionList::mousePressEvent(QMouseEvent *event)
@@ -237,13 +247,8 @@ void TSectionPage::buildControls()
     compass->setSpacing(2);
     for (int i = 0; i < 8; ++i) {
         const TDirection dir = kDirections[i];
-        const DirectionLook look = directionLook(dir);
-        QPushButton *b = named(new QPushButton, look.name);
-        setCaptionAndKeys(b, look.glyph, look.what, look.keys);
-        b->setAccessibleName(look.what);
-        b->setFixedSize(52, 34);
-        b->setAutoDefault(false);
-        compass->addWidget(b, look.row, look.column);
+        QPushButton *b = named(new QPushButton, directionLook(dir).name);
+        addDirectionButton(compass, b, dir);
         connect(b, &QPushButton::clicked, this, [this, dir] {
             if (m_editor)
                 m_editor->step(dir);

@@ -9,6 +9,7 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -104,5 +105,9 @@ private:
 // what it does and its keys, e.g. "Undo the last change (Ctrl+Z, Alt+U)".
 void setCaptionAndKeys(QAbstractButton *button, const QString &caption, const QString &what,
                        const QString &keys = QString());
+
+// A compass button for `dir` as the section page has them (arrow and keypad digit, the digit
+// as mnemonic, its keys in the tooltip), put in its cell of a 3 × 3 grid.
+void addDirectionButton(QGridLayout *compass, QPushButton *button, TDirection dir);
 
 } // namespace corvetta

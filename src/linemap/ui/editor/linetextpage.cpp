@@ -1,0 +1,382 @@
+#include "linemap/ui/editor/linetextpage.h"
+
+#include "linemap/editor/linetexteditor.h"
+#include "linemap/editor/mapdocument.h"
+#include "linemap/ui/editor/pagewidgets.h"
+#include "linemap/ui/editor/sectionpage.h"
+#include "network/colorchoiceframe.h"
+#include "storage/prompts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+#include <tuple>
+
+namespace corvetta {
+
+TLineTextPage::TLineTextPage(Prompts *prompts, QWidget *parent) : EditorPage(parent), m_prompts(prompts)
+{
+    setObjectName(QStringLiteral("tsLineTextPrefs"));
+    buildControls();
+    refresh();
+}
+
+TLineTextPage::~TLineTextPage() = default;
+
+void TLineTextPage::buildControls()
+{
+    auto *row = new QHBoxLayout(this);
+
+    // Show at.
+    gbLineTextVisible = named(new QGroupBox(QStringLiteral("Show at")), "gbLineTextVisible");
+    auto *visible = new QVBoxLayout(gbLineTextVisible);
+    cbLineTextVisibleDefaultProperties =
+        named(new QCheckBox(QStringLiteral("&Defaults")), "cbLineTextVisibleDefaultProperties");
+    cbLineTextVisibleStart = named(new QCheckBox(QStringLiteral("&Start of line")), "cbLineTextVisibleStart");
+    cbLineTextVisibleEnd = named(new QCheckBox(QStringLiteral("&End of line")), "cbLineTextVisibleEnd");
+    cbLineTextVisibleOther = named(new QCheckBox(QStringLiteral("Different ends")), "cbLineTextVisibleOther");
+    cbLineTextVisibleDefaultProperties->setToolTip(
+        QStringLiteral("Show the line's name where the map's settings say (Alt+D); untick to choose here"));
+    cbLineTextVisibleStart->setToolTip(QStringLiteral("The line's name at its start (Alt+S)"));
+    cbLineTextVisibleEnd->setToolTip(QStringLiteral("The line's name at its end (Alt+E)"));
+    cbLineTextVisibleOther->hide();
+    cbLineTextVisibleOther->setEnabled(false);
+    for (QCheckBox *b :
+         {cbLineTextVisibleDefaultProperties, cbLineTextVisibleStart, cbLineTextVisibleEnd, cbLineTextVisibleOther})
+        visible->addWidget(b);
+    visible->addStretch();
+    row->addWidget(gbLineTextVisible);
+
+    // Color for line text: the text colour and the background colour side by side.
+    gbLineTextColor = named(new QGroupBox(QStringLiteral("Color for line text")), "gbLineTextColor");
+    auto *colors = new QVBoxLayout(gbLineTextColor);
+    colors->setSpacing(2);
+    cbLineTextColorDefaultProperties =
+        named(new QCheckBox(QStringLiteral("Use de&faults")), "cbLineTextColorDefaultProperties");
+    cbLineTextColorDefaultProperties->setToolTip(
+        QStringLiteral("Colour the line's name as the map's settings say (Alt+F); untick to choose here"));
+    cbLineTextDefaultLineColor =
+        named(new QCheckBox(QStringLiteral("Set te&xt color from line default")), "cbLineTextDefaultLineColor");
+    cbLineTextDefaultLineBackgroundColor =
+        named(new QCheckBox(QStringLiteral("Set &background color from line default")),
+              "cbLineTextDefaultLineBackgroundColor");
+    cobLineTextColor = named(new TFrameColorChoice2(m_prompts), "cobLineTextColor");
+    cobLineTextBackgroundColor = named(new TFrameColorChoice2(m_prompts), "cobLineTextBackgroundColor");
+    m_textColorLabel = new QLabel(QStringLiteral("Text color:"));
+    m_backgroundColorLabel = new QLabel(QStringLiteral("Background color:"));
+    m_textColorLabel->setBuddy(cobLineTextColor);
+    m_backgroundColorLabel->setBuddy(cobLineTextBackgroundColor);
+    colors->addWidget(cbLineTextColorDefaultProperties);
+    auto *pair = new QHBoxLayout;
+    pair->setSpacing(12);
+    for (auto [fromLine, label, box] :
+         {std::tuple{cbLineTextDefaultLineColor, m_textColorLabel, cobLineTextColor},
+          {cbLineTextDefaultLineBackgroundColor, m_backgroundColorLabel, cobLineTextBackgroundColor}}) {
+        auto *column = new QVBoxLayout;
+        column->setSpacing(2);
+        column->addWidget(fromLine);
+        column->addWidget(label);
+        column->addWidget(box);
+        column->addStretch();
+        pair->addLayout(column);
+    }
+    colors->addLayout(pair, 1);
+    row->addWidget(gbLineTextColor);
+
+    // Change of position.
+    gbLineTextOffset = named(new QGroupBox(QStringLiteral("Change of position")), "gbLineTextOffset");
+    auto *offset = new QFormLayout(gbLineTextOffset);
+    offset->setVerticalSpacing(3);
+    cbLineTextPosition = named(new QComboBox, "cbLineTextPosition");
+    cbLineTextPosition->addItems(LineTextEditor::offsetPositionEntries());
+    auto *lPosition = new QLabel(QStringLiteral("Text &position:"));
+    lPosition->setBuddy(cbLineTextPosition);
+    offset->addRow(lPosition, cbLineTextPosition);
+    cbLineTextNoChange = named(new QCheckBox(QStringLiteral("&No offset")), "cbLineTextNoChange");
+    cbLineTextNoChange->setToolTip(QStringLiteral("The name at this end stays where the map puts it (Alt+N)"));
+    offset->addRow(cbLineTextNoChange);
+    eLineTextDistanceH = named(new QLineEdit, "eLineTextDistanceH");
+    eLineTextDistanceV = named(new QLineEdit, "eLineTextDistanceV");
+    auto *lH = new QLabel(QStringLiteral("Hori&zontal placement"));
+    auto *lV = new QLabel(QStringLiteral("Ver&tical placement:"));
+    for (auto [label, field] : {std::pair{lH, eLineTextDistanceH}, {lV, eLineTextDistanceV}}) {
+        label->setBuddy(field);
+        field->setMaximumWidth(80);
+        field->setToolTip(QStringLiteral("Pixels; a whole number, taken when the field is left"));
+        offset->addRow(label, field);
+    }
+    row->addWidget(gbLineTextOffset);
+
+    auto *editColumn = new QVBoxLayout;
+    btUndoLineText = named(new QPushButton, "btUndoLineText");
+    btRedoLineText = named(new QPushButton, "btRedoLineText");
+    makeUndoButtons(btUndoLineText, btRedoLineText);
+    editColumn->addWidget(btUndoLineText);
+    editColumn->addWidget(btRedoLineText);
+    editColumn->addStretch();
+    row->addLayout(editColumn);
+
+    auto *saveColumn = new QVBoxLayout;
+    btSaveLineText = named(new QPushButton, "btSaveLineText");
+    btCancelLineText = named(new QPushButton, "btCancelLineText");
+    makeSaveButtons(btSaveLineText, btCancelLineText, QStringLiteral("Save the line's text settings"),
+                    QStringLiteral("Close the line's text settings and forget their changes"));
+    saveColumn->addWidget(btSaveLineText);
+    saveColumn->addWidget(btCancelLineText);
+    saveColumn->addStretch();
+    row->addLayout(saveColumn);
+
+    // Every control forwards to the editor; refresh() shows the result.
+    const auto box = [this](QCheckBox *b, auto &&forward) {
+        connect(b, &QCheckBox::clicked, this, [this, forward](bool on) {
+            if (m_editor && !m_showing)
+                forward(on);
+            refresh(); // a box without a row to change shows what holds
+        });
+    };
+    box(cbLineTextVisibleDefaultProperties, [this](bool on) { m_editor->setVisibilityDefaults(on); });
+    box(cbLineTextVisibleStart, [this](bool on) { m_editor->setVisible(LineTextAtStart, on); });
+    box(cbLineTextVisibleEnd, [this](bool on) { m_editor->setVisible(LineTextAtEnd, on); });
+    box(cbLineTextColorDefaultProperties, [this](bool on) { m_editor->setColorDefaults(on); });
+    box(cbLineTextDefaultLineColor, [this](bool on) { m_editor->setColorFromLine(LineTextColorPart::Text, on); });
+    box(cbLineTextDefaultLineBackgroundColor,
+        [this](bool on) { m_editor->setColorFromLine(LineTextColorPart::Background, on); });
+    box(cbLineTextNoChange, [this](bool on) { m_editor->setNoOffset(on); });
+    connect(cobLineTextColor, &TFrameColorChoice2::changed, this, [this] { colorChosen(cobLineTextColor); });
+    connect(cobLineTextBackgroundColor, &TFrameColorChoice2::changed, this,
+            [this] { colorChosen(cobLineTextBackgroundColor); });
+    connect(cbLineTextPosition, &QComboBox::activated, this, [this](int i) {
+        if (m_editor && !m_showing) {
+            commitTyped(); // what was typed belongs to the end shown so far
+            m_editor->selectOffsetPosition(i);
+        }
+    });
+    connect(eLineTextDistanceH, &QLineEdit::editingFinished, this,
+            [this] { commitOffset(eLineTextDistanceH, OffsetAxis::Horizontal); });
+    connect(eLineTextDistanceV, &QLineEdit::editingFinished, this,
+            [this] { commitOffset(eLineTextDistanceV, OffsetAxis::Vertical); });
+    connect(btUndoLineText, &QPushButton::clicked, this, [this] {
+        if (m_doc)
+            m_doc->undoStack()->undo();
+    });
+    connect(btRedoLineText, &QPushButton::clicked, this, [this] {
+        if (m_doc)
+            m_doc->undoStack()->redo();
+    });
+    connect(btSaveLineText, &QPushButton::clicked, this, &TLineTextPage::saveClick);
+    connect(btCancelLineText, &QPushButton::clicked, this, &TLineTextPage::cancelClick);
+}
+
+void TLineTextPage::attach(MapDocument *document)
+{
+    if (m_doc)
+        disconnect(m_doc->undoStack(), nullptr, this, nullptr);
+    m_doc = document;
+    m_editor.reset(document ? new LineTextEditor(*document) : nullptr);
+    if (m_editor)
+        connect(m_editor.get(), &LineTextEditor::changed, this, &TLineTextPage::refresh);
+    if (m_doc)
+        connect(m_doc->undoStack(), &QUndoStack::indexChanged, this, &TLineTextPage::refresh);
+    refresh();
+}
+
+bool TLineTextPage::open(int lineId)
+{
+    if (!m_editor)
+        return false;
+    const PageOpenResult r = m_editor->open(lineId);
+    if (!r.opened) {
+        if (!r.message.isEmpty() && m_prompts)
+            m_prompts->information(r.message);
+        return false;
+    }
+    refresh();
+    return true;
+}
+
+bool TLineTextPage::isOpen() const
+{
+    return m_editor && m_editor->isOpen();
+}
+
+namespace {
+
+void showColor(TFrameColorChoice2 *box, TColor color)
+{
+    if (!box->hasColor() || box->colorValue() != int(color))
+        box->SetRGBColor(colorRed(color), colorGreen(color), colorBlue(color));
+}
+
+} // namespace
+
+void TLineTextPage::refresh()
+{
+    m_showing = true;
+    const LineTextEditor *e = m_editor.get();
+    const bool open = e && e->isOpen();
+    for (QGroupBox *g : {gbLineTextVisible, gbLineTextColor, gbLineTextOffset})
+        g->setEnabled(open);
+
+    const LineTextVisibilityView vis = open ? e->visibility() : LineTextVisibilityView();
+    cbLineTextVisibleDefaultProperties->setChecked(vis.defaults);
+    cbLineTextVisibleStart->setChecked(vis.start);
+    cbLineTextVisibleEnd->setChecked(vis.end);
+    cbLineTextVisibleOther->setChecked(vis.other);
+    cbLineTextVisibleStart->setEnabled(vis.enabled);
+    cbLineTextVisibleEnd->setEnabled(vis.enabled);
+
+    const LineTextColorView col = open ? e->colors() : LineTextColorView();
+    cbLineTextColorDefaultProperties->setChecked(col.defaults);
+    cbLineTextDefaultLineColor->setChecked(col.textFromLine);
+    cbLineTextDefaultLineBackgroundColor->setChecked(col.backgroundFromLine);
+    cbLineTextDefaultLineColor->setEnabled(col.enabled);
+    cbLineTextDefaultLineBackgroundColor->setEnabled(col.enabled);
+    showColor(cobLineTextColor, col.textColor);
+    showColor(cobLineTextBackgroundColor, col.backgroundColor);
+    // A colour box is shown only while its "from line default" box is not ticked; it takes
+    // a colour only while the line has colours of its own.
+    m_textColorLabel->setVisible(col.textColorVisible());
+    cobLineTextColor->setVisible(col.textColorVisible());
+    m_backgroundColorLabel->setVisible(col.backgroundColorVisible());
+    cobLineTextBackgroundColor->setVisible(col.backgroundColorVisible());
+    cobLineTextColor->setEnabled(!col.defaults);
+    cobLineTextBackgroundColor->setEnabled(!col.defaults);
+
+    cbLineTextPosition->setCurrentIndex(open ? e->offsetPositionIndex() : 0);
+    const LineTextOffsetView off = open ? e->offset() : LineTextOffsetView();
+    cbLineTextNoChange->setChecked(off.noOffset);
+    showOffset(eLineTextDistanceH, off.x);
+    showOffset(eLineTextDistanceV, off.y);
+    eLineTextDistanceH->setEnabled(off.enabled);
+    eLineTextDistanceV->setEnabled(off.enabled);
+
+    showUndoButtons(btUndoLineText, btRedoLineText, m_doc ? m_doc->undoStack() : nullptr, open);
+    btSaveLineText->setEnabled(open);
+    btCancelLineText->setEnabled(open);
+    m_showing = false;
+}
+
+// --- what the canvas shows -------------------------------------------------------------------
+
+PreviewOverlay TLineTextPage::overlay() const
+{
+    PreviewOverlay o;
+    if (!isOpen())
+        return o;
+    const LineEditState &s = m_doc->lineState();
+    o.openLineId = s.AktLineID;
+    o.sections = s.AktLineSections;
+    o.sectionColors = QList<TColor>(s.AktLineSections.size(), s.AktLineColor);
+    o.lineColor = s.AktLineColor;
+    o.lineWidth = s.AktDrawWidth;
+    return o;
+}
+
+PreviewCursor TLineTextPage::cursor() const
+{
+    return PreviewCursor();
+}
+
+QString TLineTextPage::statusText() const
+{
+    return QString();
+}
+
+QString TLineTextPage::lineCaption() const
+{
+    return isOpen() ? m_editor->lineCaption() : QString();
+}
+
+TColor TLineTextPage::lineColor() const
+{
+    return isOpen() ? m_doc->lineState().AktLineColor : 0;
+}
+
+// --- keys ------------------------------------------------------------------------------------
+
+bool TLineTextPage::clickIfEnabled(QAbstractButton *button)
+{
+    if (!button || !button->isEnabled() || !button->isVisibleTo(this))
+        return false;
+    button->click();
+    return true;
+}
+
+bool TLineTextPage::saveKey()
+{
+    return clickIfEnabled(btSaveLineText);
+}
+
+bool TLineTextPage::undoKey()
+{
+    return clickIfEnabled(btUndoLineText);
+}
+
+bool TLineTextPage::redoKey()
+{
+    return clickIfEnabled(btRedoLineText);
+}
+
+// --- colours, offsets, save, cancel ----------------------------------------------------------
+
+void TLineTextPage::colorChosen(TFrameColorChoice2 *box)
+{
+    if (!m_editor || m_showing || !box->hasColor())
+        return;
+    m_editor->setColor(box == cobLineTextColor ? LineTextColorPart::Text : LineTextColorPart::Background,
+                       TColor(box->colorValue()));
+}
+
+void TLineTextPage::commitOffset(QLineEdit *field, OffsetAxis axis)
+{
+    if (!m_editor || m_showing || !m_editor->isOpen())
+        return;
+    commitOffsetField(
+        field, [&](const QString &typed) { return m_editor->commitOffset(axis, typed); }, m_prompts);
+}
+
+bool TLineTextPage::commitTyped()
+{
+    for (TFrameColorChoice2 *box : {cobLineTextColor, cobLineTextBackgroundColor}) {
+        if (!box->isVisibleTo(this) || !box->isEnabled())
+            continue;
+        if (!box->commitEdit())
+            return false;
+        colorChosen(box);
+    }
+    if (eLineTextDistanceH->isModified())
+        commitOffset(eLineTextDistanceH, OffsetAxis::Horizontal);
+    if (eLineTextDistanceV->isModified())
+        commitOffset(eLineTextDistanceV, OffsetAxis::Vertical);
+    return true;
+}
+
+void TLineTextPage::saveClick()
+{
+    if (!isOpen() || !commitTyped())
+        return;
+    const PageSaveResult r = m_editor->save();
+    if (m_prompts)
+        for (const QString &m : r.messages)
+            m_prompts->information(m);
+    if (r.closed)
+        emit closed(r.writeMapImage);
+}
+
+void TLineTextPage::cancelClick()
+{
+    if (!isOpen())
+        return;
+    m_editor->cancel();
+    emit closed(false);
+}
+
+} // namespace corvetta

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "linemap/editor/textrows.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QUndoStack;
+class QWidget;
+
+namespace corvetta {
+
+class Prompts;
+
+// Small pieces the editor pages share for showing an editor's state.
+
+template <typename W> W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// Fills a list with the entries unless it already holds exactly these.
+void showEntries(QListWidget *list, const QStringList &entries);
+void showEntries(QComboBox *box, const QStringList &entries);
+// Selects row `row` of a list (none for −1) without the user's selection signals firing
+// twice.
+void showCurrentRow(QListWidget *list, int row);
+
+// Shows a value in an offset field, unless the user is typing into it.
+void showOffset(QLineEdit *field, const QString &text);
+// Takes what was typed into an offset field, as leaving it does: `commit` stores it; the
+// field then shows what is stored, and an entry that is not a whole number is refused with
+// its message.
+void commitOffsetField(QLineEdit *field, const std::function<OffsetCommit(const QString &)> &commit, Prompts *prompts);
+
+// The Undo and Redo buttons of a page: captions with mnemonics, what they would undo or redo
+// and their keys in the tooltip, enabled while the stack can.
+void makeUndoButtons(QPushButton *undo, QPushButton *redo);
+void showUndoButtons(QPushButton *undo, QPushButton *redo, QUndoStack *stack, bool open);
+
+// The "Save changes" and "Close without save" buttons of a page.
+void makeSaveButtons(QPushButton *save, QPushButton *cancel, const QString &saveWhat, const QString &cancelWhat);
+
+} // namespace corvetta

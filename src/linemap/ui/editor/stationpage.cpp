@@ -1,0 +1,537 @@
+#include "linemap/ui/editor/stationpage.h"
+
+#include "linemap/editor/canvasrules.h"
+#include "linemap/editor/mapdocument.h"
+#include "linemap/editor/stationeditor.h"
+#include "linemap/ui/editor/pagewidgets.h"
+#include "linemap/ui/editor/sectionpage.h"
+#include "storage/prompts.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace corvetta {
+
+namespace {
+
+constexpr std::array<TDirection, 8> kDirections{0, 45, 90, 135, 180, 225, 270, 315};
+
+// The longest a click on the map waits for a second click.
+constexpr int kLongestClickWait = 180;
+
+QVBoxLayout *labelledColumn(const QString &caption, QWidget *list, const QString &accessibleName)
+{
+    auto *column = new QVBoxLayout;
+    auto *label = new QLabel(caption);
+    label->setBuddy(list);
+    list->setAccessibleName(accessibleName);
+    column->addWidget(label);
+    column->addWidget(list, 1);
+    return column;
+}
+
+} // namespace
+
+TStationPage::TStationPage(Prompts *prompts, QWidget *parent) : EditorPage(parent), m_prompts(prompts)
+{
+    setObjectName(QStringLiteral("tsStationPrefs"));
+    m_clickTimer.setSingleShot(true);
+    m_clickTimer.setInterval(std::clamp(QApplication::doubleClickInterval(), 1, kLongestClickWait));
+    connect(&m_clickTimer, &QTimer::timeout, this, &TStationPage::mapClickTimedOut);
+    buildControls();
+    refresh();
+}
+
+TStationPage::~TStationPage() = default;
+
+void TStationPage::buildControls()
+{
+    auto *row = new QHBoxLayout(this);
+
+    // The stations, the sections and the step size.
+    lbStations = named(new QListWidget, "lbStations");
+    lbStations->setMinimumWidth(150);
+    lbStations->setToolTip(QStringLiteral("The stations of the line; the right mouse button on the map selects the "
+                                          "next one"));
+    row->addLayout(labelledColumn(QStringLiteral("&Stations:"), lbStations, QStringLiteral("Stations")), 1);
+    lbLineSections2 = named(new SectionList, "lbLineSections2");
+    lbLineSections2->setFixedWidth(64);
+    lbLineSections2->setToolTip(QStringLiteral("The sections of the line; the current one again moves the station "
+                                               "to its start, end or middle"));
+    row->addLayout(labelledColumn(QStringLiteral("Sectio&ns:"), lbLineSections2, QStringLiteral("Sections")));
+    lbStepSize2 = named(new QListWidget, "lbStepSize2");
+    lbStepSize2->addItems(StationEditor::stepSizeEntries());
+    lbStepSize2->setFixedWidth(56);
+    lbStepSize2->setToolTip(QStringLiteral("Raster cells per step"));
+    row->addLayout(labelledColumn(QStringLiteral("Ste&p:"), lbStepSize2, QStringLiteral("Step size")));
+
+    // On, Off, Hide all.
+    auto *onColumn = new QVBoxLayout;
+    rbStationOn = named(new QRadioButton, "rbStationOn");
+    rbStationOff = named(new QRadioButton, "rbStationOff");
+    setCaptionAndKeys(rbStationOn, QStringLiteral("&On"), QStringLiteral("Show the station on the map at the cursor"));
+    setCaptionAndKeys(rbStationOff, QStringLiteral("O&ff"), QStringLiteral("Take the station off the map"));
+    m_onOff = new QButtonGroup(this);
+    m_onOff->addButton(rbStationOn);
+    m_onOff->addButton(rbStationOff);
+    bbStationsDeleteAll = named(new QPushButton, "bbStationsDeleteAll");
+    setCaptionAndKeys(bbStationsDeleteAll, QStringLiteral("&Hide all"),
+                      QStringLiteral("Take every station of the line off the map"));
+    onColumn->addWidget(rbStationOn);
+    onColumn->addWidget(rbStationOff);
+    onColumn->addWidget(bbStationsDeleteAll);
+    onColumn->addStretch();
+    row->addLayout(onColumn);
+
+    // The compass, with "Auto" in its middle.
+    auto *compass = new QGridLayout;
+    compass->setSpacing(2);
+    for (int i = 0; i < 8; ++i) {
+        const TDirection dir = kDirections[i];
+        QPushButton *b = new QPushButton;
+        b->setObjectName(QStringLiteral("bbStationDir%1").arg(dir));
+        addDirectionButton(compass, b, dir);
+        connect(b, &QPushButton::clicked, this, [this, dir] {
+            if (m_editor)
+                m_editor->step(dir);
+        });
+        m_dirButtons[i] = b;
+    }
+    bbStationAuto = named(new QPushButton, "bbStationAuto");
+    setCaptionAndKeys(bbStationAuto, QStringLiteral("&Auto"), QStringLiteral("Place the current station automatically"),
+                      QStringLiteral("double click on the map"));
+    bbStationAuto->setFixedSize(52, 34);
+    compass->addWidget(bbStationAuto, 1, 1);
+    auto *compassColumn = new QVBoxLayout;
+    compassColumn->addLayout(compass);
+    compassColumn->addStretch();
+    row->addLayout(compassColumn);
+
+    // Distribute stations, Undo, Redo.
+    auto *editColumn = new QVBoxLayout;
+    bbStationsArrange = named(new QPushButton, "bbStationsArrange");
+    setCaptionAndKeys(bbStationsArrange, QStringLiteral("&Distribute stations"),
+                      QStringLiteral("Place every station that is not on the map along the line"));
+    bbUndoStation = named(new QPushButton, "bbUndoStation");
+    bbRedoStation = named(new QPushButton, "bbRedoStation");
+    makeUndoButtons(bbUndoStation, bbRedoStation);
+    editColumn->addWidget(bbStationsArrange);
+    editColumn->addSpacing(8);
+    editColumn->addWidget(bbUndoStation);
+    editColumn->addWidget(bbRedoStation);
+    editColumn->addStretch();
+    row->addLayout(editColumn);
+
+    // The text settings: one set of controls, the tab chooses the row they edit.
+    m_textSettings = named(new QWidget, "gbStationTextSettings");
+    auto *text = new QVBoxLayout(m_textSettings);
+    text->setContentsMargins(0, 0, 0, 0);
+    text->setSpacing(2);
+    tcIndividualProperties = named(new QTabBar, "tcIndividualProperties");
+    tcIndividualProperties->addTab(QStringLiteral("Current station"));
+    tcIndividualProperties->addTab(QStringLiteral("Current section"));
+    tcIndividualProperties->addTab(QStringLiteral("Sections of same alignment"));
+    tcIndividualProperties->setExpanding(false);
+    tcIndividualProperties->setDrawBase(true);
+    tcIndividualProperties->setAccessibleName(QStringLiteral("Station text settings for"));
+    tcIndividualProperties->setToolTip(QStringLiteral("Where the settings below apply: the current station, its "
+                                                      "section, or every section of the line in its direction"));
+    text->addWidget(tcIndividualProperties);
+    auto *form = new QFormLayout;
+    form->setContentsMargins(6, 4, 6, 0);
+    form->setVerticalSpacing(3);
+    cbStationDefaultProperties = named(new QCheckBox(QStringLiteral("Use d&efaults")), "cbStationDefaultProperties");
+    cbStationDefaultProperties->setToolTip(
+        QStringLiteral("Place the name as the map's settings say (Alt+E); untick to set it here"));
+    form->addRow(cbStationDefaultProperties);
+    cbStationTextPosition = named(new QComboBox, "cbStationTextPosition");
+    cbStationTextPosition->setMinimumWidth(230);
+    m_positionLabel = new QLabel(QStringLiteral("Pos&ition"));
+    m_positionLabel->setBuddy(cbStationTextPosition);
+    form->addRow(m_positionLabel, cbStationTextPosition);
+    eStationTextDistanceH = named(new QLineEdit, "eStationTextDistanceH");
+    eStationTextDistanceV = named(new QLineEdit, "eStationTextDistanceV");
+    m_offsetHLabel = new QLabel(QStringLiteral("Hori&zontal text offset:"));
+    m_offsetVLabel = new QLabel(QStringLiteral("Ver&tical text offset:"));
+    for (auto [label, field] :
+         {std::pair{m_offsetHLabel, eStationTextDistanceH}, {m_offsetVLabel, eStationTextDistanceV}}) {
+        label->setBuddy(field);
+        field->setMaximumWidth(80);
+        field->setToolTip(QStringLiteral("Pixels; a whole number, taken when the field is left"));
+        form->addRow(label, field);
+    }
+    text->addLayout(form);
+    text->addStretch();
+    m_textSettings->setMinimumWidth(tcIndividualProperties->sizeHint().width());
+    row->addWidget(m_textSettings);
+
+    // Save, Close without save.
+    auto *saveColumn = new QVBoxLayout;
+    bbSaveStation = named(new QPushButton, "bbSaveStation");
+    bbCancelStations = named(new QPushButton, "bbCancelStations");
+    makeSaveButtons(bbSaveStation, bbCancelStations, QStringLiteral("Save the stations and their text settings"),
+                    QStringLiteral("Close the stations and forget their changes"));
+    saveColumn->addWidget(bbSaveStation);
+    saveColumn->addWidget(bbCancelStations);
+    saveColumn->addStretch();
+    row->addLayout(saveColumn);
+
+    for (QPushButton *b : {bbStationsDeleteAll, bbStationAuto, bbStationsArrange})
+        b->setAutoDefault(false);
+
+    // Every control forwards to the editor; refresh() shows the result.
+    connect(lbStations, &QListWidget::currentRowChanged, this, [this](int r) {
+        if (m_editor && !m_showing && r >= 0 && r != m_editor->currentStation())
+            m_editor->selectStation(r);
+    });
+    connect(lbLineSections2, &SectionList::entryClicked, this, [this](int r) {
+        if (m_editor && !m_showing)
+            m_editor->selectSection(r);
+    });
+    connect(lbLineSections2, &QListWidget::currentRowChanged, this, [this](int r) {
+        // Moving through the list with the keys.
+        if (m_editor && !m_showing && r >= 0 && r != m_editor->currentSection())
+            m_editor->selectSection(r);
+    });
+    connect(lbStepSize2, &QListWidget::currentRowChanged, this, [this](int r) {
+        if (m_editor && !m_showing && r >= 0)
+            m_editor->setStepSize(r);
+    });
+    connect(rbStationOn, &QRadioButton::clicked, this, [this] {
+        if (m_editor)
+            m_editor->setStationOn(true);
+        refresh(); // a refused choice shows what holds
+    });
+    connect(rbStationOff, &QRadioButton::clicked, this, [this] {
+        if (m_editor)
+            m_editor->setStationOn(false);
+        refresh();
+    });
+    connect(bbStationsDeleteAll, &QPushButton::clicked, this, [this] {
+        if (m_editor)
+            m_editor->hideAll();
+    });
+    connect(bbStationAuto, &QPushButton::clicked, this, [this] {
+        if (m_editor)
+            m_editor->autoPlace();
+    });
+    connect(bbStationsArrange, &QPushButton::clicked, this, [this] {
+        if (m_editor)
+            m_editor->distribute();
+    });
+    connect(bbUndoStation, &QPushButton::clicked, this, [this] {
+        if (m_doc)
+            m_doc->undoStack()->undo();
+    });
+    connect(bbRedoStation, &QPushButton::clicked, this, [this] {
+        if (m_doc)
+            m_doc->undoStack()->redo();
+    });
+    connect(tcIndividualProperties, &QTabBar::currentChanged, this, &TStationPage::tabChanged);
+    connect(cbStationDefaultProperties, &QCheckBox::clicked, this, [this](bool on) {
+        if (m_editor && !m_showing)
+            m_editor->setUseDefaults(on);
+        refresh();
+    });
+    connect(cbStationTextPosition, &QComboBox::activated, this, [this](int i) {
+        if (m_editor && !m_showing)
+            m_editor->choosePosition(i);
+    });
+    connect(eStationTextDistanceH, &QLineEdit::editingFinished, this,
+            [this] { commitOffset(eStationTextDistanceH, OffsetAxis::Horizontal); });
+    connect(eStationTextDistanceV, &QLineEdit::editingFinished, this,
+            [this] { commitOffset(eStationTextDistanceV, OffsetAxis::Vertical); });
+    connect(bbSaveStation, &QPushButton::clicked, this, &TStationPage::saveClick);
+    connect(bbCancelStations, &QPushButton::clicked, this, &TStationPage::cancelClick);
+}
+
+void TStationPage::attach(MapDocument *document)
+{
+    m_clickTimer.stop();
+    if (m_doc)
+        disconnect(m_doc->undoStack(), nullptr, this, nullptr);
+    m_doc = document;
+    m_editor.reset(document ? new StationEditor(*document) : nullptr);
+    if (m_editor) {
+        connect(m_editor.get(), &StationEditor::changed, this, &TStationPage::refresh);
+        // While the direction question is asked, the canvas shows the names of the first and
+        // last station at the line's ends.
+        m_editor->setSwapHint([this](const SwapQuestion *q) {
+            m_swapHint = q ? std::optional<SwapQuestion>(*q) : std::nullopt;
+            if (m_doc)
+                m_doc->notifyChanged();
+        });
+    }
+    // Undo and redo change what the page shows as any step does.
+    if (m_doc)
+        connect(m_doc->undoStack(), &QUndoStack::indexChanged, this, &TStationPage::refresh);
+    refresh();
+}
+
+bool TStationPage::open(int lineId)
+{
+    if (!m_editor)
+        return false;
+    const PageOpenResult r = m_editor->open(lineId);
+    if (!r.opened) {
+        if (!r.message.isEmpty() && m_prompts)
+            m_prompts->information(r.message);
+        return false;
+    }
+    m_swapHint.reset();
+    refresh();
+    return true;
+}
+
+bool TStationPage::isOpen() const
+{
+    return m_editor && m_editor->isOpen();
+}
+
+void TStationPage::refresh()
+{
+    m_showing = true;
+    const StationEditor *e = m_editor.get();
+    const bool open = e && e->isOpen();
+
+    showEntries(lbStations, open ? e->stationEntries() : QStringList());
+    showCurrentRow(lbStations, open ? e->currentStation() : -1);
+    lbStations->setEnabled(open);
+    showEntries(lbLineSections2, open ? e->sectionEntries() : QStringList());
+    showCurrentRow(lbLineSections2, open ? e->currentSection() : -1);
+    lbLineSections2->setEnabled(open);
+    showCurrentRow(lbStepSize2, e ? e->stepSizeIndex() : 0);
+    lbStepSize2->setEnabled(open && e->stepSizeEnabled());
+
+    const bool hasStation = open && e->currentStation() >= 0;
+    const bool on = hasStation && e->stationOn();
+    // Neither is selected without a station.
+    m_onOff->setExclusive(false);
+    rbStationOn->setChecked(on);
+    rbStationOff->setChecked(hasStation && !on);
+    m_onOff->setExclusive(true);
+    rbStationOn->setEnabled(hasStation && e->currentSection() >= 0);
+    rbStationOff->setEnabled(hasStation);
+    bbStationsDeleteAll->setEnabled(open && !e->stationEntries().isEmpty());
+    for (int i = 0; i < 8; ++i)
+        m_dirButtons[i]->setEnabled(open && e->directionEnabled(kDirections[i]));
+    const bool placeable = open && !e->sectionEntries().isEmpty();
+    bbStationAuto->setEnabled(placeable && hasStation);
+    bbStationsArrange->setEnabled(placeable && !e->stationEntries().isEmpty());
+    showUndoButtons(bbUndoStation, bbRedoStation, m_doc ? m_doc->undoStack() : nullptr, open);
+
+    // The text settings of the current tab, shown while the station is on the map.
+    const bool textShown = open && e->textSettingsVisible();
+    m_textSettings->setVisible(textShown);
+    if (textShown) {
+        tcIndividualProperties->setCurrentIndex(int(e->textTab()));
+        const StationTextView v = e->textView();
+        cbStationDefaultProperties->setChecked(v.useDefaults);
+        showEntries(cbStationTextPosition, v.entries);
+        cbStationTextPosition->setCurrentIndex(v.useDefaults ? -1 : v.selected);
+        showOffset(eStationTextDistanceH, v.offsetX);
+        showOffset(eStationTextDistanceV, v.offsetY);
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{m_positionLabel, cbStationTextPosition, m_offsetHLabel,
+                                              eStationTextDistanceH, m_offsetVLabel, eStationTextDistanceV})
+            w->setVisible(!v.useDefaults);
+    }
+
+    bbSaveStation->setEnabled(open);
+    bbCancelStations->setEnabled(open);
+    m_showing = false;
+}
+
+// --- what the canvas shows -------------------------------------------------------------------
+
+PreviewOverlay TStationPage::overlay() const
+{
+    PreviewOverlay o;
+    if (!isOpen())
+        return o;
+    const LineEditState &s = m_editor->lineState();
+    o.openLineId = s.AktLineID;
+    o.sections = s.AktLineSections;
+    o.sectionColors = QList<TColor>(s.AktLineSections.size(), s.AktLineColor);
+    o.lineColor = s.AktLineColor;
+    o.lineWidth = s.AktDrawWidth;
+    o.stations = m_editor->shownStationRows();
+    o.swapHint = m_swapHint;
+    return o;
+}
+
+PreviewCursor TStationPage::cursor() const
+{
+    PreviewCursor c;
+    // The cursor is taken away while the direction is asked.
+    if (!isOpen() || m_swapHint || m_editor->currentSection() < 0)
+        return c;
+    c.visible = true;
+    c.pos = m_editor->cursor();
+    c.color = m_editor->cursorRed() ? kCursorRed : kCursorBlack;
+    const CursorLegs legs = CursorLegLengths(m_doc->prefs().LineDrawWidth);
+    c.diagonal = CursorShapeFor(m_editor->lineState().AktDegree, legs) == CursorShape::Diagonal;
+    c.legs = c.diagonal ? legs.d : legs.h;
+    return c;
+}
+
+QString TStationPage::statusText() const
+{
+    return isOpen() ? m_editor->statusText() : QString();
+}
+
+QString TStationPage::lineCaption() const
+{
+    return isOpen() ? m_editor->lineCaption() : QString();
+}
+
+TColor TStationPage::lineColor() const
+{
+    return isOpen() ? m_editor->lineState().AktLineColor : 0;
+}
+
+// --- keys and clicks -------------------------------------------------------------------------
+
+QPushButton *TStationPage::directionButton(TDirection dir) const
+{
+    for (int i = 0; i < 8; ++i)
+        if (kDirections[i] == dir)
+            return m_dirButtons[i];
+    return nullptr;
+}
+
+bool TStationPage::clickIfEnabled(QAbstractButton *button)
+{
+    if (!button || !button->isEnabled() || !button->isVisibleTo(this))
+        return false;
+    button->click();
+    return true;
+}
+
+bool TStationPage::directionKey(TDirection dir)
+{
+    return clickIfEnabled(directionButton(dir));
+}
+
+bool TStationPage::saveKey()
+{
+    return clickIfEnabled(bbSaveStation);
+}
+
+bool TStationPage::undoKey()
+{
+    return clickIfEnabled(bbUndoStation);
+}
+
+bool TStationPage::redoKey()
+{
+    return clickIfEnabled(bbRedoStation);
+}
+
+void TStationPage::canvasClicked(QPoint mapPoint)
+{
+    if (!isOpen())
+        return;
+    // A second click within the wait is a double click: "Auto".
+    if (m_clickTimer.isActive()) {
+        m_clickTimer.stop();
+        m_editor->autoPlace();
+        return;
+    }
+    m_pendingClick = mapPoint;
+    m_clickTimer.start();
+}
+
+void TStationPage::canvasDoubleClicked(QPoint mapPoint)
+{
+    Q_UNUSED(mapPoint);
+    // Reported after its button went down; that click has already run "Auto" unless the
+    // system reported it as a double click only.
+    if (isOpen() && m_clickTimer.isActive()) {
+        m_clickTimer.stop();
+        m_editor->autoPlace();
+    }
+}
+
+void TStationPage::canvasReleased(QPoint mapPoint, Qt::MouseButton button)
+{
+    Q_UNUSED(mapPoint);
+    // The right mouse button selects the next station.
+    if (button == Qt::RightButton && isOpen())
+        m_editor->selectNextStation();
+}
+
+void TStationPage::mapClickTimedOut()
+{
+    if (isOpen())
+        m_editor->clickMap(m_pendingClick.x(), m_pendingClick.y());
+}
+
+// --- text settings -----------------------------------------------------------------------------
+
+void TStationPage::tabChanged(int index)
+{
+    if (!m_editor || m_showing || index < 0)
+        return;
+    // What was typed into an offset field belongs to the tab being left.
+    commitTypedOffsets();
+    m_editor->setTextTab(StationTextTab(index));
+}
+
+void TStationPage::commitOffset(QLineEdit *field, OffsetAxis axis)
+{
+    if (!m_editor || m_showing || !m_editor->isOpen())
+        return;
+    commitOffsetField(
+        field, [&](const QString &typed) { return m_editor->commitOffset(axis, typed); }, m_prompts);
+}
+
+void TStationPage::commitTypedOffsets()
+{
+    if (eStationTextDistanceH->isModified())
+        commitOffset(eStationTextDistanceH, OffsetAxis::Horizontal);
+    if (eStationTextDistanceV->isModified())
+        commitOffset(eStationTextDistanceV, OffsetAxis::Vertical);
+}
+
+// --- save and cancel ---------------------------------------------------------------------------
+
+void TStationPage::saveClick()
+{
+    if (!isOpen())
+        return;
+    m_clickTimer.stop();
+    commitTypedOffsets();
+    const PageSaveResult r = m_editor->save();
+    if (m_prompts)
+        for (const QString &m : r.messages)
+            m_prompts->information(m);
+    if (r.closed)
+        emit closed(r.writeMapImage);
+}
+
+void TStationPage::cancelClick()
+{
+    if (!isOpen())
+        return;
+    m_clickTimer.stop();
+    m_editor->cancel();
+    emit closed(false);
+}
+
+} // namespace corvetta
