@@ -150,9 +150,12 @@ void TLineTextPage::buildControls()
     box(cbLineTextDefaultLineBackgroundColor,
         [this](bool on) { m_editor->setColorFromLine(LineTextColorPart::Background, on); });
     box(cbLineTextNoChange, [this](bool on) { m_editor->setNoOffset(on); });
-    connect(cobLineTextColor, &TFrameColorChoice2::changed, this, [this] { colorChosen(cobLineTextColor); });
-    connect(cobLineTextBackgroundColor, &TFrameColorChoice2::changed, this,
-            [this] { colorChosen(cobLineTextBackgroundColor); });
+    for (TFrameColorChoice2 *frame : {cobLineTextColor, cobLineTextBackgroundColor}) {
+        connect(frame, &TFrameColorChoice2::changed, this, [this, frame] { colorChosen(frame); });
+        // A typed colour counts once its field is left; the frame has taken it by then.
+        for (QLineEdit *field : frame->findChildren<QLineEdit *>())
+            connect(field, &QLineEdit::editingFinished, this, [this, frame] { colorChosen(frame); });
+    }
     connect(cbLineTextPosition, &QComboBox::activated, this, [this](int i) {
         if (m_editor && !m_showing) {
             commitTyped(); // what was typed belongs to the end shown so far
