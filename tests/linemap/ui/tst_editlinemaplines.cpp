@@ -169,6 +169,51 @@ private slots:
             {"bbDeleteAllSections", "Delete all"},
             {"bbSaveLine", "Save changes"},
             {"bbCancelLine", "Close without save"},
+            // The station page.
+            {"lbStations", "Stations:"},
+            {"rbStationOn", "On"},
+            {"rbStationOff", "Off"},
+            {"bbStationsDeleteAll", "Hide all"},
+            {"bbStationAuto", "Auto"},
+            {"bbStationsArrange", "Distribute stations"},
+            {"bbUndoStation", "Undo"},
+            {"bbRedoStation", "Redo"},
+            {"cbStationDefaultProperties", "Use defaults"},
+            {"cbStationTextPosition", "Position"},
+            {"eStationTextDistanceH", "Horizontal text offset:"},
+            {"eStationTextDistanceV", "Vertical text offset:"},
+            {"bbSaveStation", "Save changes"},
+            {"bbCancelStations", "Close without save"},
+            // The transfer station page.
+            {"lbMultiStations", "Transfer stations"},
+            {"gbMultiStationProperties", "Properties for transfer stations"},
+            {"cbMultiStationDefaultProperties", "Use defaults"},
+            {"cbMultiStationPosition", "Position of station text:"},
+            {"cbMultiStationAlign", "Text placement:"},
+            {"cbMultiStationDirection", "Text direction:"},
+            {"eMultiStationTextDistanceH", "Horizontal placement"},
+            {"eMultiStationTextDistanceV", "Vertical placement:"},
+            {"bbSaveMultiStations", "Save changes"},
+            {"bbCancelMultiStations", "Close without save"},
+            // The line text page.
+            {"gbLineTextVisible", "Show at"},
+            {"cbLineTextVisibleDefaultProperties", "Defaults"},
+            {"cbLineTextVisibleStart", "Start of line"},
+            {"cbLineTextVisibleEnd", "End of line"},
+            {"cbLineTextVisibleOther", "Different ends"},
+            {"gbLineTextColor", "Color for line text"},
+            {"cbLineTextColorDefaultProperties", "Use defaults"},
+            {"cbLineTextDefaultLineColor", "Set text color from line default"},
+            {"cobLineTextColor", "Text color:"},
+            {"cbLineTextDefaultLineBackgroundColor", "Set background color from line default"},
+            {"cobLineTextBackgroundColor", "Background color:"},
+            {"gbLineTextOffset", "Change of position"},
+            {"cbLineTextPosition", "Text position:"},
+            {"cbLineTextNoChange", "No offset"},
+            {"eLineTextDistanceH", "Horizontal placement"},
+            {"eLineTextDistanceV", "Vertical placement:"},
+            {"btSaveLineText", "Save changes"},
+            {"btCancelLineText", "Close without save"},
         };
         for (const auto &[name, caption] : rows)
             QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(caption);
@@ -184,11 +229,23 @@ private slots:
         QVERIFY(w.openForMap(1));
         QObject *o = w.findChild<QObject *>(name);
         QVERIFY2(o, qPrintable(name));
-        if (auto *g = qobject_cast<QGroupBox *>(o))
+        if (auto *g = qobject_cast<QGroupBox *>(o)) {
             QCOMPARE(g->title(), caption);
-        auto *b = qobject_cast<QAbstractButton *>(o);
-        if (!b)
             return;
+        }
+        auto *b = qobject_cast<QAbstractButton *>(o);
+        if (!b) {
+            // A list, drop-down or field is named by the label that leads to it.
+            QLabel *label = nullptr;
+            for (QLabel *l : w.findChildren<QLabel *>())
+                if (l->buddy() == o)
+                    label = l;
+            QVERIFY2(label, qPrintable(name));
+            QCOMPARE(QString(label->text()).remove(QLatin1Char('&')), caption);
+            QVERIFY2(label->text().contains(QLatin1Char('&')) || name.startsWith(QLatin1String("cob")),
+                     qPrintable(label->text()));
+            return;
+        }
         QCOMPARE(shown(b), caption);
         if (qobject_cast<QPushButton *>(o) || qobject_cast<QRadioButton *>(o)) {
             QVERIFY2(b->text().contains(QLatin1Char('&')), qPrintable(b->text()));
