@@ -394,10 +394,12 @@ void StationEditor::clickMap(int x, int y)
 
 bool StationEditor::askSwap(const SwapQuestion &q)
 {
+    m_question = q;
     if (m_swapHint)
         m_swapHint(&q);
     Prompts *prompts = m_doc.dm().prompts();
     const bool yes = prompts && prompts->confirm(QStringLiteral("Change direction?"));
+    m_question.reset();
     if (m_swapHint)
         m_swapHint(nullptr);
     return yes;

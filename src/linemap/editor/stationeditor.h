@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace corvetta {
 
@@ -85,6 +86,8 @@ public:
     // the line's ends while the direction question is asked: the hook is called with the
     // question before it is asked and with nullptr after the answer.
     void setSwapHint(std::function<void(const SwapQuestion *)> hint) { m_swapHint = std::move(hint); }
+    // The question being asked, with the names and points to show meanwhile; none otherwise.
+    const std::optional<SwapQuestion> &swapQuestion() const { return m_question; }
 
     // --- what the page shows ---------------------------------------------------------------
     const StationPageState &state() const { return m_state; }
@@ -168,6 +171,7 @@ private:
     StationPageState m_state;
     int m_stepSizeIndex = 0;
     std::function<void(const SwapQuestion *)> m_swapHint;
+    std::optional<SwapQuestion> m_question;
 };
 
 } // namespace corvetta

@@ -2,6 +2,7 @@
 
 #include "linemap/editor/linetexteditor.h"
 #include "linemap/editor/mapdocument.h"
+#include "linemap/editor/pagepreview.h"
 #include "linemap/ui/editor/pagewidgets.h"
 #include "linemap/ui/editor/sectionpage.h"
 #include "network/colorchoiceframe.h"
@@ -271,16 +272,7 @@ void TLineTextPage::refresh()
 
 PreviewOverlay TLineTextPage::overlay() const
 {
-    PreviewOverlay o;
-    if (!isOpen())
-        return o;
-    const LineEditState &s = m_doc->lineState();
-    o.openLineId = s.AktLineID;
-    o.sections = s.AktLineSections;
-    o.sectionColors = QList<TColor>(s.AktLineSections.size(), s.AktLineColor);
-    o.lineColor = s.AktLineColor;
-    o.lineWidth = s.AktDrawWidth;
-    return o;
+    return isOpen() ? OpenLineOverlay(m_doc->lineState()) : PreviewOverlay();
 }
 
 PreviewCursor TLineTextPage::cursor() const

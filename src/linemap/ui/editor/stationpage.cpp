@@ -1,7 +1,7 @@
 #include "linemap/ui/editor/stationpage.h"
 
-#include "linemap/editor/canvasrules.h"
 #include "linemap/editor/mapdocument.h"
+#include "linemap/editor/pagepreview.h"
 #include "linemap/editor/stationeditor.h"
 #include "linemap/ui/editor/pagewidgets.h"
 #include "linemap/ui/editor/sectionpage.h"
@@ -271,8 +271,7 @@ void TStationPage::attach(MapDocument *document)
         connect(m_editor.get(), &StationEditor::changed, this, &TStationPage::refresh);
         // While the direction question is asked, the canvas shows the names of the first and
         // last station at the line's ends.
-        m_editor->setSwapHint([this](const SwapQuestion *q) {
-            m_swapHint = q ? std::optional<SwapQuestion>(*q) : std::nullopt;
+        m_editor->setSwapHint([this](const SwapQuestion *) {
             if (m_doc)
                 m_doc->notifyChanged();
         });
@@ -293,7 +292,6 @@ bool TStationPage::open(int lineId)
             m_prompts->information(r.message);
         return false;
     }
-    m_swapHint.reset();
     refresh();
     return true;
 }
@@ -361,33 +359,12 @@ void TStationPage::refresh()
 
 PreviewOverlay TStationPage::overlay() const
 {
-    PreviewOverlay o;
-    if (!isOpen())
-        return o;
-    const LineEditState &s = m_editor->lineState();
-    o.openLineId = s.AktLineID;
-    o.sections = s.AktLineSections;
-    o.sectionColors = QList<TColor>(s.AktLineSections.size(), s.AktLineColor);
-    o.lineColor = s.AktLineColor;
-    o.lineWidth = s.AktDrawWidth;
-    o.stations = m_editor->shownStationRows();
-    o.swapHint = m_swapHint;
-    return o;
+    return m_editor ? StationPreviewOverlay(*m_editor) : PreviewOverlay();
 }
 
 PreviewCursor TStationPage::cursor() const
 {
-    PreviewCursor c;
-    // The cursor is taken away while the direction is asked.
-    if (!isOpen() || m_swapHint || m_editor->currentSection() < 0)
-        return c;
-    c.visible = true;
-    c.pos = m_editor->cursor();
-    c.color = m_editor->cursorRed() ? kCursorRed : kCursorBlack;
-    const CursorLegs legs = CursorLegLengths(m_doc->prefs().LineDrawWidth);
-    c.diagonal = CursorShapeFor(m_editor->lineState().AktDegree, legs) == CursorShape::Diagonal;
-    c.legs = c.diagonal ? legs.d : legs.h;
-    return c;
+    return m_editor ? StationPreviewCursor(*m_editor, m_doc->prefs().LineDrawWidth) : PreviewCursor();
 }
 
 QString TStationPage::statusText() const

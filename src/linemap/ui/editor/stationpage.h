@@ -1,13 +1,11 @@
 #pragma once
 
-#include "linemap/editor/stationplacement.h"
 #include "linemap/ui/editor/editorpage.h"
 
 #include <QTimer>
 
 #include <array>
 #include <memory>
-#include <optional>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -64,8 +62,6 @@ public:
     // How long a click on the map waits for a second one, in milliseconds.
     int singleClickDelay() const { return m_clickTimer.interval(); }
     void setSingleClickDelay(int ms) { m_clickTimer.setInterval(ms); }
-    // The names shown in red while the direction question is asked.
-    const std::optional<SwapQuestion> &swapHint() const { return m_swapHint; }
 
 private:
     void buildControls();
@@ -84,7 +80,6 @@ private:
     bool m_showing = false; // controls are being filled from the editor
     QTimer m_clickTimer;    // the wait after a click on the map
     QPoint m_pendingClick;
-    std::optional<SwapQuestion> m_swapHint;
 
     QListWidget *lbStations;
     SectionList *lbLineSections2;

@@ -1,7 +1,7 @@
 #include "linemap/ui/editor/transferstationpage.h"
 
-#include "linemap/editor/canvasrules.h"
 #include "linemap/editor/mapdocument.h"
+#include "linemap/editor/pagepreview.h"
 #include "linemap/editor/transferstationeditor.h"
 #include "linemap/ui/editor/pagewidgets.h"
 #include "linemap/ui/editor/sectionpage.h"
@@ -217,17 +217,7 @@ PreviewOverlay TMultiStationPage::overlay() const
 
 PreviewCursor TMultiStationPage::cursor() const
 {
-    PreviewCursor c;
-    if (!isOpen())
-        return c;
-    const std::optional<QPoint> at = m_editor->stationPoint();
-    if (!at)
-        return c;
-    c.visible = true;
-    c.pos = *at;
-    c.color = kCursorBlack;
-    c.legs = CursorLegLengths(m_doc->prefs().LineDrawWidth).h;
-    return c;
+    return m_editor ? TransferStationPreviewCursor(*m_editor, m_doc->prefs().LineDrawWidth) : PreviewCursor();
 }
 
 QString TMultiStationPage::statusText() const
