@@ -147,7 +147,6 @@ int main(int argc, char *argv[])
     TfmEditLineMapLines w(dm);
     if (!w.openForMap(mapId))
         fail(QStringLiteral("the map cannot be opened"));
-    w.resize(1400, 1000);
     w.show();
     auto *lines = child<QListWidget>(w, "lbLines");
     lines->setCurrentRow(0);

@@ -65,7 +65,7 @@ void TStationPage::buildControls()
 
     // The stations, the sections and the step size.
     lbStations = named(new QListWidget, "lbStations");
-    lbStations->setMinimumWidth(150);
+    lbStations->setMinimumWidth(120);
     lbStations->setToolTip(QStringLiteral("The stations of the line; the right mouse button on the map selects the "
                                           "next one"));
     row->addLayout(labelledColumn(QStringLiteral("&Stations:"), lbStations, QStringLiteral("Stations")), 1);
@@ -160,7 +160,7 @@ void TStationPage::buildControls()
         QStringLiteral("Place the name as the map's settings say (Alt+E); untick to set it here"));
     form->addRow(cbStationDefaultProperties);
     cbStationTextPosition = named(new QComboBox, "cbStationTextPosition");
-    cbStationTextPosition->setMinimumWidth(230);
+    cbStationTextPosition->setMinimumWidth(200);
     m_positionLabel = new QLabel(QStringLiteral("Pos&ition"));
     m_positionLabel->setBuddy(cbStationTextPosition);
     form->addRow(m_positionLabel, cbStationTextPosition);
@@ -178,6 +178,10 @@ void TStationPage::buildControls()
     text->addLayout(form);
     text->addStretch();
     m_textSettings->setMinimumWidth(tcIndividualProperties->sizeHint().width());
+    // The page keeps its layout while the settings are hidden for a station off the map.
+    QSizePolicy keep = m_textSettings->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_textSettings->setSizePolicy(keep);
     row->addWidget(m_textSettings);
 
     // Save, Close without save.
