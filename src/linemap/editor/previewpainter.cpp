@@ -88,6 +88,20 @@ bool sameRows(const Table &a, const Table &b)
     return true;
 }
 
+// Whether two tables of station text rows hold the same rows for every line but `lineId`.
+bool sameRowsOfOtherLines(const Table &a, const Table &b, int lineId)
+{
+    const auto others = [lineId](const Table &t) {
+        const int fLine = t.fieldIndex(QStringLiteral("LineID"));
+        QList<Row> out;
+        for (int r = 0; r < t.rowCount(); ++r)
+            if (t.intAt(r, fLine) != lineId)
+                out.append(t.row(r));
+        return out;
+    };
+    return a.fields().size() == b.fields().size() && others(a) == others(b);
+}
+
 } // namespace
 
 CanvasFont SwapHintFont(const TLineMapPrefs &prefs)
@@ -136,9 +150,12 @@ void PreviewPainter::setTextRows(const Tdm1 &dm, const MapRows &rows)
     // Station names of every line resolve through these rows; the open line's are drawn
     // with each frame, the other lines' in the station layer.
     if (!m_stationPrefs || !sameRows(*m_stationPrefs, rows.stationPrefs)) {
+        // The open line's rows only place the names drawn with each frame.
+        if (!m_stationPrefs || !sameRowsOfOtherLines(*m_stationPrefs, rows.stationPrefs, m_layerLine))
+            m_stationsValid = false;
         m_scene.setStationTextRows(rows.stationPrefs);
         m_stationPrefs = rows.stationPrefs;
-        m_stationsValid = m_frameValid = false;
+        m_frameValid = false;
     }
     if (!m_multiStationPrefs || !sameRows(*m_multiStationPrefs, rows.multiStationPrefs)) {
         m_scene.setMultiStationRows(rows.multiStationPrefs);

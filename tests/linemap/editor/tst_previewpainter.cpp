@@ -331,6 +331,16 @@ private slots:
                                             {"TextDirection", 0},
                                             {"Rotation", 0}});
         changedTo("station text");
+        // A name of another line, in the cached station layer, goes to the other side.
+        m.b.rows.stationPrefs.appendValues({{"LineID", 2},
+                                            {"IDType", 0},
+                                            {"IDValue", 2},
+                                            {"Position", BELOW},
+                                            {"OffsetX", 0},
+                                            {"OffsetY", 0},
+                                            {"TextDirection", 0},
+                                            {"Rotation", 0}});
+        changedTo("station text of another line");
         // Labels: the other line's (in the cached layer) and the open line's.
         m.b.labelVisible(2, true, false);
         changedTo("label of another line");
