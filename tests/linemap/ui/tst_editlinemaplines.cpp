@@ -453,7 +453,7 @@ private slots:
         const TColor red = colorFromRgb(200, 0, 0), green = colorFromRgb(0, 192, 0);
         QCOMPARE(w.painter().overlay().lineColor, red);
         click(w, "cbLineDefaultColor");
-        auto *hex = w.findChild<QLineEdit *>(QStringLiteral("eHexColor"));
+        auto *hex = child<QWidget>(w, "cobLineColor")->findChild<QLineEdit *>(QStringLiteral("eHexColor"));
         QVERIFY(hex && hex->isEnabled());
         hex->setFocus();
         hex->selectAll();
