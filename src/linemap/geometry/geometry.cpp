@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace corvetta {
 
@@ -78,8 +79,9 @@ bool between(int v, int a, int b, bool inclusive)
 
 bool PointOnSection(const SectionPoints &s, int px, int py, bool inclusive)
 {
-    const long long cross =
-        (long long)(s.EndX - s.StartX) * (py - s.StartY) - (long long)(px - s.StartX) * (s.EndY - s.StartY);
+    // Wide enough that differences and products of damaged coordinates cannot overflow.
+    using I = __int128;
+    const I cross = (I(s.EndX) - s.StartX) * (I(py) - s.StartY) - (I(px) - s.StartX) * (I(s.EndY) - s.StartY);
     if (cross != 0)
         return false;
     if (inclusive)
@@ -92,31 +94,30 @@ bool PointOnSection(const SectionPoints &s, int px, int py, bool inclusive)
 
 NearestPoint NearestPointOnSection(const SectionPoints &s, int px, int py)
 {
-    const double dx = s.EndX - s.StartX, dy = s.EndY - s.StartY;
+    const double dx = double(s.EndX) - s.StartX, dy = double(s.EndY) - s.StartY;
     const double len2 = dx * dx + dy * dy;
     int fx = s.StartX, fy = s.StartY;
     if (len2 > 0) {
-        const double t = ((px - s.StartX) * dx + (py - s.StartY) * dy) / len2;
+        const double t = ((double(px) - s.StartX) * dx + (double(py) - s.StartY) * dy) / len2;
         if (t > 1) {
             fx = s.EndX;
             fy = s.EndY;
         } else if (t >= 0) {
-            // nearbyint follows the default rounding mode: halves to the even neighbour.
-            fx = s.StartX + int(std::nearbyint(t * dx));
-            fy = s.StartY + int(std::nearbyint(t * dy));
+            // nearbyint follows the default rounding mode: halves to the even neighbour. The
+            // point lies between the end points, so it fits where they fit.
+            fx = int(s.StartX + std::nearbyint(t * dx));
+            fy = int(s.StartY + std::nearbyint(t * dy));
         }
     }
-    return {std::hypot(double(px - fx), double(py - fy)), fx, fy};
+    return {std::hypot(double(px) - fx, double(py) - fy), fx, fy};
 }
 
 int SectionLength(const SectionPoints &s)
 {
-    const int dx = std::abs(s.EndX - s.StartX), dy = std::abs(s.EndY - s.StartY);
-    if (dy == 0)
-        return dx;
-    if (dx == 0)
-        return dy;
-    return int(std::floor(dx * std::sqrt(2.0) + 0.5));
+    const long long dx = std::llabs((long long)s.EndX - s.StartX), dy = std::llabs((long long)s.EndY - s.StartY);
+    const double length = dy == 0 ? double(dx) : (dx == 0 ? double(dy) : std::floor(double(dx) * std::sqrt(2.0) + 0.5));
+    // Sections of damaged maps can be longer than a number of pixels can say.
+    return int(std::min(length, double(std::numeric_limits<int>::max())));
 }
 
 } // namespace corvetta

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 #include <climits>
 
 using namespace corvetta;
@@ -93,6 +95,10 @@ void TestGeometry::pointOnSection_data()
     QTest::newRow("horizontal end") << horiz << 0 << 10 << true << false;
     QTest::newRow("vertical inside") << vert << 5 << 1 << true << true;
     QTest::newRow("vertical off line") << vert << 6 << 10 << false << false;
+    // Damaged files: coordinates at the integer limits are judged without overflowing.
+    constexpr int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    QTest::newRow("limits, beside") << QList<int>{lo, lo, hi, hi} << 0 << 1 << false << false;
+    QTest::newRow("limits, inside") << QList<int>{lo, 0, hi, 0} << 0 << 0 << true << true;
 }
 
 void TestGeometry::pointOnSection()
@@ -120,6 +126,9 @@ void TestGeometry::nearestPoint_data()
     // t·dx = 0.5 and 1.5: halves go to the even neighbour.
     QTest::newRow("half rounds down to even") << QList<int>{0, 0, 2, 2} << QPoint(1, 0) << QPoint(0, 0) << 1.0;
     QTest::newRow("half rounds up to even") << QList<int>{0, 0, 2, 2} << QPoint(2, 1) << QPoint(2, 2) << 1.0;
+    QTest::newRow("limits") << QList<int>{std::numeric_limits<int>::min(), 0, std::numeric_limits<int>::max(), 0}
+                            << QPoint(std::numeric_limits<int>::max(), 0) << QPoint(std::numeric_limits<int>::max(), 0)
+                            << 0.0;
 }
 
 void TestGeometry::nearestPoint()
@@ -140,6 +149,11 @@ void TestGeometry::sectionLength_data()
     QTest::newRow("diagonal 30") << QList<int>{0, 0, 30, 30} << 42;
     QTest::newRow("horizontal 30") << QList<int>{30, 5, 0, 5} << 30;
     QTest::newRow("vertical 20") << QList<int>{5, 0, 5, 20} << 20;
+    // Longer than a number of pixels can say: the longest length instead of a wrapped one.
+    QTest::newRow("diagonal across the limits")
+        << QList<int>{std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                      std::numeric_limits<int>::max()}
+        << std::numeric_limits<int>::max();
 }
 
 void TestGeometry::sectionLength()
