@@ -670,15 +670,11 @@ char *appendFloat(char *out, double value)
     return out;
 }
 
-// The type of a value, read inline: QVariant::typeId() and isValid() are calls into
-// the library, which cost more than writing a small number.
-const QtPrivate::QMetaTypeInterface *typeOf(const QVariant &v)
-{
-    return v.data_ptr().typeInterface();
-}
-
-const QtPrivate::QMetaTypeInterface *const kIntType = QMetaType::fromType<int>().iface();
-const QtPrivate::QMetaTypeInterface *const kStringType = QMetaType::fromType<QString>().iface();
+// The types a table holds most; comparing with them (and with the null type) is a pointer
+// comparison, so each value costs one call into the library for its type.
+const QMetaType kNullType;
+const QMetaType kIntType = QMetaType::fromType<int>();
+const QMetaType kStringType = QMetaType::fromType<QString>();
 
 } // namespace
 
@@ -879,13 +875,13 @@ QByteArray ptfBytes(const Table &table)
         const Row &row = table.row(r);
         qsizetype need = fixedRoom;
         for (int k : textFields)
-            if (typeOf(row[k]) == kStringType)
+            if (row[k].metaType() == kStringType)
                 need += 3 * static_cast<const QString *>(row[k].constData())->size();
         p = writer.room(p, need);
         for (int k = 0; k < n; ++k) {
             const QVariant &v = row[k];
-            const auto *type = typeOf(v);
-            if (!type) {
+            const QMetaType type = v.metaType();
+            if (type == kNullType) {
                 p = appendRaw(p, "null", 4);
             } else {
                 switch (fields[k].kind) {

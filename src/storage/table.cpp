@@ -245,7 +245,7 @@ int Table::toIntClamped(double d, FieldKind kind)
 
 QVariant Table::toKind(FieldKind kind, const QVariant &v)
 {
-    if (!v.isValid() || v.isNull() && v.typeId() != QMetaType::QString)
+    if (!v.isValid() || (v.isNull() && v.typeId() != QMetaType::QString))
         return QVariant();
     switch (kind) {
     case FieldKind::Integer:
