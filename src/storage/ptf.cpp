@@ -1,10 +1,10 @@
 #include "storage/ptf.h"
 
 #include "storage/prompts.h"
+#include "storage/savefile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <charconv>
@@ -930,14 +930,7 @@ std::optional<QByteArray> readWholeFile(const QString &path)
 
 bool writeWholeFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return writeFileAtomically(path, bytes).ok;
 }
 
 bool SaveTableToPTF(const QString &path, const Table &table)

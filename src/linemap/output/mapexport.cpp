@@ -1,11 +1,11 @@
 #include "linemap/output/mapexport.h"
 
 #include "storage/maprows.h"
+#include "storage/savefile.h"
 #include "storage/tdm1.h"
 
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace corvetta {
 
@@ -125,19 +125,12 @@ bool writeMapImage(const QImage &image, const QString &path, QString *error)
         setError(error, QStringLiteral("There is no image to save."));
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("The file %1 could not be written: %2").arg(path, file.errorString()));
-        return false;
-    }
-    QImageWriter writer(&file, format);
-    if (!writer.write(image)) {
-        setError(error, QStringLiteral("The file %1 could not be written: %2").arg(path, writer.errorString()));
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        setError(error, QStringLiteral("The file %1 could not be written: %2").arg(path, file.errorString()));
+    const Result written = writeFileAtomically(path, [&](QIODevice &file) {
+        QImageWriter writer(&file, format);
+        return writer.write(image) ? Result::success() : Result::failure(writer.errorString());
+    });
+    if (!written) {
+        setError(error, QStringLiteral("The file %1 could not be written: %2").arg(path, written.message()));
         return false;
     }
     return true;
