@@ -107,13 +107,6 @@ SizeEntry refuseEmptyImage(const SizeEntry &entry)
     return refused;
 }
 
-bool isBackgroundImageFile(const QString &fileName)
-{
-    const QString ext = QFileInfo(fileName).suffix().toLower();
-    return ext == QLatin1String("bmp") || ext == QLatin1String("jpg") || ext == QLatin1String("jpeg") ||
-           ext == QLatin1String("gif");
-}
-
 bool writeMapImage(const QImage &image, const QString &path, QString *error)
 {
     const QByteArray format = imageFormatName(outputFormatFor(path));

@@ -4,6 +4,7 @@
 // and `corvetta render`, so that both fit, limit and write a map the same way.
 
 #include "linemap/output/mapoutput.h"
+#include "linemap/prefs/backgroundimage.h"
 #include "linemap/prefs/linemapprefs.h"
 #include "linemap/render/mapscene.h"
 #include "linemap/render/renderer.h"
@@ -40,9 +41,6 @@ bool prepareMapForOutput(Tdm1 &dm, int lineMapId, TLineMapPrefs &prefs, MapRows 
 // refused like one above the limits, whatever size it came from; every other entry passes
 // unchanged.
 SizeEntry refuseEmptyImage(const SizeEntry &entry);
-
-// Whether a file may serve as a replacement background image (.bmp, .jpg, .jpeg, .gif).
-bool isBackgroundImageFile(const QString &fileName);
 
 // Writes a drawn map as JPEG, BMP or PNG (by the extension of `path`), atomically.
 bool writeMapImage(const QImage &image, const QString &path, QString *error);

@@ -1,5 +1,6 @@
 #include "linemap/ui/editlinenetworkplans.h"
 
+#include "linemap/prefs/backgroundimage.h"
 #include "linemap/prefs/stationtextrules.h"
 #include "linemap/render/stationname_preview.h"
 #include "linemap/ui/prefsfields.h"
@@ -112,13 +113,6 @@ void fillChoices(QComboBox *box, const QList<TextDirectionChoice> &choices, int 
     for (const TextDirectionChoice &c : choices)
         box->addItem(c.text, c.rotation);
     box->setCurrentIndex(choices.isEmpty() ? -1 : StationTextRules::choiceIndex(choices, rotation));
-}
-
-bool isPictureFile(const QString &path)
-{
-    const QString ext = QFileInfo(path).suffix().toLower();
-    return ext == QLatin1String("bmp") || ext == QLatin1String("jpg") || ext == QLatin1String("jpeg") ||
-           ext == QLatin1String("gif");
 }
 
 } // namespace
@@ -892,7 +886,7 @@ void TfmEditLineNetworkPlans::showBackgroundImage()
     sbBackgroundImage->setEnabled(on);
     lBackgroundImage->setEnabled(on);
     QPixmap shown;
-    if (on && !m_prefs.BackgroundImage.isEmpty() && isPictureFile(m_prefs.BackgroundImage)) {
+    if (on && !m_prefs.BackgroundImage.isEmpty() && isBackgroundImageFile(m_prefs.BackgroundImage)) {
         QImageReader reader(m_prefs.BackgroundImage);
         const QImage image = reader.read();
         if (!image.isNull())
@@ -1034,7 +1028,7 @@ void TfmEditLineNetworkPlans::sbBackgroundImageClick()
 {
     FileRequest request;
     request.caption = QStringLiteral("Background image");
-    request.filter = QStringLiteral("Bitmaps (*.bmp);;JPEG (*.jpg *.jpeg);;GIF (*.gif)");
+    request.filter = backgroundImageFilter();
     request.startPath = m_prefs.BackgroundImage.isEmpty() ? m_dm.state.projectDirectory : m_prefs.BackgroundImage;
     const QString chosen = m_dm.prompts()->openFile(request);
     if (chosen.isEmpty())
@@ -1044,7 +1038,7 @@ void TfmEditLineNetworkPlans::sbBackgroundImageClick()
 
 void TfmEditLineNetworkPlans::setBackgroundImage(const QString &path)
 {
-    m_prefs.BackgroundImage = isPictureFile(path) ? path : QString();
+    m_prefs.BackgroundImage = isBackgroundImageFile(path) ? path : QString();
     eBackgroundImage->setText(m_prefs.BackgroundImage);
     showBackgroundImage();
     changed();

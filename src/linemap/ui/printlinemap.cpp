@@ -44,7 +44,6 @@ OutputChoices &choices()
     return c;
 }
 
-const QString kPicturesFilter = QStringLiteral("Bitmaps (*.bmp);;JPEG (*.jpg *.jpeg);;GIF (*.gif)");
 const QString kSaveFilter =
     QStringLiteral("JPEG-Grafik (*.jpg *.jpeg);;BMP (*.bmp);;PNG (*.png);;SVG (*.svg);;PDF (*.pdf)");
 
@@ -356,7 +355,7 @@ void TfmPrintLineMap::sbBackgroundImageClick()
 {
     FileRequest request;
     request.caption = QStringLiteral("Background image");
-    request.filter = kPicturesFilter;
+    request.filter = backgroundImageFilter();
     const QString current = eBackgroundImage->text().trimmed();
     request.startPath = current.isEmpty() ? m_dm.state.projectDirectory : current;
     const QString chosen = m_dm.prompts()->openFile(request);
