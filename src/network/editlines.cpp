@@ -241,10 +241,9 @@ void TfmEditLines::btSaveClick()
         lineId = m_dm.AddLine(name);
         if (lineId < 0) {
             // Nothing was stored: the user keeps the edit area to try again.
-            m_dm.prompts()->information(
-                lineId == Tdm1::kNoFreeId
-                    ? Tdm1::noFreeIdMessage(QStringLiteral("line"))
-                    : QStringLiteral("Error saving the file %1").arg(QStringLiteral("lines.ptf")));
+            m_dm.prompts()->information(lineId == Tdm1::kNoFreeId
+                                            ? Tdm1::noFreeIdMessage(QStringLiteral("line"))
+                                            : QStringLiteral("Error saving the file %1").arg(m_dm.cdsLines.fileName()));
             return;
         }
         insertSorted(lbLines, name);
@@ -264,7 +263,7 @@ void TfmEditLines::btSaveClick()
     const bool colorSaved = lineId < 0 || saveColor(lineId);
     closeEditArea(true);
     if (!colorSaved)
-        m_dm.prompts()->information(QStringLiteral("Error saving the file %1").arg(QStringLiteral("line_graphic.ptf")));
+        m_dm.prompts()->information(QStringLiteral("Error saving the file %1").arg(m_dm.cdsLineGraphic.fileName()));
 }
 
 bool TfmEditLines::saveColor(int lineId)

@@ -294,13 +294,12 @@ bool TfmEditLineStations::saveLineStations()
         names.append(lbLineStations->item(i)->text());
     Table &table = m_dm.cdsLineStations;
     const bool hasRows = table.findIf(Table::fieldEquals({{QStringLiteral("LineID"), lineId}})) >= 0;
-    const QString fileName = QStringLiteral("line_stations.ptf");
+    const QString fileName = table.fileName();
     Prompts *prompts = m_dm.prompts();
 
     // A failed step keeps the assignment open, so the user's order is not lost silently.
     if (!names.isEmpty() && hasRows) {
-        if (QFile::exists(m_dm.projectFile(QStringLiteral("line_maps.ptf"))) &&
-            !m_dm.PruneLineFromMaps(lineId, names)) {
+        if (QFile::exists(m_dm.projectFile(m_dm.cdsLineMaps.fileName())) && !m_dm.PruneLineFromMaps(lineId, names)) {
             prompts->information(
                 QStringLiteral("Error removing the stations of the line %1 from the line maps").arg(m_lineName));
             return false;

@@ -106,7 +106,7 @@ void TfmEditProject::btSaveClick()
     if (!m_dm.SavePrefs())
         return;
     if (!m_dm.WriteWebLoader())
-        m_dm.prompts()->information(QStringLiteral("Error saving the file %1").arg(QStringLiteral("webloader.htm")));
+        m_dm.prompts()->information(QStringLiteral("Error saving the file %1").arg(kWebLoaderFile));
     btSave->hide();
     m_savedSomething = true;
     emit saved();

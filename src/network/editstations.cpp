@@ -245,7 +245,7 @@ void TfmEditStations::saveNewStations()
     mStationNames->setPlainText(typed.join(QLatin1Char('\n')));
 
     if (recallSaveFailed)
-        prompts->information(QStringLiteral("Error saving the file %1").arg(QStringLiteral("newstations.ptf")));
+        prompts->information(QStringLiteral("Error saving the file %1").arg(m_dm.cdsNewStations.fileName()));
     if (noFreeId)
         prompts->information(Tdm1::noFreeIdMessage(QStringLiteral("station")));
     if (!failed.isEmpty()) {

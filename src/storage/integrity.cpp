@@ -45,26 +45,24 @@ public:
 
     QList<IntegrityProblem> run()
     {
-        checkNamedTable(m_dm.cdsStations, QStringLiteral("stations.ptf"), QStringLiteral("Station"), m_stations);
-        checkNamedTable(m_dm.cdsLines, QStringLiteral("lines.ptf"), QStringLiteral("Line"), m_lines);
-        checkNamedTable(m_dm.cdsLineMaps, QStringLiteral("line_maps.ptf"), QStringLiteral("Name"), m_maps);
+        checkNamedTable(m_dm.cdsStations, m_dm.cdsStations.fileName(), QStringLiteral("Station"), m_stations);
+        checkNamedTable(m_dm.cdsLines, m_dm.cdsLines.fileName(), QStringLiteral("Line"), m_lines);
+        checkNamedTable(m_dm.cdsLineMaps, m_dm.cdsLineMaps.fileName(), QStringLiteral("Name"), m_maps);
 
-        checkReferences(m_dm.cdsNewStations, QStringLiteral("newstations.ptf"), {kStationID});
+        checkReferences(m_dm.cdsNewStations, m_dm.cdsNewStations.fileName(), {kStationID});
         checkLineStations();
-        checkReferences(m_dm.cdsLineGraphic, QStringLiteral("line_graphic.ptf"), {kLineID});
+        checkReferences(m_dm.cdsLineGraphic, m_dm.cdsLineGraphic.fileName(), {kLineID});
         // Without a file of its own the project uses the program's template, whose rows
         // belong to no map of this project.
-        if (QFileInfo::exists(m_dm.projectFile(QStringLiteral("line_map_prefs.ptf"))))
-            checkReferences(m_dm.cdsLineMapPrefs, QStringLiteral("line_map_prefs.ptf"), {kLineMapID});
-        checkReferences(m_dm.cdsLineMapLines, QStringLiteral("line_map_lines.ptf"), {kLineMapID, kLineID});
-        checkReferences(m_dm.cdsLineMapLineConnections, QStringLiteral("line_map_line_intersections.ptf"),
+        if (QFileInfo::exists(m_dm.projectFile(m_dm.cdsLineMapPrefs.fileName())))
+            checkReferences(m_dm.cdsLineMapPrefs, m_dm.cdsLineMapPrefs.fileName(), {kLineMapID});
+        checkReferences(m_dm.cdsLineMapLines, m_dm.cdsLineMapLines.fileName(), {kLineMapID, kLineID});
+        checkReferences(m_dm.cdsLineMapLineConnections, m_dm.cdsLineMapLineConnections.fileName(),
                         {kLineMapID, kLineID});
-        checkReferences(m_dm.cdsLineMapLineTextVisible, QStringLiteral("line_map_line_text_visible.ptf"),
+        checkReferences(m_dm.cdsLineMapLineTextVisible, m_dm.cdsLineMapLineTextVisible.fileName(),
                         {kLineMapID, kLineID});
-        checkReferences(m_dm.cdsLineMapLineTextColor, QStringLiteral("line_map_line_text_color.ptf"),
-                        {kLineMapID, kLineID});
-        checkReferences(m_dm.cdsLineMapLineTextOffset, QStringLiteral("line_map_line_text_offset.ptf"),
-                        {kLineMapID, kLineID});
+        checkReferences(m_dm.cdsLineMapLineTextColor, m_dm.cdsLineMapLineTextColor.fileName(), {kLineMapID, kLineID});
+        checkReferences(m_dm.cdsLineMapLineTextOffset, m_dm.cdsLineMapLineTextOffset.fileName(), {kLineMapID, kLineID});
         checkSections();
 
         QList<int> maps = m_maps.values();
@@ -163,7 +161,7 @@ private:
 
     void checkLineStations()
     {
-        const QString file = QStringLiteral("line_stations.ptf");
+        const QString file = m_dm.cdsLineStations.fileName();
         const QString numberField = QStringLiteral("LineStationNumber");
         const Table t = inReadOrder(m_dm.cdsLineStations);
         QMap<int, QList<int>> rowsOfLine;
@@ -185,7 +183,7 @@ private:
 
     void checkSections()
     {
-        const QString file = QStringLiteral("line_map_line_sections.ptf");
+        const QString file = m_dm.cdsLineMapLineSections.fileName();
         const Table t = inReadOrder(m_dm.cdsLineMapLineSections);
         QMap<std::pair<int, int>, QList<int>> rowsOfMapLine;
         for (int r = 0; r < t.rowCount(); ++r) {
@@ -259,7 +257,7 @@ private:
 
     void checkMapFiles(int map)
     {
-        const QString stationsFile = Tdm1::perMapFileName(QStringLiteral("lms_"), map);
+        const QString stationsFile = m_dm.cdsLineMapStations.fileNameFor(map);
         if (!m_dm.LoadLineMapStations(map)) {
             m_problems.append({stationsFile, 0, QStringLiteral("the file cannot be read")});
         } else {
@@ -298,7 +296,7 @@ private:
             }
         }
 
-        const QString prefsFile = Tdm1::perMapFileName(QStringLiteral("lmisp_"), map);
+        const QString prefsFile = m_dm.cdsLineMapIndividualStationPrefs.fileNameFor(map);
         if (!m_dm.LoadLineMapStationPrefs(map)) {
             m_problems.append({prefsFile, 0, QStringLiteral("the file cannot be read")});
         } else {
@@ -311,7 +309,7 @@ private:
             }
         }
 
-        const QString multiFile = Tdm1::perMapFileName(QStringLiteral("lmimsp_"), map);
+        const QString multiFile = m_dm.cdsLineMapIndividualMultiStationPrefs.fileNameFor(map);
         if (!m_dm.LoadLineMapMultiStationPrefs(map))
             m_problems.append({multiFile, 0, QStringLiteral("the file cannot be read")});
         else
@@ -321,7 +319,11 @@ private:
     // Per-map files left behind by a map that no longer exists.
     void checkOrphanMapFiles()
     {
-        static const QRegularExpression perMapName(QStringLiteral("^(lms|lmisp|lmimsp)_(\\d+)\\.ptf$"));
+        QStringList prefixes;
+        for (const Table *t : {&m_dm.cdsLineMapStations, &m_dm.cdsLineMapIndividualStationPrefs,
+                               &m_dm.cdsLineMapIndividualMultiStationPrefs})
+            prefixes.append(QRegularExpression::escape(t->fileName()));
+        const QRegularExpression perMapName(QStringLiteral("^(%1)(\\d+)\\.ptf$").arg(prefixes.join(QLatin1Char('|'))));
         const QDir dir(m_dm.state.projectDirectory);
         QStringList names = dir.entryList(QDir::Files);
         std::sort(names.begin(), names.end());

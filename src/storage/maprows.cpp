@@ -9,6 +9,7 @@ namespace {
 Table emptyLike(const Table &t)
 {
     Table copy(t.name(), t.fields(), t.sortOrders());
+    copy.setFileName(t.fileName(), t.hasFilePerId());
     copy.setSortOrder(t.sortOrder());
     return copy;
 }

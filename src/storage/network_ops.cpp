@@ -16,17 +16,6 @@ namespace corvetta {
 
 namespace {
 
-const QString kStationsFile = QStringLiteral("stations.ptf");
-const QString kLinesFile = QStringLiteral("lines.ptf");
-const QString kNewStationsFile = QStringLiteral("newstations.ptf");
-const QString kLineStationsFile = QStringLiteral("line_stations.ptf");
-const QString kLineGraphicFile = QStringLiteral("line_graphic.ptf");
-const QString kLineMapsFile = QStringLiteral("line_maps.ptf");
-const QString kLineMapLinesFile = QStringLiteral("line_map_lines.ptf");
-const QString kStationsPrefix = QStringLiteral("lms_");
-const QString kStationPrefsPrefix = QStringLiteral("lmisp_");
-const QString kMultiStationPrefsPrefix = QStringLiteral("lmimsp_");
-
 // Largest ID + 1, 1 for an empty table: the largest ID comes back after its row was deleted.
 // IDs are positive, so a table holding only damaged IDs below 1 starts at 1 as well. When
 // the largest ID is the largest integer there is no next one: kNoFreeId, never a wrap.
@@ -97,9 +86,11 @@ Table::Predicate intEquals(const QString &field, int value)
     return [field, value](const Table &t, int r) { return t.intValue(r, field) == value; };
 }
 
-bool fileExists(const Tdm1 &dm, const QString &fileName)
+// Whether the table's file (of the given map, for a table with a file per map) is in the
+// project folder.
+bool fileExists(const Tdm1 &dm, const Table &table, int lineMapId = -1)
 {
-    return QFileInfo::exists(dm.projectFile(fileName));
+    return QFileInfo::exists(dm.projectFile(table.fileNameFor(lineMapId)));
 }
 
 // The map IDs of line_maps.ptf as it is on disk (loaded into cdsLineMaps).
@@ -117,14 +108,14 @@ bool reloadLineMapIds(Tdm1 &dm, QList<int> &ids)
 bool removeLineFromMapFiles(Tdm1 &dm, int lineMapId, int lineId)
 {
     const auto ofLine = intEquals(QStringLiteral("LineID"), lineId);
-    if (fileExists(dm, Tdm1::perMapFileName(kStationPrefsPrefix, lineMapId))) {
+    if (fileExists(dm, dm.cdsLineMapIndividualStationPrefs, lineMapId)) {
         if (!dm.LoadLineMapStationPrefs(lineMapId))
             return false;
         dm.cdsLineMapIndividualStationPrefs.removeIf(ofLine);
         if (!dm.SaveLineMapStationPrefs(lineMapId))
             return false;
     }
-    if (fileExists(dm, Tdm1::perMapFileName(kStationsPrefix, lineMapId))) {
+    if (fileExists(dm, dm.cdsLineMapStations, lineMapId)) {
         if (!dm.LoadLineMapStations(lineMapId))
             return false;
         dm.cdsLineMapStations.removeIf(ofLine);
@@ -148,10 +139,10 @@ bool removeLineFromAllMapFiles(Tdm1 &dm, int lineId)
 
 // Loads a per-map file if it exists, removes the rows the predicate accepts and saves the
 // file when any was removed. A missing file holds nothing to remove.
-bool pruneMapFile(Tdm1 &dm, const QString &prefix, int lineMapId, Table &table, const Table::Predicate &accept,
-                  const QString &saveOrder, bool (Tdm1::*load)(int), bool (Tdm1::*save)(int))
+bool pruneMapFile(Tdm1 &dm, int lineMapId, Table &table, const Table::Predicate &accept, const QString &saveOrder,
+                  bool (Tdm1::*load)(int), bool (Tdm1::*save)(int))
 {
-    if (!fileExists(dm, Tdm1::perMapFileName(prefix, lineMapId)))
+    if (!fileExists(dm, table, lineMapId))
         return true;
     if (!(dm.*load)(lineMapId))
         return false;
@@ -177,23 +168,6 @@ std::function<bool()> mapWideSaver(Tdm1 &dm, const Table &table)
         return [&dm] { return dm.SaveLineMapLineTextColor(); };
     if (&table == &dm.cdsLineMapLineTextOffset)
         return [&dm] { return dm.SaveLineMapLineTextOffset(); };
-    return {};
-}
-
-QString mapWideFileName(Tdm1 &dm, const Table &table)
-{
-    if (&table == &dm.cdsLineMapLines)
-        return kLineMapLinesFile;
-    if (&table == &dm.cdsLineMapLineSections)
-        return QStringLiteral("line_map_line_sections.ptf");
-    if (&table == &dm.cdsLineMapLineConnections)
-        return QStringLiteral("line_map_line_intersections.ptf");
-    if (&table == &dm.cdsLineMapLineTextVisible)
-        return QStringLiteral("line_map_line_text_visible.ptf");
-    if (&table == &dm.cdsLineMapLineTextColor)
-        return QStringLiteral("line_map_line_text_color.ptf");
-    if (&table == &dm.cdsLineMapLineTextOffset)
-        return QStringLiteral("line_map_line_text_offset.ptf");
     return {};
 }
 
@@ -274,12 +248,11 @@ bool Tdm1::DeleteStation(int id)
         for (int m : maps) {
             // A map file that cannot be cleaned stops the cascade: deleting the station
             // anyway would leave the file pointing at a station that no longer exists.
-            if (!pruneMapFile(*this, kStationsPrefix, m, cdsLineMapStations, ofStation,
-                              QStringLiteral("idxLineStation"), &Tdm1::LoadLineMapStations,
-                              &Tdm1::SaveLineMapStations) ||
-                !pruneMapFile(*this, kStationPrefsPrefix, m, cdsLineMapIndividualStationPrefs, prefsOfStation, {},
+            if (!pruneMapFile(*this, m, cdsLineMapStations, ofStation, QStringLiteral("idxLineStation"),
+                              &Tdm1::LoadLineMapStations, &Tdm1::SaveLineMapStations) ||
+                !pruneMapFile(*this, m, cdsLineMapIndividualStationPrefs, prefsOfStation, {},
                               &Tdm1::LoadLineMapStationPrefs, &Tdm1::SaveLineMapStationPrefs) ||
-                !pruneMapFile(*this, kMultiStationPrefsPrefix, m, cdsLineMapIndividualMultiStationPrefs, ofStation, {},
+                !pruneMapFile(*this, m, cdsLineMapIndividualMultiStationPrefs, ofStation, {},
                               &Tdm1::LoadLineMapMultiStationPrefs, &Tdm1::SaveLineMapMultiStationPrefs))
                 return false;
         }
@@ -303,12 +276,12 @@ bool Tdm1::DeleteStation(int id)
         }
     }
     cdsLineStations.setSortOrder(QStringLiteral("idxLineStations"));
-    if (removedFromLine && !SaveTableToPTF(projectFile(kLineStationsFile), cdsLineStations))
+    if (removedFromLine && !SaveTableToPTF(projectFile(cdsLineStations.fileName()), cdsLineStations))
         return false;
 
     // 3. The recall list of stations for a new line.
     if (cdsNewStations.removeIf(intEquals(stationIdField, id)) > 0 &&
-        !SaveTableToPTF(projectFile(kNewStationsFile), cdsNewStations))
+        !SaveTableToPTF(projectFile(cdsNewStations.fileName()), cdsNewStations))
         return false;
 
     // 4. The station itself.
@@ -321,20 +294,20 @@ bool Tdm1::DeleteStation(int id)
 
 bool Tdm1::SaveStations()
 {
-    return purgeNamelessAndSave(cdsStations, QStringLiteral("Station"), projectFile(kStationsFile));
+    return purgeNamelessAndSave(cdsStations, QStringLiteral("Station"), projectFile(cdsStations.fileName()));
 }
 
 bool Tdm1::RememberNewStation(int stationId)
 {
     // A station already on the list stays there once.
     cdsNewStations.appendValues({{QStringLiteral("StationID"), stationId}});
-    return SaveTableToPTF(projectFile(kNewStationsFile), cdsNewStations);
+    return SaveTableToPTF(projectFile(cdsNewStations.fileName()), cdsNewStations);
 }
 
 bool Tdm1::ClearNewStations()
 {
     cdsNewStations.clear();
-    return SaveTableToPTF(projectFile(kNewStationsFile), cdsNewStations);
+    return SaveTableToPTF(projectFile(cdsNewStations.fileName()), cdsNewStations);
 }
 
 // --- lines ---------------------------------------------------------------------------------
@@ -383,7 +356,7 @@ bool Tdm1::SetLineColor(int lineId, int red, int green, int blue)
                                      {QStringLiteral("ColorGreen"), green},
                                      {QStringLiteral("ColorBlue"), blue}});
     }
-    return SaveTableToPTF(projectFile(kLineGraphicFile), cdsLineGraphic);
+    return SaveTableToPTF(projectFile(cdsLineGraphic.fileName()), cdsLineGraphic);
 }
 
 int Tdm1::AddLine(const QString &name)
@@ -411,7 +384,7 @@ bool Tdm1::DeleteLine(int id)
 {
     // 1. The line on every map: its station rows in the per-map files, then its rows in
     // the tables of all maps (also when there is no map file at all).
-    if (fileExists(*this, kLineMapsFile) && !removeLineFromAllMapFiles(*this, id))
+    if (fileExists(*this, cdsLineMaps) && !removeLineFromAllMapFiles(*this, id))
         return false;
     for (Table *t : {&cdsLineMapLineTextVisible, &cdsLineMapLineTextColor, &cdsLineMapLineTextOffset,
                      &cdsLineMapLineConnections, &cdsLineMapLineSections, &cdsLineMapLines})
@@ -428,7 +401,7 @@ bool Tdm1::DeleteLine(int id)
         return false;
     if (cdsLineStations.removeIf(intEquals(QStringLiteral("LineID"), id)) > 0) {
         cdsLineStations.setSortOrder(QStringLiteral("idxLineStations"));
-        if (!SaveTableToPTF(projectFile(kLineStationsFile), cdsLineStations))
+        if (!SaveTableToPTF(projectFile(cdsLineStations.fileName()), cdsLineStations))
             return false;
     }
 
@@ -440,7 +413,7 @@ bool Tdm1::DeleteLine(int id)
 
 bool Tdm1::SaveLines()
 {
-    return purgeNamelessAndSave(cdsLines, QStringLiteral("Line"), projectFile(kLinesFile));
+    return purgeNamelessAndSave(cdsLines, QStringLiteral("Line"), projectFile(cdsLines.fileName()));
 }
 
 bool Tdm1::ReplaceLineStations(int lineId, const QStringList &stationNames)
@@ -459,12 +432,12 @@ bool Tdm1::ReplaceLineStations(int lineId, const QStringList &stationNames)
                                       {QStringLiteral("LineStationNumber"), i + 1},
                                       {QStringLiteral("StationID"), ids[i]}});
     cdsLineStations.setSortOrder(QStringLiteral("idxLineStations"));
-    return SaveTableToPTF(projectFile(kLineStationsFile), cdsLineStations);
+    return SaveTableToPTF(projectFile(cdsLineStations.fileName()), cdsLineStations);
 }
 
 bool Tdm1::RemoveLineStationsFromMaps(int lineId)
 {
-    if (!fileExists(*this, kLineMapsFile))
+    if (!fileExists(*this, cdsLineMaps))
         return true;
     return removeLineFromAllMapFiles(*this, lineId);
 }
@@ -475,9 +448,9 @@ bool Tdm1::PruneLineFromMaps(int lineId, const QStringList &stationNames)
     for (const QString &name : stationNames)
         kept.insert(StationIDByName(name));
 
-    if (fileExists(*this, kLineMapsFile) && !LoadLineMaps())
+    if (fileExists(*this, cdsLineMaps) && !LoadLineMaps())
         return false;
-    if (fileExists(*this, kLineMapLinesFile)) {
+    if (fileExists(*this, cdsLineMapLines)) {
         if (!LoadLineMapLines())
             return false;
     } else {
@@ -498,10 +471,10 @@ bool Tdm1::PruneLineFromMaps(int lineId, const QStringList &stationNames)
                !kept.contains(t.intValue(r, QStringLiteral("StationID")));
     };
     for (int m : maps) {
-        if (!pruneMapFile(*this, kStationPrefsPrefix, m, cdsLineMapIndividualStationPrefs, prefsDropped, {},
-                          &Tdm1::LoadLineMapStationPrefs, &Tdm1::SaveLineMapStationPrefs) ||
-            !pruneMapFile(*this, kStationsPrefix, m, cdsLineMapStations, stationDropped,
-                          QStringLiteral("idxLineStation"), &Tdm1::LoadLineMapStations, &Tdm1::SaveLineMapStations))
+        if (!pruneMapFile(*this, m, cdsLineMapIndividualStationPrefs, prefsDropped, {}, &Tdm1::LoadLineMapStationPrefs,
+                          &Tdm1::SaveLineMapStationPrefs) ||
+            !pruneMapFile(*this, m, cdsLineMapStations, stationDropped, QStringLiteral("idxLineStation"),
+                          &Tdm1::LoadLineMapStations, &Tdm1::SaveLineMapStations))
             return false;
     }
     return true;
@@ -522,21 +495,22 @@ int Tdm1::AddLineMap(const QString &name)
         return id;
     if (!cdsLineMaps.appendValues({{QStringLiteral("ID"), id}, {QStringLiteral("Name"), name}}))
         return -1;
-    return SaveTableToPTF(projectFile(kLineMapsFile), cdsLineMaps) ? id : -1;
+    return SaveTableToPTF(projectFile(cdsLineMaps.fileName()), cdsLineMaps) ? id : -1;
 }
 
 bool Tdm1::RenameLineMap(const QString &oldName, const QString &newName)
 {
     if (!renameRow(cdsLineMaps, QStringLiteral("idxMapName"), QStringLiteral("Name"), oldName, newName))
         return false;
-    return SaveTableToPTF(projectFile(kLineMapsFile), cdsLineMaps);
+    return SaveTableToPTF(projectFile(cdsLineMaps.fileName()), cdsLineMaps);
 }
 
 bool Tdm1::DeleteLineMap(int id)
 {
     // 1. The map's own files; a missing one counts as deleted.
-    for (const QString &prefix : {kMultiStationPrefsPrefix, kStationPrefsPrefix, kStationsPrefix}) {
-        const QString path = projectFile(perMapFileName(prefix, id));
+    for (const Table *t :
+         {&cdsLineMapIndividualMultiStationPrefs, &cdsLineMapIndividualStationPrefs, &cdsLineMapStations}) {
+        const QString path = projectFile(t->fileNameFor(id));
         if (QFileInfo::exists(path) && !QFile::remove(path))
             return false;
     }
@@ -546,7 +520,7 @@ bool Tdm1::DeleteLineMap(int id)
     const auto ofMap = intEquals(QStringLiteral("LineMapID"), id);
     for (Table *t : {&cdsLineMapLineConnections, &cdsLineMapLineSections, &cdsLineMapLineTextVisible,
                      &cdsLineMapLineTextColor, &cdsLineMapLineTextOffset, &cdsLineMapLines}) {
-        const bool hasFile = fileExists(*this, mapWideFileName(*this, *t));
+        const bool hasFile = fileExists(*this, *t);
         if (t->removeIf(ofMap) > 0 || hasFile) {
             if (!mapWideSaver(*this, *t)())
                 return false;

@@ -42,9 +42,10 @@ void renameLegacyOffsetColumns(const QString &path)
 
 namespace {
 
-bool loadPerMapFile(Tdm1 &dm, Table &table, const QString &prefix, int lineMapId, bool renameOffsets)
+// `catalogue` is the data module's table of the file; `table` has its schema.
+bool loadPerMapFile(Tdm1 &dm, const Table &catalogue, Table &table, int lineMapId, bool renameOffsets)
 {
-    const QString path = dm.projectFile(Tdm1::perMapFileName(prefix, lineMapId));
+    const QString path = dm.projectFile(catalogue.fileNameFor(lineMapId));
     // The rows of the map read before must never stay behind under this map's ID, not even
     // when this map's file turns out to be unreadable.
     table.clear();
@@ -67,7 +68,7 @@ bool Tdm1::LoadLineMapStations(int lineMapId)
 
 bool Tdm1::LoadLineMapStations(int lineMapId, Table &into)
 {
-    return loadPerMapFile(*this, into, QStringLiteral("lms_"), lineMapId, false);
+    return loadPerMapFile(*this, cdsLineMapStations, into, lineMapId, false);
 }
 
 bool Tdm1::LoadLineMapStationPrefs(int lineMapId)
@@ -77,7 +78,7 @@ bool Tdm1::LoadLineMapStationPrefs(int lineMapId)
 
 bool Tdm1::LoadLineMapStationPrefs(int lineMapId, Table &into)
 {
-    return loadPerMapFile(*this, into, QStringLiteral("lmisp_"), lineMapId, true);
+    return loadPerMapFile(*this, cdsLineMapIndividualStationPrefs, into, lineMapId, true);
 }
 
 bool Tdm1::LoadLineMapMultiStationPrefs(int lineMapId)
@@ -87,7 +88,7 @@ bool Tdm1::LoadLineMapMultiStationPrefs(int lineMapId)
 
 bool Tdm1::LoadLineMapMultiStationPrefs(int lineMapId, Table &into)
 {
-    return loadPerMapFile(*this, into, QStringLiteral("lmimsp_"), lineMapId, true);
+    return loadPerMapFile(*this, cdsLineMapIndividualMultiStationPrefs, into, lineMapId, true);
 }
 
 // --- opening a project ------------------------------------------------------------------
@@ -157,9 +158,6 @@ QString backupName(const QString &file, int generation)
     return file + QStringLiteral(".bak") + QString::number(generation);
 }
 
-const char *const kConvertedFiles[] = {"daygroups.ptf", "lines.ptf", "line_map_prefs.ptf",
-                                       "line_maps.ptf", "prefs.ptf", "stations.ptf"};
-
 } // namespace
 
 bool Tdm1::NeedsAnsiConversion(const QString &progVersion, const QString &progName)
@@ -198,8 +196,10 @@ namespace {
 // generations of backups. False when a file could not be converted.
 bool convertProjectToUtf8(Tdm1 &dm)
 {
-    for (const char *name : kConvertedFiles) {
-        const QString path = dm.projectFile(QLatin1String(name));
+    // The files that hold texts; the others hold only numbers.
+    for (const Table *table :
+         {&dm.cdsDayGroups, &dm.cdsLines, &dm.cdsLineMapPrefs, &dm.cdsLineMaps, &dm.cdsPrefs, &dm.cdsStations}) {
+        const QString path = dm.projectFile(table->fileName());
         if (!QFileInfo::exists(path))
             continue;
         if (!Tdm1::RotatingBackup(path))
@@ -217,10 +217,10 @@ bool convertProjectToUtf8(Tdm1 &dm)
 
 // Empties the table and fills it from the project's file when there is one. Shows the message
 // (with %1 replaced by `shownName`) when the file exists but cannot be read.
-bool loadOptionalFile(Tdm1 &dm, Table &table, const QString &fileName, const QString &message, const QString &shownName)
+bool loadOptionalFile(Tdm1 &dm, Table &table, const QString &message, const QString &shownName)
 {
     table.clear();
-    const QString path = dm.projectFile(fileName);
+    const QString path = dm.projectFile(table.fileName());
     if (!QFileInfo::exists(path))
         return true;
     if (LoadTableFromPTF(path, table, dm.prompts()))
@@ -229,9 +229,9 @@ bool loadOptionalFile(Tdm1 &dm, Table &table, const QString &fileName, const QSt
     return false;
 }
 
-bool loadOptionalFile(Tdm1 &dm, Table &table, const QString &fileName, const QString &message)
+bool loadOptionalFile(Tdm1 &dm, Table &table, const QString &message)
 {
-    return loadOptionalFile(dm, table, fileName, message, fileName);
+    return loadOptionalFile(dm, table, message, table.fileName());
 }
 
 const QString kFileNotFound = QStringLiteral("File %1 not found");
@@ -240,11 +240,11 @@ const QString kFileNotFound = QStringLiteral("File %1 not found");
 
 bool Tdm1::LoadPrefs()
 {
-    const QString name = QStringLiteral("prefs.ptf");
+    const QString name = cdsPrefs.fileName();
     const QStringList defaults = {QStringLiteral("ProjectName=") + QFileInfo(state.projectFilePath).fileName()};
     const QString path = projectFile(name);
     const bool inProject = QFileInfo::exists(path);
-    if (!MergeTableFromPTF(inProject ? path : programFile(QStringLiteral("default_prefs.ptf")), cdsPrefs, defaults)) {
+    if (!MergeTableFromPTF(inProject ? path : programFile(kDefaultPrefsFile), cdsPrefs, defaults)) {
         m_prompts->information(QStringLiteral("Preferences file (%1) not found").arg(name));
         return false;
     }
@@ -265,42 +265,38 @@ bool Tdm1::LoadPrefs()
 
 bool Tdm1::LoadStations()
 {
-    return loadOptionalFile(*this, cdsStations, QStringLiteral("stations.ptf"),
-                            QStringLiteral("Station-file %1 not found"));
+    return loadOptionalFile(*this, cdsStations, QStringLiteral("Station-file %1 not found"));
 }
 
 bool Tdm1::LoadLines()
 {
-    return loadOptionalFile(*this, cdsLines, QStringLiteral("lines.ptf"), QStringLiteral("Line-file %1 not found"));
+    return loadOptionalFile(*this, cdsLines, QStringLiteral("Line-file %1 not found"));
 }
 
 bool Tdm1::LoadNewStations()
 {
-    return loadOptionalFile(*this, cdsNewStations, QStringLiteral("newstations.ptf"),
-                            QStringLiteral("File %1 (new stations) not found"), QStringLiteral("(newstations.ptf)"));
+    return loadOptionalFile(*this, cdsNewStations, QStringLiteral("File %1 (new stations) not found"),
+                            QLatin1Char('(') + cdsNewStations.fileName() + QLatin1Char(')'));
 }
 
 bool Tdm1::LoadLineStations()
 {
-    return loadOptionalFile(*this, cdsLineStations, QStringLiteral("line_stations.ptf"),
-                            QStringLiteral("File %1 (lines-stations connections) not found"));
+    return loadOptionalFile(*this, cdsLineStations, QStringLiteral("File %1 (lines-stations connections) not found"));
 }
 
 bool Tdm1::LoadLineGraphic()
 {
-    return loadOptionalFile(*this, cdsLineGraphic, QStringLiteral("line_graphic.ptf"),
-                            QStringLiteral("File %1 (line-graphic) not found"));
+    return loadOptionalFile(*this, cdsLineGraphic, QStringLiteral("File %1 (line-graphic) not found"));
 }
 
 bool Tdm1::LoadLineMaps()
 {
-    return loadOptionalFile(*this, cdsLineMaps, QStringLiteral("line_maps.ptf"),
-                            QStringLiteral("File %1 (line-maps) not found"));
+    return loadOptionalFile(*this, cdsLineMaps, QStringLiteral("File %1 (line-maps) not found"));
 }
 
 bool Tdm1::LoadLineMapLines()
 {
-    const QString name = QStringLiteral("line_map_lines.ptf");
+    const QString name = cdsLineMapLines.fileName();
     cdsLineMapLines.clear();
     const QString path = projectFile(name);
     if (!QFileInfo::exists(path))
@@ -315,25 +311,19 @@ bool Tdm1::LoadLineMapLines()
 
 bool Tdm1::LoadLineMapLineSections()
 {
-    return loadOptionalFile(*this, cdsLineMapLineSections, QStringLiteral("line_map_line_sections.ptf"), kFileNotFound);
+    return loadOptionalFile(*this, cdsLineMapLineSections, kFileNotFound);
 }
 
 bool Tdm1::LoadLineMapLineConnections()
 {
-    return loadOptionalFile(*this, cdsLineMapLineConnections, QStringLiteral("line_map_line_intersections.ptf"),
-                            kFileNotFound);
+    return loadOptionalFile(*this, cdsLineMapLineConnections, kFileNotFound);
 }
 
 bool Tdm1::LoadLineMapLineTextTables()
 {
-    bool ok = loadOptionalFile(*this, cdsLineMapLineTextVisible, QStringLiteral("line_map_line_text_visible.ptf"),
-                               kFileNotFound);
-    ok = loadOptionalFile(*this, cdsLineMapLineTextColor, QStringLiteral("line_map_line_text_color.ptf"),
-                          kFileNotFound) &&
-         ok;
-    ok = loadOptionalFile(*this, cdsLineMapLineTextOffset, QStringLiteral("line_map_line_text_offset.ptf"),
-                          kFileNotFound) &&
-         ok;
+    bool ok = loadOptionalFile(*this, cdsLineMapLineTextVisible, kFileNotFound);
+    ok = loadOptionalFile(*this, cdsLineMapLineTextColor, kFileNotFound) && ok;
+    ok = loadOptionalFile(*this, cdsLineMapLineTextOffset, kFileNotFound) && ok;
     return ok;
 }
 
@@ -378,24 +368,23 @@ bool Tdm1::LoadProject(const QString &projectFilePath)
         m_shell->setEditButtonVisible(StepProjectOptions, true);
         m_shell->setEditButtonVisible(StepStations, true);
     }
-    const auto showStep = [this](int step, const char *fileName) {
+    const auto showStep = [this](int step, const Table &table) {
         if (m_shell)
-            m_shell->setEditButtonVisible(step, QFileInfo::exists(projectFile(QLatin1String(fileName))));
+            m_shell->setEditButtonVisible(step, QFileInfo::exists(projectFile(table.fileName())));
     };
 
     LoadPrefs();
     LoadStations();
-    showStep(StepLines, "stations.ptf");
+    showStep(StepLines, cdsStations);
     LoadLines();
-    showStep(StepAssignStations, "lines.ptf");
+    showStep(StepAssignStations, cdsLines);
     LoadNewStations();
     LoadLineStations();
-    showStep(StepLineMaps, "line_stations.ptf");
+    showStep(StepLineMaps, cdsLineStations);
     LoadLineGraphic();
 
-    const QString mapPrefs = projectFile(QStringLiteral("line_map_prefs.ptf"));
-    LoadLineMapPrefsTable(*this,
-                          QFileInfo::exists(mapPrefs) ? mapPrefs : programFile(QStringLiteral("line_map_prefs.ptf")));
+    const QString mapPrefs = projectFile(cdsLineMapPrefs.fileName());
+    LoadLineMapPrefsTable(*this, QFileInfo::exists(mapPrefs) ? mapPrefs : programFile(cdsLineMapPrefs.fileName()));
     LoadLineMaps();
     LoadLineMapLines();
     LoadLineMapLineSections();
@@ -412,14 +401,14 @@ bool Tdm1::LoadProject(const QString &projectFilePath)
 void Tdm1::NewProject()
 {
     cdsProject.clear();
-    const QString header = programFile(QStringLiteral("default_project_kvx.ppr"));
+    const QString header = programFile(kDefaultProjectFile);
     if (!LoadTableFromPTF(header, cdsProject, m_prompts))
         m_prompts->information(QStringLiteral("Project-file %1 not found").arg(header));
     state.maxDriveMinutes = cdsProject.isEmpty() ? 0 : cdsProject.intValue(0, QStringLiteral("MaxDriveMinutes"));
 
     const QStringList defaults = {QStringLiteral("ProjectName=") + QFileInfo(state.projectFilePath).fileName()};
-    if (!MergeTableFromPTF(programFile(QStringLiteral("default_prefs.ptf")), cdsPrefs, defaults))
-        m_prompts->information(QStringLiteral("Preferences file (%1) not found").arg(QStringLiteral("prefs.ptf")));
+    if (!MergeTableFromPTF(programFile(kDefaultPrefsFile), cdsPrefs, defaults))
+        m_prompts->information(QStringLiteral("Preferences file (%1) not found").arg(cdsPrefs.fileName()));
 
     for (Table *table : {&cdsStations, &cdsLines, &cdsNewStations, &cdsLineStations, &cdsLineGraphic, &cdsLineMaps,
                          &cdsLineMapPrefs, &cdsLineMapLines, &cdsLineMapLineSections, &cdsLineMapLineConnections,

@@ -119,7 +119,7 @@ bool Tdm1::WriteWebLoader()
     QByteArray bytes("\xEF\xBB\xBF");
     for (const QString &line : lines)
         bytes += line.toUtf8() + "\r\n";
-    return writeWholeFile(projectFile(QStringLiteral("webloader.htm")), bytes);
+    return writeWholeFile(projectFile(kWebLoaderFile), bytes);
 }
 
 bool Tdm1::refreshHeader(bool written)
@@ -131,7 +131,7 @@ bool Tdm1::refreshHeader(bool written)
 
 bool Tdm1::SavePrefs()
 {
-    const QString name = QStringLiteral("prefs.ptf");
+    const QString name = cdsPrefs.fileName();
     if (!SaveTableToPTF(projectFile(name), cdsPrefs)) {
         m_prompts->information(QStringLiteral("Error saving the preferences file %1").arg(name));
         return false;
@@ -141,44 +141,42 @@ bool Tdm1::SavePrefs()
 
 bool Tdm1::SaveNewStations()
 {
-    return refreshHeader(saveInOrder(cdsNewStations, projectFile(QStringLiteral("newstations.ptf"))));
+    return refreshHeader(saveInOrder(cdsNewStations, projectFile(cdsNewStations.fileName())));
 }
 
 bool Tdm1::SaveLineStations()
 {
-    return refreshHeader(saveInOrder(cdsLineStations, projectFile(QStringLiteral("line_stations.ptf"))));
+    return refreshHeader(saveInOrder(cdsLineStations, projectFile(cdsLineStations.fileName())));
 }
 
 bool Tdm1::SaveLineGraphic()
 {
-    return refreshHeader(saveInOrder(cdsLineGraphic, projectFile(QStringLiteral("line_graphic.ptf"))));
+    return refreshHeader(saveInOrder(cdsLineGraphic, projectFile(cdsLineGraphic.fileName())));
 }
 
 bool Tdm1::SaveLineMaps()
 {
-    return refreshHeader(saveInOrder(cdsLineMaps, projectFile(QStringLiteral("line_maps.ptf"))));
+    return refreshHeader(saveInOrder(cdsLineMaps, projectFile(cdsLineMaps.fileName())));
 }
 
 bool Tdm1::SaveLineMapPrefs()
 {
-    return refreshHeader(saveInOrder(cdsLineMapPrefs, projectFile(QStringLiteral("line_map_prefs.ptf"))));
+    return refreshHeader(saveInOrder(cdsLineMapPrefs, projectFile(cdsLineMapPrefs.fileName())));
 }
 
 bool Tdm1::SaveLineMapLines()
 {
-    return refreshHeader(saveInOrder(cdsLineMapLines, projectFile(QStringLiteral("line_map_lines.ptf"))));
+    return refreshHeader(saveInOrder(cdsLineMapLines, projectFile(cdsLineMapLines.fileName())));
 }
 
 bool Tdm1::SaveLineMapLineSections()
 {
-    return refreshHeader(
-        saveInOrder(cdsLineMapLineSections, projectFile(QStringLiteral("line_map_line_sections.ptf"))));
+    return refreshHeader(saveInOrder(cdsLineMapLineSections, projectFile(cdsLineMapLineSections.fileName())));
 }
 
 bool Tdm1::SaveLineMapLineConnections()
 {
-    return refreshHeader(
-        saveInOrder(cdsLineMapLineConnections, projectFile(QStringLiteral("line_map_line_intersections.ptf"))));
+    return refreshHeader(saveInOrder(cdsLineMapLineConnections, projectFile(cdsLineMapLineConnections.fileName())));
 }
 
 bool Tdm1::SaveLineMapStations(int lineMapId)
@@ -188,7 +186,7 @@ bool Tdm1::SaveLineMapStations(int lineMapId)
 
 bool Tdm1::SaveLineMapStations(int lineMapId, Table &from)
 {
-    return refreshHeader(saveInOrder(from, projectFile(perMapFileName(QStringLiteral("lms_"), lineMapId))));
+    return refreshHeader(saveInOrder(from, projectFile(cdsLineMapStations.fileNameFor(lineMapId))));
 }
 
 bool Tdm1::SaveLineMapStationPrefs(int lineMapId)
@@ -198,7 +196,7 @@ bool Tdm1::SaveLineMapStationPrefs(int lineMapId)
 
 bool Tdm1::SaveLineMapStationPrefs(int lineMapId, Table &from)
 {
-    return refreshHeader(saveInOrder(from, projectFile(perMapFileName(QStringLiteral("lmisp_"), lineMapId)),
+    return refreshHeader(saveInOrder(from, projectFile(cdsLineMapIndividualStationPrefs.fileNameFor(lineMapId)),
                                      QStringLiteral("idxLineIDTypeValue")));
 }
 
@@ -209,28 +207,25 @@ bool Tdm1::SaveLineMapMultiStationPrefs(int lineMapId)
 
 bool Tdm1::SaveLineMapMultiStationPrefs(int lineMapId, Table &from)
 {
-    return refreshHeader(saveInOrder(from, projectFile(perMapFileName(QStringLiteral("lmimsp_"), lineMapId)),
+    return refreshHeader(saveInOrder(from, projectFile(cdsLineMapIndividualMultiStationPrefs.fileNameFor(lineMapId)),
                                      QStringLiteral("idxStationID")));
 }
 
 bool Tdm1::SaveLineMapLineTextVisible()
 {
-    return refreshHeader(saveInOrder(cdsLineMapLineTextVisible,
-                                     projectFile(QStringLiteral("line_map_line_text_visible.ptf")),
+    return refreshHeader(saveInOrder(cdsLineMapLineTextVisible, projectFile(cdsLineMapLineTextVisible.fileName()),
                                      QStringLiteral("idxMapLine")));
 }
 
 bool Tdm1::SaveLineMapLineTextColor()
 {
-    return refreshHeader(saveInOrder(cdsLineMapLineTextColor,
-                                     projectFile(QStringLiteral("line_map_line_text_color.ptf")),
+    return refreshHeader(saveInOrder(cdsLineMapLineTextColor, projectFile(cdsLineMapLineTextColor.fileName()),
                                      QStringLiteral("idxMapLine")));
 }
 
 bool Tdm1::SaveLineMapLineTextOffset()
 {
-    return refreshHeader(saveInOrder(cdsLineMapLineTextOffset,
-                                     projectFile(QStringLiteral("line_map_line_text_offset.ptf")),
+    return refreshHeader(saveInOrder(cdsLineMapLineTextOffset, projectFile(cdsLineMapLineTextOffset.fileName()),
                                      QStringLiteral("idxMapLine")));
 }
 

@@ -58,6 +58,17 @@ int Table::fieldIndex(const QString &name) const
     return m_fieldByName.value(name, -1);
 }
 
+void Table::setFileName(const QString &fileName, bool onePerId)
+{
+    m_fileName = fileName;
+    m_filePerId = onePerId;
+}
+
+QString Table::fileNameFor(int id) const
+{
+    return m_filePerId ? m_fileName + QString::number(id) + QStringLiteral(".ptf") : m_fileName;
+}
+
 void Table::setSchema(QList<FieldDef> fields, QList<SortOrder> orders)
 {
     m_fields = std::move(fields);

@@ -32,6 +32,13 @@ public:
     virtual void setEditButtonVisible(int /*step*/, bool) {}
 };
 
+// Files outside the catalogue of tables: the web loader page of a project, and the default
+// files in the program directory that a new project starts from. (The preference template of
+// the maps there has the file name of cdsLineMapPrefs.)
+inline constexpr QLatin1String kWebLoaderFile("webloader.htm");
+inline constexpr QLatin1String kDefaultProjectFile("default_project_kvx.ppr");
+inline constexpr QLatin1String kDefaultPrefsFile("default_prefs.ptf");
+
 enum EditStep { StepProjectOptions = 0, StepStations, StepLines, StepAssignStations, StepLineMaps };
 
 // The data module: every project table of the catalogue, created once and kept for the

@@ -70,10 +70,10 @@ bool prepareMapForOutput(Tdm1 &dm, int lineMapId, TLineMapPrefs &prefs, MapRows 
     // before it.
     prefs = TLineMapPrefs();
     prefs.Name = name;
-    LoadLineMapPrefsTable(dm, dm.projectFile(QStringLiteral("line_map_prefs.ptf")));
+    LoadLineMapPrefsTable(dm, dm.projectFile(dm.cdsLineMapPrefs.fileName()));
     if (!ReadLineMapPrefs(dm, lineMapId, prefs)) {
-        setError(error, QStringLiteral("The settings of the line map %1 were not found in line_map_prefs.ptf.")
-                            .arg(name.isEmpty() ? QString::number(lineMapId) : name));
+        setError(error, QStringLiteral("The settings of the line map %1 were not found in %2.")
+                            .arg(name.isEmpty() ? QString::number(lineMapId) : name, dm.cdsLineMapPrefs.fileName()));
         prefs = TLineMapPrefs();
         prefs.Name = name;
         return false;

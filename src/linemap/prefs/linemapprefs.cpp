@@ -13,7 +13,6 @@ namespace corvetta {
 
 namespace {
 
-const QString kPrefsFile = QStringLiteral("line_map_prefs.ptf");
 const char *const kClassPrefixes[4] = {"StationWE", "StationNS", "StationNWSE", "StationSWNE"};
 
 QString name(const char *prefix, const char *suffix)
@@ -318,7 +317,8 @@ bool LoadLineMapPrefsTable(Tdm1 &dm, const QString &path)
     }
     if (!loaded) {
         dm.cdsLineMapPrefs.clear();
-        dm.prompts()->information(QStringLiteral("File %1 (line-map-preferences) not found").arg(kPrefsFile));
+        dm.prompts()->information(
+            QStringLiteral("File %1 (line-map-preferences) not found").arg(dm.cdsLineMapPrefs.fileName()));
         return false;
     }
     if (renamed) {

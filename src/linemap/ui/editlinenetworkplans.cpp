@@ -37,8 +37,6 @@ namespace corvetta {
 
 namespace {
 
-const QString kPrefsFile = QStringLiteral("line_map_prefs.ptf");
-
 // A small picture of a line in the orientation class, for the class buttons.
 QIcon classIcon(TAlignment cls)
 {
@@ -579,7 +577,7 @@ void TfmEditLineNetworkPlans::closeSettings(bool afterSave)
 
 void TfmEditLineNetworkPlans::reloadProjectPrefs()
 {
-    const QString path = m_dm.projectFile(kPrefsFile);
+    const QString path = m_dm.projectFile(m_dm.cdsLineMapPrefs.fileName());
     if (QFileInfo::exists(path))
         LoadLineMapPrefsTable(m_dm, path);
     else
@@ -594,7 +592,7 @@ void TfmEditLineNetworkPlans::btNewLineMapClick()
     lbMaps->setCurrentItem(nullptr);
     m_editing = nullptr;
     m_prefs = TLineMapPrefs();
-    if (LoadLineMapPrefsTable(m_dm, m_dm.programFile(kPrefsFile)))
+    if (LoadLineMapPrefsTable(m_dm, m_dm.programFile(m_dm.cdsLineMapPrefs.fileName())))
         ReadLineMapPrefs(m_dm, 1, m_prefs);
     // The template must not stand in for the project's table once its record is read.
     reloadProjectPrefs();
@@ -617,7 +615,7 @@ void TfmEditLineNetworkPlans::btLineMapEditClick()
     if (!ReadLineMapPrefs(m_dm, id, m_prefs)) {
         // A map without a record of its own starts from the template; saving gives it one.
         m_prefs = TLineMapPrefs();
-        if (LoadLineMapPrefsTable(m_dm, m_dm.programFile(kPrefsFile)))
+        if (LoadLineMapPrefsTable(m_dm, m_dm.programFile(m_dm.cdsLineMapPrefs.fileName())))
             ReadLineMapPrefs(m_dm, 1, m_prefs);
         reloadProjectPrefs();
     }
@@ -659,7 +657,7 @@ void TfmEditLineNetworkPlans::btSaveClick()
     }
     m_prefs.Name = name;
     Prompts *prompts = m_dm.prompts();
-    const QString prefsSaveError = QStringLiteral("Error saving the file %1").arg(kPrefsFile);
+    const QString prefsSaveError = QStringLiteral("Error saving the file %1").arg(m_dm.cdsLineMapPrefs.fileName());
     int id = -1;
     if (!m_editing) {
         if (listContains(lbMaps, name, Qt::CaseInsensitive)) {
@@ -676,7 +674,7 @@ void TfmEditLineNetworkPlans::btSaveClick()
             maps.setSortOrder(QStringLiteral("idxID"));
             prompts->information(id == Tdm1::kNoFreeId
                                      ? Tdm1::noFreeIdMessage(QStringLiteral("line map"))
-                                     : QStringLiteral("Error saving the file %1").arg(QStringLiteral("line_maps.ptf")));
+                                     : QStringLiteral("Error saving the file %1").arg(m_dm.cdsLineMaps.fileName()));
             return;
         }
         lbMaps->setCurrentItem(insertSorted(lbMaps, name));
