@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/printingprompts.h"
 
 #include "storage/integrity.h"
 #include "storage/programdir.h"
@@ -11,33 +12,6 @@
 namespace corvetta {
 
 namespace {
-
-// Prints every message and question the opening shows, as it is shown; questions are
-// answered from the command line since no one is there to click.
-class PrintingPrompts : public ScriptedPrompts {
-public:
-    explicit PrintingPrompts(QTextStream &out) : m_out(out) {}
-
-    bool confirm(const QString &text, const QString &caption = QString()) override
-    {
-        const bool yes = ScriptedPrompts::confirm(text, caption);
-        m_out << (yes ? "-> Yes\n" : "-> No\n");
-        m_out.flush();
-        return yes;
-    }
-
-protected:
-    void shown(const PromptRecord &record) override
-    {
-        if (record.kind == PromptRecord::Confirm)
-            m_out << "Question: ";
-        m_out << record.text << '\n';
-        m_out.flush();
-    }
-
-private:
-    QTextStream &m_out;
-};
 
 int usageError(QTextStream &err, const QString &why)
 {

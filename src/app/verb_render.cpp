@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/printingprompts.h"
 
 #include "linemap/output/mapexport.h"
 #include "storage/maprows.h"
@@ -17,26 +18,6 @@ const char kRenderUsage[] =
     "Usage: corvetta render PROJECT.ppr --map NAME-or-ID [--zoom PERCENT | --width PX | --height PX]\n"
     "                       [--show grid,image,lines,stations,transfers] [--background FILE]\n"
     "                       -o OUT.(jpg|bmp|png|svg|pdf)\n";
-
-// No one can click here: every message goes to standard error, every question is
-// answered No (so an old project is not converted behind the user's back).
-class StderrPrompts : public ScriptedPrompts {
-public:
-    explicit StderrPrompts(QTextStream &err) : m_err(err) {}
-
-protected:
-    void shown(const PromptRecord &record) override
-    {
-        if (record.kind == PromptRecord::Confirm)
-            m_err << "Question: " << record.text << "\n-> No\n";
-        else if (record.kind == PromptRecord::Information || record.kind == PromptRecord::Error)
-            m_err << record.text << '\n';
-        m_err.flush();
-    }
-
-private:
-    QTextStream &m_err;
-};
 
 struct RenderArgs {
     QString project, map, output, background;
@@ -170,7 +151,9 @@ int runRenderVerb(const QStringList &args)
     if (!project.isFile())
         return failure(err, QStringLiteral("%1 is not a project file").arg(a.project));
 
-    StderrPrompts prompts(err);
+    // Every message goes to standard error; an old project is not converted behind the
+    // user's back.
+    PrintingPrompts prompts(err);
     prompts.defaultConfirm = false;
     Tdm1 dm(&prompts);
     dm.state.programDirectory = defaultProgramDirectory();
