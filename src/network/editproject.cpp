@@ -1,8 +1,8 @@
 #include "network/editproject.h"
 
-#include "network/colorchoiceframe.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
+#include "widgets/colorchoiceframe.h"
 #include "widgets/windowgeometry.h"
 
 #include <QGroupBox>

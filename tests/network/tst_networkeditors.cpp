@@ -1,4 +1,3 @@
-#include "network/colorchoiceframe.h"
 #include "network/editlines.h"
 #include "network/editlinestations.h"
 #include "network/editproject.h"
@@ -6,6 +5,7 @@
 #include "storage/ptf.h"
 #include "storage/tdm1.h"
 #include "testsupport.h"
+#include "widgets/colorchoiceframe.h"
 
 #include <QCheckBox>
 #include <QComboBox>

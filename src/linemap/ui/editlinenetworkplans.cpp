@@ -5,9 +5,9 @@
 #include "linemap/render/stationname_preview.h"
 #include "linemap/ui/prefsfields.h"
 #include "linemap/ui/printlinemap.h"
-#include "network/colorchoiceframe.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
+#include "widgets/colorchoiceframe.h"
 #include "widgets/windowgeometry.h"
 
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "linemap/prefs/linemapprefs.h"
-#include "network/editdialog.h"
+#include "widgets/editstatedialog.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "network/editdialog.h"
+#include "widgets/editstatedialog.h"
 
 #include "storage/tdm1.h"
 
