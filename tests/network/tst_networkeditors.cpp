@@ -6,6 +6,7 @@
 #include "storage/tdm1.h"
 #include "testsupport.h"
 #include "widgets/colorchoiceframe.h"
+#include "widgetsupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,14 +28,6 @@ using namespace corvetta;
 using namespace corvetta::test;
 
 namespace {
-
-template <typename T = QWidget> T *child(QWidget *dialog, const char *name)
-{
-    T *w = dialog->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
 
 // Clicks a control as a user can: only when it is shown and enabled.
 void click(QWidget *dialog, const char *name)

@@ -2,6 +2,7 @@
 #include "linemap/ui/editlinenetworkplans.h"
 #include "linemap/ui/prefsfields.h"
 #include "testsupport.h"
+#include "widgetsupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,14 +57,6 @@ struct Project : Fixture {
         prompts.clear();
     }
 };
-
-template <typename T> T *child(QWidget &w, const char *name)
-{
-    T *c = w.findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
 
 // Brings the tab holding a control to the front, as the user would before using it.
 void bringForward(QWidget &w, QWidget *control)

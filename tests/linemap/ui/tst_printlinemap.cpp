@@ -1,5 +1,6 @@
 #include "linemap/ui/printlinemap.h"
 #include "testsupport.h"
+#include "widgetsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -69,14 +70,6 @@ struct MapProject : Fixture {
     }
     int mapId = -1;
 };
-
-template <typename T> T *child(QWidget &w, const char *name)
-{
-    T *c = w.findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
 
 // Types into an entry field and leaves it, as the user does.
 void enter(QLineEdit *field, const QString &text)
