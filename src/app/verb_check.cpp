@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/openproject.h"
 #include "app/printingprompts.h"
 
 #include "storage/integrity.h"
@@ -53,7 +54,7 @@ int runCheckVerb(const QStringList &args)
     dm.state.programDirectory = defaultProgramDirectory();
     // A file that fails to load does not stop the opening, so the result of the load says
     // little; a refused conversion leaves no project open.
-    dm.LoadProject(info.absoluteFilePath());
+    openProject(dm, prompts, info.absoluteFilePath());
     if (dm.state.projectFilePath.isEmpty()) {
         err << "corvetta check: the project " << projectPath << " was not opened\n";
         return 2;
@@ -68,7 +69,11 @@ int runCheckVerb(const QStringList &args)
     // the tables then hold less than the files, so the project is not clean.
     const qsizetype openingMessages = prompts.messages().size();
 
-    const QStringList problems = checkProjectIntegrity(dm);
+    // The per-map files are read for the check; what cannot be read is printed as the
+    // program shows it (and is counted among the problems by the check itself).
+    Result reported;
+    const QStringList problems = checkProjectIntegrity(dm, &reported);
+    prompts.show(reported);
     for (const QString &p : problems)
         out << p << '\n';
     const qsizetype total = openingMessages + problems.size();

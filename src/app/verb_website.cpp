@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/openproject.h"
 #include "app/printingprompts.h"
 
 #include "storage/programdir.h"
@@ -61,7 +62,7 @@ int runWebsiteVerb(const QStringList &args)
     PrintingPrompts prompts(err);
     Tdm1 dm(&prompts);
     dm.state.programDirectory = defaultProgramDirectory();
-    if (!dm.LoadProject(projectFile) || dm.state.projectFilePath.isEmpty()) {
+    if (!openProject(dm, prompts, projectFile) || dm.state.projectFilePath.isEmpty()) {
         err << "corvetta: the project could not be opened.\n";
         return 1;
     }

@@ -31,7 +31,6 @@ private:
     void btStationDownClick();
     void btDeleteStationClick();
     void btSaveClick();
-    bool saveLineStations();
     void moveSelected(int by);
     void closeAssignArea(bool afterSave);
 

@@ -43,6 +43,8 @@ class IntegrityChecker {
 public:
     explicit IntegrityChecker(Tdm1 &dm) : m_dm(dm) {}
 
+    const Result &reported() const { return m_reported; }
+
     QList<IntegrityProblem> run()
     {
         checkNamedTable(m_dm.cdsStations, m_dm.cdsStations.fileName(), QStringLiteral("Station"), m_stations);
@@ -258,7 +260,7 @@ private:
     void checkMapFiles(int map)
     {
         const QString stationsFile = m_dm.cdsLineMapStations.fileNameFor(map);
-        if (!m_dm.LoadLineMapStations(map)) {
+        if (!m_reported.take(m_dm.LoadLineMapStations(map))) {
             m_problems.append({stationsFile, 0, QStringLiteral("the file cannot be read")});
         } else {
             const Table t = inReadOrder(m_dm.cdsLineMapStations);
@@ -297,7 +299,7 @@ private:
         }
 
         const QString prefsFile = m_dm.cdsLineMapIndividualStationPrefs.fileNameFor(map);
-        if (!m_dm.LoadLineMapStationPrefs(map)) {
+        if (!m_reported.take(m_dm.LoadLineMapStationPrefs(map))) {
             m_problems.append({prefsFile, 0, QStringLiteral("the file cannot be read")});
         } else {
             const Table t = inReadOrder(m_dm.cdsLineMapIndividualStationPrefs);
@@ -310,7 +312,7 @@ private:
         }
 
         const QString multiFile = m_dm.cdsLineMapIndividualMultiStationPrefs.fileNameFor(map);
-        if (!m_dm.LoadLineMapMultiStationPrefs(map))
+        if (!m_reported.take(m_dm.LoadLineMapMultiStationPrefs(map)))
             m_problems.append({multiFile, 0, QStringLiteral("the file cannot be read")});
         else
             checkReferences(m_dm.cdsLineMapIndividualMultiStationPrefs, multiFile, {kStationID});
@@ -335,6 +337,7 @@ private:
     }
 
     Tdm1 &m_dm;
+    Result m_reported; // what loading the per-map files reported
     QList<IntegrityProblem> m_problems;
     QSet<int> m_stations, m_lines, m_maps;
     QMap<SectionKey, SectionPoints> m_sections;
@@ -342,15 +345,19 @@ private:
 
 } // namespace
 
-QList<IntegrityProblem> findIntegrityProblems(Tdm1 &dm)
+QList<IntegrityProblem> findIntegrityProblems(Tdm1 &dm, Result *reported)
 {
-    return IntegrityChecker(dm).run();
+    IntegrityChecker checker(dm);
+    QList<IntegrityProblem> problems = checker.run();
+    if (reported)
+        reported->messages += checker.reported().messages;
+    return problems;
 }
 
-QStringList checkProjectIntegrity(Tdm1 &dm)
+QStringList checkProjectIntegrity(Tdm1 &dm, Result *reported)
 {
     QStringList lines;
-    for (const IntegrityProblem &p : findIntegrityProblems(dm))
+    for (const IntegrityProblem &p : findIntegrityProblems(dm, reported))
         lines.append(p.toString());
     return lines;
 }

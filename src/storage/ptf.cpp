@@ -1,6 +1,5 @@
 #include "storage/ptf.h"
 
-#include "storage/prompts.h"
 #include "storage/savefile.h"
 
 #include <QFile>
@@ -948,17 +947,15 @@ bool loadTableSchemaFromBytes(const QByteArray &bytes, Table &table)
     return loadIntoTable(bytes, table, true, nullptr);
 }
 
-bool LoadTableFromPTF(const QString &path, Table &table, Prompts *prompts)
+Result LoadTableFromPTF(const QString &path, Table &table)
 {
     const auto bytes = readPtfBytes(path);
     if (!bytes)
-        return false;
+        return Result::failure();
     bool badValue = false;
     if (loadIntoTable(*bytes, table, false, &badValue))
-        return true;
-    if (badValue && prompts)
-        prompts->information(QStringLiteral("Error by load PTF-File: ") + path);
-    return false;
+        return Result::success();
+    return Result::failure(badValue ? QStringLiteral("Error by load PTF-File: ") + path : QString());
 }
 
 bool LoadTableSchemaFromPTF(const QString &path, Table &table)

@@ -107,7 +107,7 @@ struct Editors : Fixture {
     QStringList storedLine(int lineId)
     {
         Table t(dm.cdsLineStations.name(), dm.cdsLineStations.fields(), dm.cdsLineStations.sortOrders());
-        if (!LoadTableFromPTF(path("line_stations.ptf"), t, &prompts))
+        if (!LoadTableFromPTF(path("line_stations.ptf"), t))
             return {"(no file)"};
         t.setSortOrder("idxLineStations");
         QStringList out;
@@ -141,7 +141,7 @@ struct Editors : Fixture {
     QList<QPair<int, int>> mapRows(int mapId, bool prefs)
     {
         Table &t = prefs ? dm.cdsLineMapIndividualStationPrefs : dm.cdsLineMapStations;
-        const bool loaded = prefs ? dm.LoadLineMapStationPrefs(mapId) : dm.LoadLineMapStations(mapId);
+        const Result loaded = prefs ? dm.LoadLineMapStationPrefs(mapId) : dm.LoadLineMapStations(mapId);
         QList<QPair<int, int>> out;
         if (!loaded)
             return out;

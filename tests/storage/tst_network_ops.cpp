@@ -110,7 +110,7 @@ struct Network : Fixture {
     Table fileRows(const QString &fileName, const Table &schema)
     {
         Table t(schema.name(), schema.fields());
-        if (!LoadTableFromPTF(path(fileName), t, &prompts))
+        if (!LoadTableFromPTF(path(fileName), t))
             t.clear();
         return t;
     }
@@ -246,7 +246,7 @@ void TstNetworkOps::newIdsNeverWrap()
                                           : n.dm.AddLineMap("New");
     QCOMPARE(id, expected);
     Table back = table;
-    QVERIFY(LoadTableFromPTF(n.path(file), back, nullptr));
+    QVERIFY(LoadTableFromPTF(n.path(file), back));
     if (expected == Tdm1::kNoFreeId) {
         QCOMPARE(table.rowCount(), 1);
         QCOMPARE(n.read(file), before);
@@ -293,8 +293,8 @@ void TstNetworkOps::addAndRenameCompareNamesExactly()
     QCOMPARE(n.dm.AddStation(""), -1);
     QCOMPARE(n.dm.AddStation("park"), 3);
 
-    QCOMPARE(n.dm.RenameStation(oldName, newName), renamed);
-    QCOMPARE(n.dm.RenameLine(oldName, newName), renamed);
+    QCOMPARE(n.dm.RenameStation(oldName, newName).ok, renamed);
+    QCOMPARE(n.dm.RenameLine(oldName, newName).ok, renamed);
     const Table onDisk = n.fileRows("stations.ptf", n.dm.cdsStations);
     QCOMPARE(onDisk.rowCount(), 3);
     QCOMPARE(onDisk.textValue(0, "Station"), renamed ? newName : QString("Market"));
@@ -602,39 +602,41 @@ void TstNetworkOps::failedWriteStopsOperation_data()
     QTest::addColumn<Operation>("stillThere");
     QTest::newRow("AddStation") << QString() << Operation([](Network &n) { return n.dm.AddStation("New") >= 0; })
                                 << Operation([](Network &n) { return n.dm.StationIDByName("New") == 4; });
-    QTest::newRow("RenameStation") << QString() << Operation([](Network &n) { return n.dm.RenameStation("A", "Z"); })
+    QTest::newRow("RenameStation") << QString() << Operation([](Network &n) { return n.dm.RenameStation("A", "Z").ok; })
                                    << Operation([](Network &n) { return n.dm.StationIDByName("Z") == 1; });
-    QTest::newRow("DeleteStation on a line") << QString() << Operation([](Network &n) { return n.dm.DeleteStation(2); })
-                                             << Operation([](Network &n) { return n.dm.StationIDByName("B") == 2; });
+    QTest::newRow("DeleteStation on a line")
+        << QString() << Operation([](Network &n) { return n.dm.DeleteStation(2).ok; })
+        << Operation([](Network &n) { return n.dm.StationIDByName("B") == 2; });
     QTest::newRow("DeleteStation on the recall list")
-        << QString() << Operation([](Network &n) { return n.dm.DeleteStation(3); })
+        << QString() << Operation([](Network &n) { return n.dm.DeleteStation(3).ok; })
         << Operation([](Network &n) { return n.dm.StationIDByName("C") == 3; });
-    QTest::newRow("DeleteLine") << QString() << Operation([](Network &n) { return n.dm.DeleteLine(1); })
+    QTest::newRow("DeleteLine") << QString() << Operation([](Network &n) { return n.dm.DeleteLine(1).ok; })
                                 << Operation([](Network &n) { return n.dm.LineIDByName("1") == 1; });
-    QTest::newRow("DeleteLineMap") << QString() << Operation([](Network &n) { return n.dm.DeleteLineMap(1); })
+    QTest::newRow("DeleteLineMap") << QString() << Operation([](Network &n) { return n.dm.DeleteLineMap(1).ok; })
                                    << Operation([](Network &n) { return n.dm.LineMapIDByName("Map") == 1; });
-    QTest::newRow("SetLineColor") << QString() << Operation([](Network &n) { return n.dm.SetLineColor(1, 1, 2, 3); })
+    QTest::newRow("SetLineColor") << QString() << Operation([](Network &n) { return n.dm.SetLineColor(1, 1, 2, 3).ok; })
                                   << Operation([](Network &) { return true; });
     QTest::newRow("ReplaceLineStations") << QString()
-                                         << Operation([](Network &n) { return n.dm.ReplaceLineStations(1, {"C"}); })
+                                         << Operation([](Network &n) { return n.dm.ReplaceLineStations(1, {"C"}).ok; })
                                          << Operation([](Network &) { return true; });
     QTest::newRow("AddLineMap") << QString() << Operation([](Network &n) { return n.dm.AddLineMap("Other") >= 0; })
                                 << Operation([](Network &) { return true; });
     QTest::newRow("DeleteLine keeps the stations of the line when lines.ptf fails")
-        << "lines.ptf" << Operation([](Network &n) { return n.dm.DeleteLine(1); }) << Operation([](Network &n) {
+        << "lines.ptf" << Operation([](Network &n) { return n.dm.DeleteLine(1).ok; }) << Operation([](Network &n) {
                return n.stationsOfLine(1) == QList<int>({1, 2});
            });
     QTest::newRow("DeleteStation stops at a map file it cannot clean")
-        << "lms_1.ptf" << Operation([](Network &n) { return n.dm.DeleteStation(1); }) << Operation([](Network &n) {
+        << "lms_1.ptf" << Operation([](Network &n) { return n.dm.DeleteStation(1).ok; }) << Operation([](Network &n) {
                return n.dm.StationIDByName("A") == 1 && n.stationsOfLine(1) == QList<int>({1, 2});
            });
     QTest::newRow("DeleteLineMap stops at a table it cannot write")
-        << "line_map_line_sections.ptf" << Operation([](Network &n) { return n.dm.DeleteLineMap(1); })
+        << "line_map_line_sections.ptf" << Operation([](Network &n) { return n.dm.DeleteLineMap(1).ok; })
         << Operation([](Network &n) {
                return n.dm.LineMapIDByName("Map") == 1 && n.dm.cdsLineMapPrefs.rowCount() == 1 &&
                       !QFileInfo::exists(n.path("lms_1.ptf"));
            });
-    QTest::newRow("RememberNewStation") << QString() << Operation([](Network &n) { return n.dm.RememberNewStation(1); })
+    QTest::newRow("RememberNewStation") << QString()
+                                        << Operation([](Network &n) { return n.dm.RememberNewStation(1).ok; })
                                         << Operation([](Network &) { return true; });
 }
 

@@ -296,23 +296,25 @@ private:
         const int mapId = m_dm.LineMapIDByName(map.name);
         TLineMapPrefs prefs;
         MapRows rows(m_dm);
-        QString why;
-        if (!prepareMapForOutput(m_dm, mapId, prefs, rows, &why))
-            return fail(error, why);
+        if (const Result prepared = prepareMapForOutput(m_dm, mapId, prefs, rows); !prepared)
+            return fail(error, prepared.message());
         const MapScene scene = MapScene::build(m_dm, mapId, prefs, rows);
         RenderSettings settings;
         const QImage image = RenderSceneImage(scene, settings);
         const QString images = m_dm.projectFile(QStringLiteral("images"));
         QDir().mkpath(images);
-        if (!writeMapImage(image, QDir(images).filePath(QStringLiteral("line_map_%1.jpg").arg(mapId)), &why))
-            return fail(error, why);
+        if (const Result written =
+                writeMapImage(image, QDir(images).filePath(QStringLiteral("line_map_%1.jpg").arg(mapId)));
+            !written)
+            return fail(error, written.message());
         if (!previewFolder.isEmpty()) {
             QDir().mkpath(previewFolder);
             settings.show |= SHOW_RASTER;
             const QImage preview = RenderSceneImage(scene, settings);
-            if (!writeMapImage(preview, QDir(previewFolder).filePath(QStringLiteral("line_map_%1.png").arg(mapId)),
-                               &why))
-                return fail(error, why);
+            if (const Result written =
+                    writeMapImage(preview, QDir(previewFolder).filePath(QStringLiteral("line_map_%1.png").arg(mapId)));
+                !written)
+                return fail(error, written.message());
         }
         return true;
     }

@@ -5,6 +5,7 @@
 #include "linemap/render/stationname_preview.h"
 #include "linemap/ui/prefsfields.h"
 #include "linemap/ui/printlinemap.h"
+#include "storage/linemapedits.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
 #include "widgets/colorchoiceframe.h"
@@ -526,7 +527,7 @@ void TfmEditLineNetworkPlans::showEvent(QShowEvent *event)
 {
     EditStateDialog::showEvent(event);
     closeSettings(false);
-    fillSorted(lbMaps, nonEmptyNames(m_dm.cdsLineMaps, QStringLiteral("Name")));
+    fillSorted(lbMaps, lineMapNames(m_dm));
     updateSelectionButtons();
 }
 
@@ -575,15 +576,6 @@ void TfmEditLineNetworkPlans::closeSettings(bool afterSave)
         noteSaved(StepLineMaps);
 }
 
-void TfmEditLineNetworkPlans::reloadProjectPrefs()
-{
-    const QString path = m_dm.projectFile(m_dm.cdsLineMapPrefs.fileName());
-    if (QFileInfo::exists(path))
-        LoadLineMapPrefsTable(m_dm, path);
-    else
-        m_dm.cdsLineMapPrefs.clear();
-}
-
 void TfmEditLineNetworkPlans::btNewLineMapClick()
 {
     if (isEditing())
@@ -591,12 +583,7 @@ void TfmEditLineNetworkPlans::btNewLineMapClick()
     lbMaps->clearSelection();
     lbMaps->setCurrentItem(nullptr);
     m_editing = nullptr;
-    m_prefs = TLineMapPrefs();
-    if (LoadLineMapPrefsTable(m_dm, m_dm.programFile(m_dm.cdsLineMapPrefs.fileName())))
-        ReadLineMapPrefs(m_dm, 1, m_prefs);
-    // The template must not stand in for the project's table once its record is read.
-    reloadProjectPrefs();
-    m_prefs.Name = QStringLiteral("Map ") + QString::number(lbMaps->count() + 1);
+    m_dm.prompts()->show(newLineMapSettings(m_dm, m_prefs));
     openSettings();
     // A new map is something to save even when the template's values are kept.
     m_editMode = true;
@@ -610,16 +597,7 @@ void TfmEditLineNetworkPlans::btLineMapEditClick()
     if (!item || isEditing())
         return;
     m_editing = item;
-    const int id = m_dm.LineMapIDByName(item->text());
-    reloadProjectPrefs();
-    if (!ReadLineMapPrefs(m_dm, id, m_prefs)) {
-        // A map without a record of its own starts from the template; saving gives it one.
-        m_prefs = TLineMapPrefs();
-        if (LoadLineMapPrefsTable(m_dm, m_dm.programFile(m_dm.cdsLineMapPrefs.fileName())))
-            ReadLineMapPrefs(m_dm, 1, m_prefs);
-        reloadProjectPrefs();
-    }
-    m_prefs.Name = item->text();
+    m_dm.prompts()->show(lineMapSettings(m_dm, item->text(), m_prefs));
     openSettings();
     eMapName->selectAll();
 }
@@ -656,63 +634,23 @@ void TfmEditLineNetworkPlans::btSaveClick()
         return;
     }
     m_prefs.Name = name;
-    Prompts *prompts = m_dm.prompts();
-    const QString prefsSaveError = QStringLiteral("Error saving the file %1").arg(m_dm.cdsLineMapPrefs.fileName());
-    int id = -1;
-    if (!m_editing) {
-        if (listContains(lbMaps, name, Qt::CaseInsensitive)) {
-            prompts->information(QStringLiteral("Linemap already exists"));
-            return;
-        }
-        id = m_dm.AddLineMap(name);
-        if (id < 0) {
-            // The row was not written: take it back so that a second attempt starts clean.
-            Table &maps = m_dm.cdsLineMaps;
-            const int row = maps.find(QStringLiteral("idxMapName"), {name});
-            if (row >= 0)
-                maps.removeRow(row);
-            maps.setSortOrder(QStringLiteral("idxID"));
-            prompts->information(id == Tdm1::kNoFreeId
-                                     ? Tdm1::noFreeIdMessage(QStringLiteral("line map"))
-                                     : QStringLiteral("Error saving the file %1").arg(m_dm.cdsLineMaps.fileName()));
-            return;
-        }
-        lbMaps->setCurrentItem(insertSorted(lbMaps, name));
-        reloadProjectPrefs();
-        // A record left behind under this id by an interrupted delete is overwritten.
-        const bool saved = AppendLineMapPrefs(m_dm, id, m_prefs) || UpdateLineMapPrefs(m_dm, id, m_prefs);
-        closeSettings(true);
-        if (!saved)
-            prompts->information(prefsSaveError);
+    const QString oldName = m_editing ? m_editing->text() : QString();
+    const LineMapSaved saved = saveLineMapSettings(m_dm, oldName, m_prefs);
+    if (saved.lineMapId < 0) {
+        // Nothing was stored: the settings stay open.
+        m_dm.prompts()->show(saved.result);
         return;
     }
-
-    const QString oldName = m_editing->text();
-    id = m_dm.LineMapIDByName(oldName);
     if (name != oldName) {
-        const bool taken = [&] {
-            for (int i = 0; i < lbMaps->count(); ++i)
-                if (lbMaps->item(i) != m_editing &&
-                    QString::compare(lbMaps->item(i)->text(), name, Qt::CaseInsensitive) == 0)
-                    return true;
-            return false;
-        }();
-        if (taken || !m_dm.RenameLineMap(oldName, name)) {
-            prompts->information(QStringLiteral("Error changing the mapname %1 in %2").arg(oldName, name));
-            return;
-        }
         delete m_editing;
-        m_editing = insertSorted(lbMaps, name);
-        lbMaps->setCurrentItem(m_editing);
+        m_editing = nullptr;
+        lbMaps->setCurrentItem(insertSorted(lbMaps, name));
     }
-    reloadProjectPrefs();
-    const bool saved = UpdateLineMapPrefs(m_dm, id, m_prefs) || AppendLineMapPrefs(m_dm, id, m_prefs);
     closeSettings(true);
-    if (!saved) {
-        prompts->information(prefsSaveError);
-        return;
-    }
-    openLineMapEditor(id);
+    m_dm.prompts()->show(saved.result);
+    // After the settings of a map, its editor opens.
+    if (!oldName.isEmpty() && saved.settingsSaved)
+        openLineMapEditor(saved.lineMapId);
 }
 
 void TfmEditLineNetworkPlans::btLineMapDeleteClick()
@@ -723,16 +661,12 @@ void TfmEditLineNetworkPlans::btLineMapDeleteClick()
     const QString name = item->text();
     if (!m_dm.prompts()->confirm(QStringLiteral("Do you really want delete the linemap %1").arg(name)))
         return;
-    const int id = m_dm.LineMapIDByName(name);
     delete item;
-    // The cascade saves the preference table: it must hold the project's records.
-    reloadProjectPrefs();
-    if (id < 0 || !m_dm.DeleteLineMap(id)) {
-        // A map the cascade could not remove stays in the list, so that it can be deleted again.
-        if (m_dm.LineMapIDByName(name) >= 0)
-            lbMaps->setCurrentItem(insertSorted(lbMaps, name));
-        m_dm.prompts()->information(QStringLiteral("Error deleting the linemap %1").arg(name));
-    }
+    const Result deleted = deleteLineMapNamed(m_dm, name);
+    // A map the cascade could not remove stays in the list, so that it can be deleted again.
+    if (!deleted && m_dm.LineMapIDByName(name) >= 0)
+        lbMaps->setCurrentItem(insertSorted(lbMaps, name));
+    m_dm.prompts()->show(deleted);
     updateSelectionButtons();
 }
 
@@ -741,8 +675,8 @@ void TfmEditLineNetworkPlans::bbLineMapWorkClick()
     QListWidgetItem *item = selectedItem(lbMaps);
     if (!item || isEditing())
         return;
-    if (m_dm.cdsLines.isEmpty()) {
-        m_dm.prompts()->information(QStringLiteral("No lines exist!"));
+    if (const Result possible = linesExistForMaps(m_dm); !possible) {
+        m_dm.prompts()->show(possible);
         return;
     }
     openLineMapEditor(m_dm.LineMapIDByName(item->text()));
@@ -753,8 +687,8 @@ void TfmEditLineNetworkPlans::btLineMapPrintClick()
     QListWidgetItem *item = selectedItem(lbMaps);
     if (!item || isEditing())
         return;
-    if (m_dm.cdsLines.isEmpty()) {
-        m_dm.prompts()->information(QStringLiteral("No lines exist!"));
+    if (const Result possible = linesExistForMaps(m_dm); !possible) {
+        m_dm.prompts()->show(possible);
         return;
     }
     openMapOutput(item->text());

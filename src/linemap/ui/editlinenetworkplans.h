@@ -76,8 +76,6 @@ private:
 
     void openSettings();
     void closeSettings(bool afterSave);
-    // Reloads the project's line_map_prefs.ptf; without one the table starts empty.
-    void reloadProjectPrefs();
     void showAllValues();
     void showStationClass();
     void showMultiStation();

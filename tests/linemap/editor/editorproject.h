@@ -63,7 +63,7 @@ struct EditorProject {
         t.clear();
         const QString path = f.path(Tdm1::perMapFileName(prefix, 1));
         if (QFileInfo::exists(path))
-            LoadTableFromPTF(path, t, nullptr);
+            LoadTableFromPTF(path, t);
         return t;
     }
 
