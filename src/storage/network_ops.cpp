@@ -1,6 +1,7 @@
 // The shared operations on stations, lines and line maps, with the delete cascades that
 // keep every dependent table and per-map file free of references to what was deleted.
 
+#include "storage/networkrows.h"
 #include "storage/ptf.h"
 #include "storage/tdm1.h"
 
@@ -308,7 +309,7 @@ Result Tdm1::SaveStations()
 Result Tdm1::RememberNewStation(int stationId)
 {
     // A station already on the list stays there once.
-    cdsNewStations.appendValues({{QStringLiteral("StationID"), stationId}});
+    AppendNewStation(*this, stationId);
     return saved(SaveTableToPTF(projectFile(cdsNewStations.fileName()), cdsNewStations));
 }
 
@@ -359,10 +360,7 @@ Result Tdm1::SetLineColor(int lineId, int red, int green, int blue)
         cdsLineGraphic.set(row, QStringLiteral("ColorBlue"), blue);
         cdsLineGraphic.update(r, row);
     } else {
-        cdsLineGraphic.appendValues({{QStringLiteral("LineID"), lineId},
-                                     {QStringLiteral("ColorRed"), red},
-                                     {QStringLiteral("ColorGreen"), green},
-                                     {QStringLiteral("ColorBlue"), blue}});
+        AppendLineGraphic(*this, {lineId, red, green, blue});
     }
     return saved(SaveTableToPTF(projectFile(cdsLineGraphic.fileName()), cdsLineGraphic));
 }
@@ -437,9 +435,7 @@ Result Tdm1::ReplaceLineStations(int lineId, const QStringList &stationNames)
     }
     cdsLineStations.removeIf(intEquals(QStringLiteral("LineID"), lineId));
     for (int i = 0; i < ids.size(); ++i)
-        cdsLineStations.appendValues({{QStringLiteral("LineID"), lineId},
-                                      {QStringLiteral("LineStationNumber"), i + 1},
-                                      {QStringLiteral("StationID"), ids[i]}});
+        AppendLineStation(*this, {lineId, i + 1, ids[i]});
     cdsLineStations.setSortOrder(QStringLiteral("idxLineStations"));
     return saved(SaveTableToPTF(projectFile(cdsLineStations.fileName()), cdsLineStations));
 }
@@ -503,7 +499,7 @@ int Tdm1::AddLineMap(const QString &name)
     const int id = nextId(cdsLineMaps);
     if (id == kNoFreeId)
         return id;
-    if (!cdsLineMaps.appendValues({{QStringLiteral("ID"), id}, {QStringLiteral("Name"), name}}))
+    if (!AppendLineMap(*this, {id, name}))
         return -1;
     return SaveTableToPTF(projectFile(cdsLineMaps.fileName()), cdsLineMaps) ? id : -1;
 }

@@ -1,5 +1,6 @@
 #include "storage/networkedits.h"
 
+#include "storage/networkrows.h"
 #include "storage/tdm1.h"
 
 #include <QFileInfo>
@@ -281,9 +282,7 @@ Result assignLineStations(Tdm1 &dm, const QString &lineName, const QStringList &
     if (!names.isEmpty()) {
         table.setSortOrder(QStringLiteral("idxLineStations"));
         for (int i = 0; i < names.size(); ++i)
-            table.appendValues({{QStringLiteral("LineID"), lineId},
-                                {QStringLiteral("LineStationNumber"), i + 1},
-                                {QStringLiteral("StationID"), dm.StationIDByName(names.at(i))}});
+            AppendLineStation(dm, {lineId, i + 1, dm.StationIDByName(names.at(i))});
         if (!result.take(dm.SaveLineStations()))
             return result.fail(errorSavingFile(table));
         return result;

@@ -2,6 +2,7 @@
 #include "network/editlinestations.h"
 #include "network/editproject.h"
 #include "network/editstations.h"
+#include "storage/linemaprows.h"
 #include "storage/ptf.h"
 #include "storage/tdm1.h"
 #include "testsupport.h"
@@ -123,15 +124,13 @@ struct Editors : Fixture {
     // Draws a line on a map: its row in line_map_lines.ptf, and one lms_/lmisp_ row per station.
     void draw(int mapId, int lineId, const QList<int> &stations)
     {
-        dm.cdsLineMapLines.appendValues({{"LineMapID", mapId}, {"LineID", lineId}, {"DefaultColor", true}});
+        AppendLineMapLine(dm, {.LineMapID = mapId, .LineID = lineId});
         QVERIFY(dm.SaveLineMapLines());
         QVERIFY(dm.LoadLineMapStations(mapId));
         QVERIFY(dm.LoadLineMapStationPrefs(mapId));
         for (int s : stations) {
-            dm.cdsLineMapStations.appendValues(
-                {{"LineID", lineId}, {"LineSectionID", 1}, {"StationID", s}, {"XPos", 10 * s}, {"YPos", 10}});
-            dm.cdsLineMapIndividualStationPrefs.appendValues(
-                {{"LineID", lineId}, {"IDType", 0}, {"IDValue", s}, {"Position", 1}});
+            AppendLineMapStation(dm, {lineId, 1, s, 10 * s, 10});
+            AppendLineMapStationPrefs(dm, {.LineID = lineId, .IDType = 0, .IDValue = s, .Position = 1});
         }
         QVERIFY(dm.SaveLineMapStations(mapId));
         QVERIFY(dm.SaveLineMapStationPrefs(mapId));

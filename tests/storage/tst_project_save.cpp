@@ -1,3 +1,4 @@
+#include "storage/networkrows.h"
 #include "storage/ptf.h"
 #include "storage/tdm1.h"
 #include "testsupport.h"
@@ -97,7 +98,7 @@ void TstProjectSave::headerRewrittenOncePerRun()
     QVERIFY(fx.dm.CreateProject(fx.path("a.ppr")));
     // After creation the header counts as written for this run.
     fx.write("a.ppr", "left alone");
-    fx.dm.cdsLineMaps.appendValues({{"ID", 1}, {"Name", "Netz"}});
+    AppendLineMap(fx.dm, {1, "Netz"});
     QVERIFY(fx.dm.SaveLineMaps());
     QCOMPARE(fx.read("a.ppr"), QByteArray("left alone"));
 
@@ -109,7 +110,7 @@ void TstProjectSave::headerRewrittenOncePerRun()
     // Writes that do not refresh the header leave it alone.
     QVERIFY(SaveTableToPTF(run.path("stations.ptf"), run.dm.cdsStations));
     QVERIFY(!QFileInfo::exists(run.path("test.ppr")));
-    run.dm.cdsLineGraphic.appendValues({{"LineID", 1}, {"ColorRed", 255}});
+    AppendLineGraphic(run.dm, {.LineID = 1, .ColorRed = 255});
     QVERIFY(run.dm.SaveLineGraphic());
     const Table header = readBack(run.dm.cdsProject, run.path("test.ppr"));
     QCOMPARE(header.intValue(0, "MaxDriveMinutes"), 33);
