@@ -111,7 +111,7 @@ void readFile(benchmark::State &state, Sample &sample, Table (*empty)())
 {
     Table t = empty();
     for (auto _ : state) {
-        if (!LoadTableFromPTF(sample.path, t, nullptr) || t.rowCount() != kRows)
+        if (!LoadTableFromPTF(sample.path, t) || t.rowCount() != kRows)
             state.SkipWithError("reading failed");
         benchmark::DoNotOptimize(t);
     }

@@ -6,7 +6,9 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${CORVETTA_BUILD_DIR:-$here/build}"
 
 bash "$here/scripts/install-deps.sh"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# CORVETTA_WERROR=ON (as CI sets it) makes every compiler warning an error.
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCORVETTA_WERROR="${CORVETTA_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 (cd "$build" && ctest --output-on-failure -j"$(nproc)")

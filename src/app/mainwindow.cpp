@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 
+#include "app/openproject.h"
+
 #include "app/aboutbox.h"
 #include "app/appicon.h"
 #include "app/createwebsite.h"
@@ -337,7 +339,9 @@ void TfmMain::newProject()
     const QFileInfo before(path);
     const QDateTime modifiedBefore = before.exists() ? before.lastModified() : QDateTime();
     resetEditButtons();
-    if (!m_dm.CreateProject(path)) {
+    const Result created = m_dm.CreateProject(path);
+    m_prompts.show(created);
+    if (!created) {
         // Without its project file there is no project to work in, however far the rest
         // got; the user was told why and can choose another place.
         const QFileInfo after(m_dm.state.projectFilePath);
@@ -373,7 +377,7 @@ bool TfmMain::openProjectFile(const QString &path)
 {
     // Opening sets every button anew; the data layer shows those the project's files allow.
     resetEditButtons();
-    m_dm.LoadProject(path);
+    corvetta::openProject(m_dm, m_prompts, path);
     if (!projectIsOpen()) {
         // Refused or failed conversion: the project before it is out of reach as well.
         setWorkPanelVisible(false);

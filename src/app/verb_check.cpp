@@ -1,4 +1,6 @@
 #include "app/commandline.h"
+#include "app/openproject.h"
+#include "app/printingprompts.h"
 
 #include "storage/integrity.h"
 #include "storage/programdir.h"
@@ -11,33 +13,6 @@
 namespace corvetta {
 
 namespace {
-
-// Prints every message and question the opening shows, as it is shown; questions are
-// answered from the command line since no one is there to click.
-class PrintingPrompts : public ScriptedPrompts {
-public:
-    explicit PrintingPrompts(QTextStream &out) : m_out(out) {}
-
-    bool confirm(const QString &text, const QString &caption = QString()) override
-    {
-        const bool yes = ScriptedPrompts::confirm(text, caption);
-        m_out << (yes ? "-> Yes\n" : "-> No\n");
-        m_out.flush();
-        return yes;
-    }
-
-protected:
-    void shown(const PromptRecord &record) override
-    {
-        if (record.kind == PromptRecord::Confirm)
-            m_out << "Question: ";
-        m_out << record.text << '\n';
-        m_out.flush();
-    }
-
-private:
-    QTextStream &m_out;
-};
 
 int usageError(QTextStream &err, const QString &why)
 {
@@ -79,7 +54,7 @@ int runCheckVerb(const QStringList &args)
     dm.state.programDirectory = defaultProgramDirectory();
     // A file that fails to load does not stop the opening, so the result of the load says
     // little; a refused conversion leaves no project open.
-    dm.LoadProject(info.absoluteFilePath());
+    openProject(dm, prompts, info.absoluteFilePath());
     if (dm.state.projectFilePath.isEmpty()) {
         err << "corvetta check: the project " << projectPath << " was not opened\n";
         return 2;
@@ -94,7 +69,11 @@ int runCheckVerb(const QStringList &args)
     // the tables then hold less than the files, so the project is not clean.
     const qsizetype openingMessages = prompts.messages().size();
 
-    const QStringList problems = checkProjectIntegrity(dm);
+    // The per-map files are read for the check; what cannot be read is printed as the
+    // program shows it (and is counted among the problems by the check itself).
+    Result reported;
+    const QStringList problems = checkProjectIntegrity(dm, &reported);
+    prompts.show(reported);
     for (const QString &p : problems)
         out << p << '\n';
     const qsizetype total = openingMessages + problems.size();

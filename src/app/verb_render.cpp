@@ -1,4 +1,6 @@
 #include "app/commandline.h"
+#include "app/openproject.h"
+#include "app/printingprompts.h"
 
 #include "linemap/output/mapexport.h"
 #include "storage/maprows.h"
@@ -18,26 +20,6 @@ const char kRenderUsage[] =
     "                       [--show grid,image,lines,stations,transfers] [--background FILE]\n"
     "                       -o OUT.(jpg|bmp|png|svg|pdf)\n";
 
-// No one can click here: every message goes to standard error, every question is
-// answered No (so an old project is not converted behind the user's back).
-class StderrPrompts : public ScriptedPrompts {
-public:
-    explicit StderrPrompts(QTextStream &err) : m_err(err) {}
-
-protected:
-    void shown(const PromptRecord &record) override
-    {
-        if (record.kind == PromptRecord::Confirm)
-            m_err << "Question: " << record.text << "\n-> No\n";
-        else if (record.kind == PromptRecord::Information || record.kind == PromptRecord::Error)
-            m_err << record.text << '\n';
-        m_err.flush();
-    }
-
-private:
-    QTextStream &m_err;
-};
-
 struct RenderArgs {
     QString project, map, output, background;
     QString sizeOption, sizeValue; // --zoom, --width or --height and its value
@@ -56,6 +38,15 @@ int failure(QTextStream &err, const QString &why)
     err << "corvetta render: " << why << '\n';
     err.flush();
     return 1;
+}
+
+// A step of the core that stops the verb: what it reported on the way is printed as the
+// program shows it, its last message is why the verb stops.
+int failure(QTextStream &err, Prompts &prompts, Result result)
+{
+    const QString why = result.messages.isEmpty() ? QString() : result.messages.takeLast();
+    prompts.show(result);
+    return failure(err, why);
 }
 
 bool parseShow(const QString &list, TShowElements &show, QString &unknown)
@@ -170,11 +161,13 @@ int runRenderVerb(const QStringList &args)
     if (!project.isFile())
         return failure(err, QStringLiteral("%1 is not a project file").arg(a.project));
 
-    StderrPrompts prompts(err);
+    // Every message goes to standard error; an old project is not converted behind the
+    // user's back.
+    PrintingPrompts prompts(err);
     prompts.defaultConfirm = false;
     Tdm1 dm(&prompts);
     dm.state.programDirectory = defaultProgramDirectory();
-    dm.LoadProject(project.absoluteFilePath());
+    openProject(dm, prompts, project.absoluteFilePath());
     if (dm.state.projectFilePath.isEmpty())
         return failure(err, QStringLiteral("the project %1 was not opened").arg(a.project));
 
@@ -184,9 +177,10 @@ int runRenderVerb(const QStringList &args)
 
     TLineMapPrefs prefs;
     MapRows rows(dm);
-    QString error;
-    if (!prepareMapForOutput(dm, mapId, prefs, rows, &error))
-        return failure(err, error);
+    const Result prepared = prepareMapForOutput(dm, mapId, prefs, rows);
+    if (!prepared)
+        return failure(err, prompts, prepared);
+    prompts.show(prepared);
 
     MapRenderOptions options;
     options.show = a.show;
@@ -214,8 +208,8 @@ int runRenderVerb(const QStringList &args)
         }
     }
 
-    if (!writeMapFile(MapScene::build(dm, mapId, prefs, rows), options, a.output, &error))
-        return failure(err, error);
+    if (const Result written = writeMapFile(MapScene::build(dm, mapId, prefs, rows), options, a.output); !written)
+        return failure(err, prompts, written);
     out << a.output << ": " << options.size.width << " x " << options.size.height << " pixel, zoom "
         << zoomPercentText(options.size.zoom) << " %\n";
     return 0;

@@ -1,4 +1,6 @@
 #include "app/commandline.h"
+#include "app/openproject.h"
+#include "app/printingprompts.h"
 
 #include "storage/programdir.h"
 #include "storage/prompts.h"
@@ -12,18 +14,6 @@
 namespace corvetta {
 
 namespace {
-
-// Answers every question with No and prints every message on standard error, so a
-// script sees what a user would have seen.
-class PrintingPrompts : public ScriptedPrompts {
-protected:
-    void shown(const PromptRecord &record) override
-    {
-        if (record.kind == PromptRecord::Information || record.kind == PromptRecord::Error ||
-            record.kind == PromptRecord::Confirm)
-            QTextStream(stderr) << record.text << (record.kind == PromptRecord::Confirm ? " -> No\n" : "\n");
-    }
-};
 
 constexpr const char *kWebsiteUsage =
     "Usage: corvetta website PROJECT.ppr OUTDIR [--no-project-files] [--no-viewer]\n"
@@ -68,10 +58,11 @@ int runWebsiteVerb(const QStringList &args)
         err << "corvetta: project file not found: " << QDir::toNativeSeparators(projectFile) << "\n";
         return 1;
     }
-    PrintingPrompts prompts;
+    // Every message goes to standard error; every question is answered No.
+    PrintingPrompts prompts(err);
     Tdm1 dm(&prompts);
     dm.state.programDirectory = defaultProgramDirectory();
-    if (!dm.LoadProject(projectFile) || dm.state.projectFilePath.isEmpty()) {
+    if (!openProject(dm, prompts, projectFile) || dm.state.projectFilePath.isEmpty()) {
         err << "corvetta: the project could not be opened.\n";
         return 1;
     }

@@ -1,5 +1,7 @@
 #include "app/webview.h"
 
+#include "storage/prompts.h"
+
 #include "storage/tdm1.h"
 #include "web/webpreview.h"
 
@@ -62,8 +64,10 @@ void TfmWebView::btCopyAddressClick()
 
 void showWebPreview(Tdm1 &dm, Prompts &prompts, QWidget *parent, const UrlOpener &openUrl)
 {
-    const QUrl url = PrepareWebPreview(dm.state, prompts, localWebDirectory());
-    if (url.isEmpty() || openUrl(url))
+    QUrl url;
+    const Result prepared = PrepareWebPreview(dm.state, prompts, localWebDirectory(), url);
+    prompts.show(prepared);
+    if (!prepared || openUrl(url))
         return;
     TfmWebView view(parent);
     view.navigate(url);

@@ -1,8 +1,8 @@
 #include "network/editlines.h"
 
-#include "network/colorchoiceframe.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
+#include "widgets/colorchoiceframe.h"
 #include "widgets/windowgeometry.h"
 
 #include <QCheckBox>
@@ -131,7 +131,7 @@ void TfmEditLines::showEvent(QShowEvent *event)
 {
     EditStateDialog::showEvent(event);
     closeEditArea(false);
-    fillSorted(lbLines, nonEmptyNames(m_dm.cdsLines, QStringLiteral("Line")));
+    fillSorted(lbLines, lineNames(m_dm));
     updateSelectionButtons();
 }
 
@@ -151,13 +151,7 @@ void TfmEditLines::updateSelectionButtons()
 void TfmEditLines::showDefaultColorInFrame()
 {
     // A line switched from "Standard" to a colour of its own starts from the default colour.
-    Table &prefs = m_dm.cdsPrefs;
-    if (prefs.isEmpty())
-        fLineColorChoice->SetRGBColor(0, 0, 0);
-    else
-        fLineColorChoice->SetRGBColor(prefs.intValue(0, QStringLiteral("LineColorRed")),
-                                      prefs.intValue(0, QStringLiteral("LineColorGreen")),
-                                      prefs.intValue(0, QStringLiteral("LineColorBlue")));
+    showColor(defaultLineColor(m_dm));
 }
 
 void TfmEditLines::openEditArea()
@@ -198,12 +192,8 @@ void TfmEditLines::btLineEditClick()
     lbLineStations->clear();
     lbLineStations->addItems(lineStationNames(m_dm, lineId));
 
-    Table &graphic = m_dm.cdsLineGraphic;
-    const int row = graphic.find(QStringLiteral("idxLineID"), {lineId});
-    if (lineId >= 0 && row >= 0) {
-        fLineColorChoice->SetRGBColor(graphic.intValue(row, QStringLiteral("ColorRed")),
-                                      graphic.intValue(row, QStringLiteral("ColorGreen")),
-                                      graphic.intValue(row, QStringLiteral("ColorBlue")));
+    if (const auto own = ownLineColor(m_dm, lineId)) {
+        showColor(*own);
         cbStandardColor->setChecked(false);
     } else {
         showDefaultColorInFrame();
@@ -229,53 +219,27 @@ void TfmEditLines::btSaveClick()
         return;
     if (!cbStandardColor->isChecked() && !fLineColorChoice->commitEdit())
         return;
-    const QString name = trimName(leLineName->text());
-    int lineId = -1;
-    if (!m_editing) {
-        if (name.isEmpty())
-            return;
-        if (listContains(lbLines, name, Qt::CaseInsensitive)) {
-            m_dm.prompts()->information(QStringLiteral("Line already exists"));
-            return;
-        }
-        lineId = m_dm.AddLine(name);
-        if (lineId < 0) {
-            // Nothing was stored: the user keeps the edit area to try again.
-            m_dm.prompts()->information(
-                lineId == Tdm1::kNoFreeId
-                    ? Tdm1::noFreeIdMessage(QStringLiteral("line"))
-                    : QStringLiteral("Error saving the file %1").arg(QStringLiteral("lines.ptf")));
-            return;
-        }
-        insertSorted(lbLines, name);
-    } else {
-        const QString oldName = m_editing->text();
-        lineId = m_dm.LineIDByName(oldName);
-        if (name != oldName && !name.isEmpty()) {
-            if (m_dm.RenameLine(oldName, name)) {
-                delete m_editing;
-                m_editing = nullptr;
-                insertSorted(lbLines, name);
-            } else {
-                m_dm.prompts()->information(QStringLiteral("Error changing the line %1 in %2").arg(oldName, name));
-            }
-        }
+    const std::optional<int> color =
+        cbStandardColor->isChecked() ? std::nullopt : std::optional<int>(fLineColorChoice->colorValue());
+    const QString oldName = m_editing ? m_editing->text() : QString();
+    const LineSaved saved = saveLineAsEdited(m_dm, oldName, trimName(leLineName->text()), color);
+    if (!saved.result) {
+        // Nothing was stored: the user keeps the edit area to try again.
+        m_dm.prompts()->show(saved.result);
+        return;
     }
-    const bool colorSaved = lineId < 0 || saveColor(lineId);
+    if (saved.name != oldName) {
+        delete m_editing;
+        m_editing = nullptr;
+        insertSorted(lbLines, saved.name);
+    }
     closeEditArea(true);
-    if (!colorSaved)
-        m_dm.prompts()->information(QStringLiteral("Error saving the file %1").arg(QStringLiteral("line_graphic.ptf")));
+    m_dm.prompts()->show(saved.result);
 }
 
-bool TfmEditLines::saveColor(int lineId)
+void TfmEditLines::showColor(int color)
 {
-    if (!cbStandardColor->isChecked())
-        return m_dm.SetLineColor(lineId, fLineColorChoice->AktRed(), fLineColorChoice->AktGreen(),
-                                 fLineColorChoice->AktBlue());
-    Table &graphic = m_dm.cdsLineGraphic;
-    graphic.setSortOrder(QStringLiteral("idxLineID"));
-    graphic.removeIf(Table::fieldEquals({{QStringLiteral("LineID"), lineId}}));
-    return m_dm.SaveLineGraphic();
+    fLineColorChoice->SetRGBColor(color & 0xff, (color >> 8) & 0xff, (color >> 16) & 0xff);
 }
 
 void TfmEditLines::cancelEdit()
@@ -312,10 +276,10 @@ void TfmEditLines::btLineDeleteClick()
     if (!m_dm.prompts()->confirm(QStringLiteral("Do you really want delete the line %1").arg(name) +
                                  QStringLiteral("?")))
         return;
-    if (m_dm.DeleteLineByName(name))
+    const Result deleted = deleteLineNamed(m_dm, name);
+    if (deleted)
         delete item;
-    else
-        m_dm.prompts()->information(QStringLiteral("Error deleting the line %1").arg(name));
+    m_dm.prompts()->show(deleted);
 }
 
 } // namespace corvetta

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network/editdialog.h"
+#include "widgets/editstatedialog.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -38,7 +38,8 @@ private:
     void openEditArea();
     void closeEditArea(bool afterSave);
     void showDefaultColorInFrame();
-    bool saveColor(int lineId);
+    // Shows red + green·256 + blue·65536 in the colour frame.
+    void showColor(int color);
     void updateSelectionButtons();
 
     // The line being edited; null for a new line.

@@ -4,7 +4,6 @@
 #include "storage/tdm1.h"
 #include "widgets/windowgeometry.h"
 
-#include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -170,7 +169,7 @@ void TfmEditLineStations::showEvent(QShowEvent *event)
 {
     EditStateDialog::showEvent(event);
     closeAssignArea(false);
-    fillSorted(lbLines, nonEmptyNames(m_dm.cdsLines, QStringLiteral("Line")));
+    fillSorted(lbLines, lineNames(m_dm));
     btStationEdit->setEnabled(false);
     const QSignalBlocker block(rbAllStations);
     (s_offerNewStations ? rbNewStations : rbAllStations)->setChecked(true);
@@ -186,17 +185,11 @@ void TfmEditLineStations::hideEvent(QHideEvent *event)
 void TfmEditLineStations::fillOfferedStations()
 {
     if (!s_offerNewStations) {
-        fillSorted(lbStations, nonEmptyNames(m_dm.cdsStations, QStringLiteral("Station")));
+        fillSorted(lbStations, stationNames(m_dm));
         return;
     }
     lbStations->clear();
-    Table &recall = m_dm.cdsNewStations;
-    recall.setSortOrder(QStringLiteral("idxID"));
-    for (int r = 0; r < recall.rowCount(); ++r) {
-        const QString name = m_dm.StationNameByID(recall.intValue(r, QStringLiteral("StationID")));
-        if (!name.isEmpty())
-            lbStations->addItem(name);
-    }
+    lbStations->addItems(recallListNames(m_dm));
 }
 
 void TfmEditLineStations::btStationEditClick()
@@ -282,60 +275,14 @@ void TfmEditLineStations::btSaveClick()
 {
     if (!isEditing())
         return;
-    if (saveLineStations())
-        closeAssignArea(true);
-}
-
-bool TfmEditLineStations::saveLineStations()
-{
-    const int lineId = m_dm.LineIDByName(m_lineName);
     QStringList names;
     for (int i = 0; i < lbLineStations->count(); ++i)
         names.append(lbLineStations->item(i)->text());
-    Table &table = m_dm.cdsLineStations;
-    const bool hasRows = table.findIf(Table::fieldEquals({{QStringLiteral("LineID"), lineId}})) >= 0;
-    const QString fileName = QStringLiteral("line_stations.ptf");
-    Prompts *prompts = m_dm.prompts();
-
+    const Result saved = assignLineStations(m_dm, m_lineName, names);
+    m_dm.prompts()->show(saved);
     // A failed step keeps the assignment open, so the user's order is not lost silently.
-    if (!names.isEmpty() && hasRows) {
-        if (QFile::exists(m_dm.projectFile(QStringLiteral("line_maps.ptf"))) &&
-            !m_dm.PruneLineFromMaps(lineId, names)) {
-            prompts->information(
-                QStringLiteral("Error removing the stations of the line %1 from the line maps").arg(m_lineName));
-            return false;
-        }
-        if (!m_dm.ReplaceLineStations(lineId, names)) {
-            prompts->information(QStringLiteral("Error saving the file %1").arg(fileName));
-            return false;
-        }
-        return true;
-    }
-    if (!names.isEmpty()) {
-        table.setSortOrder(QStringLiteral("idxLineStations"));
-        for (int i = 0; i < names.size(); ++i)
-            table.appendValues({{QStringLiteral("LineID"), lineId},
-                                {QStringLiteral("LineStationNumber"), i + 1},
-                                {QStringLiteral("StationID"), m_dm.StationIDByName(names.at(i))}});
-        if (!m_dm.SaveLineStations()) {
-            prompts->information(QStringLiteral("Error saving the file %1").arg(fileName));
-            return false;
-        }
-        return true;
-    }
-    if (hasRows) {
-        if (!m_dm.RemoveLineStationsFromMaps(lineId)) {
-            prompts->information(
-                QStringLiteral("Error removing the stations of the line %1 from the line maps").arg(m_lineName));
-            return false;
-        }
-        table.removeIf(Table::fieldEquals({{QStringLiteral("LineID"), lineId}}));
-        if (!m_dm.SaveLineStations()) {
-            prompts->information(QStringLiteral("Error saving the file %1").arg(fileName));
-            return false;
-        }
-    }
-    return true;
+    if (saved)
+        closeAssignArea(true);
 }
 
 void TfmEditLineStations::cancelEdit()

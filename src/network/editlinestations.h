@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network/editdialog.h"
+#include "widgets/editstatedialog.h"
 
 class QGroupBox;
 class QLabel;
@@ -31,7 +31,6 @@ private:
     void btStationDownClick();
     void btDeleteStationClick();
     void btSaveClick();
-    bool saveLineStations();
     void moveSelected(int by);
     void closeAssignArea(bool afterSave);
 

@@ -1,8 +1,9 @@
 #include "network/editproject.h"
 
-#include "network/colorchoiceframe.h"
+#include "storage/networkedits.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
+#include "widgets/colorchoiceframe.h"
 #include "widgets/windowgeometry.h"
 
 #include <QGroupBox>
@@ -73,13 +74,8 @@ void TfmEditProject::showEvent(QShowEvent *event)
 
 void TfmEditProject::showStoredColor()
 {
-    const Table &prefs = m_dm.cdsPrefs;
-    if (prefs.isEmpty())
-        fLineColorChoice->SetRGBColor(0, 0, 0);
-    else
-        fLineColorChoice->SetRGBColor(prefs.intValue(0, QStringLiteral("LineColorRed")),
-                                      prefs.intValue(0, QStringLiteral("LineColorGreen")),
-                                      prefs.intValue(0, QStringLiteral("LineColorBlue")));
+    const int color = defaultLineColor(m_dm);
+    fLineColorChoice->SetRGBColor(color & 0xff, (color >> 8) & 0xff, (color >> 16) & 0xff);
     fLineColorChoice->show();
     btSave->hide();
 }
@@ -96,17 +92,12 @@ void TfmEditProject::btSaveClick()
 {
     if (!fLineColorChoice->commitEdit())
         return;
-    Table &prefs = m_dm.cdsPrefs;
-    if (prefs.isEmpty())
-        prefs.append(prefs.newRow());
-    prefs.setValue(0, QStringLiteral("LineColorRed"), fLineColorChoice->AktRed());
-    prefs.setValue(0, QStringLiteral("LineColorGreen"), fLineColorChoice->AktGreen());
-    prefs.setValue(0, QStringLiteral("LineColorBlue"), fLineColorChoice->AktBlue());
-    // The save routine reports its own failure; Save stays so the user can try again.
-    if (!m_dm.SavePrefs())
+    const Result stored = saveDefaultLineColor(m_dm, fLineColorChoice->AktRed(), fLineColorChoice->AktGreen(),
+                                               fLineColorChoice->AktBlue());
+    m_dm.prompts()->show(stored);
+    // Save stays so the user can try again.
+    if (!stored)
         return;
-    if (!m_dm.WriteWebLoader())
-        m_dm.prompts()->information(QStringLiteral("Error saving the file %1").arg(QStringLiteral("webloader.htm")));
     btSave->hide();
     m_savedSomething = true;
     emit saved();

@@ -128,7 +128,7 @@ void TfmEditStations::showEvent(QShowEvent *event)
 {
     EditStateDialog::showEvent(event);
     closeEditArea(false);
-    fillSorted(lbStations, nonEmptyNames(m_dm.cdsStations, QStringLiteral("Station")));
+    fillSorted(lbStations, stationNames(m_dm));
     cbStationNewLineClear->hide();
     updateSelectionButtons();
 }
@@ -207,61 +207,17 @@ void TfmEditStations::btSaveClick()
 
 void TfmEditStations::saveNewStations()
 {
-    Prompts *prompts = m_dm.prompts();
     const bool remember = cbStationNewLine->isChecked();
-    const bool startNewList = remember && cbStationNewLineClear->isChecked();
-    bool result = true;
-    bool recallSaveFailed = false;
-    bool listStarted = false;
-    bool addedAny = false;
-    bool noFreeId = false;
-    QStringList typed = mStationNames->toPlainText().split(QLatin1Char('\n'));
-    QStringList existing, failed;
-    for (QString &line : typed) {
-        line = trimName(line);
-        if (line.isEmpty())
-            continue;
-        if (listContains(lbStations, line, Qt::CaseInsensitive)) {
-            existing.append(line);
-            continue;
-        }
-        const int id = m_dm.AddStation(line);
-        if (id < 0) {
-            noFreeId = noFreeId || id == Tdm1::kNoFreeId;
-            failed.append(line);
-            continue;
-        }
-        addedAny = true;
-        insertSorted(lbStations, line);
-        if (remember) {
-            if (startNewList && !listStarted) {
-                listStarted = true;
-                m_dm.ClearNewStations();
-            }
-            result = m_dm.RememberNewStation(id);
-            recallSaveFailed = recallSaveFailed || !result;
-        }
-    }
-    mStationNames->setPlainText(typed.join(QLatin1Char('\n')));
-
-    if (recallSaveFailed)
-        prompts->information(QStringLiteral("Error saving the file %1").arg(QStringLiteral("newstations.ptf")));
-    if (noFreeId)
-        prompts->information(Tdm1::noFreeIdMessage(QStringLiteral("station")));
-    if (!failed.isEmpty()) {
-        prompts->information(QStringLiteral("The following stations could not be saved: ") + commaList(failed));
-        mStationNames->setPlainText(failed.join(QLatin1Char('\n')));
-        result = false;
-    }
-    if (!existing.isEmpty())
-        prompts->information(QStringLiteral("The following stations already existed: ") + commaList(existing));
-    // A recall list that could not be written is not reported as saved.
-    if (recallSaveFailed)
-        result = false;
-
-    if (result)
-        closeEditArea(addedAny);
-    else if (addedAny)
+    const StationsAdded saved = addTypedStations(m_dm, mStationNames->toPlainText().split(QLatin1Char('\n')), remember,
+                                                 remember && cbStationNewLineClear->isChecked());
+    for (const QString &name : saved.added)
+        insertSorted(lbStations, name);
+    // What could not be stored is left for the user to try again.
+    mStationNames->setPlainText((saved.notSaved.isEmpty() ? saved.typed : saved.notSaved).join(QLatin1Char('\n')));
+    m_dm.prompts()->show(saved.result);
+    if (saved.result)
+        closeEditArea(!saved.added.isEmpty());
+    else if (!saved.added.isEmpty())
         noteSaved(StepLines);
 }
 
@@ -271,15 +227,14 @@ void TfmEditStations::saveRename()
     const QString newName = trimName(leStationName->text());
     bool renamed = false;
     if (newName != oldName && !newName.isEmpty()) {
-        if (m_dm.RenameStation(oldName, newName)) {
+        const Result result = renameStationAsTyped(m_dm, oldName, newName);
+        if (result) {
             delete m_renaming;
             m_renaming = nullptr;
             insertSorted(lbStations, newName);
             renamed = true;
-        } else {
-            m_dm.prompts()->information(QStringLiteral("Error changing the station ") + oldName +
-                                        QStringLiteral(" in ") + newName + QStringLiteral("!"));
         }
+        m_dm.prompts()->show(result);
     }
     closeEditArea(renamed);
 }
@@ -320,10 +275,10 @@ void TfmEditStations::btStationDeleteClick()
     const QString name = item->text();
     if (!m_dm.prompts()->confirm(QStringLiteral("Do you really want delete the station %1").arg(name)))
         return;
-    if (m_dm.DeleteStationByName(name))
+    const Result deleted = deleteStationNamed(m_dm, name);
+    if (deleted)
         delete item;
-    else
-        m_dm.prompts()->information(QStringLiteral("Error deleting the station: ") + name + QStringLiteral(" !"));
+    m_dm.prompts()->show(deleted);
 }
 
 } // namespace corvetta

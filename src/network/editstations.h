@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network/editdialog.h"
+#include "widgets/editstatedialog.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -43,28 +43,28 @@ class IntegrityChecker {
 public:
     explicit IntegrityChecker(Tdm1 &dm) : m_dm(dm) {}
 
+    const Result &reported() const { return m_reported; }
+
     QList<IntegrityProblem> run()
     {
-        checkNamedTable(m_dm.cdsStations, QStringLiteral("stations.ptf"), QStringLiteral("Station"), m_stations);
-        checkNamedTable(m_dm.cdsLines, QStringLiteral("lines.ptf"), QStringLiteral("Line"), m_lines);
-        checkNamedTable(m_dm.cdsLineMaps, QStringLiteral("line_maps.ptf"), QStringLiteral("Name"), m_maps);
+        checkNamedTable(m_dm.cdsStations, m_dm.cdsStations.fileName(), QStringLiteral("Station"), m_stations);
+        checkNamedTable(m_dm.cdsLines, m_dm.cdsLines.fileName(), QStringLiteral("Line"), m_lines);
+        checkNamedTable(m_dm.cdsLineMaps, m_dm.cdsLineMaps.fileName(), QStringLiteral("Name"), m_maps);
 
-        checkReferences(m_dm.cdsNewStations, QStringLiteral("newstations.ptf"), {kStationID});
+        checkReferences(m_dm.cdsNewStations, m_dm.cdsNewStations.fileName(), {kStationID});
         checkLineStations();
-        checkReferences(m_dm.cdsLineGraphic, QStringLiteral("line_graphic.ptf"), {kLineID});
+        checkReferences(m_dm.cdsLineGraphic, m_dm.cdsLineGraphic.fileName(), {kLineID});
         // Without a file of its own the project uses the program's template, whose rows
         // belong to no map of this project.
-        if (QFileInfo::exists(m_dm.projectFile(QStringLiteral("line_map_prefs.ptf"))))
-            checkReferences(m_dm.cdsLineMapPrefs, QStringLiteral("line_map_prefs.ptf"), {kLineMapID});
-        checkReferences(m_dm.cdsLineMapLines, QStringLiteral("line_map_lines.ptf"), {kLineMapID, kLineID});
-        checkReferences(m_dm.cdsLineMapLineConnections, QStringLiteral("line_map_line_intersections.ptf"),
+        if (QFileInfo::exists(m_dm.projectFile(m_dm.cdsLineMapPrefs.fileName())))
+            checkReferences(m_dm.cdsLineMapPrefs, m_dm.cdsLineMapPrefs.fileName(), {kLineMapID});
+        checkReferences(m_dm.cdsLineMapLines, m_dm.cdsLineMapLines.fileName(), {kLineMapID, kLineID});
+        checkReferences(m_dm.cdsLineMapLineConnections, m_dm.cdsLineMapLineConnections.fileName(),
                         {kLineMapID, kLineID});
-        checkReferences(m_dm.cdsLineMapLineTextVisible, QStringLiteral("line_map_line_text_visible.ptf"),
+        checkReferences(m_dm.cdsLineMapLineTextVisible, m_dm.cdsLineMapLineTextVisible.fileName(),
                         {kLineMapID, kLineID});
-        checkReferences(m_dm.cdsLineMapLineTextColor, QStringLiteral("line_map_line_text_color.ptf"),
-                        {kLineMapID, kLineID});
-        checkReferences(m_dm.cdsLineMapLineTextOffset, QStringLiteral("line_map_line_text_offset.ptf"),
-                        {kLineMapID, kLineID});
+        checkReferences(m_dm.cdsLineMapLineTextColor, m_dm.cdsLineMapLineTextColor.fileName(), {kLineMapID, kLineID});
+        checkReferences(m_dm.cdsLineMapLineTextOffset, m_dm.cdsLineMapLineTextOffset.fileName(), {kLineMapID, kLineID});
         checkSections();
 
         QList<int> maps = m_maps.values();
@@ -163,7 +163,7 @@ private:
 
     void checkLineStations()
     {
-        const QString file = QStringLiteral("line_stations.ptf");
+        const QString file = m_dm.cdsLineStations.fileName();
         const QString numberField = QStringLiteral("LineStationNumber");
         const Table t = inReadOrder(m_dm.cdsLineStations);
         QMap<int, QList<int>> rowsOfLine;
@@ -185,7 +185,7 @@ private:
 
     void checkSections()
     {
-        const QString file = QStringLiteral("line_map_line_sections.ptf");
+        const QString file = m_dm.cdsLineMapLineSections.fileName();
         const Table t = inReadOrder(m_dm.cdsLineMapLineSections);
         QMap<std::pair<int, int>, QList<int>> rowsOfMapLine;
         for (int r = 0; r < t.rowCount(); ++r) {
@@ -259,8 +259,8 @@ private:
 
     void checkMapFiles(int map)
     {
-        const QString stationsFile = Tdm1::perMapFileName(QStringLiteral("lms_"), map);
-        if (!m_dm.LoadLineMapStations(map)) {
+        const QString stationsFile = m_dm.cdsLineMapStations.fileNameFor(map);
+        if (!m_reported.take(m_dm.LoadLineMapStations(map))) {
             m_problems.append({stationsFile, 0, QStringLiteral("the file cannot be read")});
         } else {
             const Table t = inReadOrder(m_dm.cdsLineMapStations);
@@ -298,8 +298,8 @@ private:
             }
         }
 
-        const QString prefsFile = Tdm1::perMapFileName(QStringLiteral("lmisp_"), map);
-        if (!m_dm.LoadLineMapStationPrefs(map)) {
+        const QString prefsFile = m_dm.cdsLineMapIndividualStationPrefs.fileNameFor(map);
+        if (!m_reported.take(m_dm.LoadLineMapStationPrefs(map))) {
             m_problems.append({prefsFile, 0, QStringLiteral("the file cannot be read")});
         } else {
             const Table t = inReadOrder(m_dm.cdsLineMapIndividualStationPrefs);
@@ -311,8 +311,8 @@ private:
             }
         }
 
-        const QString multiFile = Tdm1::perMapFileName(QStringLiteral("lmimsp_"), map);
-        if (!m_dm.LoadLineMapMultiStationPrefs(map))
+        const QString multiFile = m_dm.cdsLineMapIndividualMultiStationPrefs.fileNameFor(map);
+        if (!m_reported.take(m_dm.LoadLineMapMultiStationPrefs(map)))
             m_problems.append({multiFile, 0, QStringLiteral("the file cannot be read")});
         else
             checkReferences(m_dm.cdsLineMapIndividualMultiStationPrefs, multiFile, {kStationID});
@@ -321,7 +321,11 @@ private:
     // Per-map files left behind by a map that no longer exists.
     void checkOrphanMapFiles()
     {
-        static const QRegularExpression perMapName(QStringLiteral("^(lms|lmisp|lmimsp)_(\\d+)\\.ptf$"));
+        QStringList prefixes;
+        for (const Table *t : {&m_dm.cdsLineMapStations, &m_dm.cdsLineMapIndividualStationPrefs,
+                               &m_dm.cdsLineMapIndividualMultiStationPrefs})
+            prefixes.append(QRegularExpression::escape(t->fileName()));
+        const QRegularExpression perMapName(QStringLiteral("^(%1)(\\d+)\\.ptf$").arg(prefixes.join(QLatin1Char('|'))));
         const QDir dir(m_dm.state.projectDirectory);
         QStringList names = dir.entryList(QDir::Files);
         std::sort(names.begin(), names.end());
@@ -333,6 +337,7 @@ private:
     }
 
     Tdm1 &m_dm;
+    Result m_reported; // what loading the per-map files reported
     QList<IntegrityProblem> m_problems;
     QSet<int> m_stations, m_lines, m_maps;
     QMap<SectionKey, SectionPoints> m_sections;
@@ -340,15 +345,19 @@ private:
 
 } // namespace
 
-QList<IntegrityProblem> findIntegrityProblems(Tdm1 &dm)
+QList<IntegrityProblem> findIntegrityProblems(Tdm1 &dm, Result *reported)
 {
-    return IntegrityChecker(dm).run();
+    IntegrityChecker checker(dm);
+    QList<IntegrityProblem> problems = checker.run();
+    if (reported)
+        reported->messages += checker.reported().messages;
+    return problems;
 }
 
-QStringList checkProjectIntegrity(Tdm1 &dm)
+QStringList checkProjectIntegrity(Tdm1 &dm, Result *reported)
 {
     QStringList lines;
-    for (const IntegrityProblem &p : findIntegrityProblems(dm))
+    for (const IntegrityProblem &p : findIntegrityProblems(dm, reported))
         lines.append(p.toString());
     return lines;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,12 +23,13 @@ struct IntegrityProblem {
 // existing row; the stations of each line are numbered 1, 2, 3, ...; names are present and
 // unique; the stored sections of each line keep their numbering and geometry; every station
 // placed on a map lies on its section. The per-map files of every map are loaded for this
-// (through the per-map loads, so the per-map tables hold the last map's rows afterwards).
+// (through the per-map loads, so the per-map tables hold the last map's rows afterwards);
+// what those loads reported (a file that cannot be read) is added to `reported`.
 //
 // Row numbers count the rows in the order they were read, which is the order of the file
 // right after the project was opened.
-QList<IntegrityProblem> findIntegrityProblems(Tdm1 &dm);
+QList<IntegrityProblem> findIntegrityProblems(Tdm1 &dm, Result *reported = nullptr);
 // The same, one line per problem.
-QStringList checkProjectIntegrity(Tdm1 &dm);
+QStringList checkProjectIntegrity(Tdm1 &dm, Result *reported = nullptr);
 
 } // namespace corvetta

@@ -9,6 +9,7 @@ namespace {
 Table emptyLike(const Table &t)
 {
     Table copy(t.name(), t.fields(), t.sortOrders());
+    copy.setFileName(t.fileName(), t.hasFilePerId());
     copy.setSortOrder(t.sortOrder());
     return copy;
 }
@@ -21,43 +22,44 @@ MapRows::MapRows(const Tdm1 &dm)
 {
 }
 
-bool MapRows::load(Tdm1 &dm, int lineMapId)
+Result MapRows::load(Tdm1 &dm, int lineMapId)
 {
     m_lineMapId = lineMapId;
-    const bool a = reloadStations(dm);
-    const bool b = reloadStationPrefs(dm);
-    const bool c = reloadMultiStationPrefs(dm);
-    return a && b && c;
+    Result result;
+    result.take(reloadStations(dm));
+    result.take(reloadStationPrefs(dm));
+    result.take(reloadMultiStationPrefs(dm));
+    return result;
 }
 
-bool MapRows::reloadStations(Tdm1 &dm)
+Result MapRows::reloadStations(Tdm1 &dm)
 {
     return dm.LoadLineMapStations(m_lineMapId, stations);
 }
 
-bool MapRows::reloadStationPrefs(Tdm1 &dm)
+Result MapRows::reloadStationPrefs(Tdm1 &dm)
 {
     return dm.LoadLineMapStationPrefs(m_lineMapId, stationPrefs);
 }
 
-bool MapRows::reloadMultiStationPrefs(Tdm1 &dm)
+Result MapRows::reloadMultiStationPrefs(Tdm1 &dm)
 {
     return dm.LoadLineMapMultiStationPrefs(m_lineMapId, multiStationPrefs);
 }
 
-bool MapRows::saveStations(Tdm1 &dm)
+Result MapRows::saveStations(Tdm1 &dm)
 {
     // The file lists the stations line by line.
     stations.setSortOrder(QStringLiteral("idxLineStation"));
     return dm.SaveLineMapStations(m_lineMapId, stations);
 }
 
-bool MapRows::saveStationPrefs(Tdm1 &dm)
+Result MapRows::saveStationPrefs(Tdm1 &dm)
 {
     return dm.SaveLineMapStationPrefs(m_lineMapId, stationPrefs);
 }
 
-bool MapRows::saveMultiStationPrefs(Tdm1 &dm)
+Result MapRows::saveMultiStationPrefs(Tdm1 &dm)
 {
     return dm.SaveLineMapMultiStationPrefs(m_lineMapId, multiStationPrefs);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/result.h"
 #include "storage/table.h"
 
 namespace corvetta {
@@ -22,17 +23,17 @@ public:
     Table multiStationPrefs; // like Tdm1::cdsLineMapIndividualMultiStationPrefs
 
     // Reads the three files of a map (a missing file is an empty table). Each table is
-    // emptied first, so rows of another map never stay behind. False when a file exists but
-    // cannot be read (the loader has said which).
-    bool load(Tdm1 &dm, int lineMapId);
-    bool reloadStations(Tdm1 &dm);
-    bool reloadStationPrefs(Tdm1 &dm);
-    bool reloadMultiStationPrefs(Tdm1 &dm);
+    // emptied first, so rows of another map never stay behind. Fails when a file exists but
+    // cannot be read, saying which.
+    Result load(Tdm1 &dm, int lineMapId);
+    Result reloadStations(Tdm1 &dm);
+    Result reloadStationPrefs(Tdm1 &dm);
+    Result reloadMultiStationPrefs(Tdm1 &dm);
 
-    // Writes one file of the map in its file order; false when it cannot be written.
-    bool saveStations(Tdm1 &dm);
-    bool saveStationPrefs(Tdm1 &dm);
-    bool saveMultiStationPrefs(Tdm1 &dm);
+    // Writes one file of the map in its file order; fails when it cannot be written.
+    Result saveStations(Tdm1 &dm);
+    Result saveStationPrefs(Tdm1 &dm);
+    Result saveMultiStationPrefs(Tdm1 &dm);
 
 private:
     int m_lineMapId = -1;

@@ -1,6 +1,7 @@
 // The shared operations on stations, lines and line maps, with the delete cascades that
 // keep every dependent table and per-map file free of references to what was deleted.
 
+#include "storage/networkrows.h"
 #include "storage/ptf.h"
 #include "storage/tdm1.h"
 
@@ -16,16 +17,11 @@ namespace corvetta {
 
 namespace {
 
-const QString kStationsFile = QStringLiteral("stations.ptf");
-const QString kLinesFile = QStringLiteral("lines.ptf");
-const QString kNewStationsFile = QStringLiteral("newstations.ptf");
-const QString kLineStationsFile = QStringLiteral("line_stations.ptf");
-const QString kLineGraphicFile = QStringLiteral("line_graphic.ptf");
-const QString kLineMapsFile = QStringLiteral("line_maps.ptf");
-const QString kLineMapLinesFile = QStringLiteral("line_map_lines.ptf");
-const QString kStationsPrefix = QStringLiteral("lms_");
-const QString kStationPrefsPrefix = QStringLiteral("lmisp_");
-const QString kMultiStationPrefsPrefix = QStringLiteral("lmimsp_");
+// A write whose failure the caller words.
+Result saved(bool written)
+{
+    return written ? Result::success() : Result::failure();
+}
 
 // Largest ID + 1, 1 for an empty table: the largest ID comes back after its row was deleted.
 // IDs are positive, so a table holding only damaged IDs below 1 starts at 1 as well. When
@@ -73,11 +69,11 @@ bool renameRow(Table &table, const QString &nameOrder, const QString &nameField,
 }
 
 // Drops every row without a name, then writes the table in ID order.
-bool purgeNamelessAndSave(Table &table, const QString &nameField, const QString &path)
+Result purgeNamelessAndSave(Table &table, const QString &nameField, const QString &path)
 {
     table.setSortOrder(QStringLiteral("idxID"));
     table.removeIf([&nameField](const Table &t, int r) { return t.textValue(r, nameField).isEmpty(); });
-    return SaveTableToPTF(path, table);
+    return saved(SaveTableToPTF(path, table));
 }
 
 int addNamedRow(Table &table, const QString &nameOrder, const QString &nameField, const QString &name)
@@ -97,73 +93,75 @@ Table::Predicate intEquals(const QString &field, int value)
     return [field, value](const Table &t, int r) { return t.intValue(r, field) == value; };
 }
 
-bool fileExists(const Tdm1 &dm, const QString &fileName)
+// Whether the table's file (of the given map, for a table with a file per map) is in the
+// project folder.
+bool fileExists(const Tdm1 &dm, const Table &table, int lineMapId = -1)
 {
-    return QFileInfo::exists(dm.projectFile(fileName));
+    return QFileInfo::exists(dm.projectFile(table.fileNameFor(lineMapId)));
 }
 
 // The map IDs of line_maps.ptf as it is on disk (loaded into cdsLineMaps).
-bool reloadLineMapIds(Tdm1 &dm, QList<int> &ids)
+Result reloadLineMapIds(Tdm1 &dm, QList<int> &ids)
 {
-    if (!dm.LoadLineMaps())
-        return false;
+    Result loaded = dm.LoadLineMaps();
+    if (!loaded)
+        return loaded;
     ids.clear();
     for (int r = 0; r < dm.cdsLineMaps.rowCount(); ++r)
         ids.append(dm.cdsLineMaps.intValue(r, QStringLiteral("ID")));
-    return true;
+    return loaded;
 }
 
 // Removes the rows of a line from one map's lmisp_ and lms_ files, where they exist.
-bool removeLineFromMapFiles(Tdm1 &dm, int lineMapId, int lineId)
+Result removeLineFromMapFiles(Tdm1 &dm, int lineMapId, int lineId)
 {
+    Result result;
     const auto ofLine = intEquals(QStringLiteral("LineID"), lineId);
-    if (fileExists(dm, Tdm1::perMapFileName(kStationPrefsPrefix, lineMapId))) {
-        if (!dm.LoadLineMapStationPrefs(lineMapId))
-            return false;
+    if (fileExists(dm, dm.cdsLineMapIndividualStationPrefs, lineMapId)) {
+        if (!result.take(dm.LoadLineMapStationPrefs(lineMapId)))
+            return result;
         dm.cdsLineMapIndividualStationPrefs.removeIf(ofLine);
-        if (!dm.SaveLineMapStationPrefs(lineMapId))
-            return false;
+        if (!result.take(dm.SaveLineMapStationPrefs(lineMapId)))
+            return result;
     }
-    if (fileExists(dm, Tdm1::perMapFileName(kStationsPrefix, lineMapId))) {
-        if (!dm.LoadLineMapStations(lineMapId))
-            return false;
+    if (fileExists(dm, dm.cdsLineMapStations, lineMapId)) {
+        if (!result.take(dm.LoadLineMapStations(lineMapId)))
+            return result;
         dm.cdsLineMapStations.removeIf(ofLine);
         dm.cdsLineMapStations.setSortOrder(QStringLiteral("idxLineStation"));
-        if (!dm.SaveLineMapStations(lineMapId))
-            return false;
+        result.take(dm.SaveLineMapStations(lineMapId));
     }
-    return true;
+    return result;
 }
 
-bool removeLineFromAllMapFiles(Tdm1 &dm, int lineId)
+Result removeLineFromAllMapFiles(Tdm1 &dm, int lineId)
 {
     QList<int> mapIds;
-    if (!reloadLineMapIds(dm, mapIds))
-        return false;
+    Result result = reloadLineMapIds(dm, mapIds);
     for (int m : mapIds)
-        if (!removeLineFromMapFiles(dm, m, lineId))
-            return false;
-    return true;
+        if (!result.take(removeLineFromMapFiles(dm, m, lineId)))
+            break;
+    return result;
 }
 
 // Loads a per-map file if it exists, removes the rows the predicate accepts and saves the
 // file when any was removed. A missing file holds nothing to remove.
-bool pruneMapFile(Tdm1 &dm, const QString &prefix, int lineMapId, Table &table, const Table::Predicate &accept,
-                  const QString &saveOrder, bool (Tdm1::*load)(int), bool (Tdm1::*save)(int))
+Result pruneMapFile(Tdm1 &dm, int lineMapId, Table &table, const Table::Predicate &accept, const QString &saveOrder,
+                    Result (Tdm1::*load)(int), Result (Tdm1::*save)(int))
 {
-    if (!fileExists(dm, Tdm1::perMapFileName(prefix, lineMapId)))
-        return true;
-    if (!(dm.*load)(lineMapId))
-        return false;
-    if (table.removeIf(accept) == 0)
-        return true;
+    if (!fileExists(dm, table, lineMapId))
+        return Result::success();
+    Result result = (dm.*load)(lineMapId);
+    if (!result || table.removeIf(accept) == 0)
+        return result;
     if (!saveOrder.isEmpty())
         table.setSortOrder(saveOrder);
-    return (dm.*save)(lineMapId);
+    result.take((dm.*save)(lineMapId));
+    return result;
 }
 
 // The save routine of a table that holds the rows of all maps; empty for the others.
-std::function<bool()> mapWideSaver(Tdm1 &dm, const Table &table)
+std::function<Result()> mapWideSaver(Tdm1 &dm, const Table &table)
 {
     if (&table == &dm.cdsLineMapLines)
         return [&dm] { return dm.SaveLineMapLines(); };
@@ -180,32 +178,15 @@ std::function<bool()> mapWideSaver(Tdm1 &dm, const Table &table)
     return {};
 }
 
-QString mapWideFileName(Tdm1 &dm, const Table &table)
-{
-    if (&table == &dm.cdsLineMapLines)
-        return kLineMapLinesFile;
-    if (&table == &dm.cdsLineMapLineSections)
-        return QStringLiteral("line_map_line_sections.ptf");
-    if (&table == &dm.cdsLineMapLineConnections)
-        return QStringLiteral("line_map_line_intersections.ptf");
-    if (&table == &dm.cdsLineMapLineTextVisible)
-        return QStringLiteral("line_map_line_text_visible.ptf");
-    if (&table == &dm.cdsLineMapLineTextColor)
-        return QStringLiteral("line_map_line_text_color.ptf");
-    if (&table == &dm.cdsLineMapLineTextOffset)
-        return QStringLiteral("line_map_line_text_offset.ptf");
-    return {};
-}
-
 // Removes rows and, for the map-wide tables, saves the table's file.
-bool removeRowsAndSave(Tdm1 &dm, Table &table, const QStringList &fields, const Table::Predicate &accept)
+Result removeRowsAndSave(Tdm1 &dm, Table &table, const QStringList &fields, const Table::Predicate &accept)
 {
     for (const QString &f : fields)
         if (!table.hasField(f))
-            return false;
+            return Result::failure();
     table.removeIf(accept);
     const auto save = mapWideSaver(dm, table);
-    return save ? save() : true;
+    return save ? save() : Result::success();
 }
 
 } // namespace
@@ -237,20 +218,20 @@ int Tdm1::AddStation(const QString &name)
     return SaveStations() ? id : -1;
 }
 
-bool Tdm1::RenameStation(const QString &oldName, const QString &newName)
+Result Tdm1::RenameStation(const QString &oldName, const QString &newName)
 {
     if (!renameRow(cdsStations, QStringLiteral("idxStationName"), QStringLiteral("Station"), oldName, newName))
-        return false;
+        return Result::failure();
     return SaveStations();
 }
 
-bool Tdm1::DeleteStationByName(const QString &name)
+Result Tdm1::DeleteStationByName(const QString &name)
 {
     const int id = StationIDByName(name);
-    return id >= 0 && DeleteStation(id);
+    return id >= 0 ? DeleteStation(id) : Result::failure();
 }
 
-bool Tdm1::DeleteStation(int id)
+Result Tdm1::DeleteStation(int id)
 {
     const QString lineIdField = QStringLiteral("LineID");
     const QString stationIdField = QStringLiteral("StationID");
@@ -261,6 +242,7 @@ bool Tdm1::DeleteStation(int id)
     for (int r : cdsLineStations.rowsWhere(intEquals(stationIdField, id)))
         if (const int l = cdsLineStations.intValue(r, lineIdField); !lines.contains(l))
             lines.append(l);
+    Result result;
     if (!lines.isEmpty()) {
         cdsLineMapLines.setSortOrder(QStringLiteral("idxMapLine"));
         QList<int> maps;
@@ -274,14 +256,13 @@ bool Tdm1::DeleteStation(int id)
         for (int m : maps) {
             // A map file that cannot be cleaned stops the cascade: deleting the station
             // anyway would leave the file pointing at a station that no longer exists.
-            if (!pruneMapFile(*this, kStationsPrefix, m, cdsLineMapStations, ofStation,
-                              QStringLiteral("idxLineStation"), &Tdm1::LoadLineMapStations,
-                              &Tdm1::SaveLineMapStations) ||
-                !pruneMapFile(*this, kStationPrefsPrefix, m, cdsLineMapIndividualStationPrefs, prefsOfStation, {},
-                              &Tdm1::LoadLineMapStationPrefs, &Tdm1::SaveLineMapStationPrefs) ||
-                !pruneMapFile(*this, kMultiStationPrefsPrefix, m, cdsLineMapIndividualMultiStationPrefs, ofStation, {},
-                              &Tdm1::LoadLineMapMultiStationPrefs, &Tdm1::SaveLineMapMultiStationPrefs))
-                return false;
+            if (!result.take(pruneMapFile(*this, m, cdsLineMapStations, ofStation, QStringLiteral("idxLineStation"),
+                                          &Tdm1::LoadLineMapStations, &Tdm1::SaveLineMapStations)) ||
+                !result.take(pruneMapFile(*this, m, cdsLineMapIndividualStationPrefs, prefsOfStation, {},
+                                          &Tdm1::LoadLineMapStationPrefs, &Tdm1::SaveLineMapStationPrefs)) ||
+                !result.take(pruneMapFile(*this, m, cdsLineMapIndividualMultiStationPrefs, ofStation, {},
+                                          &Tdm1::LoadLineMapMultiStationPrefs, &Tdm1::SaveLineMapMultiStationPrefs)))
+                return result;
         }
     }
 
@@ -303,38 +284,39 @@ bool Tdm1::DeleteStation(int id)
         }
     }
     cdsLineStations.setSortOrder(QStringLiteral("idxLineStations"));
-    if (removedFromLine && !SaveTableToPTF(projectFile(kLineStationsFile), cdsLineStations))
-        return false;
+    if (removedFromLine && !SaveTableToPTF(projectFile(cdsLineStations.fileName()), cdsLineStations))
+        return result.fail();
 
     // 3. The recall list of stations for a new line.
     if (cdsNewStations.removeIf(intEquals(stationIdField, id)) > 0 &&
-        !SaveTableToPTF(projectFile(kNewStationsFile), cdsNewStations))
-        return false;
+        !SaveTableToPTF(projectFile(cdsNewStations.fileName()), cdsNewStations))
+        return result.fail();
 
     // 4. The station itself.
     const int r = cdsStations.find(QStringLiteral("idxID"), {id});
     if (r < 0)
-        return false;
+        return result.fail();
     cdsStations.removeRow(r);
-    return SaveStations();
+    result.take(SaveStations());
+    return result;
 }
 
-bool Tdm1::SaveStations()
+Result Tdm1::SaveStations()
 {
-    return purgeNamelessAndSave(cdsStations, QStringLiteral("Station"), projectFile(kStationsFile));
+    return purgeNamelessAndSave(cdsStations, QStringLiteral("Station"), projectFile(cdsStations.fileName()));
 }
 
-bool Tdm1::RememberNewStation(int stationId)
+Result Tdm1::RememberNewStation(int stationId)
 {
     // A station already on the list stays there once.
-    cdsNewStations.appendValues({{QStringLiteral("StationID"), stationId}});
-    return SaveTableToPTF(projectFile(kNewStationsFile), cdsNewStations);
+    AppendNewStation(*this, stationId);
+    return saved(SaveTableToPTF(projectFile(cdsNewStations.fileName()), cdsNewStations));
 }
 
-bool Tdm1::ClearNewStations()
+Result Tdm1::ClearNewStations()
 {
     cdsNewStations.clear();
-    return SaveTableToPTF(projectFile(kNewStationsFile), cdsNewStations);
+    return saved(SaveTableToPTF(projectFile(cdsNewStations.fileName()), cdsNewStations));
 }
 
 // --- lines ---------------------------------------------------------------------------------
@@ -368,7 +350,7 @@ int Tdm1::LineColor(int lineId)
            cdsPrefs.intValue(0, QStringLiteral("LineColorBlue")) * 65536;
 }
 
-bool Tdm1::SetLineColor(int lineId, int red, int green, int blue)
+Result Tdm1::SetLineColor(int lineId, int red, int green, int blue)
 {
     const int r = cdsLineGraphic.find(QStringLiteral("idxLineID"), {lineId});
     if (r >= 0) {
@@ -378,12 +360,9 @@ bool Tdm1::SetLineColor(int lineId, int red, int green, int blue)
         cdsLineGraphic.set(row, QStringLiteral("ColorBlue"), blue);
         cdsLineGraphic.update(r, row);
     } else {
-        cdsLineGraphic.appendValues({{QStringLiteral("LineID"), lineId},
-                                     {QStringLiteral("ColorRed"), red},
-                                     {QStringLiteral("ColorGreen"), green},
-                                     {QStringLiteral("ColorBlue"), blue}});
+        AppendLineGraphic(*this, {lineId, red, green, blue});
     }
-    return SaveTableToPTF(projectFile(kLineGraphicFile), cdsLineGraphic);
+    return saved(SaveTableToPTF(projectFile(cdsLineGraphic.fileName()), cdsLineGraphic));
 }
 
 int Tdm1::AddLine(const QString &name)
@@ -394,92 +373,92 @@ int Tdm1::AddLine(const QString &name)
     return SaveLines() ? id : -1;
 }
 
-bool Tdm1::RenameLine(const QString &oldName, const QString &newName)
+Result Tdm1::RenameLine(const QString &oldName, const QString &newName)
 {
     if (!renameRow(cdsLines, QStringLiteral("idxLineName"), QStringLiteral("Line"), oldName, newName))
-        return false;
+        return Result::failure();
     return SaveLines();
 }
 
-bool Tdm1::DeleteLineByName(const QString &name)
+Result Tdm1::DeleteLineByName(const QString &name)
 {
     const int id = LineIDByName(name);
-    return id >= 0 && DeleteLine(id);
+    return id >= 0 ? DeleteLine(id) : Result::failure();
 }
 
-bool Tdm1::DeleteLine(int id)
+Result Tdm1::DeleteLine(int id)
 {
     // 1. The line on every map: its station rows in the per-map files, then its rows in
     // the tables of all maps (also when there is no map file at all).
-    if (fileExists(*this, kLineMapsFile) && !removeLineFromAllMapFiles(*this, id))
-        return false;
+    Result result;
+    if (fileExists(*this, cdsLineMaps) && !result.take(removeLineFromAllMapFiles(*this, id)))
+        return result;
     for (Table *t : {&cdsLineMapLineTextVisible, &cdsLineMapLineTextColor, &cdsLineMapLineTextOffset,
                      &cdsLineMapLineConnections, &cdsLineMapLineSections, &cdsLineMapLines})
-        if (!DeleteLineRows(*t, id))
-            return false;
+        if (!result.take(DeleteLineRows(*t, id)))
+            return result;
 
     // 2. The line and its station sequence. A failed write of lines.ptf stops here, so the
     // line does not come back on the next opening without its stations.
     const int r = cdsLines.find(QStringLiteral("idxID"), {id});
     if (r < 0)
-        return false;
+        return result.fail();
     cdsLines.removeRow(r);
-    if (!SaveLines())
-        return false;
+    if (!result.take(SaveLines()))
+        return result;
     if (cdsLineStations.removeIf(intEquals(QStringLiteral("LineID"), id)) > 0) {
         cdsLineStations.setSortOrder(QStringLiteral("idxLineStations"));
-        if (!SaveTableToPTF(projectFile(kLineStationsFile), cdsLineStations))
-            return false;
+        if (!SaveTableToPTF(projectFile(cdsLineStations.fileName()), cdsLineStations))
+            return result.fail();
     }
 
     // 3. Its own colour.
     if (cdsLineGraphic.removeIf(intEquals(QStringLiteral("LineID"), id)) > 0)
-        return SaveLineGraphic();
-    return true;
+        result.take(SaveLineGraphic());
+    return result;
 }
 
-bool Tdm1::SaveLines()
+Result Tdm1::SaveLines()
 {
-    return purgeNamelessAndSave(cdsLines, QStringLiteral("Line"), projectFile(kLinesFile));
+    return purgeNamelessAndSave(cdsLines, QStringLiteral("Line"), projectFile(cdsLines.fileName()));
 }
 
-bool Tdm1::ReplaceLineStations(int lineId, const QStringList &stationNames)
+Result Tdm1::ReplaceLineStations(int lineId, const QStringList &stationNames)
 {
     // Resolve every name first: an unknown name would be stored as station -1.
     QList<int> ids;
     for (const QString &name : stationNames) {
         const int id = StationIDByName(name);
         if (id < 0)
-            return false;
+            return Result::failure();
         ids.append(id);
     }
     cdsLineStations.removeIf(intEquals(QStringLiteral("LineID"), lineId));
     for (int i = 0; i < ids.size(); ++i)
-        cdsLineStations.appendValues({{QStringLiteral("LineID"), lineId},
-                                      {QStringLiteral("LineStationNumber"), i + 1},
-                                      {QStringLiteral("StationID"), ids[i]}});
+        AppendLineStation(*this, {lineId, i + 1, ids[i]});
     cdsLineStations.setSortOrder(QStringLiteral("idxLineStations"));
-    return SaveTableToPTF(projectFile(kLineStationsFile), cdsLineStations);
+    return saved(SaveTableToPTF(projectFile(cdsLineStations.fileName()), cdsLineStations));
 }
 
-bool Tdm1::RemoveLineStationsFromMaps(int lineId)
+Result Tdm1::RemoveLineStationsFromMaps(int lineId)
 {
-    if (!fileExists(*this, kLineMapsFile))
-        return true;
+    if (!fileExists(*this, cdsLineMaps))
+        return Result::success();
     return removeLineFromAllMapFiles(*this, lineId);
 }
 
-bool Tdm1::PruneLineFromMaps(int lineId, const QStringList &stationNames)
+Result Tdm1::PruneLineFromMaps(int lineId, const QStringList &stationNames)
 {
     QSet<int> kept;
     for (const QString &name : stationNames)
         kept.insert(StationIDByName(name));
 
-    if (fileExists(*this, kLineMapsFile) && !LoadLineMaps())
-        return false;
-    if (fileExists(*this, kLineMapLinesFile)) {
-        if (!LoadLineMapLines())
-            return false;
+    Result result;
+    if (fileExists(*this, cdsLineMaps) && !result.take(LoadLineMaps()))
+        return result;
+    if (fileExists(*this, cdsLineMapLines)) {
+        if (!result.take(LoadLineMapLines()))
+            return result;
     } else {
         cdsLineMapLines.clear();
     }
@@ -498,13 +477,13 @@ bool Tdm1::PruneLineFromMaps(int lineId, const QStringList &stationNames)
                !kept.contains(t.intValue(r, QStringLiteral("StationID")));
     };
     for (int m : maps) {
-        if (!pruneMapFile(*this, kStationPrefsPrefix, m, cdsLineMapIndividualStationPrefs, prefsDropped, {},
-                          &Tdm1::LoadLineMapStationPrefs, &Tdm1::SaveLineMapStationPrefs) ||
-            !pruneMapFile(*this, kStationsPrefix, m, cdsLineMapStations, stationDropped,
-                          QStringLiteral("idxLineStation"), &Tdm1::LoadLineMapStations, &Tdm1::SaveLineMapStations))
-            return false;
+        if (!result.take(pruneMapFile(*this, m, cdsLineMapIndividualStationPrefs, prefsDropped, {},
+                                      &Tdm1::LoadLineMapStationPrefs, &Tdm1::SaveLineMapStationPrefs)) ||
+            !result.take(pruneMapFile(*this, m, cdsLineMapStations, stationDropped, QStringLiteral("idxLineStation"),
+                                      &Tdm1::LoadLineMapStations, &Tdm1::SaveLineMapStations)))
+            return result;
     }
-    return true;
+    return result;
 }
 
 // --- line maps -----------------------------------------------------------------------------
@@ -520,70 +499,73 @@ int Tdm1::AddLineMap(const QString &name)
     const int id = nextId(cdsLineMaps);
     if (id == kNoFreeId)
         return id;
-    if (!cdsLineMaps.appendValues({{QStringLiteral("ID"), id}, {QStringLiteral("Name"), name}}))
+    if (!AppendLineMap(*this, {id, name}))
         return -1;
-    return SaveTableToPTF(projectFile(kLineMapsFile), cdsLineMaps) ? id : -1;
+    return SaveTableToPTF(projectFile(cdsLineMaps.fileName()), cdsLineMaps) ? id : -1;
 }
 
-bool Tdm1::RenameLineMap(const QString &oldName, const QString &newName)
+Result Tdm1::RenameLineMap(const QString &oldName, const QString &newName)
 {
     if (!renameRow(cdsLineMaps, QStringLiteral("idxMapName"), QStringLiteral("Name"), oldName, newName))
-        return false;
-    return SaveTableToPTF(projectFile(kLineMapsFile), cdsLineMaps);
+        return Result::failure();
+    return saved(SaveTableToPTF(projectFile(cdsLineMaps.fileName()), cdsLineMaps));
 }
 
-bool Tdm1::DeleteLineMap(int id)
+Result Tdm1::DeleteLineMap(int id)
 {
     // 1. The map's own files; a missing one counts as deleted.
-    for (const QString &prefix : {kMultiStationPrefsPrefix, kStationPrefsPrefix, kStationsPrefix}) {
-        const QString path = projectFile(perMapFileName(prefix, id));
+    for (const Table *t :
+         {&cdsLineMapIndividualMultiStationPrefs, &cdsLineMapIndividualStationPrefs, &cdsLineMapStations}) {
+        const QString path = projectFile(t->fileNameFor(id));
         if (QFileInfo::exists(path) && !QFile::remove(path))
-            return false;
+            return Result::failure();
     }
 
     // 2. Its rows in the tables of all maps. A table without a file counts as empty and is
     // written only if it held rows of the map all the same.
+    Result result;
     const auto ofMap = intEquals(QStringLiteral("LineMapID"), id);
     for (Table *t : {&cdsLineMapLineConnections, &cdsLineMapLineSections, &cdsLineMapLineTextVisible,
                      &cdsLineMapLineTextColor, &cdsLineMapLineTextOffset, &cdsLineMapLines}) {
-        const bool hasFile = fileExists(*this, mapWideFileName(*this, *t));
+        const bool hasFile = fileExists(*this, *t);
         if (t->removeIf(ofMap) > 0 || hasFile) {
-            if (!mapWideSaver(*this, *t)())
-                return false;
+            if (!result.take(mapWideSaver(*this, *t)()))
+                return result;
         }
     }
 
     // 3. The preference record: a map without one is left in place.
     if (cdsLineMapPrefs.find(QStringLiteral("idxMapID"), {id}) < 0)
-        return false;
+        return result.fail();
     cdsLineMapPrefs.removeIf(ofMap);
-    if (!SaveLineMapPrefs())
-        return false;
+    if (!result.take(SaveLineMapPrefs()))
+        return result;
 
     // 4. The map.
     const int r = cdsLineMaps.find(QStringLiteral("idxID"), {id});
     if (r < 0)
-        return false;
+        return result.fail();
     cdsLineMaps.removeRow(r);
-    return SaveLineMaps();
+    result.take(SaveLineMaps());
+    return result;
 }
 
 // --- row deletes of the line-map tables -------------------------------------------------------
 
-bool Tdm1::DeleteLineMapRows(Table &table, int lineMapId)
+Result Tdm1::DeleteLineMapRows(Table &table, int lineMapId)
 {
     return removeRowsAndSave(*this, table, {QStringLiteral("LineMapID")},
                              intEquals(QStringLiteral("LineMapID"), lineMapId));
 }
 
-bool Tdm1::DeleteMapLineRows(Table &table, int lineMapId, int lineId)
+Result Tdm1::DeleteMapLineRows(Table &table, int lineMapId, int lineId)
 {
     return removeRowsAndSave(
         *this, table, {QStringLiteral("LineMapID"), QStringLiteral("LineID")},
         Table::fieldEquals({{QStringLiteral("LineMapID"), lineMapId}, {QStringLiteral("LineID"), lineId}}));
 }
 
-bool Tdm1::DeleteLineRows(Table &table, int lineId)
+Result Tdm1::DeleteLineRows(Table &table, int lineId)
 {
     return removeRowsAndSave(*this, table, {QStringLiteral("LineID")}, intEquals(QStringLiteral("LineID"), lineId));
 }

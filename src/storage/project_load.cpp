@@ -2,6 +2,7 @@
 
 #include "storage/prompts.h"
 #include "storage/ptf.h"
+#include "storage/result.h"
 
 #include "linemap/prefs/linemapprefs.h"
 
@@ -42,52 +43,53 @@ void renameLegacyOffsetColumns(const QString &path)
 
 namespace {
 
-bool loadPerMapFile(Tdm1 &dm, Table &table, const QString &prefix, int lineMapId, bool renameOffsets)
+// `catalogue` is the data module's table of the file; `table` has its schema.
+Result loadPerMapFile(Tdm1 &dm, const Table &catalogue, Table &table, int lineMapId, bool renameOffsets)
 {
-    const QString path = dm.projectFile(Tdm1::perMapFileName(prefix, lineMapId));
+    const QString path = dm.projectFile(catalogue.fileNameFor(lineMapId));
     // The rows of the map read before must never stay behind under this map's ID, not even
     // when this map's file turns out to be unreadable.
     table.clear();
     if (!QFileInfo::exists(path))
-        return true;
+        return Result::success();
     if (renameOffsets)
         renameLegacyOffsetColumns(path);
-    if (LoadTableFromPTF(path, table, dm.prompts()))
-        return true;
-    dm.prompts()->information(QStringLiteral("Error loading the file %1!").arg(path));
-    return false;
+    Result loaded = LoadTableFromPTF(path, table);
+    if (!loaded)
+        loaded.fail(QStringLiteral("Error loading the file %1!").arg(path));
+    return loaded;
 }
 
 } // namespace
 
-bool Tdm1::LoadLineMapStations(int lineMapId)
+Result Tdm1::LoadLineMapStations(int lineMapId)
 {
     return LoadLineMapStations(lineMapId, cdsLineMapStations);
 }
 
-bool Tdm1::LoadLineMapStations(int lineMapId, Table &into)
+Result Tdm1::LoadLineMapStations(int lineMapId, Table &into)
 {
-    return loadPerMapFile(*this, into, QStringLiteral("lms_"), lineMapId, false);
+    return loadPerMapFile(*this, cdsLineMapStations, into, lineMapId, false);
 }
 
-bool Tdm1::LoadLineMapStationPrefs(int lineMapId)
+Result Tdm1::LoadLineMapStationPrefs(int lineMapId)
 {
     return LoadLineMapStationPrefs(lineMapId, cdsLineMapIndividualStationPrefs);
 }
 
-bool Tdm1::LoadLineMapStationPrefs(int lineMapId, Table &into)
+Result Tdm1::LoadLineMapStationPrefs(int lineMapId, Table &into)
 {
-    return loadPerMapFile(*this, into, QStringLiteral("lmisp_"), lineMapId, true);
+    return loadPerMapFile(*this, cdsLineMapIndividualStationPrefs, into, lineMapId, true);
 }
 
-bool Tdm1::LoadLineMapMultiStationPrefs(int lineMapId)
+Result Tdm1::LoadLineMapMultiStationPrefs(int lineMapId)
 {
     return LoadLineMapMultiStationPrefs(lineMapId, cdsLineMapIndividualMultiStationPrefs);
 }
 
-bool Tdm1::LoadLineMapMultiStationPrefs(int lineMapId, Table &into)
+Result Tdm1::LoadLineMapMultiStationPrefs(int lineMapId, Table &into)
 {
-    return loadPerMapFile(*this, into, QStringLiteral("lmimsp_"), lineMapId, true);
+    return loadPerMapFile(*this, cdsLineMapIndividualMultiStationPrefs, into, lineMapId, true);
 }
 
 // --- opening a project ------------------------------------------------------------------
@@ -157,9 +159,6 @@ QString backupName(const QString &file, int generation)
     return file + QStringLiteral(".bak") + QString::number(generation);
 }
 
-const char *const kConvertedFiles[] = {"daygroups.ptf", "lines.ptf", "line_map_prefs.ptf",
-                                       "line_maps.ptf", "prefs.ptf", "stations.ptf"};
-
 } // namespace
 
 bool Tdm1::NeedsAnsiConversion(const QString &progVersion, const QString &progName)
@@ -195,153 +194,152 @@ bool Tdm1::RotatingBackup(const QString &file, int generations)
 namespace {
 
 // Rewrites the text files of a project written by an older version as UTF-8, keeping three
-// generations of backups. False when a file could not be converted.
-bool convertProjectToUtf8(Tdm1 &dm)
+// generations of backups. Fails when a file could not be converted; a backup that could not
+// be made is reported and the conversion goes on.
+Result convertProjectToUtf8(Tdm1 &dm)
 {
-    for (const char *name : kConvertedFiles) {
-        const QString path = dm.projectFile(QLatin1String(name));
+    Result result;
+    // The files that hold texts; the others hold only numbers.
+    for (const Table *table :
+         {&dm.cdsDayGroups, &dm.cdsLines, &dm.cdsLineMapPrefs, &dm.cdsLineMaps, &dm.cdsPrefs, &dm.cdsStations}) {
+        const QString path = dm.projectFile(table->fileName());
         if (!QFileInfo::exists(path))
             continue;
         if (!Tdm1::RotatingBackup(path))
-            dm.prompts()->information(QStringLiteral("Error when creating the backup file for ") + path);
+            result.tell(QStringLiteral("Error when creating the backup file for ") + path);
         if (!convertFileToUtf8(path))
-            return false;
+            return result.fail();
     }
     if (!Tdm1::RotatingBackup(dm.state.projectFilePath))
-        dm.prompts()->information(QStringLiteral("Error when creating the backup file for ") +
-                                  dm.state.projectFilePath);
-    // Recording this program in the header keeps the question from being asked again.
-    dm.WriteProjectHeader();
-    return true;
+        result.tell(QStringLiteral("Error when creating the backup file for ") + dm.state.projectFilePath);
+    // Recording this program in the header keeps the question from being asked again. Its
+    // failure is reported but does not stop the opening.
+    result.messages += dm.WriteProjectHeader().messages;
+    return result;
 }
 
-// Empties the table and fills it from the project's file when there is one. Shows the message
-// (with %1 replaced by `shownName`) when the file exists but cannot be read.
-bool loadOptionalFile(Tdm1 &dm, Table &table, const QString &fileName, const QString &message, const QString &shownName)
+// Empties the table and fills it from the project's file when there is one. Fails with the
+// message (%1 replaced by `shownName`) when the file exists but cannot be read.
+Result loadOptionalFile(Tdm1 &dm, Table &table, const QString &message, const QString &shownName)
 {
     table.clear();
-    const QString path = dm.projectFile(fileName);
+    const QString path = dm.projectFile(table.fileName());
     if (!QFileInfo::exists(path))
-        return true;
-    if (LoadTableFromPTF(path, table, dm.prompts()))
-        return true;
-    dm.prompts()->information(message.arg(shownName));
-    return false;
+        return Result::success();
+    Result loaded = LoadTableFromPTF(path, table);
+    if (!loaded)
+        loaded.fail(message.arg(shownName));
+    return loaded;
 }
 
-bool loadOptionalFile(Tdm1 &dm, Table &table, const QString &fileName, const QString &message)
+Result loadOptionalFile(Tdm1 &dm, Table &table, const QString &message)
 {
-    return loadOptionalFile(dm, table, fileName, message, fileName);
+    return loadOptionalFile(dm, table, message, table.fileName());
 }
 
 const QString kFileNotFound = QStringLiteral("File %1 not found");
 
 } // namespace
 
-bool Tdm1::LoadPrefs()
+Result Tdm1::LoadPrefs()
 {
-    const QString name = QStringLiteral("prefs.ptf");
+    const QString name = cdsPrefs.fileName();
     const QStringList defaults = {QStringLiteral("ProjectName=") + QFileInfo(state.projectFilePath).fileName()};
     const QString path = projectFile(name);
     const bool inProject = QFileInfo::exists(path);
-    if (!MergeTableFromPTF(inProject ? path : programFile(QStringLiteral("default_prefs.ptf")), cdsPrefs, defaults)) {
-        m_prompts->information(QStringLiteral("Preferences file (%1) not found").arg(name));
-        return false;
-    }
+    if (!MergeTableFromPTF(inProject ? path : programFile(kDefaultPrefsFile), cdsPrefs, defaults))
+        return Result::failure(QStringLiteral("Preferences file (%1) not found").arg(name));
     if (inProject)
-        return true;
+        return Result::success();
     // The installed defaults carry no project name; the project's own file name is the one
     // a new project gets too.
     if (cdsPrefs.isEmpty() || cdsPrefs.textValue(0, QStringLiteral("ProjectName")).isEmpty())
         SetProjectName();
     // A project without its preferences file gets one; opening rewrites nothing else, so the
     // header is left as the project's own program wrote it.
-    if (!SaveTableToPTF(path, cdsPrefs)) {
-        m_prompts->information(QStringLiteral("Error saving the preferences file %1").arg(name));
-        return false;
-    }
-    return true;
+    if (!SaveTableToPTF(path, cdsPrefs))
+        return Result::failure(QStringLiteral("Error saving the preferences file %1").arg(name));
+    return Result::success();
 }
 
-bool Tdm1::LoadStations()
+Result Tdm1::LoadStations()
 {
-    return loadOptionalFile(*this, cdsStations, QStringLiteral("stations.ptf"),
-                            QStringLiteral("Station-file %1 not found"));
+    return loadOptionalFile(*this, cdsStations, QStringLiteral("Station-file %1 not found"));
 }
 
-bool Tdm1::LoadLines()
+Result Tdm1::LoadLines()
 {
-    return loadOptionalFile(*this, cdsLines, QStringLiteral("lines.ptf"), QStringLiteral("Line-file %1 not found"));
+    return loadOptionalFile(*this, cdsLines, QStringLiteral("Line-file %1 not found"));
 }
 
-bool Tdm1::LoadNewStations()
+Result Tdm1::LoadNewStations()
 {
-    return loadOptionalFile(*this, cdsNewStations, QStringLiteral("newstations.ptf"),
-                            QStringLiteral("File %1 (new stations) not found"), QStringLiteral("(newstations.ptf)"));
+    return loadOptionalFile(*this, cdsNewStations, QStringLiteral("File %1 (new stations) not found"),
+                            QLatin1Char('(') + cdsNewStations.fileName() + QLatin1Char(')'));
 }
 
-bool Tdm1::LoadLineStations()
+Result Tdm1::LoadLineStations()
 {
-    return loadOptionalFile(*this, cdsLineStations, QStringLiteral("line_stations.ptf"),
-                            QStringLiteral("File %1 (lines-stations connections) not found"));
+    return loadOptionalFile(*this, cdsLineStations, QStringLiteral("File %1 (lines-stations connections) not found"));
 }
 
-bool Tdm1::LoadLineGraphic()
+Result Tdm1::LoadLineGraphic()
 {
-    return loadOptionalFile(*this, cdsLineGraphic, QStringLiteral("line_graphic.ptf"),
-                            QStringLiteral("File %1 (line-graphic) not found"));
+    return loadOptionalFile(*this, cdsLineGraphic, QStringLiteral("File %1 (line-graphic) not found"));
 }
 
-bool Tdm1::LoadLineMaps()
+Result Tdm1::LoadLineMaps()
 {
-    return loadOptionalFile(*this, cdsLineMaps, QStringLiteral("line_maps.ptf"),
-                            QStringLiteral("File %1 (line-maps) not found"));
+    return loadOptionalFile(*this, cdsLineMaps, QStringLiteral("File %1 (line-maps) not found"));
 }
 
-bool Tdm1::LoadLineMapLines()
+Result Tdm1::LoadLineMapLines()
 {
-    const QString name = QStringLiteral("line_map_lines.ptf");
+    const QString name = cdsLineMapLines.fileName();
     cdsLineMapLines.clear();
     const QString path = projectFile(name);
     if (!QFileInfo::exists(path))
-        return true;
+        return Result::success();
     const QStringList defaults = {QStringLiteral("VehicleDefaultColor=true"), QStringLiteral("VehicleColorRed=0"),
                                   QStringLiteral("VehicleColorGreen=0"), QStringLiteral("VehicleColorBlue=0")};
     if (MergeTableFromPTF(path, cdsLineMapLines, defaults))
-        return true;
-    m_prompts->information(kFileNotFound.arg(name));
-    return false;
+        return Result::success();
+    return Result::failure(kFileNotFound.arg(name));
 }
 
-bool Tdm1::LoadLineMapLineSections()
+Result Tdm1::LoadLineMapLineSections()
 {
-    return loadOptionalFile(*this, cdsLineMapLineSections, QStringLiteral("line_map_line_sections.ptf"), kFileNotFound);
+    return loadOptionalFile(*this, cdsLineMapLineSections, kFileNotFound);
 }
 
-bool Tdm1::LoadLineMapLineConnections()
+Result Tdm1::LoadLineMapLineConnections()
 {
-    return loadOptionalFile(*this, cdsLineMapLineConnections, QStringLiteral("line_map_line_intersections.ptf"),
-                            kFileNotFound);
+    return loadOptionalFile(*this, cdsLineMapLineConnections, kFileNotFound);
 }
 
-bool Tdm1::LoadLineMapLineTextTables()
+Result Tdm1::LoadLineMapLineTextTables()
 {
-    bool ok = loadOptionalFile(*this, cdsLineMapLineTextVisible, QStringLiteral("line_map_line_text_visible.ptf"),
-                               kFileNotFound);
-    ok = loadOptionalFile(*this, cdsLineMapLineTextColor, QStringLiteral("line_map_line_text_color.ptf"),
-                          kFileNotFound) &&
-         ok;
-    ok = loadOptionalFile(*this, cdsLineMapLineTextOffset, QStringLiteral("line_map_line_text_offset.ptf"),
-                          kFileNotFound) &&
-         ok;
-    return ok;
+    Result result;
+    result.take(loadOptionalFile(*this, cdsLineMapLineTextVisible, kFileNotFound));
+    result.take(loadOptionalFile(*this, cdsLineMapLineTextColor, kFileNotFound));
+    result.take(loadOptionalFile(*this, cdsLineMapLineTextOffset, kFileNotFound));
+    return result;
 }
 
-bool Tdm1::LoadProject(const QString &projectFilePath)
+QString Tdm1::ConversionQuestion()
 {
+    return QStringLiteral("ANSI conversion to Unicode and load project?\r\n\r\n"
+                          "See manual, chapter \"2.2. Open an existing project\"");
+}
+
+Result Tdm1::OpenProjectFile(const QString &projectFilePath)
+{
+    Result result;
     cdsProject.clear();
-    if (!LoadTableFromPTF(projectFilePath, cdsProject, m_prompts))
-        m_prompts->information(QStringLiteral("Project-file %1 not found").arg(projectFilePath));
+    if (!result.take(LoadTableFromPTF(projectFilePath, cdsProject)))
+        result.tell(QStringLiteral("Project-file %1 not found").arg(projectFilePath));
+    // A project file that could not be read still opens the project.
+    result.ok = true;
     const bool hasHeader = !cdsProject.isEmpty();
     state.maxDriveMinutes = hasHeader ? cdsProject.intValue(0, QStringLiteral("MaxDriveMinutes")) : 0;
 
@@ -352,74 +350,100 @@ bool Tdm1::LoadProject(const QString &projectFilePath)
 
     const QString progVersion = hasHeader ? cdsProject.textValue(0, QStringLiteral("ProgVersion")) : QString();
     const QString progName = hasHeader ? cdsProject.textValue(0, QStringLiteral("ProgName")) : QString();
-    if (NeedsAnsiConversion(progVersion, progName)) {
-        const bool convert =
-            m_prompts->confirm(QStringLiteral("ANSI conversion to Unicode and load project?\r\n\r\n"
-                                              "See manual, chapter \"2.2. Open an existing project\""));
-        if (!convert) {
+    m_conversionPending = NeedsAnsiConversion(progVersion, progName);
+    return result;
+}
+
+Result Tdm1::LoadOpenedProject()
+{
+    if (m_conversionPending) {
+        m_conversionPending = false;
+        if (!m_prompts->confirm(ConversionQuestion())) {
             if (m_shell) {
                 m_shell->setWorkPanelVisible(false);
                 m_shell->setProjectMenuEnabled(false);
             }
             cdsProject.clear();
             state.projectFilePath.clear();
-            return false;
+            return Result::failure();
         }
-        if (!convertProjectToUtf8(*this)) {
-            m_prompts->information(QStringLiteral("Error converting files from ASCII to Unicode (UTF8)!"));
+        Result converted = convertProjectToUtf8(*this);
+        if (!converted) {
+            converted.tell(QStringLiteral("Error converting files from ASCII to Unicode (UTF8)!"));
             cdsProject.clear();
             state.projectFilePath.clear();
-            return false;
+            return converted;
         }
+        converted.take(loadProjectTables());
+        return converted;
     }
+    return loadProjectTables();
+}
 
+Result Tdm1::loadProjectTables()
+{
+    const QFileInfo info(state.projectFilePath);
     if (m_shell) {
         m_shell->setWindowTitle(QStringLiteral("Corvetta: ") + info.fileName());
         m_shell->setEditButtonVisible(StepProjectOptions, true);
         m_shell->setEditButtonVisible(StepStations, true);
     }
-    const auto showStep = [this](int step, const char *fileName) {
+    const auto showStep = [this](int step, const Table &table) {
         if (m_shell)
-            m_shell->setEditButtonVisible(step, QFileInfo::exists(projectFile(QLatin1String(fileName))));
+            m_shell->setEditButtonVisible(step, QFileInfo::exists(projectFile(table.fileName())));
     };
 
-    LoadPrefs();
-    LoadStations();
-    showStep(StepLines, "stations.ptf");
-    LoadLines();
-    showStep(StepAssignStations, "lines.ptf");
-    LoadNewStations();
-    LoadLineStations();
-    showStep(StepLineMaps, "line_stations.ptf");
-    LoadLineGraphic();
+    // A file that cannot be read is reported and the next one read all the same: the project
+    // opens with what could be read.
+    Result result;
+    result.messages += LoadPrefs().messages;
+    result.messages += LoadStations().messages;
+    showStep(StepLines, cdsStations);
+    result.messages += LoadLines().messages;
+    showStep(StepAssignStations, cdsLines);
+    result.messages += LoadNewStations().messages;
+    result.messages += LoadLineStations().messages;
+    showStep(StepLineMaps, cdsLineStations);
+    result.messages += LoadLineGraphic().messages;
 
-    const QString mapPrefs = projectFile(QStringLiteral("line_map_prefs.ptf"));
-    LoadLineMapPrefsTable(*this,
-                          QFileInfo::exists(mapPrefs) ? mapPrefs : programFile(QStringLiteral("line_map_prefs.ptf")));
-    LoadLineMaps();
-    LoadLineMapLines();
-    LoadLineMapLineSections();
-    LoadLineMapLineConnections();
-    LoadLineMapLineTextTables();
+    const QString mapPrefs = projectFile(cdsLineMapPrefs.fileName());
+    result.messages +=
+        LoadLineMapPrefsTable(*this, QFileInfo::exists(mapPrefs) ? mapPrefs : programFile(cdsLineMapPrefs.fileName()))
+            .messages;
+    result.messages += LoadLineMaps().messages;
+    result.messages += LoadLineMapLines().messages;
+    result.messages += LoadLineMapLineSections().messages;
+    result.messages += LoadLineMapLineConnections().messages;
+    result.messages += LoadLineMapLineTextTables().messages;
 
     if (m_shell) {
         m_shell->setWorkPanelVisible(true);
         m_shell->setProjectMenuEnabled(true);
     }
-    return true;
+    return result;
 }
 
-void Tdm1::NewProject()
+Result Tdm1::LoadProject(const QString &projectFilePath)
 {
+    Result result = OpenProjectFile(projectFilePath);
+    result.take(LoadOpenedProject());
+    return result;
+}
+
+Result Tdm1::NewProject()
+{
+    // Missing default files are reported; the new project starts with empty tables then.
+    Result result;
     cdsProject.clear();
-    const QString header = programFile(QStringLiteral("default_project_kvx.ppr"));
-    if (!LoadTableFromPTF(header, cdsProject, m_prompts))
-        m_prompts->information(QStringLiteral("Project-file %1 not found").arg(header));
+    const QString header = programFile(kDefaultProjectFile);
+    if (!result.take(LoadTableFromPTF(header, cdsProject)))
+        result.tell(QStringLiteral("Project-file %1 not found").arg(header));
     state.maxDriveMinutes = cdsProject.isEmpty() ? 0 : cdsProject.intValue(0, QStringLiteral("MaxDriveMinutes"));
 
     const QStringList defaults = {QStringLiteral("ProjectName=") + QFileInfo(state.projectFilePath).fileName()};
-    if (!MergeTableFromPTF(programFile(QStringLiteral("default_prefs.ptf")), cdsPrefs, defaults))
-        m_prompts->information(QStringLiteral("Preferences file (%1) not found").arg(QStringLiteral("prefs.ptf")));
+    if (!MergeTableFromPTF(programFile(kDefaultPrefsFile), cdsPrefs, defaults))
+        result.tell(QStringLiteral("Preferences file (%1) not found").arg(cdsPrefs.fileName()));
+    result.ok = true;
 
     for (Table *table : {&cdsStations, &cdsLines, &cdsNewStations, &cdsLineStations, &cdsLineGraphic, &cdsLineMaps,
                          &cdsLineMapPrefs, &cdsLineMapLines, &cdsLineMapLineSections, &cdsLineMapLineConnections,
@@ -435,6 +459,7 @@ void Tdm1::NewProject()
         m_shell->setEditButtonVisible(StepLineMaps, false);
         m_shell->setProjectMenuEnabled(true);
     }
+    return result;
 }
 
 } // namespace corvetta

@@ -1,7 +1,6 @@
 #include "storage/tdm1.h"
 
 #include "corvetta_version.h"
-#include "storage/prompts.h"
 #include "storage/ptf.h"
 
 #include <QDateTime>
@@ -65,7 +64,7 @@ QString webLoaderViewerAddress(const QString &programDirectory, const QString &p
 
 } // namespace
 
-bool Tdm1::WriteProjectHeader()
+Result Tdm1::WriteProjectHeader()
 {
     if (cdsProject.isEmpty())
         cdsProject.append(cdsProject.newRow());
@@ -81,12 +80,10 @@ bool Tdm1::WriteProjectHeader()
     set("LastSave", QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     cdsProject.update(0, row);
 
-    if (state.projectFilePath.isEmpty() || !SaveTableToPTF(state.projectFilePath, cdsProject)) {
-        m_prompts->information(QStringLiteral("Error saving the project file %1").arg(state.projectFilePath));
-        return false;
-    }
+    if (state.projectFilePath.isEmpty() || !SaveTableToPTF(state.projectFilePath, cdsProject))
+        return Result::failure(QStringLiteral("Error saving the project file %1").arg(state.projectFilePath));
     state.projectHeaderWritten = true;
-    return true;
+    return Result::success();
 }
 
 void Tdm1::SetProjectName()
@@ -96,7 +93,7 @@ void Tdm1::SetProjectName()
     cdsPrefs.setValue(0, QStringLiteral("ProjectName"), QFileInfo(state.projectFilePath).fileName());
 }
 
-bool Tdm1::WriteWebLoader()
+Result Tdm1::WriteWebLoader()
 {
     const QString address = webLoaderViewerAddress(state.programDirectory, state.projectDirectory);
     const QStringList lines = {
@@ -119,138 +116,136 @@ bool Tdm1::WriteWebLoader()
     QByteArray bytes("\xEF\xBB\xBF");
     for (const QString &line : lines)
         bytes += line.toUtf8() + "\r\n";
-    return writeWholeFile(projectFile(QStringLiteral("webloader.htm")), bytes);
+    // Its failure has no words of its own: the project options say it.
+    return writeWholeFile(projectFile(kWebLoaderFile), bytes) ? Result::success() : Result::failure();
 }
 
-bool Tdm1::refreshHeader(bool written)
+Result Tdm1::refreshHeader(bool written)
 {
-    if (written && !state.projectHeaderWritten)
-        WriteProjectHeader();
-    return written;
+    if (!written)
+        return Result::failure();
+    Result result;
+    // The table is saved all the same when the header cannot be: that is only reported.
+    if (!state.projectHeaderWritten)
+        result.messages += WriteProjectHeader().messages;
+    return result;
 }
 
-bool Tdm1::SavePrefs()
+Result Tdm1::SavePrefs()
 {
-    const QString name = QStringLiteral("prefs.ptf");
-    if (!SaveTableToPTF(projectFile(name), cdsPrefs)) {
-        m_prompts->information(QStringLiteral("Error saving the preferences file %1").arg(name));
-        return false;
-    }
+    const QString name = cdsPrefs.fileName();
+    if (!SaveTableToPTF(projectFile(name), cdsPrefs))
+        return Result::failure(QStringLiteral("Error saving the preferences file %1").arg(name));
     return refreshHeader(true);
 }
 
-bool Tdm1::SaveNewStations()
+Result Tdm1::SaveNewStations()
 {
-    return refreshHeader(saveInOrder(cdsNewStations, projectFile(QStringLiteral("newstations.ptf"))));
+    return refreshHeader(saveInOrder(cdsNewStations, projectFile(cdsNewStations.fileName())));
 }
 
-bool Tdm1::SaveLineStations()
+Result Tdm1::SaveLineStations()
 {
-    return refreshHeader(saveInOrder(cdsLineStations, projectFile(QStringLiteral("line_stations.ptf"))));
+    return refreshHeader(saveInOrder(cdsLineStations, projectFile(cdsLineStations.fileName())));
 }
 
-bool Tdm1::SaveLineGraphic()
+Result Tdm1::SaveLineGraphic()
 {
-    return refreshHeader(saveInOrder(cdsLineGraphic, projectFile(QStringLiteral("line_graphic.ptf"))));
+    return refreshHeader(saveInOrder(cdsLineGraphic, projectFile(cdsLineGraphic.fileName())));
 }
 
-bool Tdm1::SaveLineMaps()
+Result Tdm1::SaveLineMaps()
 {
-    return refreshHeader(saveInOrder(cdsLineMaps, projectFile(QStringLiteral("line_maps.ptf"))));
+    return refreshHeader(saveInOrder(cdsLineMaps, projectFile(cdsLineMaps.fileName())));
 }
 
-bool Tdm1::SaveLineMapPrefs()
+Result Tdm1::SaveLineMapPrefs()
 {
-    return refreshHeader(saveInOrder(cdsLineMapPrefs, projectFile(QStringLiteral("line_map_prefs.ptf"))));
+    return refreshHeader(saveInOrder(cdsLineMapPrefs, projectFile(cdsLineMapPrefs.fileName())));
 }
 
-bool Tdm1::SaveLineMapLines()
+Result Tdm1::SaveLineMapLines()
 {
-    return refreshHeader(saveInOrder(cdsLineMapLines, projectFile(QStringLiteral("line_map_lines.ptf"))));
+    return refreshHeader(saveInOrder(cdsLineMapLines, projectFile(cdsLineMapLines.fileName())));
 }
 
-bool Tdm1::SaveLineMapLineSections()
+Result Tdm1::SaveLineMapLineSections()
 {
-    return refreshHeader(
-        saveInOrder(cdsLineMapLineSections, projectFile(QStringLiteral("line_map_line_sections.ptf"))));
+    return refreshHeader(saveInOrder(cdsLineMapLineSections, projectFile(cdsLineMapLineSections.fileName())));
 }
 
-bool Tdm1::SaveLineMapLineConnections()
+Result Tdm1::SaveLineMapLineConnections()
 {
-    return refreshHeader(
-        saveInOrder(cdsLineMapLineConnections, projectFile(QStringLiteral("line_map_line_intersections.ptf"))));
+    return refreshHeader(saveInOrder(cdsLineMapLineConnections, projectFile(cdsLineMapLineConnections.fileName())));
 }
 
-bool Tdm1::SaveLineMapStations(int lineMapId)
+Result Tdm1::SaveLineMapStations(int lineMapId)
 {
     return SaveLineMapStations(lineMapId, cdsLineMapStations);
 }
 
-bool Tdm1::SaveLineMapStations(int lineMapId, Table &from)
+Result Tdm1::SaveLineMapStations(int lineMapId, Table &from)
 {
-    return refreshHeader(saveInOrder(from, projectFile(perMapFileName(QStringLiteral("lms_"), lineMapId))));
+    return refreshHeader(saveInOrder(from, projectFile(cdsLineMapStations.fileNameFor(lineMapId))));
 }
 
-bool Tdm1::SaveLineMapStationPrefs(int lineMapId)
+Result Tdm1::SaveLineMapStationPrefs(int lineMapId)
 {
     return SaveLineMapStationPrefs(lineMapId, cdsLineMapIndividualStationPrefs);
 }
 
-bool Tdm1::SaveLineMapStationPrefs(int lineMapId, Table &from)
+Result Tdm1::SaveLineMapStationPrefs(int lineMapId, Table &from)
 {
-    return refreshHeader(saveInOrder(from, projectFile(perMapFileName(QStringLiteral("lmisp_"), lineMapId)),
+    return refreshHeader(saveInOrder(from, projectFile(cdsLineMapIndividualStationPrefs.fileNameFor(lineMapId)),
                                      QStringLiteral("idxLineIDTypeValue")));
 }
 
-bool Tdm1::SaveLineMapMultiStationPrefs(int lineMapId)
+Result Tdm1::SaveLineMapMultiStationPrefs(int lineMapId)
 {
     return SaveLineMapMultiStationPrefs(lineMapId, cdsLineMapIndividualMultiStationPrefs);
 }
 
-bool Tdm1::SaveLineMapMultiStationPrefs(int lineMapId, Table &from)
+Result Tdm1::SaveLineMapMultiStationPrefs(int lineMapId, Table &from)
 {
-    return refreshHeader(saveInOrder(from, projectFile(perMapFileName(QStringLiteral("lmimsp_"), lineMapId)),
+    return refreshHeader(saveInOrder(from, projectFile(cdsLineMapIndividualMultiStationPrefs.fileNameFor(lineMapId)),
                                      QStringLiteral("idxStationID")));
 }
 
-bool Tdm1::SaveLineMapLineTextVisible()
+Result Tdm1::SaveLineMapLineTextVisible()
 {
-    return refreshHeader(saveInOrder(cdsLineMapLineTextVisible,
-                                     projectFile(QStringLiteral("line_map_line_text_visible.ptf")),
+    return refreshHeader(saveInOrder(cdsLineMapLineTextVisible, projectFile(cdsLineMapLineTextVisible.fileName()),
                                      QStringLiteral("idxMapLine")));
 }
 
-bool Tdm1::SaveLineMapLineTextColor()
+Result Tdm1::SaveLineMapLineTextColor()
 {
-    return refreshHeader(saveInOrder(cdsLineMapLineTextColor,
-                                     projectFile(QStringLiteral("line_map_line_text_color.ptf")),
+    return refreshHeader(saveInOrder(cdsLineMapLineTextColor, projectFile(cdsLineMapLineTextColor.fileName()),
                                      QStringLiteral("idxMapLine")));
 }
 
-bool Tdm1::SaveLineMapLineTextOffset()
+Result Tdm1::SaveLineMapLineTextOffset()
 {
-    return refreshHeader(saveInOrder(cdsLineMapLineTextOffset,
-                                     projectFile(QStringLiteral("line_map_line_text_offset.ptf")),
+    return refreshHeader(saveInOrder(cdsLineMapLineTextOffset, projectFile(cdsLineMapLineTextOffset.fileName()),
                                      QStringLiteral("idxMapLine")));
 }
 
-bool Tdm1::CreateProject(const QString &projectFilePath)
+Result Tdm1::CreateProject(const QString &projectFilePath)
 {
-    NewProject();
+    Result result = NewProject();
     const QFileInfo info(projectFilePath);
     state.projectFilePath = info.absoluteFilePath();
     state.projectDirectory = info.absolutePath();
     state.saveDialogFileName = state.projectFilePath;
-    bool ok = WriteProjectHeader();
+    result.take(WriteProjectHeader());
     SetProjectName();
-    ok = SavePrefs() && ok;
-    ok = WriteWebLoader() && ok;
+    result.take(SavePrefs());
+    result.take(WriteWebLoader());
     if (m_shell) {
         m_shell->setWindowTitle(QString::fromLatin1(kProgramName) + QStringLiteral(":  ") + info.fileName());
         m_shell->setWorkPanelVisible(true);
         m_shell->setEditButtonVisible(StepProjectOptions, true);
     }
-    return ok;
+    return result;
 }
 
 } // namespace corvetta

@@ -2,6 +2,12 @@
 
 namespace corvetta {
 
+void Prompts::show(const Result &result)
+{
+    for (const QString &message : result.messages)
+        information(message);
+}
+
 void ScriptedPrompts::record(PromptRecord::Kind kind, const QString &text, const QString &caption)
 {
     records.append({kind, text, caption});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/result.h"
+
 #include <QColor>
 #include <QFont>
 #include <QList>
@@ -40,6 +42,11 @@ public:
     virtual std::optional<QFont> chooseFont(const QFont &initial) = 0;
     // The refusal of a bad key or value in an entry field.
     virtual void beep() {}
+
+    // Shows each message of a result in an information box of its own, in order: how the
+    // windows and the command line (through its printing prompts) tell the user what an
+    // operation of the core reported. The core itself never calls it.
+    void show(const Result &result);
 };
 
 // One thing a scripted session was shown or asked.

@@ -1,10 +1,9 @@
 #include "storage/ptf.h"
 
-#include "storage/prompts.h"
+#include "storage/savefile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <charconv>
@@ -670,15 +669,11 @@ char *appendFloat(char *out, double value)
     return out;
 }
 
-// The type of a value, read inline: QVariant::typeId() and isValid() are calls into
-// the library, which cost more than writing a small number.
-const QtPrivate::QMetaTypeInterface *typeOf(const QVariant &v)
-{
-    return v.data_ptr().typeInterface();
-}
-
-const QtPrivate::QMetaTypeInterface *const kIntType = QMetaType::fromType<int>().iface();
-const QtPrivate::QMetaTypeInterface *const kStringType = QMetaType::fromType<QString>().iface();
+// The types a table holds most; comparing with them (and with the null type) is a pointer
+// comparison, so each value costs one call into the library for its type.
+const QMetaType kNullType;
+const QMetaType kIntType = QMetaType::fromType<int>();
+const QMetaType kStringType = QMetaType::fromType<QString>();
 
 } // namespace
 
@@ -879,13 +874,13 @@ QByteArray ptfBytes(const Table &table)
         const Row &row = table.row(r);
         qsizetype need = fixedRoom;
         for (int k : textFields)
-            if (typeOf(row[k]) == kStringType)
+            if (row[k].metaType() == kStringType)
                 need += 3 * static_cast<const QString *>(row[k].constData())->size();
         p = writer.room(p, need);
         for (int k = 0; k < n; ++k) {
             const QVariant &v = row[k];
-            const auto *type = typeOf(v);
-            if (!type) {
+            const QMetaType type = v.metaType();
+            if (type == kNullType) {
                 p = appendRaw(p, "null", 4);
             } else {
                 switch (fields[k].kind) {
@@ -934,14 +929,7 @@ std::optional<QByteArray> readWholeFile(const QString &path)
 
 bool writeWholeFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return writeFileAtomically(path, bytes).ok;
 }
 
 bool SaveTableToPTF(const QString &path, const Table &table)
@@ -959,17 +947,15 @@ bool loadTableSchemaFromBytes(const QByteArray &bytes, Table &table)
     return loadIntoTable(bytes, table, true, nullptr);
 }
 
-bool LoadTableFromPTF(const QString &path, Table &table, Prompts *prompts)
+Result LoadTableFromPTF(const QString &path, Table &table)
 {
     const auto bytes = readPtfBytes(path);
     if (!bytes)
-        return false;
+        return Result::failure();
     bool badValue = false;
     if (loadIntoTable(*bytes, table, false, &badValue))
-        return true;
-    if (badValue && prompts)
-        prompts->information(QStringLiteral("Error by load PTF-File: ") + path);
-    return false;
+        return Result::success();
+    return Result::failure(badValue ? QStringLiteral("Error by load PTF-File: ") + path : QString());
 }
 
 bool LoadTableSchemaFromPTF(const QString &path, Table &table)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/result.h"
 #include "storage/table.h"
 
 #include <QByteArray>
@@ -9,8 +10,6 @@
 #include <optional>
 
 namespace corvetta {
-
-class Prompts;
 
 // The table file format: a UTF-8 file that is at the same time a JavaScript statement
 // appending one flat array (field names, values row by row, field count) to the global
@@ -52,10 +51,10 @@ QString ptfFloat(double value);
 
 // Writes the whole table atomically; false (old file untouched) when it cannot be written.
 bool SaveTableToPTF(const QString &path, const Table &table);
-// Empties the table and fills it from the file, columns to fields by position. False when
-// the file is missing or invalid (table unchanged, no message); when a value cannot be
-// stored it shows "Error by load PTF-File: <path>" and returns false, keeping the rows read.
-bool LoadTableFromPTF(const QString &path, Table &table, Prompts *prompts);
+// Empties the table and fills it from the file, columns to fields by position. Fails without
+// a message when the file is missing or invalid (table unchanged); when a value cannot be
+// stored it fails with "Error by load PTF-File: <path>", keeping the rows read.
+Result LoadTableFromPTF(const QString &path, Table &table);
 // Gives the table the file's columns (kinds inferred) and fills it; no message on failure.
 bool LoadTableSchemaFromPTF(const QString &path, Table &table);
 // Empties the table, copies the file's rows matching columns to fields by name and fills

@@ -58,6 +58,17 @@ int Table::fieldIndex(const QString &name) const
     return m_fieldByName.value(name, -1);
 }
 
+void Table::setFileName(const QString &fileName, bool onePerId)
+{
+    m_fileName = fileName;
+    m_filePerId = onePerId;
+}
+
+QString Table::fileNameFor(int id) const
+{
+    return m_filePerId ? m_fileName + QString::number(id) + QStringLiteral(".ptf") : m_fileName;
+}
+
 void Table::setSchema(QList<FieldDef> fields, QList<SortOrder> orders)
 {
     m_fields = std::move(fields);
@@ -245,7 +256,7 @@ int Table::toIntClamped(double d, FieldKind kind)
 
 QVariant Table::toKind(FieldKind kind, const QVariant &v)
 {
-    if (!v.isValid() || v.isNull() && v.typeId() != QMetaType::QString)
+    if (!v.isValid() || (v.isNull() && v.typeId() != QMetaType::QString))
         return QVariant();
     switch (kind) {
     case FieldKind::Integer:

@@ -47,6 +47,15 @@ public:
 
     const QString &name() const { return m_name; }
 
+    // --- its file -------------------------------------------------------------------
+    // The file the table is kept in, relative to the project folder ("stations.ptf"). A table
+    // that holds the rows of one map (or one line) at a time has a file per ID: fileName() is
+    // then the prefix ("lms_") and fileNameFor() gives the file of one ID ("lms_3.ptf").
+    void setFileName(const QString &fileName, bool onePerId = false);
+    const QString &fileName() const { return m_fileName; }
+    bool hasFilePerId() const { return m_filePerId; }
+    QString fileNameFor(int id) const;
+
     // --- schema -------------------------------------------------------------------
     const QList<FieldDef> &fields() const { return m_fields; }
     int fieldCount() const { return int(m_fields.size()); }
@@ -161,6 +170,8 @@ private:
     void rebuildUniqueIndexes();
 
     QString m_name;
+    QString m_fileName;
+    bool m_filePerId = false;
     QList<FieldDef> m_fields;
     QHash<QString, int> m_fieldByName;
     QList<SortOrder> m_orders;

@@ -200,6 +200,29 @@ Tdm1::Tdm1(Prompts *prompts, ShellView *shell)
            O("idxMapLinePosition", {"LineMapID", "LineID", "Position"})}),
       m_prompts(prompts), m_shell(shell)
 {
+    // The files of the catalogue. The project file itself (cdsProject) is named by the user.
+    cdsPrefs.setFileName(QStringLiteral("prefs.ptf"));
+    cdsStations.setFileName(QStringLiteral("stations.ptf"));
+    cdsLines.setFileName(QStringLiteral("lines.ptf"));
+    cdsNewStations.setFileName(QStringLiteral("newstations.ptf"));
+    cdsLineStations.setFileName(QStringLiteral("line_stations.ptf"));
+    cdsLineGraphic.setFileName(QStringLiteral("line_graphic.ptf"));
+    cdsDayGroups.setFileName(QStringLiteral("daygroups.ptf"));
+    cdsTimeTable.setFileName(QStringLiteral("tt_"), true); // one file per line
+    cdsLineConnections.setFileName(QStringLiteral("line_connections.ptf"));
+    cdsTimeTableConnections.setFileName(QStringLiteral("ttc_"), true); // one file per line
+    cdsIntervals.setFileName(QStringLiteral("intervals.ptf"));
+    cdsLineMaps.setFileName(QStringLiteral("line_maps.ptf"));
+    cdsLineMapPrefs.setFileName(QStringLiteral("line_map_prefs.ptf"));
+    cdsLineMapLines.setFileName(QStringLiteral("line_map_lines.ptf"));
+    cdsLineMapLineSections.setFileName(QStringLiteral("line_map_line_sections.ptf"));
+    cdsLineMapLineConnections.setFileName(QStringLiteral("line_map_line_intersections.ptf"));
+    cdsLineMapStations.setFileName(QStringLiteral("lms_"), true);
+    cdsLineMapIndividualStationPrefs.setFileName(QStringLiteral("lmisp_"), true);
+    cdsLineMapIndividualMultiStationPrefs.setFileName(QStringLiteral("lmimsp_"), true);
+    cdsLineMapLineTextVisible.setFileName(QStringLiteral("line_map_line_text_visible.ptf"));
+    cdsLineMapLineTextColor.setFileName(QStringLiteral("line_map_line_text_color.ptf"));
+    cdsLineMapLineTextOffset.setFileName(QStringLiteral("line_map_line_text_offset.ptf"));
 }
 
 QList<Table *> Tdm1::allTables()

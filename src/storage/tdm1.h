@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/result.h"
 #include "storage/table.h"
 
 #include <QString>
@@ -32,6 +33,13 @@ public:
     virtual void setEditButtonVisible(int /*step*/, bool) {}
 };
 
+// Files outside the catalogue of tables: the web loader page of a project, and the default
+// files in the program directory that a new project starts from. (The preference template of
+// the maps there has the file name of cdsLineMapPrefs.)
+inline constexpr QLatin1String kWebLoaderFile("webloader.htm");
+inline constexpr QLatin1String kDefaultProjectFile("default_project_kvx.ppr");
+inline constexpr QLatin1String kDefaultPrefsFile("default_prefs.ptf");
+
 enum EditStep { StepProjectOptions = 0, StepStations, StepLines, StepAssignStations, StepLineMaps };
 
 // The data module: every project table of the catalogue, created once and kept for the
@@ -63,6 +71,11 @@ public:
     QString programFile(const QString &fileName) const;                  // program directory + file name
     static QString perMapFileName(const QString &prefix, int lineMapId); // "lms_" + id + ".ptf"
 
+    // Every operation that reads or writes a file returns a Result: whether it succeeded and,
+    // in the program's words, what the user is to be told (a file that could not be read, a
+    // project header that could not be written). The caller shows it; nothing here does.
+    // Operations whose callers word the failure themselves fail without a message.
+
     // --- stations, lines, maps (network_ops.cpp) ---------------------------------------
     // What AddStation, AddLine and AddLineMap return when the table's largest ID is the
     // largest integer: the next ID would not fit, so no row is added (IDs never wrap).
@@ -72,97 +85,114 @@ public:
     int StationIDByName(const QString &name);
     QString StationNameByID(int id);
     int AddStation(const QString &name);
-    bool RenameStation(const QString &oldName, const QString &newName);
-    bool DeleteStationByName(const QString &name);
-    bool DeleteStation(int id);
-    bool SaveStations();
-    bool RememberNewStation(int stationId);
-    bool ClearNewStations();
+    Result RenameStation(const QString &oldName, const QString &newName);
+    Result DeleteStationByName(const QString &name);
+    Result DeleteStation(int id);
+    Result SaveStations();
+    Result RememberNewStation(int stationId);
+    Result ClearNewStations();
     int LineIDByName(const QString &name);
     QString LineNameByID(int id);
     int LineCount() const;
     int LineColor(int lineId);
-    bool SetLineColor(int lineId, int red, int green, int blue);
+    Result SetLineColor(int lineId, int red, int green, int blue);
     int AddLine(const QString &name);
-    bool RenameLine(const QString &oldName, const QString &newName);
-    bool DeleteLineByName(const QString &name);
-    bool DeleteLine(int id);
-    bool SaveLines();
-    bool ReplaceLineStations(int lineId, const QStringList &stationNames);
-    bool RemoveLineStationsFromMaps(int lineId);
-    bool PruneLineFromMaps(int lineId, const QStringList &stationNames);
+    Result RenameLine(const QString &oldName, const QString &newName);
+    Result DeleteLineByName(const QString &name);
+    Result DeleteLine(int id);
+    Result SaveLines();
+    Result ReplaceLineStations(int lineId, const QStringList &stationNames);
+    Result RemoveLineStationsFromMaps(int lineId);
+    Result PruneLineFromMaps(int lineId, const QStringList &stationNames);
     int LineMapIDByName(const QString &name);
     int AddLineMap(const QString &name);
-    bool RenameLineMap(const QString &oldName, const QString &newName);
-    bool DeleteLineMap(int id);
+    Result RenameLineMap(const QString &oldName, const QString &newName);
+    Result DeleteLineMap(int id);
 
     // Deletes all rows of a map / a map and line / a line from a line-map table; for the
     // six map-wide tables (lines, sections, connections, the three line-text tables) the
     // table's file is saved and the result is that of the save.
-    bool DeleteLineMapRows(Table &table, int lineMapId);
-    bool DeleteMapLineRows(Table &table, int lineMapId, int lineId);
-    bool DeleteLineRows(Table &table, int lineId);
+    Result DeleteLineMapRows(Table &table, int lineMapId);
+    Result DeleteMapLineRows(Table &table, int lineMapId, int lineId);
+    Result DeleteLineRows(Table &table, int lineId);
 
     // --- loading (project_load.cpp) -----------------------------------------------------
-    bool LoadProject(const QString &projectFilePath);
-    void NewProject();
-    bool LoadLineMapStations(int lineMapId);
-    bool LoadLineMapStationPrefs(int lineMapId);
-    bool LoadLineMapMultiStationPrefs(int lineMapId);
+    // Opening a project takes two steps, so that what reading the project file reported can
+    // be shown before the question whether a project of an older version is to be converted:
+    // OpenProjectFile reads the project file; LoadOpenedProject then asks the question when
+    // the project needs it (through the prompts), converts it and reads every table. A file
+    // that cannot be read is reported and does not stop the opening; the result fails only
+    // when the conversion was refused or went wrong, and then no project is open.
+    // LoadProject does both steps.
+    Result OpenProjectFile(const QString &projectFilePath);
+    Result LoadOpenedProject();
+    Result LoadProject(const QString &projectFilePath);
+    static QString ConversionQuestion();
+    // Empties the tables for a new project and reads the program's default files (what is
+    // missing among them is reported).
+    Result NewProject();
+    Result LoadLineMapStations(int lineMapId);
+    Result LoadLineMapStationPrefs(int lineMapId);
+    Result LoadLineMapMultiStationPrefs(int lineMapId);
     // The same into a table of the same schema owned by someone else (an open map's rows).
-    bool LoadLineMapStations(int lineMapId, Table &into);
-    bool LoadLineMapStationPrefs(int lineMapId, Table &into);
-    bool LoadLineMapMultiStationPrefs(int lineMapId, Table &into);
-    // Single-file loads of an open project; each shows its message on failure.
-    bool LoadPrefs();
-    bool LoadStations();
-    bool LoadLines();
-    bool LoadNewStations();
-    bool LoadLineStations();
-    bool LoadLineGraphic();
-    bool LoadLineMaps();
-    bool LoadLineMapLines();
-    bool LoadLineMapLineSections();
-    bool LoadLineMapLineConnections();
-    bool LoadLineMapLineTextTables();
+    Result LoadLineMapStations(int lineMapId, Table &into);
+    Result LoadLineMapStationPrefs(int lineMapId, Table &into);
+    Result LoadLineMapMultiStationPrefs(int lineMapId, Table &into);
+    // Single-file loads of an open project; each fails with its message when the file exists
+    // but cannot be read.
+    Result LoadPrefs();
+    Result LoadStations();
+    Result LoadLines();
+    Result LoadNewStations();
+    Result LoadLineStations();
+    Result LoadLineGraphic();
+    Result LoadLineMaps();
+    Result LoadLineMapLines();
+    Result LoadLineMapLineSections();
+    Result LoadLineMapLineConnections();
+    Result LoadLineMapLineTextTables();
     // Whether a project written by the given program needs the conversion to UTF-8.
     static bool NeedsAnsiConversion(const QString &progVersion, const QString &progName);
     // Copies F.bak(k-1) to F.bak(k) for k = generations..2, then F to F.bak1.
     static bool RotatingBackup(const QString &file, int generations = 3);
 
     // --- saving (project_save.cpp) ------------------------------------------------------
-    bool WriteProjectHeader();
+    // A failed table write fails without a message (the editors word it); the first write of
+    // a run also writes the project header, and a failure there is reported in the result.
+    Result WriteProjectHeader();
     void SetProjectName();
-    bool WriteWebLoader();
-    bool SavePrefs();
-    bool SaveNewStations();
-    bool SaveLineStations();
-    bool SaveLineGraphic();
-    bool SaveLineMaps();
-    bool SaveLineMapPrefs();
-    bool SaveLineMapLines();
-    bool SaveLineMapLineSections();
-    bool SaveLineMapLineConnections();
-    bool SaveLineMapStations(int lineMapId);
-    bool SaveLineMapStationPrefs(int lineMapId);
-    bool SaveLineMapMultiStationPrefs(int lineMapId);
+    Result WriteWebLoader();
+    Result SavePrefs();
+    Result SaveNewStations();
+    Result SaveLineStations();
+    Result SaveLineGraphic();
+    Result SaveLineMaps();
+    Result SaveLineMapPrefs();
+    Result SaveLineMapLines();
+    Result SaveLineMapLineSections();
+    Result SaveLineMapLineConnections();
+    Result SaveLineMapStations(int lineMapId);
+    Result SaveLineMapStationPrefs(int lineMapId);
+    Result SaveLineMapMultiStationPrefs(int lineMapId);
     // The same from a table of the same schema owned by someone else (an open map's rows).
-    bool SaveLineMapStations(int lineMapId, Table &from);
-    bool SaveLineMapStationPrefs(int lineMapId, Table &from);
-    bool SaveLineMapMultiStationPrefs(int lineMapId, Table &from);
-    bool SaveLineMapLineTextVisible();
-    bool SaveLineMapLineTextColor();
-    bool SaveLineMapLineTextOffset();
+    Result SaveLineMapStations(int lineMapId, Table &from);
+    Result SaveLineMapStationPrefs(int lineMapId, Table &from);
+    Result SaveLineMapMultiStationPrefs(int lineMapId, Table &from);
+    Result SaveLineMapLineTextVisible();
+    Result SaveLineMapLineTextColor();
+    Result SaveLineMapLineTextOffset();
     // The first save of a new project at the chosen path: NewProject, header, project name,
     // prefs.ptf and the web loader page.
-    bool CreateProject(const QString &projectFilePath);
+    Result CreateProject(const QString &projectFilePath);
 
 private:
     // After a successful write: the first one in a run also writes the project header.
-    bool refreshHeader(bool written);
+    Result refreshHeader(bool written);
+    Result loadProjectTables();
 
     Prompts *m_prompts;
     ShellView *m_shell;
+    bool m_conversionPending = false; // the project file just read asks for the conversion
 };
 
 } // namespace corvetta

@@ -2,13 +2,13 @@
 
 #include "storage/prompts.h"
 #include "storage/ptf.h"
+#include "storage/savefile.h"
 #include "storage/tdm1.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -143,39 +143,46 @@ int copyOne(const CopyItem &item, const QString &destination, qint64 &done, qint
 {
     // Written beside the old file and renamed over it, so a failed copy never leaves a
     // half-written table file in the website.
-    if (item.content) {
-        QSaveFile out(destination);
-        if (!out.open(QIODevice::WriteOnly) || out.write(*item.content) != item.content->size())
-            return CopyWriteFailed;
-        done += item.content->size();
-        if (progress && !progress(done, total)) {
-            out.cancelWriting();
-            return CopyCancelled;
-        }
-        return out.commit() ? CopySucceeded : CopyWriteFailed;
+    int stopped = CopySucceeded; // why the copy stopped before the end, if it did
+    const auto wrote = [&](qint64 bytes) {
+        done += bytes;
+        if (progress && !progress(done, total))
+            stopped = CopyCancelled;
+        return stopped == CopySucceeded;
+    };
+    std::optional<QFile> in;
+    if (!item.content) {
+        in.emplace(item.source);
+        if (!in->open(QIODevice::ReadOnly))
+            return CopyReadFailed;
     }
-    QFile in(item.source);
-    if (!in.open(QIODevice::ReadOnly))
-        return CopyReadFailed;
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly))
-        return CopyWriteFailed;
-    for (;;) {
-        const QByteArray chunk = in.read(kChunkSize);
-        if (chunk.isEmpty()) {
-            if (in.error() != QFileDevice::NoError)
-                return CopyReadFailed;
-            break;
+    const Result written = writeFileAtomically(destination, [&](QIODevice &out) {
+        if (item.content) {
+            if (out.write(*item.content) != item.content->size())
+                stopped = CopyWriteFailed;
+            else
+                wrote(item.content->size());
+        } else {
+            for (;;) {
+                const QByteArray chunk = in->read(kChunkSize);
+                if (chunk.isEmpty()) {
+                    if (in->error() != QFileDevice::NoError)
+                        stopped = CopyReadFailed;
+                    break;
+                }
+                if (out.write(chunk) != chunk.size()) {
+                    stopped = CopyWriteFailed;
+                    break;
+                }
+                if (!wrote(chunk.size()))
+                    break;
+            }
         }
-        if (out.write(chunk) != chunk.size())
-            return CopyWriteFailed;
-        done += chunk.size();
-        if (progress && !progress(done, total)) {
-            out.cancelWriting();
-            return CopyCancelled;
-        }
-    }
-    return out.commit() ? CopySucceeded : CopyWriteFailed;
+        return stopped == CopySucceeded ? Result::success() : Result::failure();
+    });
+    if (stopped != CopySucceeded)
+        return stopped;
+    return written ? CopySucceeded : CopyWriteFailed;
 }
 
 } // namespace

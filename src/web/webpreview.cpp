@@ -93,16 +93,15 @@ bool viewerCopyNeeded(const QDir &web, const QString &programDirectory)
 
 } // namespace
 
-QUrl PrepareWebPreview(const ProjectState &state, Prompts &prompts, const QString &webDirectory)
+Result PrepareWebPreview(const ProjectState &state, Prompts &prompts, const QString &webDirectory, QUrl &startPage)
 {
+    startPage.clear();
     const QDir web(webDirectory);
     if (viewerCopyNeeded(web, state.programDirectory)) {
         // The folder belongs to the program alone: stale files there are replaced quietly.
         const int result = CopyWebFiles(state, prompts, webDirectory, false, true, OverwritePolicy::Replace);
-        if (result != CopySucceeded) {
-            prompts.information(copyErrorMessage(result));
-            return QUrl();
-        }
+        if (result != CopySucceeded)
+            return Result::failure(copyErrorMessage(result));
     }
     // The viewer runs the project's table files as scripts: a project holding a file that
     // is not a table file (it could be code) is not shown, and the viewer is pointed nowhere.
@@ -110,20 +109,15 @@ QUrl PrepareWebPreview(const ProjectState &state, Prompts &prompts, const QStrin
         state.projectFilePath.isEmpty() ? QList<RefusedFile>() : unsafeTableFiles(state.projectDirectory);
     const QString currentData = web.filePath(QStringLiteral("CurrentData.js"));
     if (!web.mkpath(QStringLiteral(".")) ||
-        !writeWholeFile(currentData, currentDataScript(unsafe.isEmpty() ? state.projectDirectory : QString()))) {
-        prompts.information(QStringLiteral("Error saving the file ") + QDir::toNativeSeparators(currentData));
-        return QUrl();
-    }
-    if (state.projectFilePath.isEmpty()) {
-        prompts.information(QStringLiteral("No project loaded"));
-        return QUrl();
-    }
-    if (!unsafe.isEmpty()) {
-        prompts.information(QStringLiteral("The project is not shown in the browser because of these files:\n") +
-                            refusedFilesList(unsafe));
-        return QUrl();
-    }
-    return QUrl::fromLocalFile(web.filePath(QStringLiteral("index.htm")));
+        !writeWholeFile(currentData, currentDataScript(unsafe.isEmpty() ? state.projectDirectory : QString())))
+        return Result::failure(QStringLiteral("Error saving the file ") + QDir::toNativeSeparators(currentData));
+    if (state.projectFilePath.isEmpty())
+        return Result::failure(QStringLiteral("No project loaded"));
+    if (!unsafe.isEmpty())
+        return Result::failure(QStringLiteral("The project is not shown in the browser because of these files:\n") +
+                               refusedFilesList(unsafe));
+    startPage = QUrl::fromLocalFile(web.filePath(QStringLiteral("index.htm")));
+    return Result::success();
 }
 
 } // namespace corvetta

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -26,9 +28,10 @@ QString currentDirAddress(const QString &projectDirectory);
 QByteArray currentDataScript(const QString &projectDirectory);
 
 // Everything the web preview does before a browser opens: copies the viewer into
-// `webDirectory` when it has no index.htm or an older one than the program's, writes CurrentData.js there, then shows
-// "No project loaded" when no project is open. Returns the address of the viewer's start
-// page, or an empty URL when there is nothing to open (any message has been shown).
-QUrl PrepareWebPreview(const ProjectState &state, Prompts &prompts, const QString &webDirectory);
+// `webDirectory` when it has no index.htm or an older one than the program's, writes
+// CurrentData.js there, then fails with "No project loaded" when no project is open. On
+// success `startPage` is the address of the viewer's start page; on failure it is empty and
+// the result says why.
+Result PrepareWebPreview(const ProjectState &state, Prompts &prompts, const QString &webDirectory, QUrl &startPage);
 
 } // namespace corvetta

@@ -1,4 +1,5 @@
 #include "testsupport.h"
+#include "widgetsupport.h"
 
 #include "app/commandline.h"
 #include "app/createwebsite.h"
@@ -41,14 +42,6 @@ void createProject(Fixture &fx)
 
 class TestCreateWebsite : public QObject {
     Q_OBJECT
-
-    template <typename T> static T *child(QWidget &w, const char *name)
-    {
-        T *c = w.findChild<T *>(QLatin1String(name));
-        if (!c)
-            qFatal("no control %s", name);
-        return c;
-    }
 
 private slots:
     void initTestCase()

@@ -3,6 +3,7 @@
 #include "app/firstsavedialog.h"
 #include "app/mainwindow.h"
 #include "app/makerinfo.h"
+#include "storage/networkrows.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -383,9 +384,8 @@ void TestMainWindow::editorLeavingDataShowsTheNextSteps()
     Shell shell;
     QVERIFY(shell.window.openProjectFile(makeProject(dir.path(), {})));
     shell.window.hooks.editStations = [&shell] {
-        shell.dm.cdsStations.appendValues(
-            {{QStringLiteral("ID"), 1}, {QStringLiteral("Station"), QStringLiteral("A")}});
-        shell.dm.cdsLines.appendValues({{QStringLiteral("ID"), 1}, {QStringLiteral("Line"), QStringLiteral("U1")}});
+        AppendStation(shell.dm, {1, QStringLiteral("A")});
+        AppendLine(shell.dm, {1, QStringLiteral("U1")});
         return false;
     };
     shell.window.editStations();

@@ -1,4 +1,6 @@
 #include "app/commandline.h"
+#include "linemap/prefs/linemapprefs.h"
+#include "storage/linemaprows.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -28,34 +30,19 @@ struct RenderProject : Fixture {
         const int line = dm.AddLine(QStringLiteral("U1"));
         dm.ReplaceLineStations(line, {QStringLiteral("Anger"), QStringLiteral("Bahnhof")});
         const int map = dm.AddLineMap(QStringLiteral("Netz"));
-        dm.cdsLineMapPrefs.appendValues({{"LineMapID", map},
-                                         {"Width", 2400},
-                                         {"Height", 1000},
-                                         {"LineRasterWidth", 20},
-                                         {"LineDrawWidth", 8},
-                                         {"BackgroundColorRed", 255},
-                                         {"BackgroundColorGreen", 255},
-                                         {"BackgroundColorBlue", 255},
-                                         {"StationFontName", "Arial"},
-                                         {"StationFontSize", 10}});
-        dm.SaveLineMapPrefs();
-        dm.cdsLineMapLines.appendValues(
-            {{"LineMapID", map}, {"LineID", line}, {"DefaultColor", true}, {"DefaultWidth", true}});
-        dm.cdsLineMapLineSections.appendValues({{"LineMapID", map},
-                                                {"LineID", line},
-                                                {"SectionID", 1},
-                                                {"GroupID", 1},
-                                                {"StartX", 40},
-                                                {"StartY", 500},
-                                                {"EndX", 2360},
-                                                {"EndY", 500},
-                                                {"Degree", 90}});
+        TLineMapPrefs prefs;
+        prefs.Width = 2400;
+        prefs.Height = 1000;
+        prefs.LineDefaultColor = false; // a black line, whatever the project's default
+        prefs.LineDrawWidth = 8;
+        prefs.StationFont.size = 10;
+        AppendLineMapPrefs(dm, map, prefs);
+        AppendLineMapLine(dm, {.LineMapID = map, .LineID = line});
+        AppendLineMapLineSection(dm, {map, line, 1, 1, 0, 40, 500, 2360, 500, 90});
         dm.SaveLineMapLines();
         dm.SaveLineMapLineSections();
-        dm.cdsLineMapStations.appendValues(
-            {{"LineID", line}, {"LineSectionID", 1}, {"StationID", a}, {"XPos", 40}, {"YPos", 500}});
-        dm.cdsLineMapStations.appendValues(
-            {{"LineID", line}, {"LineSectionID", 1}, {"StationID", b}, {"XPos", 2360}, {"YPos", 500}});
+        AppendLineMapStation(dm, {line, 1, a, 40, 500});
+        AppendLineMapStation(dm, {line, 1, b, 2360, 500});
         dm.SaveLineMapStations(map);
     }
 };

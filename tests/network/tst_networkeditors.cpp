@@ -1,11 +1,13 @@
-#include "network/colorchoiceframe.h"
 #include "network/editlines.h"
 #include "network/editlinestations.h"
 #include "network/editproject.h"
 #include "network/editstations.h"
+#include "storage/linemaprows.h"
 #include "storage/ptf.h"
 #include "storage/tdm1.h"
 #include "testsupport.h"
+#include "widgets/colorchoiceframe.h"
+#include "widgetsupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,14 +29,6 @@ using namespace corvetta;
 using namespace corvetta::test;
 
 namespace {
-
-template <typename T = QWidget> T *child(QWidget *dialog, const char *name)
-{
-    T *w = dialog->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
 
 // Clicks a control as a user can: only when it is shown and enabled.
 void click(QWidget *dialog, const char *name)
@@ -114,7 +108,7 @@ struct Editors : Fixture {
     QStringList storedLine(int lineId)
     {
         Table t(dm.cdsLineStations.name(), dm.cdsLineStations.fields(), dm.cdsLineStations.sortOrders());
-        if (!LoadTableFromPTF(path("line_stations.ptf"), t, &prompts))
+        if (!LoadTableFromPTF(path("line_stations.ptf"), t))
             return {"(no file)"};
         t.setSortOrder("idxLineStations");
         QStringList out;
@@ -130,15 +124,13 @@ struct Editors : Fixture {
     // Draws a line on a map: its row in line_map_lines.ptf, and one lms_/lmisp_ row per station.
     void draw(int mapId, int lineId, const QList<int> &stations)
     {
-        dm.cdsLineMapLines.appendValues({{"LineMapID", mapId}, {"LineID", lineId}, {"DefaultColor", true}});
+        AppendLineMapLine(dm, {.LineMapID = mapId, .LineID = lineId});
         QVERIFY(dm.SaveLineMapLines());
         QVERIFY(dm.LoadLineMapStations(mapId));
         QVERIFY(dm.LoadLineMapStationPrefs(mapId));
         for (int s : stations) {
-            dm.cdsLineMapStations.appendValues(
-                {{"LineID", lineId}, {"LineSectionID", 1}, {"StationID", s}, {"XPos", 10 * s}, {"YPos", 10}});
-            dm.cdsLineMapIndividualStationPrefs.appendValues(
-                {{"LineID", lineId}, {"IDType", 0}, {"IDValue", s}, {"Position", 1}});
+            AppendLineMapStation(dm, {lineId, 1, s, 10 * s, 10});
+            AppendLineMapStationPrefs(dm, {.LineID = lineId, .IDType = 0, .IDValue = s, .Position = 1});
         }
         QVERIFY(dm.SaveLineMapStations(mapId));
         QVERIFY(dm.SaveLineMapStationPrefs(mapId));
@@ -148,7 +140,7 @@ struct Editors : Fixture {
     QList<QPair<int, int>> mapRows(int mapId, bool prefs)
     {
         Table &t = prefs ? dm.cdsLineMapIndividualStationPrefs : dm.cdsLineMapStations;
-        const bool loaded = prefs ? dm.LoadLineMapStationPrefs(mapId) : dm.LoadLineMapStations(mapId);
+        const Result loaded = prefs ? dm.LoadLineMapStationPrefs(mapId) : dm.LoadLineMapStations(mapId);
         QList<QPair<int, int>> out;
         if (!loaded)
             return out;

@@ -48,10 +48,11 @@ void TstMapRows::unreadableFileLeavesNoRowsOfAnotherMap()
     QVERIFY(rows.load(fx.dm, 1));
     AppendLineMapStation(rows.stations, {5, 1, 7, 40, 60});
     fx.write("lms_2.ptf", "not a table");
-    QVERIFY(!rows.load(fx.dm, 2));
+    const Result loaded = rows.load(fx.dm, 2);
+    QVERIFY(!loaded);
     QCOMPARE(rows.lineMapId(), 2);
     QCOMPARE(rows.stations.rowCount(), 0);
-    QVERIFY(!fx.prompts.messages().isEmpty());
+    QCOMPARE(loaded.messages, QStringList{QStringLiteral("Error loading the file %1!").arg(fx.path("lms_2.ptf"))});
 }
 
 QTEST_GUILESS_MAIN(TstMapRows)

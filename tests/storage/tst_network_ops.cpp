@@ -1,4 +1,7 @@
+#include "linemap/prefs/linemapprefs.h"
 #include "storage/integrity.h"
+#include "storage/linemaprows.h"
+#include "storage/networkrows.h"
 #include "storage/ptf.h"
 #include "storage/tdm1.h"
 #include "testsupport.h"
@@ -41,8 +44,11 @@ struct Network : Fixture {
     int map(const QString &name)
     {
         const int id = dm.AddLineMap(name);
-        dm.cdsLineMapPrefs.appendValues({{"LineMapID", id}, {"Width", 400}, {"Height", 400}, {"LineRasterWidth", 10}});
-        dm.SaveLineMapPrefs();
+        TLineMapPrefs prefs;
+        prefs.Width = 400;
+        prefs.Height = 400;
+        prefs.LineRasterWidth = 10;
+        AppendLineMapPrefs(dm, id, prefs);
         return id;
     }
 
@@ -56,23 +62,12 @@ struct Network : Fixture {
         for (int r : dm.cdsLineStations.rowsWhere(Table::fieldEquals({{"LineID", lineId}})))
             ids.append(dm.cdsLineStations.intValue(r, "StationID"));
         const int endX = 10 * qMax(2, int(ids.size()));
-        dm.cdsLineMapLines.appendValues({{"LineMapID", mapId}, {"LineID", lineId}, {"DefaultColor", true}});
-        dm.cdsLineMapLineSections.appendValues({{"LineMapID", mapId},
-                                                {"LineID", lineId},
-                                                {"SectionID", 1},
-                                                {"GroupID", 1},
-                                                {"LineDirection", 0},
-                                                {"StartX", 10},
-                                                {"StartY", y},
-                                                {"EndX", endX},
-                                                {"EndY", y},
-                                                {"Degree", 90}});
-        dm.cdsLineMapLineConnections.appendValues(
-            {{"LineMapID", mapId}, {"LineID", lineId}, {"XPos", 10}, {"YPos", y}, {"Section", 1}, {"Group", 1}});
-        dm.cdsLineMapLineTextVisible.appendValues({{"LineMapID", mapId}, {"LineID", lineId}, {"Start", true}});
-        dm.cdsLineMapLineTextColor.appendValues({{"LineMapID", mapId}, {"LineID", lineId}, {"DefaultColor", true}});
-        dm.cdsLineMapLineTextOffset.appendValues(
-            {{"LineMapID", mapId}, {"LineID", lineId}, {"Position", 1}, {"SectionID", 1}, {"X", 3}});
+        AppendLineMapLine(dm, {.LineMapID = mapId, .LineID = lineId});
+        AppendLineMapLineSection(dm, {mapId, lineId, 1, 1, 0, 10, y, endX, y, 90});
+        AppendLineMapLineConnection(dm, {mapId, lineId, 10, y, 1, 1});
+        AppendLineMapLineTextVisible(dm, {.LineMapID = mapId, .LineID = lineId});
+        AppendLineMapLineTextColor(dm, {.LineMapID = mapId, .LineID = lineId});
+        AppendLineMapLineTextOffset(dm, {mapId, lineId, 1, 1, 3});
         QVERIFY(dm.SaveLineMapLines() && dm.SaveLineMapLineSections() && dm.SaveLineMapLineConnections() &&
                 dm.SaveLineMapLineTextVisible() && dm.SaveLineMapLineTextColor() && dm.SaveLineMapLineTextOffset());
         if (!withStationFiles)
@@ -80,24 +75,21 @@ struct Network : Fixture {
 
         QVERIFY(dm.LoadLineMapStations(mapId));
         for (int i = 0; i < ids.size(); ++i)
-            dm.cdsLineMapStations.appendValues(
-                {{"LineID", lineId}, {"LineSectionID", 1}, {"StationID", ids[i]}, {"XPos", 10 + 10 * i}, {"YPos", y}});
+            AppendLineMapStation(dm, {lineId, 1, ids[i], 10 + 10 * i, y});
         dm.cdsLineMapStations.setSortOrder("idxLineStation");
         QVERIFY(dm.SaveLineMapStations(mapId));
 
         QVERIFY(dm.LoadLineMapStationPrefs(mapId));
         for (int s : ids)
-            dm.cdsLineMapIndividualStationPrefs.appendValues(
-                {{"LineID", lineId}, {"IDType", 0}, {"IDValue", s}, {"Position", 1}});
+            AppendLineMapStationPrefs(dm, {.LineID = lineId, .IDType = 0, .IDValue = s, .Position = 1});
         // A section preference whose number happens to equal a station ID.
-        dm.cdsLineMapIndividualStationPrefs.appendValues(
-            {{"LineID", lineId}, {"IDType", 1}, {"IDValue", ids.value(0)}, {"Position", 0}});
+        AppendLineMapStationPrefs(dm, {.LineID = lineId, .IDType = 1, .IDValue = ids.value(0), .Position = 0});
         QVERIFY(dm.SaveLineMapStationPrefs(mapId));
 
         QVERIFY(dm.LoadLineMapMultiStationPrefs(mapId));
         for (int s : ids)
             if (dm.cdsLineMapIndividualMultiStationPrefs.find("idxStationID", {s}) < 0)
-                dm.cdsLineMapIndividualMultiStationPrefs.appendValues({{"StationID", s}, {"Position", 2}});
+                AppendLineMapMultiStationPrefs(dm, {.StationID = s, .Position = 2});
         QVERIFY(dm.SaveLineMapMultiStationPrefs(mapId));
     }
 
@@ -110,7 +102,7 @@ struct Network : Fixture {
     Table fileRows(const QString &fileName, const Table &schema)
     {
         Table t(schema.name(), schema.fields());
-        if (!LoadTableFromPTF(path(fileName), t, &prompts))
+        if (!LoadTableFromPTF(path(fileName), t))
             t.clear();
         return t;
     }
@@ -246,7 +238,7 @@ void TstNetworkOps::newIdsNeverWrap()
                                           : n.dm.AddLineMap("New");
     QCOMPARE(id, expected);
     Table back = table;
-    QVERIFY(LoadTableFromPTF(n.path(file), back, nullptr));
+    QVERIFY(LoadTableFromPTF(n.path(file), back));
     if (expected == Tdm1::kNoFreeId) {
         QCOMPARE(table.rowCount(), 1);
         QCOMPARE(n.read(file), before);
@@ -293,8 +285,8 @@ void TstNetworkOps::addAndRenameCompareNamesExactly()
     QCOMPARE(n.dm.AddStation(""), -1);
     QCOMPARE(n.dm.AddStation("park"), 3);
 
-    QCOMPARE(n.dm.RenameStation(oldName, newName), renamed);
-    QCOMPARE(n.dm.RenameLine(oldName, newName), renamed);
+    QCOMPARE(n.dm.RenameStation(oldName, newName).ok, renamed);
+    QCOMPARE(n.dm.RenameLine(oldName, newName).ok, renamed);
     const Table onDisk = n.fileRows("stations.ptf", n.dm.cdsStations);
     QCOMPARE(onDisk.rowCount(), 3);
     QCOMPARE(onDisk.textValue(0, "Station"), renamed ? newName : QString("Market"));
@@ -320,7 +312,7 @@ void TstNetworkOps::saveStationsDropsRowsWithoutName()
 void TstNetworkOps::lineColorFallsBackToProjectDefaultThenBlack()
 {
     Network n;
-    n.dm.cdsLineGraphic.appendValues({{"LineID", 1}, {"ColorRed", 1}, {"ColorGreen", 2}, {"ColorBlue", 3}});
+    AppendLineGraphic(n.dm, {1, 1, 2, 3});
     QCOMPARE(n.dm.LineColor(1), 1 + 2 * 256 + 3 * 65536);
     QCOMPARE(n.dm.LineColor(2), 0); // no own colour, no project default
     n.dm.cdsPrefs.appendValues({{"LineColorRed", 0}, {"LineColorGreen", 0}, {"LineColorBlue", 255}});
@@ -602,39 +594,41 @@ void TstNetworkOps::failedWriteStopsOperation_data()
     QTest::addColumn<Operation>("stillThere");
     QTest::newRow("AddStation") << QString() << Operation([](Network &n) { return n.dm.AddStation("New") >= 0; })
                                 << Operation([](Network &n) { return n.dm.StationIDByName("New") == 4; });
-    QTest::newRow("RenameStation") << QString() << Operation([](Network &n) { return n.dm.RenameStation("A", "Z"); })
+    QTest::newRow("RenameStation") << QString() << Operation([](Network &n) { return n.dm.RenameStation("A", "Z").ok; })
                                    << Operation([](Network &n) { return n.dm.StationIDByName("Z") == 1; });
-    QTest::newRow("DeleteStation on a line") << QString() << Operation([](Network &n) { return n.dm.DeleteStation(2); })
-                                             << Operation([](Network &n) { return n.dm.StationIDByName("B") == 2; });
+    QTest::newRow("DeleteStation on a line")
+        << QString() << Operation([](Network &n) { return n.dm.DeleteStation(2).ok; })
+        << Operation([](Network &n) { return n.dm.StationIDByName("B") == 2; });
     QTest::newRow("DeleteStation on the recall list")
-        << QString() << Operation([](Network &n) { return n.dm.DeleteStation(3); })
+        << QString() << Operation([](Network &n) { return n.dm.DeleteStation(3).ok; })
         << Operation([](Network &n) { return n.dm.StationIDByName("C") == 3; });
-    QTest::newRow("DeleteLine") << QString() << Operation([](Network &n) { return n.dm.DeleteLine(1); })
+    QTest::newRow("DeleteLine") << QString() << Operation([](Network &n) { return n.dm.DeleteLine(1).ok; })
                                 << Operation([](Network &n) { return n.dm.LineIDByName("1") == 1; });
-    QTest::newRow("DeleteLineMap") << QString() << Operation([](Network &n) { return n.dm.DeleteLineMap(1); })
+    QTest::newRow("DeleteLineMap") << QString() << Operation([](Network &n) { return n.dm.DeleteLineMap(1).ok; })
                                    << Operation([](Network &n) { return n.dm.LineMapIDByName("Map") == 1; });
-    QTest::newRow("SetLineColor") << QString() << Operation([](Network &n) { return n.dm.SetLineColor(1, 1, 2, 3); })
+    QTest::newRow("SetLineColor") << QString() << Operation([](Network &n) { return n.dm.SetLineColor(1, 1, 2, 3).ok; })
                                   << Operation([](Network &) { return true; });
     QTest::newRow("ReplaceLineStations") << QString()
-                                         << Operation([](Network &n) { return n.dm.ReplaceLineStations(1, {"C"}); })
+                                         << Operation([](Network &n) { return n.dm.ReplaceLineStations(1, {"C"}).ok; })
                                          << Operation([](Network &) { return true; });
     QTest::newRow("AddLineMap") << QString() << Operation([](Network &n) { return n.dm.AddLineMap("Other") >= 0; })
                                 << Operation([](Network &) { return true; });
     QTest::newRow("DeleteLine keeps the stations of the line when lines.ptf fails")
-        << "lines.ptf" << Operation([](Network &n) { return n.dm.DeleteLine(1); }) << Operation([](Network &n) {
+        << "lines.ptf" << Operation([](Network &n) { return n.dm.DeleteLine(1).ok; }) << Operation([](Network &n) {
                return n.stationsOfLine(1) == QList<int>({1, 2});
            });
     QTest::newRow("DeleteStation stops at a map file it cannot clean")
-        << "lms_1.ptf" << Operation([](Network &n) { return n.dm.DeleteStation(1); }) << Operation([](Network &n) {
+        << "lms_1.ptf" << Operation([](Network &n) { return n.dm.DeleteStation(1).ok; }) << Operation([](Network &n) {
                return n.dm.StationIDByName("A") == 1 && n.stationsOfLine(1) == QList<int>({1, 2});
            });
     QTest::newRow("DeleteLineMap stops at a table it cannot write")
-        << "line_map_line_sections.ptf" << Operation([](Network &n) { return n.dm.DeleteLineMap(1); })
+        << "line_map_line_sections.ptf" << Operation([](Network &n) { return n.dm.DeleteLineMap(1).ok; })
         << Operation([](Network &n) {
                return n.dm.LineMapIDByName("Map") == 1 && n.dm.cdsLineMapPrefs.rowCount() == 1 &&
                       !QFileInfo::exists(n.path("lms_1.ptf"));
            });
-    QTest::newRow("RememberNewStation") << QString() << Operation([](Network &n) { return n.dm.RememberNewStation(1); })
+    QTest::newRow("RememberNewStation") << QString()
+                                        << Operation([](Network &n) { return n.dm.RememberNewStation(1).ok; })
                                         << Operation([](Network &) { return true; });
 }
 

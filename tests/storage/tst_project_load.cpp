@@ -141,7 +141,7 @@ void TstProjectLoad::versionTest()
     // The question itself, with its exact text, and nothing written when it is refused.
     Fixture fx;
     fx.write("p.ppr", projectHeader(name, version));
-    fx.dm.LoadProject(fx.path("p.ppr"));
+    fx.open(fx.path("p.ppr"));
     const bool asked = !fx.prompts.records.isEmpty() && fx.prompts.records[0].kind == PromptRecord::Confirm;
     QCOMPARE(asked, asks);
     if (asked)
@@ -156,7 +156,7 @@ void TstProjectLoad::folderWithOnlyTheProjectFile()
     fx.dm.setShell(&shell);
     const QByteArray header = projectHeader("Corvetta Rezo", "1.3", 480);
     fx.write("city.ppr", header);
-    QVERIFY(fx.dm.LoadProject(fx.path("city.ppr")));
+    QVERIFY(fx.open(fx.path("city.ppr")));
 
     QCOMPARE(fx.prompts.messages(), QStringList());
     QCOMPARE(fx.dm.state.maxDriveMinutes, 480);
@@ -173,7 +173,7 @@ void TstProjectLoad::folderWithOnlyTheProjectFile()
     QCOMPARE(QDir(fx.dir.path()).entryList(QDir::Files), (QStringList{"city.ppr", "prefs.ptf"}));
     QCOMPARE(fx.read("city.ppr"), header);
     Table prefs = fx.dm.cdsPrefs;
-    QVERIFY(LoadTableFromPTF(fx.path("prefs.ptf"), prefs, nullptr));
+    QVERIFY(LoadTableFromPTF(fx.path("prefs.ptf"), prefs));
     QCOMPARE(prefs.rowCount(), 1);
     QCOMPARE(prefs.textValue(0, "ProjectName"), QStringLiteral("city.ppr"));
     QCOMPARE(prefs.intValue(0, "LineColorBlue"), fx.dm.cdsPrefs.intValue(0, "LineColorBlue"));
@@ -197,7 +197,7 @@ void TstProjectLoad::buttonsFollowTheFilesPresent()
     fx.write("stations.ptf", stationsFile({"1,\"Nord\",", "2,\"Süd\","}));
     fx.write("lines.ptf", ptfLines({"/* Portable Table Format 1.0 */", "porTables[porTables.length] = new Array(",
                                     "\"ID\",\"Line\",", "1,\"U1\",", "2);"}));
-    QVERIFY(fx.dm.LoadProject(fx.path("a.ppr")));
+    QVERIFY(fx.open(fx.path("a.ppr")));
     QCOMPARE(fx.dm.cdsStations.rowCount(), 2);
     QCOMPARE(nameOf(fx.dm.cdsStations, "Station", 2), QStringLiteral("Süd"));
     QCOMPARE(shell.buttons.value(StepLines), true);
@@ -207,7 +207,7 @@ void TstProjectLoad::buttonsFollowTheFilesPresent()
     // Another project replaces every table and sets the buttons anew.
     QDir(fx.dir.path()).mkdir("other");
     fx.write("other/b.ppr", projectHeader("Corvetta Rezo", "1.3"));
-    QVERIFY(fx.dm.LoadProject(fx.path("other/b.ppr")));
+    QVERIFY(fx.open(fx.path("other/b.ppr")));
     QVERIFY(fx.dm.cdsStations.isEmpty());
     QVERIFY(fx.dm.cdsLines.isEmpty());
     QCOMPARE(shell.buttons.value(StepLines), false);
@@ -257,7 +257,7 @@ void TstProjectLoad::damagedFileOpensWithItsMessage()
     fx.write(file, "porTables[porTables.length] = new Array(\"ID\",,1);"); // two commas: not a table file
     const auto before = snapshot(fx.dir.path());
 
-    QVERIFY(fx.dm.LoadProject(fx.path("p.ppr")));
+    QVERIFY(fx.open(fx.path("p.ppr")));
     QCOMPARE(fx.prompts.messages(), QStringList{message});
     // The other files are read all the same, and opening writes nothing.
     if (file != "stations.ptf")
@@ -270,7 +270,7 @@ void TstProjectLoad::badValueKeepsTheRowsBeforeIt()
     Fixture fx;
     fx.write("p.ppr", projectHeader("Corvetta Rezo", "1.3"));
     fx.write("stations.ptf", stationsFile({"1,\"Nord\",", "\"x\",\"Mitte\",", "3,\"Süd\","}));
-    QVERIFY(fx.dm.LoadProject(fx.path("p.ppr")));
+    QVERIFY(fx.open(fx.path("p.ppr")));
     QCOMPARE(fx.prompts.messages(), (QStringList{"Error by load PTF-File: " + fx.path("stations.ptf"),
                                                  "Station-file stations.ptf not found"}));
     QCOMPARE(nameOf(fx.dm.cdsStations, "Station", 1), QStringLiteral("Nord"));
@@ -281,7 +281,7 @@ void TstProjectLoad::missingProjectFileStillOpens()
 {
     Fixture fx;
     const QString path = fx.path("gone.ppr");
-    QVERIFY(fx.dm.LoadProject(path));
+    QVERIFY(fx.open(path));
     QCOMPARE(fx.prompts.messages().value(0), QStringLiteral("Project-file %1 not found").arg(path));
     QCOMPARE(fx.dm.state.maxDriveMinutes, 0);
     QCOMPARE(fx.dm.state.projectFilePath, path);
@@ -299,7 +299,7 @@ void TstProjectLoad::refusedConversionLeavesNothingOpen()
     const auto before = snapshot(fx.dir.path());
     fx.prompts.confirmAnswers = {false};
 
-    QVERIFY(!fx.dm.LoadProject(fx.path("old.ppr")));
+    QVERIFY(!fx.open(fx.path("old.ppr")));
     QVERIFY(fx.dm.state.projectFilePath.isEmpty());
     QVERIFY(fx.dm.cdsProject.isEmpty());
     QVERIFY(!shell.workPanel);
@@ -325,7 +325,7 @@ void TstProjectLoad::conversionWithRotatingBackups()
     fx.write("line_stations.ptf", "not converted, only numbers");
     fx.prompts.defaultConfirm = true;
 
-    QVERIFY(fx.dm.LoadProject(fx.path("old.ppr")));
+    QVERIFY(fx.open(fx.path("old.ppr")));
     QCOMPARE(nameOf(fx.dm.cdsStations, "Station", 1), QStringLiteral("Müller"));
     QCOMPARE(nameOf(fx.dm.cdsStations, "Station", 2), QStringLiteral("€ Platz"));
     QCOMPARE(nameOf(fx.dm.cdsLines, "Line", 1), QStringLiteral("Straßenbahn"));
@@ -343,7 +343,7 @@ void TstProjectLoad::conversionWithRotatingBackups()
 
     // The header now names this program, so the question is not asked again.
     Table header = fx.dm.cdsProject;
-    QVERIFY(LoadTableFromPTF(fx.path("old.ppr"), header, nullptr));
+    QVERIFY(LoadTableFromPTF(fx.path("old.ppr"), header));
     QCOMPARE(header.textValue(0, "ProgName"), QStringLiteral("Corvetta Rezo"));
     QCOMPARE(header.textValue(0, "ProgVersion"), QStringLiteral("1.3"));
     QCOMPARE(header.intValue(0, "MaxDriveMinutes"), 600);
@@ -352,7 +352,7 @@ void TstProjectLoad::conversionWithRotatingBackups()
     const QByteArray convertedStations = fx.read("stations.ptf");
     fx.write("old.ppr", oldHeader);
     fx.prompts.clear();
-    QVERIFY(fx.dm.LoadProject(fx.path("old.ppr")));
+    QVERIFY(fx.open(fx.path("old.ppr")));
     QCOMPARE(fx.read("stations.ptf.bak2"), ansiStations);
     QCOMPARE(fx.read("stations.ptf.bak1"), convertedStations);
     QCOMPARE(fx.read("stations.ptf"), convertedStations);
@@ -399,11 +399,12 @@ void TstProjectLoad::perMapOffsetColumnsRenamedOnce()
 
     // The rewritten file loads as it is and is not written again.
     const ino_t written = inodeOf(fx.path(file));
-    QVERIFY(lines ? fx.dm.LoadLineMapStationPrefs(7) : fx.dm.LoadLineMapMultiStationPrefs(7));
+    const Result again = lines ? fx.dm.LoadLineMapStationPrefs(7) : fx.dm.LoadLineMapMultiStationPrefs(7);
+    QVERIFY(again);
     QCOMPARE(fx.read(file), renamed);
     QCOMPARE(inodeOf(fx.path(file)), written);
     QCOMPARE(t.intValue(0, "OffsetX"), -5);
-    QCOMPARE(fx.prompts.messages(), QStringList());
+    QCOMPARE(again.messages, QStringList());
 }
 
 void TstProjectLoad::perMapLoadNeverKeepsAnotherMapsRows()
@@ -422,9 +423,9 @@ void TstProjectLoad::perMapLoadNeverKeepsAnotherMapsRows()
     QVERIFY(fx.dm.cdsLineMapStations.isEmpty());
 
     QVERIFY(fx.dm.LoadLineMapStations(1));
-    QVERIFY(!fx.dm.LoadLineMapStations(3));
-    QCOMPARE(fx.prompts.messages(),
-             QStringList{QStringLiteral("Error loading the file %1!").arg(fx.path("lms_3.ptf"))});
+    const Result unreadable = fx.dm.LoadLineMapStations(3);
+    QVERIFY(!unreadable);
+    QCOMPARE(unreadable.messages, QStringList{QStringLiteral("Error loading the file %1!").arg(fx.path("lms_3.ptf"))});
     QVERIFY(fx.dm.cdsLineMapStations.isEmpty());
     QCOMPARE(fx.read("lms_3.ptf"), QByteArray("garbage"));
 }
@@ -436,11 +437,10 @@ void TstProjectLoad::newProjectStartsFromDefaults()
     fx.dm.setShell(&shell);
     fx.write("a.ppr", projectHeader("Corvetta Rezo", "1.3", 100));
     fx.write("stations.ptf", stationsFile({"1,\"Nord\","}));
-    QVERIFY(fx.dm.LoadProject(fx.path("a.ppr")));
+    QVERIFY(fx.open(fx.path("a.ppr")));
     const auto before = snapshot(fx.dir.path());
 
-    fx.dm.NewProject();
-    QCOMPARE(fx.prompts.messages(), QStringList());
+    QCOMPARE(fx.dm.NewProject().messages, QStringList());
     QCOMPARE(fx.dm.cdsProject.rowCount(), 1);
     QCOMPARE(fx.dm.state.maxDriveMinutes, fx.dm.cdsProject.intValue(0, "MaxDriveMinutes"));
     QCOMPARE(fx.dm.cdsPrefs.rowCount(), 1);
@@ -453,8 +453,7 @@ void TstProjectLoad::newProjectStartsFromDefaults()
 
     // Without the installed defaults the user is told, and the tables stay empty.
     fx.dm.state.programDirectory = fx.path("nowhere");
-    fx.dm.NewProject();
-    QCOMPARE(fx.prompts.messages(),
+    QCOMPARE(fx.dm.NewProject().messages,
              (QStringList{QStringLiteral("Project-file %1 not found").arg(fx.path("nowhere/default_project_kvx.ppr")),
                           "Preferences file (prefs.ptf) not found"}));
     QVERIFY(fx.dm.cdsProject.isEmpty());

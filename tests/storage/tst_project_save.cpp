@@ -1,3 +1,4 @@
+#include "storage/networkrows.h"
 #include "storage/ptf.h"
 #include "storage/tdm1.h"
 #include "testsupport.h"
@@ -20,7 +21,7 @@ Table readBack(const Table &schema, const QString &path)
 {
     Table t = schema;
     t.clear();
-    LoadTableFromPTF(path, t, nullptr);
+    LoadTableFromPTF(path, t);
     return t;
 }
 
@@ -60,8 +61,9 @@ void TstProjectSave::createProjectWritesThreeFiles()
     Fixture fx;
     const QString path = fx.path("tram.ppr");
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    QVERIFY(fx.dm.CreateProject(path));
-    QCOMPARE(fx.prompts.messages(), QStringList());
+    const Result created = fx.dm.CreateProject(path);
+    QVERIFY(created);
+    QCOMPARE(created.messages, QStringList());
 
     QCOMPARE(QDir(fx.dir.path()).entryList(QDir::Files, QDir::Name),
              (QStringList{"prefs.ptf", "tram.ppr", "webloader.htm"}));
@@ -96,7 +98,7 @@ void TstProjectSave::headerRewrittenOncePerRun()
     QVERIFY(fx.dm.CreateProject(fx.path("a.ppr")));
     // After creation the header counts as written for this run.
     fx.write("a.ppr", "left alone");
-    fx.dm.cdsLineMaps.appendValues({{"ID", 1}, {"Name", "Netz"}});
+    AppendLineMap(fx.dm, {1, "Netz"});
     QVERIFY(fx.dm.SaveLineMaps());
     QCOMPARE(fx.read("a.ppr"), QByteArray("left alone"));
 
@@ -108,7 +110,7 @@ void TstProjectSave::headerRewrittenOncePerRun()
     // Writes that do not refresh the header leave it alone.
     QVERIFY(SaveTableToPTF(run.path("stations.ptf"), run.dm.cdsStations));
     QVERIFY(!QFileInfo::exists(run.path("test.ppr")));
-    run.dm.cdsLineGraphic.appendValues({{"LineID", 1}, {"ColorRed", 255}});
+    AppendLineGraphic(run.dm, {.LineID = 1, .ColorRed = 255});
     QVERIFY(run.dm.SaveLineGraphic());
     const Table header = readBack(run.dm.cdsProject, run.path("test.ppr"));
     QCOMPARE(header.intValue(0, "MaxDriveMinutes"), 33);
@@ -126,8 +128,9 @@ void TstProjectSave::failedHeaderIsTriedAgain()
     fx.write("blocker", "a file, not a folder");
     const QString goodPath = fx.dm.state.projectFilePath;
     fx.dm.state.projectFilePath = fx.path("blocker/test.ppr");
-    QVERIFY(fx.dm.SaveLineMaps()); // the table file itself was written
-    QCOMPARE(fx.prompts.messages(),
+    const Result saved = fx.dm.SaveLineMaps();
+    QVERIFY(saved); // the table file itself was written
+    QCOMPARE(saved.messages,
              QStringList{QStringLiteral("Error saving the project file %1").arg(fx.path("blocker/test.ppr"))});
     QVERIFY(!fx.dm.state.projectHeaderWritten);
 
@@ -139,7 +142,7 @@ void TstProjectSave::failedHeaderIsTriedAgain()
 
 void TstProjectSave::saveRoutineOrders_data()
 {
-    using Save = std::function<bool(Tdm1 &)>;
+    using Save = std::function<Result(Tdm1 &)>;
     using Tab = std::function<Table &(Tdm1 &)>;
     QTest::addColumn<Save>("save");
     QTest::addColumn<Tab>("table");
@@ -202,7 +205,7 @@ void TstProjectSave::saveRoutineOrders_data()
 
 void TstProjectSave::saveRoutineOrders()
 {
-    using Save = std::function<bool(Tdm1 &)>;
+    using Save = std::function<Result(Tdm1 &)>;
     using Tab = std::function<Table &(Tdm1 &)>;
     QFETCH(Save, save);
     QFETCH(Tab, table);
@@ -285,16 +288,19 @@ void TstProjectSave::failedWritesReportAndKeepNothingHalf()
     fx.dm.state.projectFilePath = fx.path("blocker/p.ppr");
     fx.dm.cdsPrefs.appendValues({{"ProjectName", "p.ppr"}});
 
-    QVERIFY(!fx.dm.SavePrefs());
-    QCOMPARE(fx.prompts.messages(), QStringList{"Error saving the preferences file prefs.ptf"});
-    QVERIFY(!fx.dm.SaveLineMaps());
-    QVERIFY(!fx.dm.SaveLineMapStations(1));
-    QVERIFY(!fx.dm.WriteWebLoader());
-    QCOMPARE(fx.prompts.messages().size(), 1); // the routines report nothing of their own
+    const Result prefs = fx.dm.SavePrefs();
+    QVERIFY(!prefs);
+    QCOMPARE(prefs.messages, QStringList{"Error saving the preferences file prefs.ptf"});
+    // The other routines report nothing of their own.
+    for (const Result &r : {fx.dm.SaveLineMaps(), fx.dm.SaveLineMapStations(1), fx.dm.WriteWebLoader()}) {
+        QVERIFY(!r);
+        QVERIFY(r.messages.isEmpty());
+    }
     QVERIFY(!fx.dm.state.projectHeaderWritten);
-    QVERIFY(!fx.dm.WriteProjectHeader());
-    QCOMPARE(fx.prompts.messages().last(),
-             QStringLiteral("Error saving the project file %1").arg(fx.path("blocker/p.ppr")));
+    const Result header = fx.dm.WriteProjectHeader();
+    QVERIFY(!header);
+    QCOMPARE(header.messages,
+             QStringList{QStringLiteral("Error saving the project file %1").arg(fx.path("blocker/p.ppr"))});
     QVERIFY(!fx.dm.CreateProject(fx.path("blocker/q.ppr")));
     QCOMPARE(fx.read("blocker"), QByteArray("a file, not a folder"));
     QCOMPARE(QDir(fx.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"blocker"});

@@ -355,13 +355,13 @@ void TstPtf::invalidFiles()
     QCOMPARE(schema.rowCount(), 1);
 
     write("invalid.ptf", bytes);
-    ScriptedPrompts prompts;
     Table t = lineGraphic();
     QVERIFY(t.appendValues({{"LineID", 5}}));
-    QVERIFY(!LoadTableFromPTF(path("invalid.ptf"), t, &prompts));
+    const Result loaded = LoadTableFromPTF(path("invalid.ptf"), t);
+    QVERIFY(!loaded);
     QCOMPARE(t.rowCount(), 1);
     QCOMPARE(t.intValue(0, "LineID"), 5);
-    QVERIFY(prompts.records.isEmpty());
+    QVERIFY(loaded.messages.isEmpty());
 }
 
 void TstPtf::tokenizing_data()
@@ -519,10 +519,10 @@ void TstPtf::failingValueKeepsEarlierRows()
     QFETCH(QStringList, rows);
     QFETCH(int, rowsKept);
     write("bad.ptf", ptf(header, rows));
-    ScriptedPrompts prompts;
     Table t = stationsLike();
-    QVERIFY(!LoadTableFromPTF(path("bad.ptf"), t, &prompts));
-    QCOMPARE(prompts.messages(), QStringList{QStringLiteral("Error by load PTF-File: ") + path("bad.ptf")});
+    const Result loaded = LoadTableFromPTF(path("bad.ptf"), t);
+    QVERIFY(!loaded);
+    QCOMPARE(loaded.messages, QStringList{QStringLiteral("Error by load PTF-File: ") + path("bad.ptf")});
     QCOMPARE(t.rowCount(), rowsKept);
     for (int r = 0; r < rowsKept; ++r)
         QCOMPARE(t.intValue(r, "ID"), r + 1);
@@ -530,16 +530,17 @@ void TstPtf::failingValueKeepsEarlierRows()
 
 void TstPtf::missingOrInvalidFileLeavesTable()
 {
-    ScriptedPrompts prompts;
     Table t = stationsLike();
     QVERIFY(t.appendValues({{"ID", 4}, {"Station", "Kept"}}));
-    QVERIFY(!LoadTableFromPTF(path("missing.ptf"), t, &prompts));
+    const Result missing = LoadTableFromPTF(path("missing.ptf"), t);
+    QVERIFY(!missing);
     QVERIFY(!LoadTableSchemaFromPTF(path("missing.ptf"), t));
-    QVERIFY(!LoadTableFromPTF(m_dir.path(), t, &prompts)); // a folder is no file
+    const Result folder = LoadTableFromPTF(m_dir.path(), t); // a folder is no file
+    QVERIFY(!folder);
     QCOMPARE(t.rowCount(), 1);
     QCOMPARE(t.textValue(0, "Station"), QStringLiteral("Kept"));
     QCOMPARE(t.fieldCount(), 4);
-    QVERIFY(prompts.records.isEmpty());
+    QVERIFY(missing.messages.isEmpty() && folder.messages.isEmpty());
 
     // A value that cannot be stored when the file gives the columns: false, no message.
     write("overflow.ptf", ptf({"V"}, {"1e400,"}));
@@ -552,8 +553,7 @@ void TstPtf::fieldlessTableTakesFileColumnsKeepsOrders()
     Table t(QStringLiteral("cdsTimeTable"), {}, {{"idxID", {"ID"}, false}});
     QVERIFY(t.setSortOrder("idxID"));
     write("tt_1.ptf", ptf({"ID", "Name"}, {"3,\"c\",", "1,\"a\",", "2,\"b\","}));
-    ScriptedPrompts prompts;
-    QVERIFY(LoadTableFromPTF(path("tt_1.ptf"), t, &prompts));
+    QVERIFY(LoadTableFromPTF(path("tt_1.ptf"), t));
     QCOMPARE(t.fieldCount(), 2);
     QCOMPARE(t.fields().at(0).kind, FieldKind::Float);
     QCOMPARE(t.sortOrders().size(), 1);

@@ -40,7 +40,7 @@ struct SampleProject : Fixture {
             QDir().mkpath(QFileInfo(to).path());
             QFile::copy(from, to);
         }
-        opened = dm.LoadProject(path(QStringLiteral("SampleTown.ppr")));
+        opened = open(path(QStringLiteral("SampleTown.ppr")));
     }
     bool opened = false;
 };
@@ -211,8 +211,8 @@ private slots:
         const int town = s.dm.LineMapIDByName(QStringLiteral("Town map"));
         TLineMapPrefs prefs;
         MapRows rows(s.dm);
-        QString error;
-        QVERIFY2(prepareMapForOutput(s.dm, town, prefs, rows, &error), qPrintable(error));
+        const Result prepared = prepareMapForOutput(s.dm, town, prefs, rows);
+        QVERIFY2(prepared, qPrintable(prepared.message()));
         QVERIFY(prefs.MultiStationRoundParallel);
         const StationTextPrefsLookup lookup(s.dm, rows);
         QSet<int> kinds;
@@ -231,8 +231,8 @@ private slots:
             const int map = s.dm.cdsLineMaps.intValue(r, QStringLiteral("ID"));
             TLineMapPrefs prefs;
             MapRows rows(s.dm);
-            QString error;
-            QVERIFY2(prepareMapForOutput(s.dm, map, prefs, rows, &error), qPrintable(error));
+            const Result prepared = prepareMapForOutput(s.dm, map, prefs, rows);
+            QVERIFY2(prepared, qPrintable(prepared.message()));
             DrawResult result;
             const QImage image = RenderSceneImage(MapScene::build(s.dm, map, prefs, rows), RenderSettings(), &result);
             QVERIFY2(result.ok, qPrintable(result.error));

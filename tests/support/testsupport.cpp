@@ -23,15 +23,24 @@ const PrivateSettings privateSettings;
 
 } // namespace
 
-QString programDataDir() { return QStringLiteral(CORVETTA_TEST_DATA_DIR); }
-QString testSourceDir() { return QStringLiteral(CORVETTA_TEST_SOURCE_DIR); }
+QString programDataDir()
+{
+    return QStringLiteral(CORVETTA_TEST_DATA_DIR);
+}
+QString testSourceDir()
+{
+    return QStringLiteral(CORVETTA_TEST_SOURCE_DIR);
+}
 
 Fixture::Fixture() : dm(&prompts)
 {
     dm.state.programDirectory = programDataDir();
 }
 
-QString Fixture::path(const QString &fileName) const { return QDir(dir.path()).filePath(fileName); }
+QString Fixture::path(const QString &fileName) const
+{
+    return QDir(dir.path()).filePath(fileName);
+}
 
 void Fixture::write(const QString &fileName, const QByteArray &bytes) const
 {
@@ -50,6 +59,14 @@ void Fixture::openEmpty()
 {
     dm.state.projectFilePath = path(QStringLiteral("test.ppr"));
     dm.state.projectDirectory = dir.path();
+}
+
+bool Fixture::open(const QString &projectFilePath)
+{
+    prompts.show(dm.OpenProjectFile(projectFilePath));
+    const Result loaded = dm.LoadOpenedProject();
+    prompts.show(loaded);
+    return loaded.ok;
 }
 
 QByteArray ptfLines(const QStringList &lines)

@@ -29,6 +29,10 @@ struct Fixture {
     QByteArray read(const QString &fileName) const;
     // Makes the data module look at an open project "test.ppr" in the folder, without loading.
     void openEmpty();
+    // Opens a project as the Open command does, showing on the scripted prompts what the
+    // opening reported as it comes (before and after the conversion question). Returns
+    // whether a project is open.
+    bool open(const QString &projectFilePath);
 };
 
 // A PTF file from its lines (BOM and CR LF added).

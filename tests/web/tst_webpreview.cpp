@@ -208,17 +208,19 @@ private slots:
         }
         const bool copied = !viewerThere || viewerOutdated;
 
-        const QUrl url = PrepareWebPreview(fx.dm.state, fx.prompts, web);
+        QUrl url;
+        const Result prepared = PrepareWebPreview(fx.dm.state, fx.prompts, web, url);
 
         QCOMPARE(readFile(web + "/CurrentData.js"), currentDataScript(fx.dm.state.projectDirectory));
         QCOMPARE(readFile(web + "/index.htm") == "the copy made earlier", !copied);
         QCOMPARE(QFileInfo::exists(web + "/viewer.css"), copied);
         if (projectOpen) {
             QCOMPARE(url, QUrl::fromLocalFile(web + "/index.htm"));
-            QVERIFY(fx.prompts.records.isEmpty());
+            QVERIFY(prepared);
+            QVERIFY(prepared.messages.isEmpty() && fx.prompts.records.isEmpty());
         } else {
             QVERIFY(url.isEmpty());
-            QCOMPARE(fx.prompts.messages(), QStringList({"No project loaded"}));
+            QCOMPARE(prepared.messages, QStringList({"No project loaded"}));
         }
     }
 
@@ -231,9 +233,11 @@ private slots:
         fx.write("lines.ptf", "alert(1);porTables[porTables.length] = new Array(\"ID\",1);");
         QTemporaryDir root;
         const QString web = root.filePath("web");
-        QVERIFY(PrepareWebPreview(fx.dm.state, fx.prompts, web).isEmpty());
-        QCOMPARE(fx.prompts.messages(), QStringList({"The project is not shown in the browser because of these files:\n"
-                                                     "lines.ptf: not a valid table file"}));
+        QUrl url;
+        const Result prepared = PrepareWebPreview(fx.dm.state, fx.prompts, web, url);
+        QVERIFY(!prepared && url.isEmpty());
+        QCOMPARE(prepared.messages, QStringList({"The project is not shown in the browser because of these files:\n"
+                                                 "lines.ptf: not a valid table file"}));
         QCOMPARE(readFile(web + "/CurrentData.js"), currentDataScript(QString()));
     }
 
@@ -244,8 +248,10 @@ private slots:
         QTemporaryDir root;
         fx.dm.state.programDirectory = root.filePath("nowhere");
         const QString web = root.filePath("web");
-        QVERIFY(PrepareWebPreview(fx.dm.state, fx.prompts, web).isEmpty());
-        QCOMPARE(fx.prompts.messages(), QStringList({"Error during copying (4)"}));
+        QUrl url;
+        const Result prepared = PrepareWebPreview(fx.dm.state, fx.prompts, web, url);
+        QVERIFY(!prepared && url.isEmpty());
+        QCOMPARE(prepared.messages, QStringList({"Error during copying (4)"}));
     }
 };
 

@@ -95,8 +95,8 @@ int main(int argc, char *argv[])
     Tdm1 dm(&prompts);
     dm.state.programDirectory = defaultProgramDirectory();
     QTemporaryDir temporary;
-    const bool opened =
-        args.size() == 2 ? dm.LoadProject(QFileInfo(args.at(1)).absoluteFilePath()) : makeProject(dm, temporary.path());
+    const bool opened = args.size() == 2 ? dm.LoadProject(QFileInfo(args.at(1)).absoluteFilePath()).ok
+                                         : makeProject(dm, temporary.path());
     if (!opened || dm.cdsLineMaps.isEmpty()) {
         QTextStream(stderr) << "corvetta_dialoggrab: no project with line maps to show\n";
         return 1;

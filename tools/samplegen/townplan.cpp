@@ -148,9 +148,8 @@ bool clearFolder(const QString &folder, const QString &projectFileName, QString 
     }
     for (const QString &name : entries) {
         const QFileInfo info(dir.filePath(name));
-        const bool ours =
-            (info.isFile() && (name.endsWith(QLatin1String(".ptf")) || name.endsWith(QLatin1String(".ppr")) ||
-                               name == QLatin1String("webloader.htm")));
+        const bool ours = (info.isFile() && (name.endsWith(QLatin1String(".ptf")) ||
+                                             name.endsWith(QLatin1String(".ppr")) || name == kWebLoaderFile));
         const bool images = info.isDir() && name == QLatin1String("images");
         if (!ours && !images) {
             *error = QStringLiteral("%1 holds %2, which this tool did not write; not touching it").arg(folder, name);
@@ -183,13 +182,13 @@ public:
         if (!m_dm.CreateProject(QDir(m_folder).filePath(m_plan.projectFileName)))
             return fail(error, QStringLiteral("the project could not be created"));
         // The loader page holds the paths of this machine; a shipped sample must not.
-        QFile::remove(m_dm.projectFile(QStringLiteral("webloader.htm")));
+        QFile::remove(m_dm.projectFile(kWebLoaderFile));
 
         for (const QString &station : m_plan.stations)
             if (m_dm.AddStation(station) < 0)
                 return fail(error, QStringLiteral("station %1 could not be added").arg(station));
         if (!m_dm.ClearNewStations())
-            return fail(error, QStringLiteral("newstations.ptf could not be written"));
+            return fail(error, m_dm.cdsNewStations.fileName() + QStringLiteral(" could not be written"));
         for (const NetworkLine &line : m_plan.lines) {
             const int id = m_dm.AddLine(line.name);
             if (id < 0 || !m_dm.SetLineColor(id, line.red, line.green, line.blue) ||
@@ -297,23 +296,25 @@ private:
         const int mapId = m_dm.LineMapIDByName(map.name);
         TLineMapPrefs prefs;
         MapRows rows(m_dm);
-        QString why;
-        if (!prepareMapForOutput(m_dm, mapId, prefs, rows, &why))
-            return fail(error, why);
+        if (const Result prepared = prepareMapForOutput(m_dm, mapId, prefs, rows); !prepared)
+            return fail(error, prepared.message());
         const MapScene scene = MapScene::build(m_dm, mapId, prefs, rows);
         RenderSettings settings;
         const QImage image = RenderSceneImage(scene, settings);
         const QString images = m_dm.projectFile(QStringLiteral("images"));
         QDir().mkpath(images);
-        if (!writeMapImage(image, QDir(images).filePath(QStringLiteral("line_map_%1.jpg").arg(mapId)), &why))
-            return fail(error, why);
+        if (const Result written =
+                writeMapImage(image, QDir(images).filePath(QStringLiteral("line_map_%1.jpg").arg(mapId)));
+            !written)
+            return fail(error, written.message());
         if (!previewFolder.isEmpty()) {
             QDir().mkpath(previewFolder);
             settings.show |= SHOW_RASTER;
             const QImage preview = RenderSceneImage(scene, settings);
-            if (!writeMapImage(preview, QDir(previewFolder).filePath(QStringLiteral("line_map_%1.png").arg(mapId)),
-                               &why))
-                return fail(error, why);
+            if (const Result written =
+                    writeMapImage(preview, QDir(previewFolder).filePath(QStringLiteral("line_map_%1.png").arg(mapId)));
+                !written)
+                return fail(error, written.message());
         }
         return true;
     }

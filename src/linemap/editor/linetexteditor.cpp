@@ -12,19 +12,19 @@ namespace corvetta {
 
 namespace {
 
-const QString kVisibleFile = QStringLiteral("line_map_line_text_visible.ptf");
-const QString kColorFile = QStringLiteral("line_map_line_text_color.ptf");
-const QString kOffsetFile = QStringLiteral("line_map_line_text_offset.ptf");
-
 // Empties the table and reads it from the project's file when there is one.
-void reload(Tdm1 &dm, Table &table, const QString &fileName)
+void reload(Tdm1 &dm, Table &table)
 {
     table.clear();
-    const QString path = dm.projectFile(fileName);
-    if (!QFileInfo::exists(path) || LoadTableFromPTF(path, table, dm.prompts()))
+    const QString path = dm.projectFile(table.fileName());
+    if (!QFileInfo::exists(path))
         return;
+    Result loaded = LoadTableFromPTF(path, table);
+    if (loaded)
+        return;
+    loaded.fail(QStringLiteral("Error loading the file %1!").arg(path));
     if (dm.prompts())
-        dm.prompts()->information(QStringLiteral("Error loading the file %1!").arg(path));
+        dm.prompts()->show(loaded);
 }
 
 } // namespace
@@ -80,12 +80,15 @@ PageSaveResult LineTextEditor::save()
     const auto failed = [&](const QString &file) {
         result.messages << QStringLiteral("Error saving the file %1").arg(dm.projectFile(file));
     };
-    if (!dm.SaveLineMapLineTextVisible())
-        failed(kVisibleFile);
-    if (!dm.SaveLineMapLineTextColor())
-        failed(kColorFile);
-    if (!dm.SaveLineMapLineTextOffset())
-        failed(kOffsetFile);
+    // A write that succeeded may still report something (the project header).
+    const auto wrote = [&](const Result &r, const QString &file) {
+        result.messages += r.messages;
+        if (!r)
+            failed(file);
+    };
+    wrote(dm.SaveLineMapLineTextVisible(), dm.cdsLineMapLineTextVisible.fileName());
+    wrote(dm.SaveLineMapLineTextColor(), dm.cdsLineMapLineTextColor.fileName());
+    wrote(dm.SaveLineMapLineTextOffset(), dm.cdsLineMapLineTextOffset.fileName());
     close();
     result.closed = true;
     result.writeMapImage = true;
@@ -97,9 +100,9 @@ void LineTextEditor::cancel()
     if (!isOpen())
         return;
     Tdm1 &dm = m_doc.dm();
-    reload(dm, dm.cdsLineMapLineTextVisible, kVisibleFile);
-    reload(dm, dm.cdsLineMapLineTextColor, kColorFile);
-    reload(dm, dm.cdsLineMapLineTextOffset, kOffsetFile);
+    reload(dm, dm.cdsLineMapLineTextVisible);
+    reload(dm, dm.cdsLineMapLineTextColor);
+    reload(dm, dm.cdsLineMapLineTextOffset);
     close();
 }
 

@@ -1,6 +1,7 @@
 #include "linemap/editor/mapdocument.h"
 
 #include "linemap/render/renderer.h"
+#include "storage/prompts.h"
 #include "storage/tdm1.h"
 
 #include <QFileInfo>
@@ -10,7 +11,6 @@
 namespace corvetta {
 
 namespace {
-const QString kPrefsFile = QStringLiteral("line_map_prefs.ptf");
 } // namespace
 
 MapDocument::MapDocument(Tdm1 &dm, int lineMapId, QObject *parent)
@@ -20,18 +20,24 @@ MapDocument::MapDocument(Tdm1 &dm, int lineMapId, QObject *parent)
 
 bool MapDocument::load()
 {
+    // What cannot be read is told as it is met.
+    const auto tell = [this](const Result &r) {
+        if (m_dm.prompts())
+            m_dm.prompts()->show(r);
+        return r.ok;
+    };
     m_prefs = TLineMapPrefs();
-    if (LoadLineMapPrefsTable(m_dm, m_dm.programFile(kPrefsFile)))
+    if (tell(LoadLineMapPrefsTable(m_dm, m_dm.programFile(m_dm.cdsLineMapPrefs.fileName()))))
         ReadLineMapPrefs(m_dm, 1, m_prefs);
     // The template must not stand in for the project's own table once its record is read.
-    const QString projectPrefs = m_dm.projectFile(kPrefsFile);
+    const QString projectPrefs = m_dm.projectFile(m_dm.cdsLineMapPrefs.fileName());
     if (QFileInfo::exists(projectPrefs))
-        LoadLineMapPrefsTable(m_dm, projectPrefs);
+        tell(LoadLineMapPrefsTable(m_dm, projectPrefs));
     else
         m_dm.cdsLineMapPrefs.clear();
     ReadLineMapPrefs(m_dm, m_lineMapId, m_prefs);
     m_prefs.Name = mapName();
-    const bool ok = m_rows.load(m_dm, m_lineMapId);
+    const bool ok = tell(m_rows.load(m_dm, m_lineMapId));
     emit changed();
     return ok;
 }

@@ -50,7 +50,7 @@ bool readQuietly(const QString &path, Table &table)
 {
     Table fresh(table.name(), table.fields(), table.sortOrders());
     fresh.setSortOrder(table.sortOrder());
-    if (QFileInfo::exists(path) && !LoadTableFromPTF(path, fresh, nullptr))
+    if (QFileInfo::exists(path) && !LoadTableFromPTF(path, fresh))
         return false;
     table = std::move(fresh);
     return true;
@@ -399,8 +399,9 @@ public:
             return;
         normalise();
         if (m_state.LineSectionsDeleted) {
-            removeMapRows(m_rows.stations, QStringLiteral("lms_"), &MapRows::saveStations);
-            removeMapRows(m_rows.stationPrefs, QStringLiteral("lmisp_"), &MapRows::saveStationPrefs);
+            removeMapRows(m_rows.stations, m_dm.cdsLineMapStations.fileName(), &MapRows::saveStations);
+            removeMapRows(m_rows.stationPrefs, m_dm.cdsLineMapIndividualStationPrefs.fileName(),
+                          &MapRows::saveStationPrefs);
         } else {
             carryStations();
             carryStationTextRows();
@@ -412,13 +413,17 @@ public:
     }
 
 private:
-    QString file(const char *name) const { return m_dm.projectFile(QLatin1String(name)); }
+    QString file(const Table &table) const { return m_dm.projectFile(table.fileName()); }
     QString mapFile(const QString &prefix) const { return m_dm.projectFile(Tdm1::perMapFileName(prefix, m_mapId)); }
 
     // Records a write; a failure of a table that stops the save is marked as the stopping one.
-    bool wrote(bool ok, const QString &path, bool stops = false)
+    bool wrote(const Result &written, const QString &path, bool stops = false)
     {
-        if (ok) {
+        // A write that succeeded may still report something: the project header that could
+        // not be written.
+        for (const QString &message : written.messages)
+            m_result.problems.append({m_dm.state.projectFilePath, message});
+        if (written) {
             m_result.written.append(path);
             return true;
         }
@@ -463,7 +468,7 @@ private:
             t.update(r, row);
         else
             t.append(row);
-        return wrote(m_dm.SaveLineMapLines(), file("line_map_lines.ptf"), true);
+        return wrote(m_dm.SaveLineMapLines(), file(m_dm.cdsLineMapLines), true);
     }
 
     // --- 2 to 5: the stored form and where the old sections went -------------------------
@@ -497,7 +502,7 @@ private:
     void carryStations()
     {
         Table &t = m_rows.stations;
-        if (!reload(t, QStringLiteral("lms_")))
+        if (!reload(t, m_dm.cdsLineMapStations.fileName()))
             return;
         const int fLine = t.fieldIndex(QStringLiteral("LineID")), fSec = t.fieldIndex(QStringLiteral("LineSectionID")),
                   fX = t.fieldIndex(QStringLiteral("XPos")), fY = t.fieldIndex(QStringLiteral("YPos"));
@@ -533,14 +538,14 @@ private:
             return;
         t.removeIf(ofLine());
         t.appendRows(kept);
-        wrote(m_rows.saveStations(m_dm), mapFile(QStringLiteral("lms_")));
+        wrote(m_rows.saveStations(m_dm), mapFile(m_dm.cdsLineMapStations.fileName()));
     }
 
     // --- 7: station text rows of sections ---------------------------------------------------
     void carryStationTextRows()
     {
         Table &t = m_rows.stationPrefs;
-        if (!reload(t, QStringLiteral("lmisp_")))
+        if (!reload(t, m_dm.cdsLineMapIndividualStationPrefs.fileName()))
             return;
         t.setSortOrder(QStringLiteral("idxLineIDTypeValue"));
         const int fLine = t.fieldIndex(QStringLiteral("LineID")), fType = t.fieldIndex(QStringLiteral("IDType")),
@@ -583,11 +588,11 @@ private:
         }
         t.removeIf([&](const Table &tt, int r) { return tt.intAt(r, fLine) == m_lineId && tt.intAt(r, fType) == 1; });
         t.appendRows(rows);
-        wrote(m_rows.saveStationPrefs(m_dm), mapFile(QStringLiteral("lmisp_")));
+        wrote(m_rows.saveStationPrefs(m_dm), mapFile(m_dm.cdsLineMapIndividualStationPrefs.fileName()));
     }
 
     // After "Delete all": every row of the line goes from one of the map's own files.
-    void removeMapRows(Table &t, const QString &prefix, bool (MapRows::*save)(Tdm1 &))
+    void removeMapRows(Table &t, const QString &prefix, Result (MapRows::*save)(Tdm1 &))
     {
         if (!reload(t, prefix))
             return;
@@ -598,7 +603,7 @@ private:
     // --- 8: the text at the line's end -----------------------------------------------------
     void updateEndText()
     {
-        const QString path = file("line_map_line_text_offset.ptf");
+        const QString path = file(m_dm.cdsLineMapLineTextOffset);
         Table &t = m_dm.cdsLineMapLineTextOffset;
         if (!readQuietly(path, t)) {
             m_result.problems.append({path, loadMessage(path)});
@@ -643,7 +648,7 @@ private:
             rows.append(row);
         }
         t.appendRows(rows);
-        return wrote(m_dm.SaveLineMapLineSections(), file("line_map_line_sections.ptf"), true);
+        return wrote(m_dm.SaveLineMapLineSections(), file(m_dm.cdsLineMapLineSections), true);
     }
 
     // --- 10: connection points ---------------------------------------------------------------
@@ -668,7 +673,7 @@ private:
             rows.append(row);
         }
         t.appendRows(rows);
-        wrote(m_dm.SaveLineMapLineConnections(), file("line_map_line_intersections.ptf"), true);
+        wrote(m_dm.SaveLineMapLineConnections(), file(m_dm.cdsLineMapLineConnections), true);
     }
 
     // The working copy now stands for what was written: saving it again writes the same.
@@ -688,19 +693,20 @@ private:
     // --- a line without sections --------------------------------------------------------------
     void removeLine()
     {
-        removeMapRows(m_rows.stationPrefs, QStringLiteral("lmisp_"), &MapRows::saveStationPrefs);
-        removeMapRows(m_rows.stations, QStringLiteral("lms_"), &MapRows::saveStations);
+        removeMapRows(m_rows.stationPrefs, m_dm.cdsLineMapIndividualStationPrefs.fileName(),
+                      &MapRows::saveStationPrefs);
+        removeMapRows(m_rows.stations, m_dm.cdsLineMapStations.fileName(), &MapRows::saveStations);
         wrote(m_dm.DeleteMapLineRows(m_dm.cdsLineMapLineTextVisible, m_mapId, m_lineId),
-              file("line_map_line_text_visible.ptf"));
+              file(m_dm.cdsLineMapLineTextVisible));
         wrote(m_dm.DeleteMapLineRows(m_dm.cdsLineMapLineTextColor, m_mapId, m_lineId),
-              file("line_map_line_text_color.ptf"));
+              file(m_dm.cdsLineMapLineTextColor));
         wrote(m_dm.DeleteMapLineRows(m_dm.cdsLineMapLineTextOffset, m_mapId, m_lineId),
-              file("line_map_line_text_offset.ptf"));
-        wrote(m_dm.DeleteMapLineRows(m_dm.cdsLineMapLines, m_mapId, m_lineId), file("line_map_lines.ptf"), true);
-        wrote(m_dm.DeleteMapLineRows(m_dm.cdsLineMapLineSections, m_mapId, m_lineId),
-              file("line_map_line_sections.ptf"), true);
+              file(m_dm.cdsLineMapLineTextOffset));
+        wrote(m_dm.DeleteMapLineRows(m_dm.cdsLineMapLines, m_mapId, m_lineId), file(m_dm.cdsLineMapLines), true);
+        wrote(m_dm.DeleteMapLineRows(m_dm.cdsLineMapLineSections, m_mapId, m_lineId), file(m_dm.cdsLineMapLineSections),
+              true);
         wrote(m_dm.DeleteMapLineRows(m_dm.cdsLineMapLineConnections, m_mapId, m_lineId),
-              file("line_map_line_intersections.ptf"), true);
+              file(m_dm.cdsLineMapLineConnections), true);
         m_state.aLineConnections.clear();
     }
 

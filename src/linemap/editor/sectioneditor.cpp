@@ -849,8 +849,8 @@ QStringList SectionEditor::cancel()
     closeLine(s);
     m_doc.undoStack()->clear();
     QStringList messages;
-    if (const auto problem =
-            ReloadMapTable(m_doc.dm(), m_doc.rows().stationPrefs, QStringLiteral("lmisp_"), m_doc.lineMapId()))
+    if (const auto problem = ReloadMapTable(m_doc.dm(), m_doc.rows().stationPrefs,
+                                            m_doc.dm().cdsLineMapIndividualStationPrefs.fileName(), m_doc.lineMapId()))
         messages.append(problem->message);
     m_doc.setLineState(s);
     return messages;

@@ -95,16 +95,18 @@ PageSaveResult StationEditor::save()
         }
     }
     const int id = m_doc.lineMapId();
-    const auto failed = [&](const char *prefix) {
-        result.messages << QStringLiteral("Error deleting the file %1")
-                               .arg(dm.projectFile(Tdm1::perMapFileName(QLatin1String(prefix), id)));
+    const auto failed = [&](const Table &table) {
+        result.messages << QStringLiteral("Error deleting the file %1").arg(dm.projectFile(table.fileNameFor(id)));
     };
-    if (!rows.saveStations(dm))
-        failed("lms_");
-    if (!rows.saveStationPrefs(dm))
-        failed("lmisp_");
-    if (!rows.saveMultiStationPrefs(dm))
-        failed("lmimsp_");
+    // A write that succeeded may still report something (the project header).
+    const auto wrote = [&](const Result &r, const Table &table) {
+        result.messages += r.messages;
+        if (!r)
+            failed(table);
+    };
+    wrote(rows.saveStations(dm), rows.stations);
+    wrote(rows.saveStationPrefs(dm), rows.stationPrefs);
+    wrote(rows.saveMultiStationPrefs(dm), rows.multiStationPrefs);
     close();
     result.closed = true;
     result.writeMapImage = true;

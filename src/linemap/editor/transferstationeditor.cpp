@@ -54,9 +54,12 @@ PageSaveResult TransferStationEditor::save()
     if (!m_open)
         return result;
     Tdm1 &dm = m_doc.dm();
-    if (!m_doc.rows().saveMultiStationPrefs(dm)) {
+    const Result saved = m_doc.rows().saveMultiStationPrefs(dm);
+    result.messages += saved.messages; // a write that succeeded may still report the project header
+    if (!saved) {
         result.messages << QStringLiteral("Error saving the file %1")
-                               .arg(dm.projectFile(Tdm1::perMapFileName(QStringLiteral("lmimsp_"), m_doc.lineMapId())));
+                               .arg(dm.projectFile(
+                                   dm.cdsLineMapIndividualMultiStationPrefs.fileNameFor(m_doc.lineMapId())));
         return result;
     }
     close();

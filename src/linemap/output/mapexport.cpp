@@ -1,21 +1,15 @@
 #include "linemap/output/mapexport.h"
 
 #include "storage/maprows.h"
+#include "storage/savefile.h"
 #include "storage/tdm1.h"
 
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace corvetta {
 
 namespace {
-
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-}
 
 QByteArray imageFormatName(OutputFormat format)
 {
@@ -59,7 +53,7 @@ RenderSettings MapRenderOptions::settings() const
     return s;
 }
 
-bool prepareMapForOutput(Tdm1 &dm, int lineMapId, TLineMapPrefs &prefs, MapRows &rows, QString *error)
+Result prepareMapForOutput(Tdm1 &dm, int lineMapId, TLineMapPrefs &prefs, MapRows &rows)
 {
     QString name;
     for (int r = 0; r < dm.cdsLineMaps.rowCount(); ++r)
@@ -70,30 +64,28 @@ bool prepareMapForOutput(Tdm1 &dm, int lineMapId, TLineMapPrefs &prefs, MapRows 
     // before it.
     prefs = TLineMapPrefs();
     prefs.Name = name;
-    LoadLineMapPrefsTable(dm, dm.projectFile(QStringLiteral("line_map_prefs.ptf")));
+    // A preference file that cannot be read is reported; the map is then not found in it.
+    Result result;
+    result.messages += LoadLineMapPrefsTable(dm, dm.projectFile(dm.cdsLineMapPrefs.fileName())).messages;
     if (!ReadLineMapPrefs(dm, lineMapId, prefs)) {
-        setError(error, QStringLiteral("The settings of the line map %1 were not found in line_map_prefs.ptf.")
-                            .arg(name.isEmpty() ? QString::number(lineMapId) : name));
         prefs = TLineMapPrefs();
         prefs.Name = name;
-        return false;
+        return result.fail(QStringLiteral("The settings of the line map %1 were not found in %2.")
+                               .arg(name.isEmpty() ? QString::number(lineMapId) : name, dm.cdsLineMapPrefs.fileName()));
     }
     prefs.Name = name;
-    if (prefs.Width < 1 || prefs.Height < 1) {
-        setError(error, QStringLiteral("The line map %1 has no size (%2 x %3 pixel).")
-                            .arg(name)
-                            .arg(prefs.Width)
-                            .arg(prefs.Height));
-        return false;
-    }
-    if (const QString problem = fittedSizeProblem(name, prefs.Width, prefs.Height); !problem.isEmpty()) {
-        setError(error, problem);
-        return false;
-    }
+    if (prefs.Width < 1 || prefs.Height < 1)
+        return result.fail(QStringLiteral("The line map %1 has no size (%2 x %3 pixel).")
+                               .arg(name)
+                               .arg(prefs.Width)
+                               .arg(prefs.Height));
+    if (const QString problem = fittedSizeProblem(name, prefs.Width, prefs.Height); !problem.isEmpty())
+        return result.fail(problem);
 
-    // A missing per-map file leaves its table empty; an unreadable one has shown its message.
-    rows.load(dm, lineMapId);
-    return true;
+    // A missing per-map file leaves its table empty; an unreadable one is reported and the
+    // map drawn without its rows.
+    result.messages += rows.load(dm, lineMapId).messages;
+    return result;
 }
 
 SizeEntry refuseEmptyImage(const SizeEntry &entry)
@@ -107,50 +99,29 @@ SizeEntry refuseEmptyImage(const SizeEntry &entry)
     return refused;
 }
 
-bool isBackgroundImageFile(const QString &fileName)
-{
-    const QString ext = QFileInfo(fileName).suffix().toLower();
-    return ext == QLatin1String("bmp") || ext == QLatin1String("jpg") || ext == QLatin1String("jpeg") ||
-           ext == QLatin1String("gif");
-}
-
-bool writeMapImage(const QImage &image, const QString &path, QString *error)
+Result writeMapImage(const QImage &image, const QString &path)
 {
     const QByteArray format = imageFormatName(outputFormatFor(path));
-    if (format.isEmpty()) {
-        setError(error, unknownFormatMessage(path));
-        return false;
-    }
-    if (image.isNull()) {
-        setError(error, QStringLiteral("There is no image to save."));
-        return false;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("The file %1 could not be written: %2").arg(path, file.errorString()));
-        return false;
-    }
-    QImageWriter writer(&file, format);
-    if (!writer.write(image)) {
-        setError(error, QStringLiteral("The file %1 could not be written: %2").arg(path, writer.errorString()));
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        setError(error, QStringLiteral("The file %1 could not be written: %2").arg(path, file.errorString()));
-        return false;
-    }
-    return true;
+    if (format.isEmpty())
+        return Result::failure(unknownFormatMessage(path));
+    if (image.isNull())
+        return Result::failure(QStringLiteral("There is no image to save."));
+    const Result written = writeFileAtomically(path, [&](QIODevice &file) {
+        QImageWriter writer(&file, format);
+        return writer.write(image) ? Result::success() : Result::failure(writer.errorString());
+    });
+    if (!written)
+        return Result::failure(QStringLiteral("The file %1 could not be written: %2").arg(path, written.message()));
+    return Result::success();
 }
 
-bool writeMapFile(const MapScene &scene, const MapRenderOptions &options, const QString &path, QString *error)
+Result writeMapFile(const MapScene &scene, const MapRenderOptions &options, const QString &path)
 {
     const RenderSettings settings = options.settings();
     DrawResult result;
     switch (outputFormatFor(path)) {
     case OutputFormat::Unknown:
-        setError(error, unknownFormatMessage(path));
-        return false;
+        return Result::failure(unknownFormatMessage(path));
     case OutputFormat::Svg:
         result = RenderSceneSvg(scene, settings, path);
         break;
@@ -163,12 +134,10 @@ bool writeMapFile(const MapScene &scene, const MapRenderOptions &options, const 
         const QImage image = RenderSceneImage(scene, settings, &result);
         if (!result.ok)
             break;
-        return writeMapImage(image, path, error);
+        return writeMapImage(image, path);
     }
     }
-    if (!result.ok)
-        setError(error, result.error);
-    return result.ok;
+    return result.ok ? Result::success() : Result::failure(result.error);
 }
 
 } // namespace corvetta

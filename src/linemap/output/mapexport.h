@@ -4,6 +4,7 @@
 // and `corvetta render`, so that both fit, limit and write a map the same way.
 
 #include "linemap/output/mapoutput.h"
+#include "linemap/prefs/backgroundimage.h"
 #include "linemap/prefs/linemapprefs.h"
 #include "linemap/render/mapscene.h"
 #include "linemap/render/renderer.h"
@@ -31,25 +32,23 @@ int findLineMap(Tdm1 &dm, const QString &nameOrId);
 // Everything drawing the map needs: the project's line_map_prefs.ptf is read again, the
 // map's record copied into `prefs` (its Name set to the map's name) and the map's station
 // rows and individual text settings loaded into `rows` (the data module's own per-map tables
-// are left alone). On failure `error` says why; `prefs` then holds the defaults, never the
-// record of another map. A map whose size leaves no picture at the zoom it opens at
+// are left alone). What could not be read is reported; the result fails when the map cannot
+// be drawn, its last message saying why; `prefs` then holds the defaults, never the record
+// of another map. A map whose size leaves no picture at the zoom it opens at
 // (fittedSizeProblem) fails as well.
-bool prepareMapForOutput(Tdm1 &dm, int lineMapId, TLineMapPrefs &prefs, MapRows &rows, QString *error);
+Result prepareMapForOutput(Tdm1 &dm, int lineMapId, TLineMapPrefs &prefs, MapRows &rows);
 
 // An accepted entry that leaves the image without a pixel (a zoom of 0, a width of 0) is
 // refused like one above the limits, whatever size it came from; every other entry passes
 // unchanged.
 SizeEntry refuseEmptyImage(const SizeEntry &entry);
 
-// Whether a file may serve as a replacement background image (.bmp, .jpg, .jpeg, .gif).
-bool isBackgroundImageFile(const QString &fileName);
-
 // Writes a drawn map as JPEG, BMP or PNG (by the extension of `path`), atomically.
-bool writeMapImage(const QImage &image, const QString &path, QString *error);
+Result writeMapImage(const QImage &image, const QString &path);
 
 // Draws the map's scene and writes it to `path` in the format its extension names: JPEG, BMP
 // and PNG as pixels, SVG and PDF as vector drawings. Nothing is written when drawing fails or
 // the extension names no format we write.
-bool writeMapFile(const MapScene &scene, const MapRenderOptions &options, const QString &path, QString *error);
+Result writeMapFile(const MapScene &scene, const MapRenderOptions &options, const QString &path);
 
 } // namespace corvetta

@@ -1,6 +1,5 @@
 #include "linemap/prefs/linemapprefs.h"
 
-#include "storage/prompts.h"
 #include "storage/ptf.h"
 #include "storage/tdm1.h"
 
@@ -13,7 +12,6 @@ namespace corvetta {
 
 namespace {
 
-const QString kPrefsFile = QStringLiteral("line_map_prefs.ptf");
 const char *const kClassPrefixes[4] = {"StationWE", "StationNS", "StationNWSE", "StationSWNE"};
 
 QString name(const char *prefix, const char *suffix)
@@ -299,7 +297,7 @@ QStringList lineMapPrefsDefaults()
     };
 }
 
-bool LoadLineMapPrefsTable(Tdm1 &dm, const QString &path)
+Result LoadLineMapPrefsTable(Tdm1 &dm, const QString &path)
 {
     // A file with the old column names is read from a renamed copy and written back only
     // after its offsets are converted too, in one write: a file that has the new names but
@@ -318,15 +316,15 @@ bool LoadLineMapPrefsTable(Tdm1 &dm, const QString &path)
     }
     if (!loaded) {
         dm.cdsLineMapPrefs.clear();
-        dm.prompts()->information(QStringLiteral("File %1 (line-map-preferences) not found").arg(kPrefsFile));
-        return false;
+        return Result::failure(
+            QStringLiteral("File %1 (line-map-preferences) not found").arg(dm.cdsLineMapPrefs.fileName()));
     }
     if (renamed) {
         flipLegacyOffsetSigns(dm.cdsLineMapPrefs);
         dm.cdsLineMapPrefs.setSortOrder(QStringLiteral("idxMapID"));
         SaveTableToPTF(path, dm.cdsLineMapPrefs);
     }
-    return true;
+    return Result::success();
 }
 
 bool ReadLineMapPrefs(Tdm1 &dm, int lineMapId, TLineMapPrefs &prefs)
@@ -338,30 +336,30 @@ bool ReadLineMapPrefs(Tdm1 &dm, int lineMapId, TLineMapPrefs &prefs)
     return true;
 }
 
-bool AppendLineMapPrefs(Tdm1 &dm, int lineMapId, const TLineMapPrefs &prefs)
+Result AppendLineMapPrefs(Tdm1 &dm, int lineMapId, const TLineMapPrefs &prefs)
 {
     if (findPrefsRow(dm, lineMapId) >= 0)
-        return false;
+        return Result::failure();
     if (!dm.cdsLineMapPrefs.append(buildRow(dm.cdsLineMapPrefs, lineMapId, prefs)))
-        return false;
+        return Result::failure();
     return dm.SaveLineMapPrefs();
 }
 
-bool UpdateLineMapPrefs(Tdm1 &dm, int lineMapId, const TLineMapPrefs &prefs)
+Result UpdateLineMapPrefs(Tdm1 &dm, int lineMapId, const TLineMapPrefs &prefs)
 {
     const int r = findPrefsRow(dm, lineMapId);
     if (r < 0)
-        return false;
+        return Result::failure();
     if (!dm.cdsLineMapPrefs.update(r, buildRow(dm.cdsLineMapPrefs, lineMapId, prefs)))
-        return false;
+        return Result::failure();
     return dm.SaveLineMapPrefs();
 }
 
-bool DeleteLineMapPrefs(Tdm1 &dm, int lineMapId)
+Result DeleteLineMapPrefs(Tdm1 &dm, int lineMapId)
 {
     const int r = findPrefsRow(dm, lineMapId);
     if (r < 0)
-        return false;
+        return Result::failure();
     dm.cdsLineMapPrefs.removeRow(r);
     return dm.SaveLineMapPrefs();
 }

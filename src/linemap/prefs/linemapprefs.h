@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/result.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -35,12 +37,30 @@ enum TAlignment : int { WE = 0, NS = 1, NWSE = 2, SWNE = 3 };
 
 // A colour as stored in memory: red + 256 * green + 65536 * blue.
 using TColor = int;
-inline TColor colorFromRgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
-inline int colorRed(TColor c) { return c & 0xff; }
-inline int colorGreen(TColor c) { return (c >> 8) & 0xff; }
-inline int colorBlue(TColor c) { return (c >> 16) & 0xff; }
-inline QColor toQColor(TColor c) { return QColor(colorRed(c), colorGreen(c), colorBlue(c)); }
-inline TColor fromQColor(const QColor &c) { return colorFromRgb(c.red(), c.green(), c.blue()); }
+inline TColor colorFromRgb(int r, int g, int b)
+{
+    return r + 256 * g + 65536 * b;
+}
+inline int colorRed(TColor c)
+{
+    return c & 0xff;
+}
+inline int colorGreen(TColor c)
+{
+    return (c >> 8) & 0xff;
+}
+inline int colorBlue(TColor c)
+{
+    return (c >> 16) & 0xff;
+}
+inline QColor toQColor(TColor c)
+{
+    return QColor(colorRed(c), colorGreen(c), colorBlue(c));
+}
+inline TColor fromQColor(const QColor &c)
+{
+    return colorFromRgb(c.red(), c.green(), c.blue());
+}
 
 // A font as the preference record keeps it. Size is in points.
 struct TFontPrefs {
@@ -110,11 +130,13 @@ struct TLineMapPrefs {
 
 // Moving a record between cdsLineMapPrefs, line_map_prefs.ptf and a TLineMapPrefs.
 // The project file is line_map_prefs.ptf in the project directory.
-bool LoadLineMapPrefsTable(Tdm1 &dm, const QString &path);
+// Loading fails with "File line_map_prefs.ptf (line-map-preferences) not found" when the file
+// cannot be read; the writes fail without a message (the caller words it).
+Result LoadLineMapPrefsTable(Tdm1 &dm, const QString &path);
 bool ReadLineMapPrefs(Tdm1 &dm, int lineMapId, TLineMapPrefs &prefs);
-bool AppendLineMapPrefs(Tdm1 &dm, int lineMapId, const TLineMapPrefs &prefs);
-bool UpdateLineMapPrefs(Tdm1 &dm, int lineMapId, const TLineMapPrefs &prefs);
-bool DeleteLineMapPrefs(Tdm1 &dm, int lineMapId);
+Result AppendLineMapPrefs(Tdm1 &dm, int lineMapId, const TLineMapPrefs &prefs);
+Result UpdateLineMapPrefs(Tdm1 &dm, int lineMapId, const TLineMapPrefs &prefs);
+Result DeleteLineMapPrefs(Tdm1 &dm, int lineMapId);
 // The missing-field defaults for files written before the line label settings existed.
 QStringList lineMapPrefsDefaults();
 

@@ -215,35 +215,40 @@ void RecordingCanvas::resize(int width, int height)
 
 void RecordingCanvas::rectangle(int x1, int y1, int x2, int y2, const QColor &outline, int penWidth, const QColor &fill)
 {
-    Call c{Kind::Rectangle};
+    Call c;
+    c.kind = Kind::Rectangle;
     c.x1 = x1, c.y1 = y1, c.x2 = x2, c.y2 = y2, c.color = outline, c.penWidth = penWidth, c.fill = fill;
     calls.append(c);
 }
 
 void RecordingCanvas::ellipse(int x1, int y1, int x2, int y2, const QColor &outline, int penWidth, const QColor &fill)
 {
-    Call c{Kind::Ellipse};
+    Call c;
+    c.kind = Kind::Ellipse;
     c.x1 = x1, c.y1 = y1, c.x2 = x2, c.y2 = y2, c.color = outline, c.penWidth = penWidth, c.fill = fill;
     calls.append(c);
 }
 
 void RecordingCanvas::polygon(const QList<QPoint> &points, const QColor &fill)
 {
-    Call c{Kind::Polygon};
+    Call c;
+    c.kind = Kind::Polygon;
     c.points = points, c.fill = fill;
     calls.append(c);
 }
 
 void RecordingCanvas::line(int x1, int y1, int x2, int y2, const QColor &color, int penWidth)
 {
-    Call c{Kind::Line};
+    Call c;
+    c.kind = Kind::Line;
     c.x1 = x1, c.y1 = y1, c.x2 = x2, c.y2 = y2, c.color = color, c.penWidth = penWidth;
     calls.append(c);
 }
 
 void RecordingCanvas::image(int x, int y, const QImage &image)
 {
-    Call c{Kind::Image};
+    Call c;
+    c.kind = Kind::Image;
     c.x1 = x, c.y1 = y, c.imageSize = image.size();
     calls.append(c);
 }
@@ -251,7 +256,8 @@ void RecordingCanvas::image(int x, int y, const QImage &image)
 void RecordingCanvas::text(int x, int y, const QString &text, const CanvasFont &font, const QColor &color, int angle,
                            const std::optional<QColor> &background)
 {
-    Call c{Kind::Text};
+    Call c;
+    c.kind = Kind::Text;
     c.x1 = x, c.y1 = y, c.text = text, c.font = font, c.color = color, c.angle = angle;
     c.opaque = background.has_value();
     if (background)

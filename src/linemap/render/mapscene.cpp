@@ -1,5 +1,6 @@
 #include "linemap/render/mapscene.h"
 
+#include "linemap/prefs/backgroundimage.h"
 #include "storage/maprows.h"
 #include "storage/tdm1.h"
 
@@ -240,15 +241,8 @@ const ScenePicture &MapScene::backgroundPicture(const QString &replacement) cons
     m_picture = ScenePicture{file, QImage(), QString()};
     if (file.isEmpty())
         return m_picture;
-    const QString ext = QFileInfo(file).suffix().toLower();
-    QByteArray format;
-    if (ext == QLatin1String("bmp"))
-        format = "bmp";
-    else if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
-        format = "jpeg";
-    else if (ext == QLatin1String("gif"))
-        format = "gif";
-    else
+    const QByteArray format = backgroundImageFormat(file);
+    if (format.isEmpty())
         return m_picture; // not a picture the map can carry
     QImageReader reader(file, format);
     reader.setDecideFormatFromContent(false);

@@ -1,11 +1,11 @@
 #include "linemap/render/renderer.h"
 
+#include "storage/savefile.h"
 #include "storage/tdm1.h"
 
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include <algorithm>
@@ -520,9 +520,8 @@ DrawResult RenderSceneSvg(const MapScene &scene, const RenderSettings &settings,
     DrawResult r = RenderSceneSvg(scene, settings, &buffer);
     if (!r.ok)
         return r;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(buffer.data()) != buffer.data().size() || !out.commit())
-        return {false, QStringLiteral("%1: %2").arg(path, out.errorString())};
+    if (const Result written = writeFileAtomically(path, buffer.data()); !written)
+        return {false, QStringLiteral("%1: %2").arg(path, written.message())};
     return r;
 }
 
@@ -548,9 +547,8 @@ DrawResult RenderScenePdf(const MapScene &scene, const RenderSettings &settings,
     }
     if (!r.ok)
         return r;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(buffer.data()) != buffer.data().size() || !out.commit())
-        return {false, QStringLiteral("%1: %2").arg(path, out.errorString())};
+    if (const Result written = writeFileAtomically(path, buffer.data()); !written)
+        return {false, QStringLiteral("%1: %2").arg(path, written.message())};
     return r;
 }
 

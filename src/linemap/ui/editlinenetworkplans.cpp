@@ -1,13 +1,15 @@
 #include "linemap/ui/editlinenetworkplans.h"
 
+#include "linemap/prefs/backgroundimage.h"
 #include "linemap/prefs/stationtextrules.h"
 #include "linemap/render/stationname_preview.h"
 #include "linemap/ui/editlinemaplines.h"
 #include "linemap/ui/prefsfields.h"
 #include "linemap/ui/printlinemap.h"
-#include "network/colorchoiceframe.h"
+#include "storage/linemapedits.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
+#include "widgets/colorchoiceframe.h"
 #include "widgets/windowgeometry.h"
 
 #include <QButtonGroup>
@@ -36,8 +38,6 @@
 namespace corvetta {
 
 namespace {
-
-const QString kPrefsFile = QStringLiteral("line_map_prefs.ptf");
 
 // A small picture of a line in the orientation class, for the class buttons.
 QIcon classIcon(TAlignment cls)
@@ -113,13 +113,6 @@ void fillChoices(QComboBox *box, const QList<TextDirectionChoice> &choices, int 
     for (const TextDirectionChoice &c : choices)
         box->addItem(c.text, c.rotation);
     box->setCurrentIndex(choices.isEmpty() ? -1 : StationTextRules::choiceIndex(choices, rotation));
-}
-
-bool isPictureFile(const QString &path)
-{
-    const QString ext = QFileInfo(path).suffix().toLower();
-    return ext == QLatin1String("bmp") || ext == QLatin1String("jpg") || ext == QLatin1String("jpeg") ||
-           ext == QLatin1String("gif");
 }
 
 } // namespace
@@ -535,7 +528,7 @@ void TfmEditLineNetworkPlans::showEvent(QShowEvent *event)
 {
     EditStateDialog::showEvent(event);
     closeSettings(false);
-    fillSorted(lbMaps, nonEmptyNames(m_dm.cdsLineMaps, QStringLiteral("Name")));
+    fillSorted(lbMaps, lineMapNames(m_dm));
     updateSelectionButtons();
 }
 
@@ -584,15 +577,6 @@ void TfmEditLineNetworkPlans::closeSettings(bool afterSave)
         noteSaved(StepLineMaps);
 }
 
-void TfmEditLineNetworkPlans::reloadProjectPrefs()
-{
-    const QString path = m_dm.projectFile(kPrefsFile);
-    if (QFileInfo::exists(path))
-        LoadLineMapPrefsTable(m_dm, path);
-    else
-        m_dm.cdsLineMapPrefs.clear();
-}
-
 void TfmEditLineNetworkPlans::btNewLineMapClick()
 {
     if (isEditing())
@@ -600,12 +584,7 @@ void TfmEditLineNetworkPlans::btNewLineMapClick()
     lbMaps->clearSelection();
     lbMaps->setCurrentItem(nullptr);
     m_editing = nullptr;
-    m_prefs = TLineMapPrefs();
-    if (LoadLineMapPrefsTable(m_dm, m_dm.programFile(kPrefsFile)))
-        ReadLineMapPrefs(m_dm, 1, m_prefs);
-    // The template must not stand in for the project's table once its record is read.
-    reloadProjectPrefs();
-    m_prefs.Name = QStringLiteral("Map ") + QString::number(lbMaps->count() + 1);
+    m_dm.prompts()->show(newLineMapSettings(m_dm, m_prefs));
     openSettings();
     // A new map is something to save even when the template's values are kept.
     m_editMode = true;
@@ -619,16 +598,7 @@ void TfmEditLineNetworkPlans::btLineMapEditClick()
     if (!item || isEditing())
         return;
     m_editing = item;
-    const int id = m_dm.LineMapIDByName(item->text());
-    reloadProjectPrefs();
-    if (!ReadLineMapPrefs(m_dm, id, m_prefs)) {
-        // A map without a record of its own starts from the template; saving gives it one.
-        m_prefs = TLineMapPrefs();
-        if (LoadLineMapPrefsTable(m_dm, m_dm.programFile(kPrefsFile)))
-            ReadLineMapPrefs(m_dm, 1, m_prefs);
-        reloadProjectPrefs();
-    }
-    m_prefs.Name = item->text();
+    m_dm.prompts()->show(lineMapSettings(m_dm, item->text(), m_prefs));
     openSettings();
     eMapName->selectAll();
 }
@@ -665,63 +635,23 @@ void TfmEditLineNetworkPlans::btSaveClick()
         return;
     }
     m_prefs.Name = name;
-    Prompts *prompts = m_dm.prompts();
-    const QString prefsSaveError = QStringLiteral("Error saving the file %1").arg(kPrefsFile);
-    int id = -1;
-    if (!m_editing) {
-        if (listContains(lbMaps, name, Qt::CaseInsensitive)) {
-            prompts->information(QStringLiteral("Linemap already exists"));
-            return;
-        }
-        id = m_dm.AddLineMap(name);
-        if (id < 0) {
-            // The row was not written: take it back so that a second attempt starts clean.
-            Table &maps = m_dm.cdsLineMaps;
-            const int row = maps.find(QStringLiteral("idxMapName"), {name});
-            if (row >= 0)
-                maps.removeRow(row);
-            maps.setSortOrder(QStringLiteral("idxID"));
-            prompts->information(id == Tdm1::kNoFreeId
-                                     ? Tdm1::noFreeIdMessage(QStringLiteral("line map"))
-                                     : QStringLiteral("Error saving the file %1").arg(QStringLiteral("line_maps.ptf")));
-            return;
-        }
-        lbMaps->setCurrentItem(insertSorted(lbMaps, name));
-        reloadProjectPrefs();
-        // A record left behind under this id by an interrupted delete is overwritten.
-        const bool saved = AppendLineMapPrefs(m_dm, id, m_prefs) || UpdateLineMapPrefs(m_dm, id, m_prefs);
-        closeSettings(true);
-        if (!saved)
-            prompts->information(prefsSaveError);
+    const QString oldName = m_editing ? m_editing->text() : QString();
+    const LineMapSaved saved = saveLineMapSettings(m_dm, oldName, m_prefs);
+    if (saved.lineMapId < 0) {
+        // Nothing was stored: the settings stay open.
+        m_dm.prompts()->show(saved.result);
         return;
     }
-
-    const QString oldName = m_editing->text();
-    id = m_dm.LineMapIDByName(oldName);
     if (name != oldName) {
-        const bool taken = [&] {
-            for (int i = 0; i < lbMaps->count(); ++i)
-                if (lbMaps->item(i) != m_editing &&
-                    QString::compare(lbMaps->item(i)->text(), name, Qt::CaseInsensitive) == 0)
-                    return true;
-            return false;
-        }();
-        if (taken || !m_dm.RenameLineMap(oldName, name)) {
-            prompts->information(QStringLiteral("Error changing the mapname %1 in %2").arg(oldName, name));
-            return;
-        }
         delete m_editing;
-        m_editing = insertSorted(lbMaps, name);
-        lbMaps->setCurrentItem(m_editing);
+        m_editing = nullptr;
+        lbMaps->setCurrentItem(insertSorted(lbMaps, name));
     }
-    reloadProjectPrefs();
-    const bool saved = UpdateLineMapPrefs(m_dm, id, m_prefs) || AppendLineMapPrefs(m_dm, id, m_prefs);
     closeSettings(true);
-    if (!saved) {
-        prompts->information(prefsSaveError);
-        return;
-    }
-    openLineMapEditor(id, true);
+    m_dm.prompts()->show(saved.result);
+    // After the settings of an existing map, its editor opens and writes the map image when it closes.
+    if (!oldName.isEmpty() && saved.settingsSaved)
+        openLineMapEditor(saved.lineMapId, true);
 }
 
 void TfmEditLineNetworkPlans::btLineMapDeleteClick()
@@ -732,16 +662,12 @@ void TfmEditLineNetworkPlans::btLineMapDeleteClick()
     const QString name = item->text();
     if (!m_dm.prompts()->confirm(QStringLiteral("Do you really want delete the linemap %1").arg(name)))
         return;
-    const int id = m_dm.LineMapIDByName(name);
     delete item;
-    // The cascade saves the preference table: it must hold the project's records.
-    reloadProjectPrefs();
-    if (id < 0 || !m_dm.DeleteLineMap(id)) {
-        // A map the cascade could not remove stays in the list, so that it can be deleted again.
-        if (m_dm.LineMapIDByName(name) >= 0)
-            lbMaps->setCurrentItem(insertSorted(lbMaps, name));
-        m_dm.prompts()->information(QStringLiteral("Error deleting the linemap %1").arg(name));
-    }
+    const Result deleted = deleteLineMapNamed(m_dm, name);
+    // A map the cascade could not remove stays in the list, so that it can be deleted again.
+    if (!deleted && m_dm.LineMapIDByName(name) >= 0)
+        lbMaps->setCurrentItem(insertSorted(lbMaps, name));
+    m_dm.prompts()->show(deleted);
     updateSelectionButtons();
 }
 
@@ -750,8 +676,8 @@ void TfmEditLineNetworkPlans::bbLineMapWorkClick()
     QListWidgetItem *item = selectedItem(lbMaps);
     if (!item || isEditing())
         return;
-    if (m_dm.cdsLines.isEmpty()) {
-        m_dm.prompts()->information(QStringLiteral("No lines exist!"));
+    if (const Result possible = linesExistForMaps(m_dm); !possible) {
+        m_dm.prompts()->show(possible);
         return;
     }
     openLineMapEditor(m_dm.LineMapIDByName(item->text()), false);
@@ -762,8 +688,8 @@ void TfmEditLineNetworkPlans::btLineMapPrintClick()
     QListWidgetItem *item = selectedItem(lbMaps);
     if (!item || isEditing())
         return;
-    if (m_dm.cdsLines.isEmpty()) {
-        m_dm.prompts()->information(QStringLiteral("No lines exist!"));
+    if (const Result possible = linesExistForMaps(m_dm); !possible) {
+        m_dm.prompts()->show(possible);
         return;
     }
     openMapOutput(item->text());
@@ -894,7 +820,7 @@ void TfmEditLineNetworkPlans::showBackgroundImage()
     sbBackgroundImage->setEnabled(on);
     lBackgroundImage->setEnabled(on);
     QPixmap shown;
-    if (on && !m_prefs.BackgroundImage.isEmpty() && isPictureFile(m_prefs.BackgroundImage)) {
+    if (on && !m_prefs.BackgroundImage.isEmpty() && isBackgroundImageFile(m_prefs.BackgroundImage)) {
         QImageReader reader(m_prefs.BackgroundImage);
         const QImage image = reader.read();
         if (!image.isNull())
@@ -1036,7 +962,7 @@ void TfmEditLineNetworkPlans::sbBackgroundImageClick()
 {
     FileRequest request;
     request.caption = QStringLiteral("Background image");
-    request.filter = QStringLiteral("Bitmaps (*.bmp);;JPEG (*.jpg *.jpeg);;GIF (*.gif)");
+    request.filter = backgroundImageFilter();
     request.startPath = m_prefs.BackgroundImage.isEmpty() ? m_dm.state.projectDirectory : m_prefs.BackgroundImage;
     const QString chosen = m_dm.prompts()->openFile(request);
     if (chosen.isEmpty())
@@ -1046,7 +972,7 @@ void TfmEditLineNetworkPlans::sbBackgroundImageClick()
 
 void TfmEditLineNetworkPlans::setBackgroundImage(const QString &path)
 {
-    m_prefs.BackgroundImage = isPictureFile(path) ? path : QString();
+    m_prefs.BackgroundImage = isBackgroundImageFile(path) ? path : QString();
     eBackgroundImage->setText(m_prefs.BackgroundImage);
     showBackgroundImage();
     changed();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "linemap/prefs/linemapprefs.h"
-#include "network/editdialog.h"
+#include "widgets/editstatedialog.h"
 
 #include <functional>
 
@@ -76,8 +76,6 @@ private:
 
     void openSettings();
     void closeSettings(bool afterSave);
-    // Reloads the project's line_map_prefs.ptf; without one the table starts empty.
-    void reloadProjectPrefs();
     void showAllValues();
     void showStationClass();
     void showMultiStation();

@@ -44,7 +44,6 @@ OutputChoices &choices()
     return c;
 }
 
-const QString kPicturesFilter = QStringLiteral("Bitmaps (*.bmp);;JPEG (*.jpg *.jpeg);;GIF (*.gif)");
 const QString kSaveFilter =
     QStringLiteral("JPEG-Grafik (*.jpg *.jpeg);;BMP (*.bmp);;PNG (*.png);;SVG (*.svg);;PDF (*.pdf)");
 
@@ -248,11 +247,10 @@ bool TfmPrintLineMap::openForMap(const QString &mapName)
         prompts->information(QStringLiteral("The line map %1 does not exist.").arg(mapName));
         return false;
     }
-    QString error;
-    if (!prepareMapForOutput(m_dm, id, m_prefs, m_rows, &error)) {
-        prompts->information(error);
+    const Result prepared = prepareMapForOutput(m_dm, id, m_prefs, m_rows);
+    prompts->show(prepared);
+    if (!prepared)
         return false;
-    }
     m_mapId = id;
     m_scene = MapScene::build(m_dm, id, m_prefs, m_rows);
 
@@ -356,7 +354,7 @@ void TfmPrintLineMap::sbBackgroundImageClick()
 {
     FileRequest request;
     request.caption = QStringLiteral("Background image");
-    request.filter = kPicturesFilter;
+    request.filter = backgroundImageFilter();
     const QString current = eBackgroundImage->text().trimmed();
     request.startPath = current.isEmpty() ? m_dm.state.projectDirectory : current;
     const QString chosen = m_dm.prompts()->openFile(request);
@@ -449,20 +447,18 @@ void TfmPrintLineMap::tbSaveClick()
     const QString path = m_dm.prompts()->saveFile(request);
     if (path.isEmpty())
         return;
-    QString error;
-    bool ok = false;
+    Result written;
     switch (outputFormatFor(path)) {
     case OutputFormat::Svg:
     case OutputFormat::Pdf:
         // Vector formats are drawn afresh, exactly as the preview was.
-        ok = m_scene && writeMapFile(*m_scene, m_drawn, path, &error);
+        written = m_scene ? writeMapFile(*m_scene, m_drawn, path) : Result::failure();
         break;
     default:
-        ok = writeMapImage(m_preview, path, &error);
+        written = writeMapImage(m_preview, path);
         break;
     }
-    if (!ok)
-        m_dm.prompts()->information(error);
+    m_dm.prompts()->show(written);
 }
 
 void TfmPrintLineMap::tbCopyClick()

@@ -5,6 +5,7 @@
 #include "linemap/prefs/linemapprefs.h"
 #include "storage/integrity.h"
 #include "storage/linemaprows.h"
+#include "storage/networkrows.h"
 #include "storage/tdm1.h"
 
 #include "testsupport.h"
@@ -25,12 +26,12 @@ struct EditorFixture {
         fx.openEmpty();
         Tdm1 &dm = fx.dm;
         for (int id = 1; id <= 6; ++id)
-            dm.cdsStations.appendValues({{"ID", id}, {"Station", QStringLiteral("S%1").arg(id)}});
+            AppendStation(dm, {id, QStringLiteral("S%1").arg(id)});
         dm.SaveStations();
-        dm.cdsLines.appendValues({{"ID", 1}, {"Line", "Red"}});
-        dm.cdsLines.appendValues({{"ID", 2}, {"Line", "Blue"}});
+        AppendLine(dm, {1, "Red"});
+        AppendLine(dm, {2, "Blue"});
         dm.SaveLines();
-        dm.cdsLineGraphic.appendValues({{"LineID", 1}, {"ColorRed", 200}, {"ColorGreen", 0}, {"ColorBlue", 0}});
+        AppendLineGraphic(dm, {1, 200, 0, 0});
         dm.SaveLineGraphic();
         dm.AddLineMap(QStringLiteral("Town"));
         TLineMapPrefs p;

@@ -4,6 +4,7 @@
 #include "linemap/editor/mapdocument.h"
 #include "linemap/prefs/linemapprefs.h"
 #include "storage/integrity.h"
+#include "storage/networkrows.h"
 #include "testsupport.h"
 
 #include "storage/ptf.h"
@@ -30,7 +31,7 @@ struct EditorProject {
     {
         f.openEmpty();
         Tdm1 &dm = f.dm;
-        dm.cdsLineMaps.appendValues({{"ID", 1}, {"Name", "Town"}});
+        AppendLineMap(dm, {1, "Town"});
         TLineMapPrefs prefs;
         prefs.LineRasterWidth = 10;
         AppendLineMapPrefs(dm, 1, prefs);
@@ -39,7 +40,7 @@ struct EditorProject {
             map.station(i + 1, names[i]);
         map.line(1, "North", {{0, 200}, {400, 200}, {400, 400}});
         map.line(2, "Cross", {{200, 100}, {200, 300}});
-        dm.cdsLines.appendValues({{"ID", 3}, {"Line", "Ghost"}});
+        AppendLine(dm, {3, "Ghost"});
         serve(1, {A, B, C, D, E});
         serve(2, {F, C});
         serve(3, {A, B});
@@ -52,8 +53,7 @@ struct EditorProject {
     void serve(int lineId, const QList<int> &stations)
     {
         for (int i = 0; i < stations.size(); ++i)
-            f.dm.cdsLineStations.appendValues(
-                {{"LineID", lineId}, {"LineStationNumber", i + 1}, {"StationID", stations[i]}});
+            AppendLineStation(f.dm, {lineId, i + 1, stations[i]});
     }
 
     // The rows of a per-map file as stored on disk, read into a copy of its table.
@@ -63,7 +63,7 @@ struct EditorProject {
         t.clear();
         const QString path = f.path(Tdm1::perMapFileName(prefix, 1));
         if (QFileInfo::exists(path))
-            LoadTableFromPTF(path, t, nullptr);
+            LoadTableFromPTF(path, t);
         return t;
     }
 

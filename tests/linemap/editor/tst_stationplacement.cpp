@@ -1,4 +1,6 @@
 #include "linemap/editor/stationplacement.h"
+#include "storage/linemaprows.h"
+#include "storage/networkrows.h"
 #include "testsupport.h"
 
 #include <QTest>
@@ -320,15 +322,15 @@ void TestStationPlacement::workingCopyFromTables()
     test::Fixture f;
     Tdm1 &dm = f.dm;
     for (const auto &[id, name] : QList<std::pair<int, QString>>{{1, "Alpha"}, {2, "Beta"}, {3, "Gamma"}})
-        dm.cdsStations.appendValues({{"ID", id}, {"Station", name}});
+        AppendStation(dm, {id, name});
     // Stored out of number order; station 2 twice in a row, station 1 again at the end.
     const QList<std::pair<int, int>> stops = {{3, 2}, {1, 1}, {5, 1}, {2, 2}, {4, 3}};
     for (const auto &[number, station] : stops)
-        dm.cdsLineStations.appendValues({{"LineID", 4}, {"LineStationNumber", number}, {"StationID", station}});
-    dm.cdsLineStations.appendValues({{"LineID", 5}, {"LineStationNumber", 1}, {"StationID", 3}});
+        AppendLineStation(dm, {4, number, station});
+    AppendLineStation(dm, {5, 1, 3});
     Table rows = dm.cdsLineMapStations;
-    rows.appendValues({{"LineID", 4}, {"LineSectionID", 2}, {"StationID", 1}, {"XPos", 40}, {"YPos", 60}});
-    rows.appendValues({{"LineID", 5}, {"LineSectionID", 1}, {"StationID", 3}, {"XPos", 7}, {"YPos", 8}});
+    AppendLineMapStation(rows, {4, 2, 1, 40, 60});
+    AppendLineMapStation(rows, {5, 1, 3, 7, 8});
 
     const QList<TLineStation> st = BuildLineStations(dm, rows, 4);
     QCOMPARE(st.size(), 4);

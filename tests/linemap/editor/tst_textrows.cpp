@@ -1,5 +1,6 @@
 #include "linemap/editor/textrows.h"
 #include "storage/linemaprows.h"
+#include "storage/networkrows.h"
 #include "testsupport.h"
 
 #include <QTest>
@@ -30,7 +31,7 @@ TLineMapPrefs mapPrefs()
 
 void addStation(Tdm1 &dm, int id, const QString &name)
 {
-    dm.cdsStations.appendValues({{"ID", id}, {"Station", name}});
+    AppendStation(dm, {id, name});
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "linemap/geometry/geometry.h"
+#include "storage/linemaprows.h"
 #include "storage/maprows.h"
+#include "storage/networkrows.h"
 #include "testsupport.h"
 
 #include <QTest>
@@ -172,32 +174,17 @@ namespace {
 // A map (id 1) with line 7 drawn horizontally (section 1) and vertically (section 2).
 void twoSectionLine(Tdm1 &dm)
 {
-    dm.cdsStations.appendValues({{"ID", 3}, {"Station", "Markt"}});
+    AppendStation(dm, {3, "Markt"});
     for (const auto &[id, sx, sy, ex, ey] :
          QList<std::tuple<int, int, int, int, int>>{{1, 0, 0, 100, 0}, {2, 100, 0, 100, 100}})
-        dm.cdsLineMapLineSections.appendValues({{"LineMapID", 1},
-                                                {"LineID", 7},
-                                                {"SectionID", id},
-                                                {"GroupID", 1},
-                                                {"StartX", sx},
-                                                {"StartY", sy},
-                                                {"EndX", ex},
-                                                {"EndY", ey},
-                                                {"Degree", DirectionOf(sx, sy, ex, ey)}});
+        AppendLineMapLineSection(dm, {1, 7, id, 1, 0, sx, sy, ex, ey, DirectionOf(sx, sy, ex, ey)});
     // The same section number on another map must not be taken.
-    dm.cdsLineMapLineSections.appendValues({{"LineMapID", 2}, {"LineID", 7}, {"SectionID", 1}, {"Degree", 0}});
+    AppendLineMapLineSection(dm, {.LineMapID = 2, .LineID = 7, .SectionID = 1});
 }
 
 void individualRow(Tdm1 &dm, int line, int type, int value, int position, int rotation)
 {
-    dm.cdsLineMapIndividualStationPrefs.appendValues({{"LineID", line},
-                                                      {"IDType", type},
-                                                      {"IDValue", value},
-                                                      {"Position", position},
-                                                      {"OffsetX", 0},
-                                                      {"OffsetY", 0},
-                                                      {"TextDirection", 0},
-                                                      {"Rotation", rotation}});
+    AppendLineMapStationPrefs(dm, {line, type, value, position, 0, 0, 0, rotation});
 }
 
 } // namespace
@@ -227,14 +214,7 @@ void TestGeometry::resolveOrder()
     prefs.aStationDirectionPrefs[WE] = {ABOVE, 2, 3, DIRMIDDLE, 0};
     prefs.aStationDirectionPrefs[NS] = {BELOW, 0, 0, DIRTOP, 90};
     if (byStation) // the same values as the map's record, but found first
-        f.dm.cdsLineMapIndividualStationPrefs.appendValues({{"LineID", 7},
-                                                            {"IDType", 0},
-                                                            {"IDValue", 3},
-                                                            {"Position", 0},
-                                                            {"OffsetX", 2},
-                                                            {"OffsetY", 3},
-                                                            {"TextDirection", 1},
-                                                            {"Rotation", 0}});
+        AppendLineMapStationPrefs(f.dm, {7, 0, 3, 0, 2, 3, 1, 0});
     if (bySection)
         individualRow(f.dm, 7, 1, 1, 1, 45);
     if (byClass)
@@ -327,8 +307,7 @@ void TestGeometry::classifyKeepsTableOrder()
     QVERIFY(t.setSortOrder(QStringLiteral("idxLineStation")));
     const QList<QList<int>> rows{{2, 1, 5, 40, 40}, {1, 1, 5, 40, 40}, {1, 1, 3, 10, 10}, {3, 1, 5, 40, 40}};
     for (const QList<int> &r : rows)
-        t.appendValues(
-            {{"LineID", r[0]}, {"LineSectionID", r[1]}, {"StationID", r[2]}, {"XPos", r[3]}, {"YPos", r[4]}});
+        AppendLineMapStation(t, {r[0], r[1], r[2], r[3], r[4]});
     const QList<StationRow> all = StationRowsByStation(f.dm);
     QCOMPARE(all.size(), 4);
     QCOMPARE(all[0].StationID, 3);
@@ -357,17 +336,9 @@ void TestGeometry::openMapReadsItsOwnRows()
     MapRows rows(f.dm);
     QVERIFY(rows.load(f.dm, 1));
     individualRow(f.dm, 7, 0, 3, 1, 90);
-    f.dm.cdsLineMapStations.appendValues(
-        {{"LineID", 8}, {"LineSectionID", 1}, {"StationID", 3}, {"XPos", 0}, {"YPos", 0}});
-    rows.stationPrefs.appendValues({{"LineID", 7},
-                                    {"IDType", 0},
-                                    {"IDValue", 3},
-                                    {"Position", 1},
-                                    {"OffsetX", 0},
-                                    {"OffsetY", 0},
-                                    {"TextDirection", 0},
-                                    {"Rotation", 45}});
-    rows.stations.appendValues({{"LineID", 7}, {"LineSectionID", 2}, {"StationID", 3}, {"XPos", 100}, {"YPos", 50}});
+    AppendLineMapStation(f.dm, {8, 1, 3, 0, 0});
+    AppendLineMapStationPrefs(rows.stationPrefs, {7, 0, 3, 1, 0, 0, 0, 45});
+    AppendLineMapStation(rows.stations, {7, 2, 3, 100, 50});
     TLineMapPrefs prefs;
     const TStationTextPrefs tp = ResolveStationTextPrefs(f.dm, rows, prefs, 7, 3, 2, 100, 50);
     QCOMPARE(tp.Rotation, 45);

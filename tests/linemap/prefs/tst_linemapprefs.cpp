@@ -195,12 +195,13 @@ void TstLineMapPrefs::legacyOffsetNamesAndSigns()
     QCOMPARE(rewritten, ptfBytes(fx.dm.cdsLineMapPrefs));
 
     // Loading it again converts nothing more and writes nothing.
-    QVERIFY(LoadLineMapPrefsTable(fx.dm, fx.path(kFile)));
-    TLineMapPrefs again;
-    QVERIFY(ReadLineMapPrefs(fx.dm, 4, again));
-    QCOMPARE(again, p);
+    const Result again = LoadLineMapPrefsTable(fx.dm, fx.path(kFile));
+    QVERIFY(again);
+    TLineMapPrefs reread;
+    QVERIFY(ReadLineMapPrefs(fx.dm, 4, reread));
+    QCOMPARE(reread, p);
     QCOMPARE(fx.read(kFile), rewritten);
-    QCOMPARE(fx.prompts.messages(), QStringList());
+    QCOMPARE(again.messages, QStringList());
 }
 
 void TstLineMapPrefs::missingFileLeavesTableEmpty()
@@ -215,11 +216,11 @@ void TstLineMapPrefs::missingFileLeavesTableEmpty()
          {QByteArray(), QByteArray("porTables[porTables.length] = new Array(1,,2);"), brokenOld}) {
         QVERIFY(LoadLineMapPrefsTable(fx.dm, fx.dm.programFile(kFile)));
         QVERIFY(!fx.dm.cdsLineMapPrefs.isEmpty());
-        fx.prompts.clear();
         if (!content.isNull())
             fx.write(kFile, content);
-        QVERIFY(!LoadLineMapPrefsTable(fx.dm, fx.path(kFile)));
-        QCOMPARE(fx.prompts.messages(), QStringList{"File line_map_prefs.ptf (line-map-preferences) not found"});
+        const Result loaded = LoadLineMapPrefsTable(fx.dm, fx.path(kFile));
+        QVERIFY(!loaded);
+        QCOMPARE(loaded.messages, QStringList{"File line_map_prefs.ptf (line-map-preferences) not found"});
         QVERIFY(fx.dm.cdsLineMapPrefs.isEmpty());
         QCOMPARE(fx.read(kFile), content);
     }
@@ -316,7 +317,8 @@ void TstLineMapPrefs::templateMakesAGoodFirstMap()
 {
     Fixture fx;
     fx.openEmpty();
-    QVERIFY(LoadLineMapPrefsTable(fx.dm, fx.dm.programFile(kFile)));
+    const Result loaded = LoadLineMapPrefsTable(fx.dm, fx.dm.programFile(kFile));
+    QVERIFY(loaded);
     TLineMapPrefs p;
     p.Width = 0;
     QVERIFY(ReadLineMapPrefs(fx.dm, 1, p));
@@ -333,7 +335,7 @@ void TstLineMapPrefs::templateMakesAGoodFirstMap()
     QCOMPARE(p.aStationDirectionPrefs[WE].Position, quint8(ABOVE));
     QVERIFY(p.LineTextPosStart && p.LineTextPosEnd);
     // The template is read, never written.
-    QCOMPARE(fx.prompts.messages(), QStringList());
+    QCOMPARE(loaded.messages, QStringList());
     QVERIFY(!QFileInfo::exists(fx.path(kFile)));
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "linemap/geometry/geometry.h"
+#include "storage/linemaprows.h"
 #include "storage/maprows.h"
+#include "storage/networkrows.h"
 #include "storage/tdm1.h"
 
 #include <QColor>
@@ -22,38 +24,19 @@ struct MapBuilder {
     QHash<int, QList<QPoint>> points; // line → its section end points in order
     MapRows rows{dm};
 
-    void station(int id, const QString &name) { dm.cdsStations.appendValues({{"ID", id}, {"Station", name}}); }
+    void station(int id, const QString &name) { AppendStation(dm, {id, name}); }
 
     // A line through the points; `color` gives it a colour of its own in the project.
     void line(int id, const QString &name, const QList<QPoint> &pts, QColor color = QColor())
     {
-        dm.cdsLines.appendValues({{"ID", id}, {"Line", name}});
+        AppendLine(dm, {id, name});
         if (color.isValid())
-            dm.cdsLineGraphic.appendValues({{"LineID", id},
-                                            {"ColorRed", color.red()},
-                                            {"ColorGreen", color.green()},
-                                            {"ColorBlue", color.blue()}});
-        dm.cdsLineMapLines.appendValues({{"LineMapID", mapId},
-                                         {"LineID", id},
-                                         {"DefaultColor", true},
-                                         {"ColorRed", 0},
-                                         {"ColorGreen", 0},
-                                         {"ColorBlue", 0},
-                                         {"DefaultWidth", true},
-                                         {"DrawWidth", 0},
-                                         {"VehicleDefaultColor", true}});
+            AppendLineGraphic(dm, {id, color.red(), color.green(), color.blue()});
+        AppendLineMapLine(dm, {.LineMapID = mapId, .LineID = id});
         for (int i = 1; i < pts.size(); ++i) {
             const QPoint a = pts[i - 1], b = pts[i];
-            dm.cdsLineMapLineSections.appendValues({{"LineMapID", mapId},
-                                                    {"LineID", id},
-                                                    {"SectionID", i},
-                                                    {"GroupID", 1},
-                                                    {"LineDirection", 0},
-                                                    {"StartX", a.x()},
-                                                    {"StartY", a.y()},
-                                                    {"EndX", b.x()},
-                                                    {"EndY", b.y()},
-                                                    {"Degree", DirectionOf(a.x(), a.y(), b.x(), b.y())}});
+            AppendLineMapLineSection(
+                dm, {mapId, id, i, 1, 0, a.x(), a.y(), b.x(), b.y(), DirectionOf(a.x(), a.y(), b.x(), b.y())});
         }
         points.insert(id, pts);
     }
@@ -68,14 +51,12 @@ struct MapBuilder {
                 section = i;
                 break;
             }
-        rows.stations.appendValues(
-            {{"LineID", lineId}, {"LineSectionID", section}, {"StationID", stationId}, {"XPos", x}, {"YPos", y}});
+        AppendLineMapStation(rows.stations, {lineId, section, stationId, x, y});
     }
 
     void labelVisible(int lineId, bool start, bool end)
     {
-        dm.cdsLineMapLineTextVisible.appendValues(
-            {{"LineMapID", mapId}, {"LineID", lineId}, {"Start", start}, {"End", end}, {"Other", false}});
+        AppendLineMapLineTextVisible(dm, {mapId, lineId, start, end, false});
     }
 };
 

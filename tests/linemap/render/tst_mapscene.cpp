@@ -97,8 +97,7 @@ void TestMapScene::builtFromTablesAndOwnRows()
 {
     TwoLines t;
     // Rows in the data module's own per-map table belong to no open map and are not drawn.
-    t.f.dm.cdsLineMapStations.appendValues(
-        {{"LineID", 1}, {"LineSectionID", 1}, {"StationID", 3}, {"XPos", 60}, {"YPos", 100}});
+    AppendLineMapStation(t.f.dm, {1, 1, 3, 60, 100});
     const MapScene scene = t.scene();
     QCOMPARE(scene.lines().size(), 3);
     const SceneLine &u1 = scene.lines().at(0);
@@ -241,23 +240,11 @@ void TestMapScene::workingCopyOfStationsAndTexts()
     QCOMPARE(nameOf(names, 1)->kind, SceneText::TransferName);
 
     // The working text rows: station 3's own placement puts it below the line, shifted.
-    t.map.rows.stationPrefs.appendValues({{"LineID", 2},
-                                          {"IDType", 0},
-                                          {"IDValue", 3},
-                                          {"Position", BELOW},
-                                          {"OffsetX", 4},
-                                          {"OffsetY", 0},
-                                          {"TextDirection", DIRTOP},
-                                          {"Rotation", 0}});
+    AppendLineMapStationPrefs(t.map.rows.stationPrefs, {2, 0, 3, BELOW, 4, 0, DIRTOP, 0});
     scene.setStationTextRows(t.map.rows.stationPrefs);
     QCOMPARE(nameOf(StationTexts(scene, s), 3)->place.origin, QPoint(204, 143));
 
-    t.map.rows.multiStationPrefs.appendValues({{"StationID", 1},
-                                               {"Position", LEFT_TOP_POS},
-                                               {"OffsetX", 0},
-                                               {"OffsetY", 0},
-                                               {"TextDirection", DIRTOP},
-                                               {"Rotation", 0}});
+    AppendLineMapMultiStationPrefs(t.map.rows.multiStationPrefs, {1, LEFT_TOP_POS, 0, 0, DIRTOP, 0});
     scene.setMultiStationRows(t.map.rows.multiStationPrefs);
     const std::optional<SceneText> transfer = nameOf(StationTexts(scene, s), 1);
     QCOMPARE(transfer->place.origin, QPoint(77 - 1 - transfer->place.cell.width(), 97));
@@ -268,8 +255,7 @@ void TestMapScene::labelsReloadAndStyle()
     TwoLines t;
     MapScene scene = t.scene();
     t.map.labelVisible(2, false, true);
-    t.f.dm.cdsLineMapLineTextOffset.appendValues(
-        {{"LineMapID", 1}, {"LineID", 2}, {"Position", 2}, {"SectionID", 1}, {"X", 0}, {"Y", 30}});
+    AppendLineMapLineTextOffset(t.f.dm, {1, 2, 2, 1, 0, 30});
     QVERIFY(scene.line(2)->label.start); // the scene keeps what it was built from
     scene.reloadLineLabels(t.f.dm);
     QCOMPARE(scene.line(2)->label,
@@ -355,27 +341,18 @@ void TestMapScene::numbersAtTheIntegerLimits()
     for (int id = 1; id <= 4; ++id)
         map.station(id, QStringLiteral("Station %1").arg(id));
     const auto line = [&](int id, QPoint a, QPoint b, bool ownWidth) {
-        f.dm.cdsLines.appendValues({{"ID", id}, {"Line", QStringLiteral("L%1").arg(id)}});
-        f.dm.cdsLineMapLines.appendValues(
-            {{"LineMapID", 1}, {"LineID", id}, {"DefaultColor", true}, {"DefaultWidth", !ownWidth}, {"DrawWidth", hi}});
-        f.dm.cdsLineMapLineSections.appendValues({{"LineMapID", 1},
-                                                  {"LineID", id},
-                                                  {"SectionID", 1},
-                                                  {"StartX", a.x()},
-                                                  {"StartY", a.y()},
-                                                  {"EndX", b.x()},
-                                                  {"EndY", b.y()},
-                                                  {"Degree", DirectionOf(a.x(), a.y(), b.x(), b.y())}});
+        AppendLine(f.dm, {id, QStringLiteral("L%1").arg(id)});
+        AppendLineMapLine(f.dm, {.LineMapID = 1, .LineID = id, .DefaultWidth = !ownWidth, .DrawWidth = hi});
+        AppendLineMapLineSection(f.dm,
+                                 {1, id, 1, 0, 0, a.x(), a.y(), b.x(), b.y(), DirectionOf(a.x(), a.y(), b.x(), b.y())});
         for (int position : {1, 2})
-            f.dm.cdsLineMapLineTextOffset.appendValues(
-                {{"LineMapID", 1}, {"LineID", id}, {"Position", position}, {"X", hi}, {"Y", lo}});
+            AppendLineMapLineTextOffset(f.dm, {.LineMapID = 1, .LineID = id, .Position = position, .X = hi, .Y = lo});
     };
     line(1, {lo, lo}, {hi, hi}, false);
     line(2, {hi, 0}, {lo, 0}, true);
     line(3, {hi, hi}, {lo, lo}, false);
     const auto place = [&](int lineId, int stationId, int x, int y) {
-        map.rows.stations.appendValues(
-            {{"LineID", lineId}, {"LineSectionID", 1}, {"StationID", stationId}, {"XPos", x}, {"YPos", y}});
+        AppendLineMapStation(map.rows.stations, {lineId, 1, stationId, x, y});
     };
     place(1, 1, hi, hi); // spread
     place(2, 1, lo, hi);
@@ -384,20 +361,8 @@ void TestMapScene::numbersAtTheIntegerLimits()
     place(2, 3, lo, lo); // single
     place(1, 4, lo, lo); // parallel, diagonal
     place(3, 4, hi, hi);
-    map.rows.stationPrefs.appendValues({{"LineID", 1},
-                                        {"IDType", 2},
-                                        {"IDValue", NWSE},
-                                        {"Position", hi},
-                                        {"OffsetX", hi},
-                                        {"OffsetY", lo},
-                                        {"TextDirection", hi},
-                                        {"Rotation", lo}});
-    map.rows.multiStationPrefs.appendValues({{"StationID", 1},
-                                             {"Position", hi},
-                                             {"OffsetX", hi},
-                                             {"OffsetY", hi},
-                                             {"TextDirection", lo},
-                                             {"Rotation", hi}});
+    AppendLineMapStationPrefs(map.rows.stationPrefs, {1, 2, NWSE, hi, hi, lo, hi, lo});
+    AppendLineMapMultiStationPrefs(map.rows.multiStationPrefs, {1, hi, hi, hi, lo, hi});
     TLineMapPrefs prefs = basePrefs();
     prefs.Width = prefs.Height = hi;
     prefs.LineDrawWidth = hi;

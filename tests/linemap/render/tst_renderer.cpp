@@ -340,14 +340,7 @@ void TestRenderer::stationNamePlacement()
     StepOf(degree, sx, sy);
     map.line(1, QStringLiteral("1"), {{200 - 100 * sx, 150 - 100 * sy}, {200 + 100 * sx, 150 + 100 * sy}});
     map.place(1, 1, 200, 150);
-    map.rows.stationPrefs.appendValues({{"LineID", 1},
-                                        {"IDType", 0},
-                                        {"IDValue", 1},
-                                        {"Position", position},
-                                        {"OffsetX", 0},
-                                        {"OffsetY", 0},
-                                        {"TextDirection", align},
-                                        {"Rotation", rotation}});
+    AppendLineMapStationPrefs(map.rows.stationPrefs, {1, 0, 1, position, 0, 0, align, rotation});
     TLineMapPrefs prefs = basePrefs();
     prefs.LineDrawWidth = 6;
     const QList<Call> names = texts(draw(map, prefs), false);
@@ -398,12 +391,7 @@ void TestRenderer::transferNamePlacement()
     map.place(1, 9, 100, 100);
     map.place(2, 9, 140, 120);
     // The station's own row wins over the map's settings (given with offsets to show that).
-    map.rows.multiStationPrefs.appendValues({{"StationID", 9},
-                                             {"Position", position},
-                                             {"OffsetX", 0},
-                                             {"OffsetY", 0},
-                                             {"TextDirection", align},
-                                             {"Rotation", rotation}});
+    AppendLineMapMultiStationPrefs(map.rows.multiStationPrefs, {9, position, 0, 0, align, rotation});
     TLineMapPrefs prefs = basePrefs();
     prefs.MultiStationOffsetX = prefs.MultiStationOffsetY = 50;
     const QList<Call> names = texts(draw(map, prefs, 1.0, SHOW_MULTIPLE_STATIONS), false);
@@ -508,15 +496,14 @@ void TestRenderer::labelColours()
     test::MapBuilder map{f.dm};
     map.line(1, QStringLiteral("A"), {{20, 50}, {120, 50}}, QColor(200, 0, 0));
     map.line(2, QStringLiteral("B"), {{20, 90}, {120, 90}}, QColor(0, 0, 200));
-    f.dm.cdsLineMapLineTextColor.appendValues({{"LineMapID", 1},
-                                               {"LineID", 2},
-                                               {"DefaultColor", false},
-                                               {"ColorRed", 0},
-                                               {"ColorGreen", 255},
-                                               {"ColorBlue", 0},
-                                               {"DefaultBackgroundColor", true}});
-    f.dm.cdsLineMapLineTextOffset.appendValues(
-        {{"LineMapID", 1}, {"LineID", 1}, {"Position", 1}, {"SectionID", 1}, {"X", 5}, {"Y", -4}});
+    AppendLineMapLineTextColor(f.dm, {.LineMapID = 1,
+                                      .LineID = 2,
+                                      .DefaultColor = false,
+                                      .ColorRed = 0,
+                                      .ColorGreen = 255,
+                                      .ColorBlue = 0,
+                                      .DefaultBackgroundColor = true});
+    AppendLineMapLineTextOffset(f.dm, {1, 1, 1, 1, 5, -4});
     TLineMapPrefs prefs = basePrefs();
     prefs.LineTextPosStart = true;
     prefs.LineTextDefaultColor = true;
@@ -558,8 +545,8 @@ void TestRenderer::linesAndRaster()
     f.dm.cdsLineMapLines.setValue(f.dm.cdsLineMapLines.rowCount() - 1, QStringLiteral("DefaultWidth"), false);
     f.dm.cdsLineMapLines.setValue(f.dm.cdsLineMapLines.rowCount() - 1, QStringLiteral("DrawWidth"), 9);
     // A line of another map is not drawn.
-    f.dm.cdsLineMapLines.appendValues({{"LineMapID", 2}, {"LineID", 7}, {"DefaultWidth", true}});
-    f.dm.cdsLineMapLineSections.appendValues({{"LineMapID", 2}, {"LineID", 7}, {"SectionID", 1}, {"EndX", 5}});
+    AppendLineMapLine(f.dm, {.LineMapID = 2, .LineID = 7});
+    AppendLineMapLineSection(f.dm, {.LineMapID = 2, .LineID = 7, .SectionID = 1, .EndX = 5});
     TLineMapPrefs prefs = basePrefs();
     prefs.Width = 100;
     prefs.Height = 70;

@@ -1,7 +1,9 @@
 #include "linemap/prefs/linemapprefs.h"
 #include "linemap/ui/editlinenetworkplans.h"
 #include "linemap/ui/prefsfields.h"
+#include "storage/linemaprows.h"
 #include "testsupport.h"
+#include "widgetsupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,14 +63,6 @@ struct Project : Fixture {
         prompts.clear();
     }
 };
-
-template <typename T> T *child(QWidget &w, const char *name)
-{
-    T *c = w.findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
 
 // Brings the tab holding a control to the front, as the user would before using it.
 void bringForward(QWidget &w, QWidget *control)
@@ -383,18 +377,18 @@ private slots:
         Project p;
         const int id = 2, line = p.dm.LineIDByName(QStringLiteral("U1"));
         Tdm1 &dm = p.dm;
-        dm.cdsLineMapLines.appendValues({{"LineMapID", id}, {"LineID", line}, {"DefaultColor", true}});
-        dm.cdsLineMapLineSections.appendValues({{"LineMapID", id}, {"LineID", line}, {"SectionID", 1}});
-        dm.cdsLineMapLineConnections.appendValues({{"LineMapID", id}, {"LineID", line}});
-        dm.cdsLineMapLineTextVisible.appendValues({{"LineMapID", id}, {"LineID", line}});
-        dm.cdsLineMapLineTextColor.appendValues({{"LineMapID", id}, {"LineID", line}});
-        dm.cdsLineMapLineTextOffset.appendValues({{"LineMapID", id}, {"LineID", line}, {"Position", 1}});
+        AppendLineMapLine(dm, {.LineMapID = id, .LineID = line});
+        AppendLineMapLineSection(dm, {.LineMapID = id, .LineID = line, .SectionID = 1});
+        AppendLineMapLineConnection(dm, {.LineMapID = id, .LineID = line});
+        AppendLineMapLineTextVisible(dm, {.LineMapID = id, .LineID = line});
+        AppendLineMapLineTextColor(dm, {.LineMapID = id, .LineID = line});
+        AppendLineMapLineTextOffset(dm, {.LineMapID = id, .LineID = line, .Position = 1});
         // A row of another map stays.
-        dm.cdsLineMapLines.appendValues({{"LineMapID", 1}, {"LineID", line}, {"DefaultColor", true}});
+        AppendLineMapLine(dm, {.LineMapID = 1, .LineID = line});
         QVERIFY(dm.SaveLineMapLines() && dm.SaveLineMapLineSections() && dm.SaveLineMapLineConnections() &&
                 dm.SaveLineMapLineTextVisible() && dm.SaveLineMapLineTextColor() && dm.SaveLineMapLineTextOffset());
         dm.cdsLineMapStations.clear();
-        dm.cdsLineMapStations.appendValues({{"LineID", line}, {"StationID", 1}, {"LineSectionID", 1}});
+        AppendLineMapStation(dm, {.LineID = line, .LineSectionID = 1, .StationID = 1});
         QVERIFY(dm.SaveLineMapStations(id) && dm.SaveLineMapStationPrefs(id) && dm.SaveLineMapMultiStationPrefs(id));
         const QStringList perMap{"lms_2.ptf", "lmisp_2.ptf", "lmimsp_2.ptf"};
         for (const QString &f : perMap)

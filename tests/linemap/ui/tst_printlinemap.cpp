@@ -1,5 +1,7 @@
 #include "linemap/ui/printlinemap.h"
+#include "storage/linemaprows.h"
 #include "testsupport.h"
+#include "widgetsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,37 +33,22 @@ struct MapProject : Fixture {
         const int line = dm.AddLine(QStringLiteral("U1"));
         dm.ReplaceLineStations(line, {QStringLiteral("Anger"), QStringLiteral("Bahnhof")});
         mapId = dm.AddLineMap(QStringLiteral("Plan"));
-        dm.cdsLineMapPrefs.appendValues({{"LineMapID", mapId},
-                                         {"Width", width},
-                                         {"Height", height},
-                                         {"LineRasterWidth", 20},
-                                         {"LineDrawWidth", 8},
-                                         {"BackgroundColorRed", 255},
-                                         {"BackgroundColorGreen", 255},
-                                         {"BackgroundColorBlue", 255},
-                                         {"BackgroundImageOn", backgroundImageOn},
-                                         {"StationFontName", "Arial"},
-                                         {"StationFontSize", 10}});
-        dm.SaveLineMapPrefs();
+        TLineMapPrefs prefs;
+        prefs.Width = width;
+        prefs.Height = height;
+        prefs.LineDefaultColor = false; // a black line, whatever the project's default
+        prefs.LineDrawWidth = 8;
+        prefs.BackgroundImageOn = backgroundImageOn;
+        prefs.StationFont.size = 10;
+        AppendLineMapPrefs(dm, mapId, prefs);
         const int y = height / 2;
-        dm.cdsLineMapLines.appendValues(
-            {{"LineMapID", mapId}, {"LineID", line}, {"DefaultColor", true}, {"DefaultWidth", true}});
-        dm.cdsLineMapLineSections.appendValues({{"LineMapID", mapId},
-                                                {"LineID", line},
-                                                {"SectionID", 1},
-                                                {"GroupID", 1},
-                                                {"StartX", 40},
-                                                {"StartY", y},
-                                                {"EndX", width - 40},
-                                                {"EndY", y},
-                                                {"Degree", 90}});
+        AppendLineMapLine(dm, {.LineMapID = mapId, .LineID = line});
+        AppendLineMapLineSection(dm, {mapId, line, 1, 1, 0, 40, y, width - 40, y, 90});
         dm.SaveLineMapLines();
         dm.SaveLineMapLineSections();
         dm.cdsLineMapStations.clear();
-        dm.cdsLineMapStations.appendValues(
-            {{"LineID", line}, {"LineSectionID", 1}, {"StationID", a}, {"XPos", 40}, {"YPos", y}});
-        dm.cdsLineMapStations.appendValues(
-            {{"LineID", line}, {"LineSectionID", 1}, {"StationID", b}, {"XPos", width - 40}, {"YPos", y}});
+        AppendLineMapStation(dm, {line, 1, a, 40, y});
+        AppendLineMapStation(dm, {line, 1, b, width - 40, y});
         dm.SaveLineMapStations(mapId);
         // What the window shows must come from the files, not from what was left in memory.
         dm.cdsLineMapStations.clear();
@@ -69,14 +56,6 @@ struct MapProject : Fixture {
     }
     int mapId = -1;
 };
-
-template <typename T> T *child(QWidget &w, const char *name)
-{
-    T *c = w.findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
 
 // Types into an entry field and leaves it, as the user does.
 void enter(QLineEdit *field, const QString &text)
@@ -164,8 +143,7 @@ void TstPrintLineMap::mapRowsAreTheWindowsOwn()
     MapProject p(1000, 800);
     TfmPrintLineMap alone(p.dm);
     QVERIFY(alone.openForMap(QStringLiteral("Plan")));
-    p.dm.cdsLineMapStations.appendValues(
-        {{"LineID", 99}, {"LineSectionID", 1}, {"StationID", 42}, {"XPos", 500}, {"YPos", 100}});
+    AppendLineMapStation(p.dm, {99, 1, 42, 500, 100});
     const Row other = p.dm.cdsLineMapStations.row(0);
     TfmPrintLineMap w(p.dm);
     QVERIFY(w.openForMap(QStringLiteral("Plan")));

@@ -5,8 +5,8 @@
 #include "linemap/editor/pagepreview.h"
 #include "linemap/ui/editor/pagewidgets.h"
 #include "linemap/ui/editor/sectionpage.h"
-#include "network/colorchoiceframe.h"
 #include "storage/prompts.h"
+#include "widgets/colorchoiceframe.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,9 +3,9 @@
 #include "linemap/editor/mapdocument.h"
 #include "linemap/editor/sectioneditor.h"
 #include "linemap/editor/sectionpreview.h"
-#include "network/colorchoiceframe.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
+#include "widgets/colorchoiceframe.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

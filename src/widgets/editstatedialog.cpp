@@ -1,4 +1,4 @@
-#include "network/editdialog.h"
+#include "widgets/editstatedialog.h"
 
 #include "storage/tdm1.h"
 
@@ -40,37 +40,6 @@ void EditStateDialog::noteSaved(int nextStep)
     if (m_dm.shell())
         m_dm.shell()->setEditButtonVisible(nextStep, true);
     emit saved();
-}
-
-QString trimName(const QString &name)
-{
-    const auto trimmable = [](QChar c) { return c.unicode() <= 0x20 || c.unicode() == 0x7F || c.isSpace(); };
-    qsizetype begin = 0, end = name.size();
-    while (begin < end && trimmable(name.at(begin)))
-        ++begin;
-    while (end > begin && trimmable(name.at(end - 1)))
-        --end;
-    return name.mid(begin, end - begin);
-}
-
-QString commaList(const QStringList &names)
-{
-    QStringList parts;
-    for (const QString &name : names) {
-        bool quote = false;
-        for (QChar c : name)
-            if (c == QLatin1Char(' ') || c == QLatin1Char(',') || c == QLatin1Char('"') || c.unicode() < 0x20 ||
-                c.unicode() == 0x7F)
-                quote = true;
-        if (quote) {
-            QString inner = name;
-            inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-            parts.append(QLatin1Char('"') + inner + QLatin1Char('"'));
-        } else {
-            parts.append(name);
-        }
-    }
-    return parts.join(QLatin1Char(','));
 }
 
 namespace {
@@ -117,31 +86,6 @@ QListWidgetItem *selectedItem(const QListWidget *list)
 {
     const QList<QListWidgetItem *> items = list->selectedItems();
     return items.isEmpty() ? nullptr : items.first();
-}
-
-QStringList nonEmptyNames(Table &table, const QString &field)
-{
-    table.setSortOrder(QStringLiteral("idxID"));
-    QStringList names;
-    for (int r = 0; r < table.rowCount(); ++r) {
-        const QString name = table.textValue(r, field);
-        if (!name.isEmpty())
-            names.append(name);
-    }
-    return names;
-}
-
-QStringList lineStationNames(Tdm1 &dm, int lineId)
-{
-    Table &stations = dm.cdsLineStations;
-    stations.setSortOrder(QStringLiteral("idxLineStations"));
-    QStringList names;
-    for (int r : stations.rowsWhere(Table::fieldEquals({{QStringLiteral("LineID"), lineId}}))) {
-        const QString name = dm.StationNameByID(stations.intValue(r, QStringLiteral("StationID")));
-        if (!name.isEmpty())
-            names.append(name);
-    }
-    return names;
 }
 
 } // namespace corvetta

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/networkedits.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -9,7 +11,6 @@ class QListWidgetItem;
 
 namespace corvetta {
 
-class Table;
 class Tdm1;
 
 // Gives a control its name, so code and tests find it by the name the dialog designs use.
@@ -54,22 +55,11 @@ private:
     bool m_savedSomething = false;
 };
 
-// A name as it is stored: without spaces and control characters at either end.
-QString trimName(const QString &name);
-// Names joined by commas; a name with a space, comma, double quote or control character is
-// quoted, its double quotes doubled.
-QString commaList(const QStringList &names);
-
 // Lists sorted alphabetically without regard to letter case.
 QListWidgetItem *insertSorted(QListWidget *list, const QString &text);
 void fillSorted(QListWidget *list, QStringList texts);
 bool listContains(const QListWidget *list, const QString &text, Qt::CaseSensitivity cs);
 // The selected entry of a single-selection list, or null.
 QListWidgetItem *selectedItem(const QListWidget *list);
-
-// The non-empty texts of one field of a table, visited in its idxID order.
-QStringList nonEmptyNames(Table &table, const QString &field);
-// The names of a line's stations in travelling order; unknown or empty names are left out.
-QStringList lineStationNames(Tdm1 &dm, int lineId);
 
 } // namespace corvetta

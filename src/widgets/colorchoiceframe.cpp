@@ -1,4 +1,4 @@
-#include "network/colorchoiceframe.h"
+#include "widgets/colorchoiceframe.h"
 
 #include "storage/prompts.h"
 

@@ -1,5 +1,5 @@
-#include "network/colorchoiceframe.h"
 #include "storage/prompts.h"
+#include "widgets/colorchoiceframe.h"
 
 #include <QComboBox>
 #include <QDialog>

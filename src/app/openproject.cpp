@@ -1,0 +1,16 @@
+#include "app/openproject.h"
+
+#include "storage/prompts.h"
+#include "storage/tdm1.h"
+
+namespace corvetta {
+
+bool openProject(Tdm1 &dm, Prompts &prompts, const QString &projectFilePath)
+{
+    prompts.show(dm.OpenProjectFile(projectFilePath));
+    const Result loaded = dm.LoadOpenedProject();
+    prompts.show(loaded);
+    return loaded.ok;
+}
+
+} // namespace corvetta

@@ -1,0 +1,31 @@
+#include "app/printingprompts.h"
+
+#include <QTextStream>
+
+namespace corvetta {
+
+bool PrintingPrompts::confirm(const QString &text, const QString &caption)
+{
+    const bool yes = ScriptedPrompts::confirm(text, caption);
+    m_out << (yes ? "-> Yes\n" : "-> No\n");
+    m_out.flush();
+    return yes;
+}
+
+void PrintingPrompts::shown(const PromptRecord &record)
+{
+    switch (record.kind) {
+    case PromptRecord::Confirm:
+        m_out << "Question: " << record.text << '\n';
+        break;
+    case PromptRecord::Information:
+    case PromptRecord::Error:
+        m_out << record.text << '\n';
+        break;
+    default:
+        return; // choosers and beeps leave no trace on a terminal
+    }
+    m_out.flush();
+}
+
+} // namespace corvetta

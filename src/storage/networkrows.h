@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+namespace corvetta {
+
+class Tdm1;
+
+// Whole rows of the network tables, as the editors store them. Each Append* adds one row
+// with all its fields (false when a unique key refuses it); saving the table's file is left
+// to the caller. The line-map tables have theirs in linemaprows.h.
+
+struct StationNameRow {
+    int ID = 0;
+    QString Station;
+};
+
+struct LineNameRow {
+    int ID = 0;
+    QString Line;
+};
+
+struct LineStationRow {
+    int LineID = 0, LineStationNumber = 0, StationID = 0;
+};
+
+struct LineGraphicRow {
+    int LineID = 0, ColorRed = 0, ColorGreen = 0, ColorBlue = 0;
+};
+
+struct LineMapNameRow {
+    int ID = 0;
+    QString Name;
+};
+
+bool AppendStation(Tdm1 &dm, const StationNameRow &row);
+bool AppendLine(Tdm1 &dm, const LineNameRow &row);
+bool AppendLineStation(Tdm1 &dm, const LineStationRow &row);
+bool AppendLineGraphic(Tdm1 &dm, const LineGraphicRow &row);
+bool AppendLineMap(Tdm1 &dm, const LineMapNameRow &row);
+// A station on the recall list for a new line.
+bool AppendNewStation(Tdm1 &dm, int stationId);
+
+} // namespace corvetta

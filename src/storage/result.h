@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace corvetta {
+
+// What an operation of the core tells its caller: whether it succeeded, and what the user is
+// to be told about it, in the program's words and in the order they are to read it. The core
+// never shows a message itself; the windows show the messages (one box each), the command
+// line prints them.
+//
+// A failure may come without a message when its caller says what failed in its own words; a
+// success may carry messages too (a project that opened although some of its files could not
+// be read). Tests read `ok` and `messages` directly.
+struct Result {
+    bool ok = true;
+    QStringList messages;
+
+    static Result success() { return {}; }
+    // A failure with one message (none when it is empty).
+    static Result failure(const QString &message = QString());
+
+    // So that `if (!dm.SaveStations())` reads as it did when the operations returned bool.
+    explicit operator bool() const { return ok; }
+    // The messages as one text, one a line.
+    QString message() const { return messages.join(QLatin1Char('\n')); }
+
+    // Adds a message without changing the outcome.
+    Result &tell(const QString &message);
+    // Makes this a failure, with one more message when one is given.
+    Result &fail(const QString &message = QString());
+    // Takes in what a step reported: its messages follow ours, its failure becomes ours.
+    // Returns whether the step succeeded, so that a sequence reads
+    // `if (!result.take(step())) return result;`.
+    bool take(const Result &step);
+};
+
+} // namespace corvetta

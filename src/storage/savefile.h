@@ -1,0 +1,23 @@
+#pragma once
+
+#include "storage/result.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+
+namespace corvetta {
+
+// The one way the program writes a file: the content goes to a temporary file beside it,
+// which replaces the file only once all of it was written, so a failed write leaves the
+// previous file whole. `write` fills the device; when it fails the write is abandoned.
+// On failure the message is the reason as the system (or `write`) gives it, for the caller
+// to put into its own words.
+Result writeFileAtomically(const QString &path, const std::function<Result(QIODevice &)> &write);
+// The same for content already in memory.
+Result writeFileAtomically(const QString &path, const QByteArray &bytes);
+
+} // namespace corvetta

@@ -1,0 +1,33 @@
+#include "app/printingprompts.h"
+
+#include <QTest>
+#include <QTextStream>
+
+using namespace corvetta;
+
+class TstPrintingPrompts : public QObject {
+    Q_OBJECT
+private slots:
+    void printsWhatAUserWouldHaveSeen();
+};
+
+void TstPrintingPrompts::printsWhatAUserWouldHaveSeen()
+{
+    QString printed;
+    QTextStream out(&printed);
+    PrintingPrompts prompts(out);
+    prompts.confirmAnswers = {true};
+    prompts.information(QStringLiteral("Station-file stations.ptf not found"));
+    QVERIFY(prompts.confirm(QStringLiteral("Convert?")));
+    QVERIFY(!prompts.confirm(QStringLiteral("Replace?")));
+    prompts.openFile({QStringLiteral("Open"), QStringLiteral("*.ppr"), {}, {}});
+    prompts.beep();
+    prompts.error(QStringLiteral("Fehler beim Kopieren (2)"), QStringLiteral("Fehler"));
+    QCOMPARE(printed, QStringLiteral("Station-file stations.ptf not found\n"
+                                     "Question: Convert?\n-> Yes\n"
+                                     "Question: Replace?\n-> No\n"
+                                     "Fehler beim Kopieren (2)\n"));
+}
+
+QTEST_GUILESS_MAIN(TstPrintingPrompts)
+#include "tst_printingprompts.moc"
