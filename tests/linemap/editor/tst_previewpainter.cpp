@@ -1,5 +1,6 @@
 #include "../render/mapbuilder.h"
 #include "linemap/editor/previewpainter.h"
+#include "storage/linemaprows.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -313,8 +314,7 @@ private slots:
             last = now;
         };
         // The transfer station's name moves to its left.
-        m.b.rows.multiStationPrefs.appendValues(
-            {{"StationID", 3}, {"Position", 4}, {"OffsetX", 0}, {"OffsetY", 0}, {"TextDirection", 2}, {"Rotation", 0}});
+        AppendLineMapMultiStationPrefs(m.b.rows.multiStationPrefs, {.StationID = 3, .Position = 4, .TextDirection = 2});
         changedTo("transfer text");
 
         // The station page of line 1: its station name goes below the line.
@@ -322,24 +322,10 @@ private slots:
         o.stations = {{1, 1, 1, 40, 80}};
         p.setOverlay(o);
         last = p.frame();
-        m.b.rows.stationPrefs.appendValues({{"LineID", 1},
-                                            {"IDType", 0},
-                                            {"IDValue", 1},
-                                            {"Position", BELOW},
-                                            {"OffsetX", 0},
-                                            {"OffsetY", 0},
-                                            {"TextDirection", 0},
-                                            {"Rotation", 0}});
+        AppendLineMapStationPrefs(m.b.rows.stationPrefs, {.LineID = 1, .IDType = 0, .IDValue = 1, .Position = BELOW});
         changedTo("station text");
         // A name of another line, in the cached station layer, goes to the other side.
-        m.b.rows.stationPrefs.appendValues({{"LineID", 2},
-                                            {"IDType", 0},
-                                            {"IDValue", 2},
-                                            {"Position", BELOW},
-                                            {"OffsetX", 0},
-                                            {"OffsetY", 0},
-                                            {"TextDirection", 0},
-                                            {"Rotation", 0}});
+        AppendLineMapStationPrefs(m.b.rows.stationPrefs, {.LineID = 2, .IDType = 0, .IDValue = 2, .Position = BELOW});
         changedTo("station text of another line");
         // Labels: the other line's (in the cached layer) and the open line's.
         m.b.labelVisible(2, true, false);

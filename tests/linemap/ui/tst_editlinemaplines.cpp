@@ -5,7 +5,9 @@
 #include "linemap/ui/editor/previewcanvas.h"
 #include "linemap/ui/editor/sectionpage.h"
 #include "storage/linemaprows.h"
+#include "storage/networkrows.h"
 #include "testsupport.h"
+#include "widgetsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,13 +37,13 @@ struct Project : Fixture {
     Project()
     {
         openEmpty();
-        dm.cdsStations.appendValues({{"ID", 1}, {"Station", "Anger"}});
+        AppendStation(dm, {1, QStringLiteral("Anger")});
         dm.SaveStations();
-        dm.cdsLines.appendValues({{"ID", 1}, {"Line", "Red"}});
-        dm.cdsLines.appendValues({{"ID", 2}, {"Line", "Blue"}});
+        AppendLine(dm, {1, QStringLiteral("Red")});
+        AppendLine(dm, {2, QStringLiteral("Blue")});
         dm.SaveLines();
-        dm.cdsLineGraphic.appendValues({{"LineID", 1}, {"ColorRed", 200}, {"ColorGreen", 0}, {"ColorBlue", 0}});
-        dm.cdsLineGraphic.appendValues({{"LineID", 2}, {"ColorRed", 0}, {"ColorGreen", 0}, {"ColorBlue", 200}});
+        AppendLineGraphic(dm, {.LineID = 1, .ColorRed = 200});
+        AppendLineGraphic(dm, {.LineID = 2, .ColorBlue = 200});
         dm.SaveLineGraphic();
         dm.AddLineMap(QStringLiteral("Town"));
         TLineMapPrefs p;
@@ -83,14 +85,6 @@ struct Project : Fixture {
     }
     QString mapImage() const { return path(QStringLiteral("images/line_map_1.jpg")); }
 };
-
-template <typename T> T *child(QWidget &w, const char *name)
-{
-    T *c = w.findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
 
 // What a caption reads (the mnemonic marker is not shown).
 QString shown(const QAbstractButton *b)

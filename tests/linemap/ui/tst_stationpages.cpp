@@ -8,7 +8,9 @@
 #include "linemap/ui/editor/stationpage.h"
 #include "storage/integrity.h"
 #include "storage/linemaprows.h"
+#include "storage/networkrows.h"
 #include "testsupport.h"
+#include "widgetsupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,12 +69,12 @@ struct Town {
         dm.state.projectDirectory = dir.path();
         const QStringList names{"A", "B", "C", "D", "E", "F"};
         for (int i = 0; i < names.size(); ++i)
-            dm.cdsStations.appendValues({{"ID", i + 1}, {"Station", names[i]}});
-        dm.cdsLines.appendValues({{"ID", 1}, {"Line", "Red"}});
-        dm.cdsLines.appendValues({{"ID", 2}, {"Line", "Blue"}});
-        dm.cdsLines.appendValues({{"ID", 3}, {"Line", "Ghost"}});
-        dm.cdsLineGraphic.appendValues({{"LineID", 1}, {"ColorRed", 200}, {"ColorGreen", 0}, {"ColorBlue", 0}});
-        dm.cdsLineGraphic.appendValues({{"LineID", 2}, {"ColorRed", 0}, {"ColorGreen", 0}, {"ColorBlue", 200}});
+            AppendStation(dm, {i + 1, names[i]});
+        AppendLine(dm, {1, QStringLiteral("Red")});
+        AppendLine(dm, {2, QStringLiteral("Blue")});
+        AppendLine(dm, {3, QStringLiteral("Ghost")});
+        AppendLineGraphic(dm, {.LineID = 1, .ColorRed = 200});
+        AppendLineGraphic(dm, {.LineID = 2, .ColorBlue = 200});
         serve(1, {A, B, C, D});
         serve(2, {E, C, F});
         serve(3, {A, B});
@@ -102,8 +104,7 @@ struct Town {
     void serve(int lineId, const QList<int> &stations)
     {
         for (int i = 0; i < stations.size(); ++i)
-            dm.cdsLineStations.appendValues(
-                {{"LineID", lineId}, {"LineStationNumber", i + 1}, {"StationID", stations[i]}});
+            AppendLineStation(dm, {lineId, i + 1, stations[i]});
     }
 
     QString path(const QString &fileName) const { return QDir(dir.path()).filePath(fileName); }
@@ -149,14 +150,6 @@ struct Town {
     }
     void unblock(const QString &fileName) { QDir(dir.path()).rmdir(fileName); }
 };
-
-template <typename T> T *child(QWidget &w, const char *name)
-{
-    T *c = w.findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
 
 void click(QWidget &w, const char *name)
 {
