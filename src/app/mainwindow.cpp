@@ -17,6 +17,7 @@
 #include "network/editlinestations.h"
 #include "network/editproject.h"
 #include "network/editstations.h"
+#include "storage/linemapedits.h"
 #include "storage/prompts.h"
 #include "storage/recentprojects.h"
 #include "widgets/windowgeometry.h"
@@ -398,8 +399,8 @@ bool TfmMain::openLineMapEditor(const QString &nameOrId)
         m_prompts.information(QStringLiteral("The line map %1 does not exist.").arg(nameOrId));
         return false;
     }
-    if (m_dm.cdsLines.isEmpty()) {
-        m_prompts.information(QStringLiteral("No lines exist!"));
+    if (const Result possible = linesExistForMaps(m_dm); !possible) {
+        m_prompts.show(possible);
         return false;
     }
     if (hooks.editLineMap)
