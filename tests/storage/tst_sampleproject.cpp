@@ -235,7 +235,7 @@ private slots:
             QVERIFY2(prepared, qPrintable(prepared.message()));
             DrawResult result;
             const QImage image = RenderSceneImage(MapScene::build(s.dm, map, prefs, rows), RenderSettings(), &result);
-            QVERIFY2(result.ok, qPrintable(result.error));
+            QVERIFY2(result.ok, qPrintable(result.message()));
             QCOMPARE(image.size(), QSize(prefs.Width, prefs.Height));
             // Each line drawn on the map shows in its colour.
             QSet<QRgb> colours;

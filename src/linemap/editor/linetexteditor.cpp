@@ -2,7 +2,6 @@
 
 #include "linemap/editor/mapdocument.h"
 #include "linemap/editor/sectioneditor.h"
-#include "storage/prompts.h"
 #include "storage/ptf.h"
 #include "storage/tdm1.h"
 
@@ -13,18 +12,16 @@ namespace corvetta {
 namespace {
 
 // Empties the table and reads it from the project's file when there is one.
-void reload(Tdm1 &dm, Table &table)
+Result reload(Tdm1 &dm, Table &table)
 {
     table.clear();
     const QString path = dm.projectFile(table.fileName());
     if (!QFileInfo::exists(path))
-        return;
+        return Result::success();
     Result loaded = LoadTableFromPTF(path, table);
-    if (loaded)
-        return;
-    loaded.fail(QStringLiteral("Error loading the file %1!").arg(path));
-    if (dm.prompts())
-        dm.prompts()->show(loaded);
+    if (!loaded)
+        loaded.fail(QStringLiteral("Error loading the file %1!").arg(path));
+    return loaded;
 }
 
 } // namespace
@@ -95,15 +92,17 @@ PageSaveResult LineTextEditor::save()
     return result;
 }
 
-void LineTextEditor::cancel()
+Result LineTextEditor::cancel()
 {
+    Result result;
     if (!isOpen())
-        return;
+        return result;
     Tdm1 &dm = m_doc.dm();
-    reload(dm, dm.cdsLineMapLineTextVisible);
-    reload(dm, dm.cdsLineMapLineTextColor);
-    reload(dm, dm.cdsLineMapLineTextOffset);
+    result.take(reload(dm, dm.cdsLineMapLineTextVisible));
+    result.take(reload(dm, dm.cdsLineMapLineTextColor));
+    result.take(reload(dm, dm.cdsLineMapLineTextOffset));
     close();
+    return result;
 }
 
 void LineTextEditor::close()

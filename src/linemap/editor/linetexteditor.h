@@ -50,9 +50,10 @@ public:
     // Writes the three line text files; each that cannot be written adds
     // "Error saving the file <path>". The page closes all the same.
     PageSaveResult save();
-    // Closes without writing and reads the three files again; each that cannot be read is
-    // reported through the prompts as "Error loading the file <path>!".
-    void cancel();
+    // Closes without writing and reads the three files again; each that cannot be read makes
+    // the result a failure with "Error loading the file <path>!" after what the reader said,
+    // for the window to show. The page closes all the same.
+    Result cancel();
 
     int lineId() const { return m_lineId; }
     QString lineCaption() const; // "Line: " and the line's name

@@ -1,7 +1,6 @@
 #include "linemap/editor/mapdocument.h"
 
 #include "linemap/render/renderer.h"
-#include "storage/prompts.h"
 #include "storage/tdm1.h"
 
 #include <QFileInfo>
@@ -10,20 +9,17 @@
 
 namespace corvetta {
 
-namespace {
-} // namespace
-
 MapDocument::MapDocument(Tdm1 &dm, int lineMapId, QObject *parent)
     : QObject(parent), m_dm(dm), m_lineMapId(lineMapId), m_rows(dm)
 {
 }
 
-bool MapDocument::load()
+Result MapDocument::load()
 {
-    // What cannot be read is told as it is met.
-    const auto tell = [this](const Result &r) {
-        if (m_dm.prompts())
-            m_dm.prompts()->show(r);
+    Result result;
+    // A preference table that cannot be read is told; the map is drawn with what could be read.
+    const auto tell = [&result](const Result &r) {
+        result.messages += r.messages;
         return r.ok;
     };
     m_prefs = TLineMapPrefs();
@@ -37,9 +33,9 @@ bool MapDocument::load()
         m_dm.cdsLineMapPrefs.clear();
     ReadLineMapPrefs(m_dm, m_lineMapId, m_prefs);
     m_prefs.Name = mapName();
-    const bool ok = tell(m_rows.load(m_dm, m_lineMapId));
+    result.take(m_rows.load(m_dm, m_lineMapId));
     emit changed();
-    return ok;
+    return result;
 }
 
 QString MapDocument::mapName() const

@@ -3,6 +3,7 @@
 #include "linemap/editor/lineeditstate.h"
 #include "linemap/prefs/linemapprefs.h"
 #include "storage/maprows.h"
+#include "storage/result.h"
 
 #include <QObject>
 #include <QStringList>
@@ -26,9 +27,11 @@ public:
     MapDocument(Tdm1 &dm, int lineMapId, QObject *parent = nullptr);
 
     // Reads the map's preference record (the program's template first, so that a map without a
-    // record of its own shows the template's values) and the map's own rows. False when a
-    // per-map file exists but cannot be read; the loader has then shown its message.
-    bool load();
+    // record of its own shows the template's values) and the map's own rows. A preference table
+    // that cannot be read is told and leaves the template's values; a per-map file that exists
+    // but cannot be read makes the result a failure (saving the map would overwrite it). The
+    // messages come in the order the files are read, for the window to show.
+    Result load();
 
     Tdm1 &dm() const { return m_dm; }
     int lineMapId() const { return m_lineMapId; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/result.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUndoCommand>

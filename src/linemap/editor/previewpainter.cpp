@@ -1,13 +1,13 @@
 #include "linemap/editor/previewpainter.h"
 
 #include "storage/maprows.h"
+#include "storage/savefile.h"
 #include "storage/tdm1.h"
 
 #include <QDir>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -69,7 +69,7 @@ void drawStoredMap(const MapScene &scene, TShowElements show, Canvas &canvas, in
     // A picture that cannot be read leaves the background colour; the map is drawn on it.
     const DrawResult bg = drawBackground(scene, settings, canvas);
     if (pictureError)
-        *pictureError = bg.ok ? QString() : bg.error;
+        *pictureError = bg.ok ? QString() : bg.message();
     if (show & SHOW_RASTER)
         drawRaster(scene, settings, canvas);
     if (show & SHOW_LINES) {
@@ -384,34 +384,21 @@ QString LineMapImagePath(const QString &projectDirectory, int lineMapId)
     return QDir(projectDirectory).filePath(QStringLiteral("images/line_map_%1.jpg").arg(lineMapId));
 }
 
-MapImageResult SaveLineMapImage(const QImage &image, const QString &projectDirectory, int lineMapId)
+Result SaveLineMapImage(const QImage &image, const QString &projectDirectory, int lineMapId)
 {
-    MapImageResult r;
-    r.path = LineMapImagePath(projectDirectory, lineMapId);
-    const QString failed = QStringLiteral("Error saving the file %1").arg(QDir::toNativeSeparators(r.path));
+    const QString path = LineMapImagePath(projectDirectory, lineMapId);
+    const Result failed =
+        Result::failure(QStringLiteral("Error saving the file %1").arg(QDir::toNativeSeparators(path)));
     if (image.isNull() || projectDirectory.isEmpty() ||
-        !QDir().mkpath(QDir(projectDirectory).filePath(QStringLiteral("images")))) {
-        r.message = failed;
-        return r;
-    }
-    QSaveFile file(r.path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        r.message = failed;
-        return r;
-    }
-    QImageWriter writer(&file, "jpg");
-    writer.setQuality(90);
-    if (!writer.write(image.convertToFormat(QImage::Format_RGB32))) {
-        file.cancelWriting();
-        r.message = failed;
-        return r;
-    }
-    if (!file.commit()) {
-        r.message = failed;
-        return r;
-    }
-    r.ok = true;
-    return r;
+        !QDir().mkpath(QDir(projectDirectory).filePath(QStringLiteral("images"))))
+        return failed;
+    const Result written = writeFileAtomically(path, [&image](QIODevice &file) {
+        QImageWriter writer(&file, "jpg");
+        writer.setQuality(90);
+        return writer.write(image.convertToFormat(QImage::Format_RGB32)) ? Result::success()
+                                                                         : Result::failure(writer.errorString());
+    });
+    return written ? Result::success() : failed;
 }
 
 } // namespace corvetta

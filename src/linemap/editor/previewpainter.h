@@ -15,6 +15,7 @@
 #include "linemap/editor/stationplacement.h"
 #include "linemap/render/mapscene.h"
 #include "linemap/render/renderer.h"
+#include "storage/result.h"
 #include "storage/table.h"
 
 #include <QImage>
@@ -155,13 +156,8 @@ void DrawInvertingCursor(QImage &image, const PreviewCursor &cursor, double scal
 // Where the map image of a map is kept: images/line_map_<LineMapID>.jpg in the project folder.
 QString LineMapImagePath(const QString &projectDirectory, int lineMapId);
 
-struct MapImageResult {
-    bool ok = false;
-    QString path;    // the file written (or that could not be written)
-    QString message; // why it failed, in the program's words
-};
-
-// Writes the map image as JPEG, atomically; the images folder is created when missing.
-MapImageResult SaveLineMapImage(const QImage &image, const QString &projectDirectory, int lineMapId);
+// Writes the map image as JPEG to LineMapImagePath(), atomically; the images folder is created
+// when missing. A failure says "Error saving the file <path>"; the file before stays whole.
+Result SaveLineMapImage(const QImage &image, const QString &projectDirectory, int lineMapId);
 
 } // namespace corvetta

@@ -113,14 +113,16 @@ PageSaveResult StationEditor::save()
     return result;
 }
 
-void StationEditor::cancel()
+Result StationEditor::cancel()
 {
+    Result result;
     if (!m_open)
-        return;
+        return result;
     Tdm1 &dm = m_doc.dm();
-    m_doc.rows().reloadStations(dm);
-    m_doc.rows().reloadStationPrefs(dm);
+    result.take(m_doc.rows().reloadStations(dm));
+    result.take(m_doc.rows().reloadStationPrefs(dm));
     close();
+    return result;
 }
 
 void StationEditor::close()

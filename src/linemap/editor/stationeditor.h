@@ -79,8 +79,9 @@ public:
     // adds "Error deleting the file <path>" and the rest goes on. Otherwise the page closes.
     PageSaveResult save();
     // Closes without writing; the map's station rows and station text rows are read again
-    // from their files (a file that cannot be read is reported through the prompts).
-    void cancel();
+    // from their files. A file that cannot be read is a failure with its messages, for the
+    // window to show; the page closes all the same.
+    Result cancel();
 
     // The window shows the first and last station names of the list in red (font size 10) at
     // the line's ends while the direction question is asked: the hook is called with the

@@ -68,12 +68,13 @@ PageSaveResult TransferStationEditor::save()
     return result;
 }
 
-void TransferStationEditor::cancel()
+Result TransferStationEditor::cancel()
 {
     if (!m_open)
-        return;
-    m_doc.rows().reloadMultiStationPrefs(m_doc.dm());
+        return Result::success();
+    const Result reloaded = m_doc.rows().reloadMultiStationPrefs(m_doc.dm());
     close();
+    return reloaded;
 }
 
 void TransferStationEditor::close()

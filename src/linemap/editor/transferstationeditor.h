@@ -49,9 +49,9 @@ public:
     // Writes lmimsp_<map>.ptf. When that fails the page stays open with
     // "Error saving the file <path>"; otherwise it closes.
     PageSaveResult save();
-    // Closes without writing and reads lmimsp_<map>.ptf again (a file that cannot be read is
-    // reported through the prompts).
-    void cancel();
+    // Closes without writing and reads lmimsp_<map>.ptf again. A file that cannot be read is a
+    // failure with its messages, for the window to show; the page closes all the same.
+    Result cancel();
 
     const QList<TMultiStation> &stations() const { return m_stations; }
     QStringList stationEntries() const;

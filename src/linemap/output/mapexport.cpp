@@ -137,7 +137,7 @@ Result writeMapFile(const MapScene &scene, const MapRenderOptions &options, cons
         return writeMapImage(image, path);
     }
     }
-    return result.ok ? Result::success() : Result::failure(result.error);
+    return result;
 }
 
 } // namespace corvetta

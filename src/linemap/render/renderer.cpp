@@ -310,7 +310,7 @@ DrawResult drawBackground(const MapScene &scene, const RenderSettings &settings,
         return {};
     const ScenePicture &picture = scene.backgroundPicture(settings.backgroundImageFile);
     if (!picture.error.isEmpty())
-        return {false, picture.error};
+        return Result::failure(picture.error);
     // The picture keeps its own pixels whatever the zoom; the part beyond the map is cut off.
     if (!picture.image.isNull())
         canvas.image(0, 0, picture.image);
@@ -506,7 +506,7 @@ DrawResult RenderSceneSvg(const MapScene &scene, const RenderSettings &settings,
     gen.setTitle(svgText(scene.prefs().Name));
     QPainter p;
     if (!p.begin(&gen))
-        return {false, QStringLiteral("The SVG document could not be started.")};
+        return Result::failure(QStringLiteral("The SVG document could not be started."));
     SvgCanvas canvas(p, size);
     const DrawResult r = DrawScene(scene, settings, canvas);
     p.end();
@@ -521,7 +521,7 @@ DrawResult RenderSceneSvg(const MapScene &scene, const RenderSettings &settings,
     if (!r.ok)
         return r;
     if (const Result written = writeFileAtomically(path, buffer.data()); !written)
-        return {false, QStringLiteral("%1: %2").arg(path, written.message())};
+        return Result::failure(QStringLiteral("%1: %2").arg(path, written.message()));
     return r;
 }
 
@@ -540,7 +540,7 @@ DrawResult RenderScenePdf(const MapScene &scene, const RenderSettings &settings,
         pdf.setTitle(scene.prefs().Name);
         QPainter p;
         if (!p.begin(&pdf))
-            return {false, QStringLiteral("The PDF document could not be started.")};
+            return Result::failure(QStringLiteral("The PDF document could not be started."));
         PainterCanvas canvas(p, size);
         r = DrawScene(scene, settings, canvas);
         p.end();
@@ -548,7 +548,7 @@ DrawResult RenderScenePdf(const MapScene &scene, const RenderSettings &settings,
     if (!r.ok)
         return r;
     if (const Result written = writeFileAtomically(path, buffer.data()); !written)
-        return {false, QStringLiteral("%1: %2").arg(path, written.message())};
+        return Result::failure(QStringLiteral("%1: %2").arg(path, written.message()));
     return r;
 }
 

@@ -12,6 +12,7 @@
 #include "linemap/render/canvas.h"
 #include "linemap/render/mapscene.h"
 #include "linemap/render/placement.h"
+#include "storage/result.h"
 
 #include <QImage>
 #include <QString>
@@ -53,10 +54,9 @@ struct RenderSettings {
 // The size a scene is drawn at with these settings.
 QSize DrawnSize(const MapScene &scene, const RenderSettings &settings);
 
-struct DrawResult {
-    bool ok = true;
-    QString error; // why the background image could not be drawn
-};
+// What a drawing reports: a failure carries why (the background image could not be read, the
+// document could not be started or written).
+using DrawResult = Result;
 
 // Draws the whole map onto `canvas`, which is first resized to the drawn size. A background
 // image that cannot be read ends the drawing with ok = false and the reader's message; a

@@ -228,7 +228,9 @@ bool TfmEditLineMapLines::openForMap(int lineMapId)
     if (isEditing())
         return false;
     // A map whose own files cannot be read is not opened: saving it would overwrite them.
-    if (!doc->load())
+    const Result loaded = doc->load();
+    prompts->show(loaded);
+    if (!loaded)
         return false;
     const QString sizeProblem = EditorMapSizeProblem(doc->mapName(), doc->prefs().Width, doc->prefs().Height);
     if (!sizeProblem.isEmpty()) {
@@ -286,10 +288,9 @@ bool TfmEditLineMapLines::writeMapImage()
 {
     if (!m_doc)
         return false;
-    const MapImageResult r = SaveLineMapImage(m_painter.mapImage(), m_dm.state.projectDirectory, m_doc->lineMapId());
-    if (!r.ok)
-        m_dm.prompts()->information(r.message);
-    return r.ok;
+    const Result written = SaveLineMapImage(m_painter.mapImage(), m_dm.state.projectDirectory, m_doc->lineMapId());
+    m_dm.prompts()->show(written);
+    return written.ok;
 }
 
 void TfmEditLineMapLines::rebuildScene()

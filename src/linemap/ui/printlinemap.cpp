@@ -386,8 +386,8 @@ bool TfmPrintLineMap::drawPreview()
     const QImage image = RenderSceneImage(*m_scene, options.settings(), &result);
     if (!result.ok || image.isNull()) {
         // The preview the user had stays, and so does what it was drawn with.
-        m_dm.prompts()->information(result.error.isEmpty() ? QStringLiteral("The line map could not be drawn.")
-                                                           : result.error);
+        m_dm.prompts()->information(result.messages.isEmpty() ? QStringLiteral("The line map could not be drawn.")
+                                                              : result.message());
         return false;
     }
     m_preview = image;

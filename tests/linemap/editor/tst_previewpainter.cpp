@@ -381,20 +381,21 @@ private slots:
         test::Fixture f;
         QImage img(120, 90, QImage::Format_RGB32);
         img.fill(Qt::red);
-        const MapImageResult r = SaveLineMapImage(img, f.dir.path(), 7);
-        QVERIFY2(r.ok, qPrintable(r.message));
-        QCOMPARE(r.path, f.path(QStringLiteral("images/line_map_7.jpg")));
-        QImageReader reader(r.path);
+        const Result r = SaveLineMapImage(img, f.dir.path(), 7);
+        QVERIFY2(r.ok, qPrintable(r.message()));
+        QCOMPARE(LineMapImagePath(f.dir.path(), 7), f.path(QStringLiteral("images/line_map_7.jpg")));
+        QImageReader reader(f.path(QStringLiteral("images/line_map_7.jpg")));
         QCOMPARE(reader.format(), QByteArray("jpeg"));
         QCOMPARE(reader.size(), QSize(120, 90));
 
         // A file standing where the folder belongs: reported, nothing else written.
         test::Fixture g;
         g.write(QStringLiteral("images"), "x");
-        const MapImageResult bad = SaveLineMapImage(img, g.dir.path(), 7);
+        const Result bad = SaveLineMapImage(img, g.dir.path(), 7);
         QVERIFY(!bad.ok);
-        QCOMPARE(bad.message, QStringLiteral("Error saving the file %1")
-                                  .arg(QDir::toNativeSeparators(g.path(QStringLiteral("images/line_map_7.jpg")))));
+        QCOMPARE(bad.messages,
+                 QStringList{QStringLiteral("Error saving the file %1")
+                                 .arg(QDir::toNativeSeparators(g.path(QStringLiteral("images/line_map_7.jpg"))))});
         QCOMPARE(g.read(QStringLiteral("images")), QByteArray("x"));
     }
 };

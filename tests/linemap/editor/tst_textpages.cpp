@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 using namespace corvetta;
 using P = test::EditorProject;
 
@@ -18,6 +20,8 @@ private slots:
     void transferSaveFailureKeepsThePageOpen();
     void lineTexts();
     void lineTextSaveAndCancelReportEachFile();
+    void cancelReportsUnreadableFiles_data();
+    void cancelReportsUnreadableFiles();
 };
 
 // Each station of the map is placed by one line only: nothing to open.
@@ -177,10 +181,62 @@ void TestTextPages::lineTextSaveAndCancelReportEachFile()
     e.setVisibilityDefaults(true);
     QVERIFY(p.f.dm.cdsLineMapLineTextVisible.isEmpty());
     p.f.write("line_map_line_text_offset.ptf", "not a table");
-    e.cancel();
+    const Result cancelled = e.cancel();
+    QVERIFY(!e.isOpen());
     QCOMPARE(p.f.dm.cdsLineMapLineTextVisible.rowCount(), 1);
-    QVERIFY(p.f.prompts.messages().contains("Error loading the file " +
-                                            p.f.dm.projectFile("line_map_line_text_offset.ptf") + "!"));
+    QVERIFY(!cancelled);
+    QVERIFY(cancelled.messages.contains("Error loading the file " +
+                                        p.f.dm.projectFile("line_map_line_text_offset.ptf") + "!"));
+    QVERIFY(p.f.prompts.messages().isEmpty()); // the window shows them
+}
+
+// Each page closed without saving reads its files again; one that cannot be read comes back
+// in the result for the window to show, and the page closes all the same.
+void TestTextPages::cancelReportsUnreadableFiles_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("stations") << "stations"
+                              << "lms_1.ptf";
+    QTest::newRow("station texts") << "stations"
+                                   << "lmisp_1.ptf";
+    QTest::newRow("transfer texts") << "transfer"
+                                    << "lmimsp_1.ptf";
+    QTest::newRow("line label colours") << "line text"
+                                        << "line_map_line_text_color.ptf";
+}
+
+void TestTextPages::cancelReportsUnreadableFiles()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, file);
+    P p;
+    StationEditor stations(p.doc);
+    TransferStationEditor transfer(p.doc);
+    LineTextEditor text(p.doc);
+    std::function<Result()> cancel;
+    if (page == "stations") {
+        QVERIFY(stations.open(1).opened);
+        cancel = [&] { return stations.cancel(); };
+    } else if (page == "transfer") {
+        // C placed by line 1 as well: a transfer station.
+        stations.open(1);
+        stations.selectStation(2);
+        stations.autoPlace();
+        QVERIFY(stations.save().closed);
+        QVERIFY(transfer.open().opened);
+        cancel = [&] { return transfer.cancel(); };
+    } else {
+        QVERIFY(text.open(1).opened);
+        cancel = [&] { return text.cancel(); };
+    }
+    p.f.write(file, "not a table");
+    const Result cancelled = cancel();
+    QVERIFY(!stations.isOpen() && !transfer.isOpen() && !text.isOpen());
+    QVERIFY(!cancelled);
+    QCOMPARE(cancelled.messages.last(), "Error loading the file " + p.f.dm.projectFile(file) + "!");
+    QCOMPARE(p.f.read(file), QByteArray("not a table"));
+    QVERIFY(p.f.prompts.messages().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestTextPages)

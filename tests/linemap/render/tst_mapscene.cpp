@@ -310,8 +310,8 @@ void TestMapScene::backgroundDecodedOnce()
     s.backgroundImageFile = f.path(QStringLiteral("missing.jpg"));
     DrawResult r;
     QVERIFY(RenderSceneImage(scene, s, &r).isNull());
-    QVERIFY(r.error.contains(QStringLiteral("missing.jpg")));
-    QCOMPARE(scene.backgroundPicture(s.backgroundImageFile).error, r.error);
+    QVERIFY(r.message().contains(QStringLiteral("missing.jpg")));
+    QCOMPARE(r.messages, QStringList{scene.backgroundPicture(s.backgroundImageFile).error});
 }
 
 void TestMapScene::numbersAtTheIntegerLimits_data()

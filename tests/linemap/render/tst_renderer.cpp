@@ -52,7 +52,7 @@ QList<Call> draw(const test::MapBuilder &map, const TLineMapPrefs &prefs, double
     RecordingCanvas canvas;
     const DrawResult r = DrawScene(sceneOf(map, prefs), settings(zoom, show), canvas);
     if (!r.ok)
-        qWarning() << r.error;
+        qWarning() << r.message();
     return canvas.calls;
 }
 
@@ -643,7 +643,7 @@ void TestRenderer::backgroundImageErrors()
         const QImage out =
             RenderSceneImage(MapScene(prefs), settings(1.0, SHOW_IMAGE | SHOW_LINES, 50, 50, f.path(name)), &r);
         QVERIFY2(!r.ok, qPrintable(name));
-        QVERIFY(r.error.contains(name));
+        QVERIFY(r.message().contains(name));
         QVERIFY(out.isNull());
     }
 }

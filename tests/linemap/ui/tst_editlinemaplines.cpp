@@ -618,6 +618,34 @@ private slots:
         QVERIFY(!v.openForMap(7));
         QCOMPARE(p.prompts.messages(), QStringList{QStringLiteral("The line map 7 does not exist.")});
     }
+
+    // What cannot be read while a map opens is shown by the window. A file of the map's own is
+    // never overwritten by a later save: the map is not opened. The preference table leaves
+    // the template's settings, and the map opens with them.
+    void unreadableFilesOnOpening_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("stations") << "lms_1.ptf" << false << "Error loading the file %1!";
+        QTest::newRow("transfer texts") << "lmimsp_1.ptf" << false << "Error loading the file %1!";
+        QTest::newRow("settings") << "line_map_prefs.ptf" << true
+                                  << "File line_map_prefs.ptf (line-map-preferences) not found";
+    }
+    void unreadableFilesOnOpening()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, opens);
+        QFETCH(QString, message);
+        Project p;
+        p.write(file, "not a table");
+        TfmEditLineMapLines w(p.dm);
+        QCOMPARE(w.openForMap(1), opens);
+        if (message.contains(QLatin1String("%1")))
+            message = message.arg(p.dm.projectFile(file));
+        QCOMPARE(p.prompts.messages(), QStringList{message});
+        QCOMPARE(p.read(file), QByteArray("not a table"));
+    }
 };
 
 QTEST_MAIN(TestEditLineMapLines)

@@ -485,6 +485,19 @@ void TestStationPages::stationPageRefusalsAndFailures()
              QStringList{QStringLiteral("Error deleting the file %1").arg(t.path(QStringLiteral("lms_1.ptf")))});
     QVERIFY(!w.isEditing());
     QVERIFY(QFileInfo::exists(t.path(QStringLiteral("lmisp_1.ptf"))));
+    t.unblock(QStringLiteral("lms_1.ptf"));
+
+    // Left without saving while a station text file cannot be read: said with its path, and
+    // the page closes.
+    t.prompts.clear();
+    click(w, "bbEditStations");
+    QFile broken(t.path(QStringLiteral("lmisp_1.ptf")));
+    QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write("not a table") > 0);
+    broken.close();
+    click(w, "bbCancelStations");
+    QCOMPARE(t.prompts.messages(),
+             QStringList{QStringLiteral("Error loading the file %1!").arg(t.path(QStringLiteral("lmisp_1.ptf")))});
+    QVERIFY(!w.isEditing());
 }
 
 // One session on the transfer station page: the list, "Use defaults", the positions with

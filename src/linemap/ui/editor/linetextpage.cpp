@@ -370,7 +370,9 @@ void TLineTextPage::cancelClick()
 {
     if (!isOpen())
         return;
-    m_editor->cancel();
+    const Result cancelled = m_editor->cancel();
+    if (m_prompts)
+        m_prompts->show(cancelled);
     emit closed(false);
 }
 

@@ -511,7 +511,9 @@ void TStationPage::cancelClick()
     if (!isOpen())
         return;
     m_clickTimer.stop();
-    m_editor->cancel();
+    const Result cancelled = m_editor->cancel();
+    if (m_prompts)
+        m_prompts->show(cancelled);
     emit closed(false);
 }
 
