@@ -9,6 +9,7 @@
 #include "linemap/render/renderer.h"
 #include "storage/linemaprows.h"
 #include "storage/maprows.h"
+#include "storage/networkrows.h"
 #include "storage/ptf.h"
 
 #include <QDir>
@@ -47,8 +48,8 @@ struct EditorBench {
         dm.state.projectDirectory = dir.path();
         dm.state.projectFilePath = QDir(dir.path()).filePath(QStringLiteral("bench.ppr"));
         dm.state.projectHeaderWritten = true;
-        dm.cdsLineMaps.appendValues({{"ID", 1}, {"Name", "Dense"}});
-        dm.cdsLines.appendValues({{"ID", kLineId}, {"Line", "Long line"}});
+        AppendLineMap(dm, {1, QStringLiteral("Dense")});
+        AppendLine(dm, {kLineId, QStringLiteral("Long line")});
         AppendLineMapLine(dm, {1, kLineId});
 
         std::mt19937 rng(815);
@@ -119,19 +120,21 @@ struct EditorBench {
             const int station = 100000 + i, section = uniform(0, int(stored.size()) - 1);
             QPoint p;
             pointOn(section, false, p);
-            dm.cdsStations.appendValues({{"ID", station}, {"Station", QStringLiteral("Line stop %1").arg(i)}});
+            AppendStation(dm, {station, QStringLiteral("Line stop %1").arg(i)});
             AppendLineMapStation(m->rows.stations, {kLineId, section + 1, station, p.x(), p.y()});
         }
         for (int i = 0; i < kTextRows; ++i)
             AppendLineMapStationPrefs(m->rows.stationPrefs, {kLineId, 1, 1 + i * 13, 1, 5, 5});
 
-        for (bool ok : {dm.SaveLineMapLines(), dm.SaveLineMapLineSections(), dm.SaveLineMapLineConnections(),
-                        dm.SaveLineMapLineTextOffset(), dm.SaveLineMapStations(1, m->rows.stations),
-                        dm.SaveLineMapStationPrefs(1, m->rows.stationPrefs)})
-            if (!ok)
-                std::fprintf(stderr, "cannot write the bench project\n");
+        for (const Result &written :
+             {dm.SaveLineMapLines(), dm.SaveLineMapLineSections(), dm.SaveLineMapLineConnections(),
+              dm.SaveLineMapLineTextOffset(), dm.SaveLineMapStations(1, m->rows.stations),
+              dm.SaveLineMapStationPrefs(1, m->rows.stationPrefs)})
+            if (!written)
+                std::fprintf(stderr, "cannot write the bench project: %s\n", qPrintable(written.message()));
         rows = std::make_unique<MapRows>(dm);
-        rows->load(dm, 1);
+        if (const Result loaded = rows->load(dm, 1); !loaded)
+            std::fprintf(stderr, "cannot read the bench project: %s\n", qPrintable(loaded.message()));
 
         // The working copy: the stored sections, and branches drawn from the middle of chain
         // sections, which split them on save.
@@ -155,8 +158,8 @@ struct EditorBench {
         sections = dm.cdsLineMapLineSections;
         connections = dm.cdsLineMapLineConnections;
         textOffset = dm.cdsLineMapLineTextOffset;
-        stationsFile = *readWholeFile(dm.projectFile(Tdm1::perMapFileName(QStringLiteral("lms_"), 1)));
-        textsFile = *readWholeFile(dm.projectFile(Tdm1::perMapFileName(QStringLiteral("lmisp_"), 1)));
+        stationsFile = *readWholeFile(dm.projectFile(dm.cdsLineMapStations.fileNameFor(1)));
+        textsFile = *readWholeFile(dm.projectFile(dm.cdsLineMapIndividualStationPrefs.fileNameFor(1)));
     }
 
     // The tables and files as before the first save.
@@ -167,8 +170,8 @@ struct EditorBench {
         dm.cdsLineMapLineSections = sections;
         dm.cdsLineMapLineConnections = connections;
         dm.cdsLineMapLineTextOffset = textOffset;
-        writeWholeFile(dm.projectFile(Tdm1::perMapFileName(QStringLiteral("lms_"), 1)), stationsFile);
-        writeWholeFile(dm.projectFile(Tdm1::perMapFileName(QStringLiteral("lmisp_"), 1)), textsFile);
+        writeWholeFile(dm.projectFile(dm.cdsLineMapStations.fileNameFor(1)), stationsFile);
+        writeWholeFile(dm.projectFile(dm.cdsLineMapIndividualStationPrefs.fileNameFor(1)), textsFile);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "linemap/editor/sectionpreview.h"
 #include "linemap/render/mapscene.h"
 #include "linemap/render/renderer.h"
+#include "storage/networkrows.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -141,14 +142,17 @@ void BM_EditorStepThroughTheEditor(benchmark::State &state)
     dm.state.projectFilePath = QDir(dir.path()).filePath(QStringLiteral("bench.ppr"));
     dm.state.projectHeaderWritten = true;
     if (dm.cdsLineMaps.isEmpty())
-        dm.cdsLineMaps.appendValues({{"ID", 1}, {"Name", "Dense"}});
+        AppendLineMap(dm, {1, QStringLiteral("Dense")});
     const bool prefsWritten = AppendLineMapPrefs(dm, 1, m.prefs) || UpdateLineMapPrefs(dm, 1, m.prefs);
     if (!prefsWritten || !dm.SaveLineMapStations(1, m.rows.stations)) {
         state.SkipWithError("cannot write the bench project");
         return;
     }
     MapDocument doc(dm, 1);
-    doc.load();
+    if (!doc.load()) {
+        state.SkipWithError("cannot read the bench project");
+        return;
+    }
     SectionEditor editor(doc);
     editor.openLine(kOpenLine);
     editor.clickCanvas(600, 600);

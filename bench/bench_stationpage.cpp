@@ -13,6 +13,7 @@
 #include "linemap/render/mapscene.h"
 #include "linemap/render/renderer.h"
 #include "storage/linemaprows.h"
+#include "storage/networkrows.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -69,7 +70,7 @@ struct StationPage {
         dm.state.projectFilePath = QDir(dir.path()).filePath(QStringLiteral("bench.ppr"));
         dm.state.projectHeaderWritten = true;
         if (dm.cdsLineMaps.isEmpty())
-            dm.cdsLineMaps.appendValues({{"ID", 1}, {"Name", "Dense"}});
+            AppendLineMap(dm, {1, QStringLiteral("Dense")});
         const bool prefsWritten = AppendLineMapPrefs(dm, 1, m.prefs) || UpdateLineMapPrefs(dm, 1, m.prefs);
         if (!prefsWritten || !dm.SaveLineMapStations(1, m.rows.stations) ||
             !dm.SaveLineMapStationPrefs(1, m.rows.stationPrefs) ||
@@ -81,9 +82,7 @@ struct StationPage {
         int number = 0;
         for (int r = 0; r < st.rowCount(); ++r)
             if (st.intValue(r, QStringLiteral("LineID")) == kOpenLine)
-                dm.cdsLineStations.appendValues({{"LineID", kOpenLine},
-                                                 {"LineStationNumber", ++number},
-                                                 {"StationID", st.intValue(r, QStringLiteral("StationID"))}});
+                AppendLineStation(dm, {kOpenLine, ++number, st.intValue(r, QStringLiteral("StationID"))});
         doc = std::make_unique<MapDocument>(dm, 1);
         if (!doc->load())
             return false;
