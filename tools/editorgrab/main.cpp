@@ -136,8 +136,12 @@ int main(int argc, char *argv[])
     GrabPrompts prompts;
     Tdm1 dm(&prompts);
     dm.state.programDirectory = defaultProgramDirectory();
-    if (!dm.LoadProject(QDir(copy).filePath(project.fileName())) || dm.cdsLineMaps.isEmpty())
-        fail(QStringLiteral("no project with line maps to show"));
+    // What the opening reported is printed with the other messages at the end.
+    const Result opened = dm.LoadProject(QDir(copy).filePath(project.fileName()));
+    prompts.show(opened);
+    if (!opened || dm.cdsLineMaps.isEmpty())
+        fail(QStringLiteral("no project with line maps to show") +
+             (opened.messages.isEmpty() ? QString() : QStringLiteral(": ") + opened.message()));
     int mapId = dm.cdsLineMaps.intValue(0, QStringLiteral("ID"));
     if (args.size() > 2)
         for (int r = 0; r < dm.cdsLineMaps.rowCount(); ++r)
