@@ -164,7 +164,8 @@ StationsAdded addTypedStations(Tdm1 &dm, const QStringList &lines, bool remember
         if (remember) {
             if (startNewList && !listStarted) {
                 listStarted = true;
-                dm.ClearNewStations();
+                if (!dm.ClearNewStations())
+                    recallSaveFailed = true;
             }
             if (!dm.RememberNewStation(id))
                 recallSaveFailed = true;
