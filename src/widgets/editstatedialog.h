@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/networkedits.h"
+#include "widgets/named.h"
 
 #include <QDialog>
 #include <QString>
@@ -12,13 +13,6 @@ class QListWidgetItem;
 namespace corvetta {
 
 class Tdm1;
-
-// Gives a control its name, so code and tests find it by the name the dialog designs use.
-template <typename W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // A modal editor of network data with a browse state (the list and its buttons) and an
 // edit state (the edit area with "Save changes" and "Close without save"). While editing,

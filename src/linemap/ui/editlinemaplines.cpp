@@ -3,6 +3,7 @@
 #include "linemap/editor/mapdocument.h"
 #include "linemap/ui/editor/editorpage.h"
 #include "linemap/ui/editor/linetextpage.h"
+#include "linemap/ui/editor/pagewidgets.h"
 #include "linemap/ui/editor/previewcanvas.h"
 #include "linemap/ui/editor/sectionpage.h"
 #include "linemap/ui/editor/stationpage.h"
@@ -33,12 +34,6 @@
 namespace corvetta {
 
 namespace {
-
-template <typename W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // Keys typed into these controls stay theirs.
 bool isTextField(const QObject *o)

@@ -15,15 +15,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <tuple>
 
 namespace corvetta {
 
-TLineTextPage::TLineTextPage(Prompts *prompts, QWidget *parent) : EditorPage(parent), m_prompts(prompts)
+template class EditorPageOf<LineTextEditor>;
+
+TLineTextPage::TLineTextPage(Prompts *prompts, QWidget *parent) : EditorPageOf(prompts, parent)
 {
     setObjectName(QStringLiteral("tsLineTextPrefs"));
     buildControls();
@@ -108,32 +108,12 @@ void TLineTextPage::buildControls()
     eLineTextDistanceV = named(new QLineEdit, "eLineTextDistanceV");
     auto *lH = new QLabel(QStringLiteral("Hori&zontal placement"));
     auto *lV = new QLabel(QStringLiteral("Ver&tical placement:"));
-    for (auto [label, field] : {std::pair{lH, eLineTextDistanceH}, {lV, eLineTextDistanceV}}) {
-        label->setBuddy(field);
-        field->setMaximumWidth(80);
-        field->setToolTip(QStringLiteral("Pixels; a whole number, taken when the field is left"));
-        offset->addRow(label, field);
-    }
+    addOffsetFields(offset, lH, eLineTextDistanceH, lV, eLineTextDistanceV);
     row->addWidget(gbLineTextOffset);
 
-    auto *editColumn = new QVBoxLayout;
-    btUndoLineText = named(new QPushButton, "btUndoLineText");
-    btRedoLineText = named(new QPushButton, "btRedoLineText");
-    makeUndoButtons(btUndoLineText, btRedoLineText);
-    editColumn->addWidget(btUndoLineText);
-    editColumn->addWidget(btRedoLineText);
-    editColumn->addStretch();
-    row->addLayout(editColumn);
-
-    auto *saveColumn = new QVBoxLayout;
-    btSaveLineText = named(new QPushButton, "btSaveLineText");
-    btCancelLineText = named(new QPushButton, "btCancelLineText");
-    makeSaveButtons(btSaveLineText, btCancelLineText, QStringLiteral("Save the line's text settings"),
-                    QStringLiteral("Close the line's text settings and forget their changes"));
-    saveColumn->addWidget(btSaveLineText);
-    saveColumn->addWidget(btCancelLineText);
-    saveColumn->addStretch();
-    row->addLayout(saveColumn);
+    row->addLayout(undoColumn("btUndoLineText", "btRedoLineText"));
+    row->addLayout(saveColumn("btSaveLineText", "btCancelLineText", QStringLiteral("Save the line's text settings"),
+                              QStringLiteral("Close the line's text settings and forget their changes")));
 
     // Every control forwards to the editor; refresh() shows the result.
     const auto box = [this](QCheckBox *b, auto &&forward) {
@@ -163,52 +143,11 @@ void TLineTextPage::buildControls()
             m_editor->selectOffsetPosition(i);
         }
     });
-    connect(eLineTextDistanceH, &QLineEdit::editingFinished, this,
-            [this] { commitOffset(eLineTextDistanceH, OffsetAxis::Horizontal); });
-    connect(eLineTextDistanceV, &QLineEdit::editingFinished, this,
-            [this] { commitOffset(eLineTextDistanceV, OffsetAxis::Vertical); });
-    connect(btUndoLineText, &QPushButton::clicked, this, [this] {
-        if (m_doc)
-            m_doc->undoStack()->undo();
-    });
-    connect(btRedoLineText, &QPushButton::clicked, this, [this] {
-        if (m_doc)
-            m_doc->undoStack()->redo();
-    });
-    connect(btSaveLineText, &QPushButton::clicked, this, &TLineTextPage::saveClick);
-    connect(btCancelLineText, &QPushButton::clicked, this, &TLineTextPage::cancelClick);
-}
-
-void TLineTextPage::attach(MapDocument *document)
-{
-    if (m_doc)
-        disconnect(m_doc->undoStack(), nullptr, this, nullptr);
-    m_doc = document;
-    m_editor.reset(document ? new LineTextEditor(*document) : nullptr);
-    if (m_editor)
-        connect(m_editor.get(), &LineTextEditor::changed, this, &TLineTextPage::refresh);
-    if (m_doc)
-        connect(m_doc->undoStack(), &QUndoStack::indexChanged, this, &TLineTextPage::refresh);
-    refresh();
 }
 
 bool TLineTextPage::open(int lineId)
 {
-    if (!m_editor)
-        return false;
-    const PageOpenResult r = m_editor->open(lineId);
-    if (!r.opened) {
-        if (!r.message.isEmpty() && m_prompts)
-            m_prompts->information(r.message);
-        return false;
-    }
-    refresh();
-    return true;
-}
-
-bool TLineTextPage::isOpen() const
-{
-    return m_editor && m_editor->isOpen();
+    return m_editor && opened(m_editor->open(lineId));
 }
 
 namespace {
@@ -262,9 +201,8 @@ void TLineTextPage::refresh()
     eLineTextDistanceH->setEnabled(off.enabled);
     eLineTextDistanceV->setEnabled(off.enabled);
 
-    showUndoButtons(btUndoLineText, btRedoLineText, m_doc ? m_doc->undoStack() : nullptr, open);
-    btSaveLineText->setEnabled(open);
-    btCancelLineText->setEnabled(open);
+    showUndoButtons(open);
+    showSaveButtons(open);
     m_showing = false;
 }
 
@@ -295,31 +233,6 @@ TColor TLineTextPage::lineColor() const
     return isOpen() ? m_doc->lineState().AktLineColor : 0;
 }
 
-// --- keys ------------------------------------------------------------------------------------
-
-bool TLineTextPage::clickIfEnabled(QAbstractButton *button)
-{
-    if (!button || !button->isEnabled() || !button->isVisibleTo(this))
-        return false;
-    button->click();
-    return true;
-}
-
-bool TLineTextPage::saveKey()
-{
-    return clickIfEnabled(btSaveLineText);
-}
-
-bool TLineTextPage::undoKey()
-{
-    return clickIfEnabled(btUndoLineText);
-}
-
-bool TLineTextPage::redoKey()
-{
-    return clickIfEnabled(btRedoLineText);
-}
-
 // --- colours, offsets, save, cancel ----------------------------------------------------------
 
 void TLineTextPage::colorChosen(TFrameColorChoice2 *box)
@@ -328,14 +241,6 @@ void TLineTextPage::colorChosen(TFrameColorChoice2 *box)
         return;
     m_editor->setColor(box == cobLineTextColor ? LineTextColorPart::Text : LineTextColorPart::Background,
                        TColor(box->colorValue()));
-}
-
-void TLineTextPage::commitOffset(QLineEdit *field, OffsetAxis axis)
-{
-    if (!m_editor || m_showing || !m_editor->isOpen())
-        return;
-    commitOffsetField(
-        field, [&](const QString &typed) { return m_editor->commitOffset(axis, typed); }, m_prompts);
 }
 
 bool TLineTextPage::commitTyped()
@@ -347,10 +252,7 @@ bool TLineTextPage::commitTyped()
             return false;
         colorChosen(box);
     }
-    if (eLineTextDistanceH->isModified())
-        commitOffset(eLineTextDistanceH, OffsetAxis::Horizontal);
-    if (eLineTextDistanceV->isModified())
-        commitOffset(eLineTextDistanceV, OffsetAxis::Vertical);
+    commitTypedOffsets();
     return true;
 }
 
@@ -358,22 +260,14 @@ void TLineTextPage::saveClick()
 {
     if (!isOpen() || !commitTyped())
         return;
-    const PageSaveResult r = m_editor->save();
-    if (m_prompts)
-        for (const QString &m : r.messages)
-            m_prompts->information(m);
-    if (r.closed)
-        emit closed(r.writeMapImage);
+    finishSave(m_editor->save());
 }
 
 void TLineTextPage::cancelClick()
 {
     if (!isOpen())
         return;
-    const Result cancelled = m_editor->cancel();
-    if (m_prompts)
-        m_prompts->show(cancelled);
-    emit closed(false);
+    finishCancel(m_editor->cancel());
 }
 
 } // namespace corvetta

@@ -1,36 +1,30 @@
 #pragma once
 
-#include "linemap/ui/editor/editorpage.h"
+#include "linemap/ui/editor/pagebase.h"
 
-#include <memory>
-
-class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace corvetta {
 
 class LineTextEditor;
-class Prompts;
 class TFrameColorChoice2;
-enum class OffsetAxis;
+
+extern template class EditorPageOf<LineTextEditor>;
 
 // `tsLineTextPrefs`: where the name of one line is shown at its ends on this map, in which
 // colours, and how far it is shifted at each end. Every click goes to the LineTextEditor; the
 // page shows what the editor says.
-class TLineTextPage : public EditorPage {
+class TLineTextPage : public EditorPageOf<LineTextEditor> {
     Q_OBJECT
 public:
     explicit TLineTextPage(Prompts *prompts, QWidget *parent = nullptr);
     ~TLineTextPage() override;
 
-    void attach(MapDocument *document) override;
     bool open(int lineId) override;
-    bool isOpen() const override;
     void refresh() override;
 
     PreviewOverlay overlay() const override;
@@ -39,26 +33,13 @@ public:
     QString lineCaption() const override;
     TColor lineColor() const override;
 
-    bool saveKey() override;
-    bool undoKey() override;
-    bool redoKey() override;
-
-    LineTextEditor *editor() const { return m_editor.get(); }
-
 private:
+    void saveClick() override;
+    void cancelClick() override;
     void buildControls();
     void colorChosen(TFrameColorChoice2 *box);
-    void commitOffset(QLineEdit *field, OffsetAxis axis);
     // Takes what was typed into the colour and offset fields, as leaving them does.
     bool commitTyped();
-    void saveClick();
-    void cancelClick();
-    bool clickIfEnabled(QAbstractButton *button);
-
-    Prompts *m_prompts;
-    MapDocument *m_doc = nullptr;
-    std::unique_ptr<LineTextEditor> m_editor;
-    bool m_showing = false;
 
     QGroupBox *gbLineTextVisible, *gbLineTextColor, *gbLineTextOffset;
     QCheckBox *cbLineTextVisibleDefaultProperties, *cbLineTextVisibleStart, *cbLineTextVisibleEnd,
@@ -69,8 +50,6 @@ private:
     QComboBox *cbLineTextPosition;
     QCheckBox *cbLineTextNoChange;
     QLineEdit *eLineTextDistanceH, *eLineTextDistanceV;
-    QPushButton *btUndoLineText, *btRedoLineText;
-    QPushButton *btSaveLineText, *btCancelLineText;
 };
 
 } // namespace corvetta

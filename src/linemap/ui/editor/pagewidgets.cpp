@@ -1,16 +1,105 @@
 #include "linemap/ui/editor/pagewidgets.h"
 
-#include "linemap/ui/editor/sectionpage.h"
 #include "storage/prompts.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QUndoStack>
+#include <QVBoxLayout>
 
 namespace corvetta {
+
+namespace {
+
+struct DirectionLook {
+    QString glyph; // with the keypad digit as mnemonic
+    QString what;
+    QString keys;
+    int row, column; // in the 3 × 3 compass
+};
+
+DirectionLook directionLook(TDirection dir)
+{
+    switch (dir) {
+    case 0:
+        return {QStringLiteral("↑ &8"), QStringLiteral("One step up (0°)"), QStringLiteral("Up arrow or keypad 8"), 0,
+                1};
+    case 45:
+        return {QStringLiteral("↗ &9"), QStringLiteral("One step up and right (45°)"),
+                QStringLiteral("Page Up or keypad 9"), 0, 2};
+    case 90:
+        return {QStringLiteral("→ &6"), QStringLiteral("One step right (90°)"),
+                QStringLiteral("Right arrow or keypad 6"), 1, 2};
+    case 135:
+        return {QStringLiteral("↘ &3"), QStringLiteral("One step down and right (135°)"),
+                QStringLiteral("Page Down or keypad 3"), 2, 2};
+    case 180:
+        return {QStringLiteral("↓ &2"), QStringLiteral("One step down (180°)"),
+                QStringLiteral("Down arrow or keypad 2"), 2, 1};
+    case 225:
+        return {QStringLiteral("↙ &1"), QStringLiteral("One step down and left (225°)"),
+                QStringLiteral("End or keypad 1"), 2, 0};
+    case 270:
+        return {QStringLiteral("← &4"), QStringLiteral("One step left (270°)"),
+                QStringLiteral("Left arrow or keypad 4"), 1, 0};
+    default:
+        return {QStringLiteral("↖ &7"), QStringLiteral("One step up and left (315°)"),
+                QStringLiteral("Home or keypad 7"), 0, 0};
+    }
+}
+
+QString mnemonicKey(const QString &caption)
+{
+    for (int i = 0; i + 1 < caption.size(); ++i)
+        if (caption.at(i) == QLatin1Char('&')) {
+            if (caption.at(i + 1) == QLatin1Char('&')) {
+                ++i;
+                continue;
+            }
+            return QStringLiteral("Alt+") + caption.at(i + 1).toUpper();
+        }
+    return QString();
+}
+
+} // namespace
+
+void setCaptionAndKeys(QAbstractButton *button, const QString &caption, const QString &what, const QString &keys)
+{
+    button->setText(caption);
+    QStringList all;
+    if (!keys.isEmpty())
+        all.append(keys);
+    const QString mnemonic = mnemonicKey(caption);
+    if (!mnemonic.isEmpty())
+        all.append(mnemonic);
+    button->setToolTip(all.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, all.join(QStringLiteral(", "))));
+}
+
+void addDirectionButton(QGridLayout *compass, QPushButton *button, TDirection dir)
+{
+    const DirectionLook look = directionLook(dir);
+    setCaptionAndKeys(button, look.glyph, look.what, look.keys);
+    button->setAccessibleName(look.what);
+    button->setFixedSize(52, 34);
+    button->setAutoDefault(false);
+    compass->addWidget(button, look.row, look.column);
+}
+
+QVBoxLayout *labelledColumn(const QString &caption, QWidget *list, const QString &accessibleName)
+{
+    auto *column = new QVBoxLayout;
+    auto *label = new QLabel(caption);
+    label->setBuddy(list);
+    list->setAccessibleName(accessibleName);
+    column->addWidget(label);
+    column->addWidget(list, 1);
+    return column;
+}
 
 void showEntries(QListWidget *list, const QStringList &entries)
 {

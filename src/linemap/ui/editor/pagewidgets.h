@@ -1,17 +1,22 @@
 #pragma once
 
 #include "linemap/editor/textrows.h"
+#include "linemap/geometry/geometry.h"
+#include "widgets/named.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+class QAbstractButton;
 class QComboBox;
+class QGridLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QUndoStack;
+class QVBoxLayout;
 class QWidget;
 
 namespace corvetta {
@@ -20,11 +25,17 @@ class Prompts;
 
 // Small pieces the editor pages share for showing an editor's state.
 
-template <typename W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+// Gives a button its caption with a mnemonic ("&" before the letter) and a tooltip that names
+// what it does and its keys, e.g. "Undo the last change (Ctrl+Z, Alt+U)".
+void setCaptionAndKeys(QAbstractButton *button, const QString &caption, const QString &what,
+                       const QString &keys = QString());
+
+// A compass button for `dir` (arrow and keypad digit, the digit as mnemonic, its keys in the
+// tooltip), put in its cell of a 3 × 3 grid.
+void addDirectionButton(QGridLayout *compass, QPushButton *button, TDirection dir);
+
+// A list under its caption, which is the list's buddy; the list takes the column's height.
+QVBoxLayout *labelledColumn(const QString &caption, QWidget *list, const QString &accessibleName);
 
 // Fills a list with the entries unless it already holds exactly these.
 void showEntries(QListWidget *list, const QStringList &entries);

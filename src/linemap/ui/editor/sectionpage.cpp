@@ -3,105 +3,29 @@
 #include "linemap/editor/mapdocument.h"
 #include "linemap/editor/sectioneditor.h"
 #include "linemap/editor/sectionpreview.h"
+#include "linemap/ui/editor/pagewidgets.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
 #include "widgets/colorchoiceframe.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <QUndoStack>
 #include <QVBoxLayout>
+
+#include <initializer_list>
 
 namespace corvetta {
 
+template class EditorPageOf<SectionEditor>;
+
 namespace {
-
-template <typename W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-constexpr std::array<TDirection, 8> kDirections{0, 45, 90, 135, 180, 225, 270, 315};
-
-struct DirectionLook {
-    const char *name;
-    QString glyph; // with the keypad digit as mnemonic
-    QString what;
-    QString keys;
-    int row, column; // in the 3 × 3 compass
-};
-
-DirectionLook directionLook(TDirection dir)
-{
-    switch (dir) {
-    case 0:
-        return {"bbDir0",
-                QStringLiteral("↑ &8"),
-                QStringLiteral("One step up (0°)"),
-                QStringLiteral("Up arrow or keypad 8"),
-                0,
-                1};
-    case 45:
-        return {"bbDir45",
-                QStringLiteral("↗ &9"),
-                QStringLiteral("One step up and right (45°)"),
-                QStringLiteral("Page Up or keypad 9"),
-                0,
-                2};
-    case 90:
-        return {"bbDir90",
-                QStringLiteral("→ &6"),
-                QStringLiteral("One step right (90°)"),
-                QStringLiteral("Right arrow or keypad 6"),
-                1,
-                2};
-    case 135:
-        return {"bbDir135",
-                QStringLiteral("↘ &3"),
-                QStringLiteral("One step down and right (135°)"),
-                QStringLiteral("Page Down or keypad 3"),
-                2,
-                2};
-    case 180:
-        return {"bbDir180",
-                QStringLiteral("↓ &2"),
-                QStringLiteral("One step down (180°)"),
-                QStringLiteral("Down arrow or keypad 2"),
-                2,
-                1};
-    case 225:
-        return {"bbDir225",
-                QStringLiteral("↙ &1"),
-                QStringLiteral("One step down and left (225°)"),
-                QStringLiteral("End or keypad 1"),
-                2,
-                0};
-    case 270:
-        return {"bbDir270",
-                QStringLiteral("← &4"),
-                QStringLiteral("One step left (270°)"),
-                QStringLiteral("Left arrow or keypad 4"),
-                1,
-                0};
-    default:
-        return {"bbDir315",
-                QStringLiteral("↖ &7"),
-                QStringLiteral("One step up and left (315°)"),
-                QStringLiteral("Home or keypad 7"),
-                0,
-                0};
-    }
-}
 
 // The captions the editor gives, with their mnemonics.
 QString withMnemonic(const QString &caption)
@@ -117,42 +41,7 @@ QString withMnemonic(const QString &caption)
     return marked.value(caption, caption);
 }
 
-QString mnemonicKey(const QString &caption)
-{
-    for (int i = 0; i + 1 < caption.size(); ++i)
-        if (caption.at(i) == QLatin1Char('&')) {
-            if (caption.at(i + 1) == QLatin1Char('&')) {
-                ++i;
-                continue;
-            }
-            return QStringLiteral("Alt+") + caption.at(i + 1).toUpper();
-        }
-    return QString();
-}
-
 } // namespace
-
-void setCaptionAndKeys(QAbstractButton *button, const QString &caption, const QString &what, const QString &keys)
-{
-    button->setText(caption);
-    QStringList all;
-    if (!keys.isEmpty())
-        all.append(keys);
-    const QString mnemonic = mnemonicKey(caption);
-    if (!mnemonic.isEmpty())
-        all.append(mnemonic);
-    button->setToolTip(all.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, all.join(QStringLiteral(", "))));
-}
-
-void addDirectionButton(QGridLayout *compass, QPushButton *button, TDirection dir)
-{
-    const DirectionLook look = directionLook(dir);
-    setCaptionAndKeys(button, look.glyph, look.what, look.keys);
-    button->setAccessibleName(look.what);
-    button->setFixedSize(52, 34);
-    button->setAutoDefault(false);
-    compass->addWidget(button, look.row, look.column);
-}
 
 // --- the section list ------------------------------------------------------------------------
 
@@ -187,7 +76,7 @@ void SectionList::mouseDoubleClickEvent(QMouseEvent *event)
 
 // --- the page --------------------------------------------------------------------------------
 
-TSectionPage::TSectionPage(Prompts *prompts, QWidget *parent) : EditorPage(parent), m_prompts(prompts)
+TSectionPage::TSectionPage(Prompts *prompts, QWidget *parent) : EditorPageOf(prompts, parent)
 {
     setObjectName(QStringLiteral("tsLinePrefs"));
     buildControls();
@@ -201,27 +90,14 @@ void TSectionPage::buildControls()
     auto *row = new QHBoxLayout(this);
 
     // The sections and the step size.
-    auto *listColumn = new QVBoxLayout;
-    auto *lSections = new QLabel(QStringLiteral("Sections:"));
     lbLineSections1 = named(new SectionList, "lbLineSections1");
-    lbLineSections1->setAccessibleName(QStringLiteral("Sections"));
     lbLineSections1->setMinimumWidth(230);
-    lSections->setBuddy(lbLineSections1);
-    listColumn->addWidget(lSections);
-    listColumn->addWidget(lbLineSections1, 1);
-    row->addLayout(listColumn, 1);
-
-    auto *stepColumn = new QVBoxLayout;
-    auto *lStep = new QLabel(QStringLiteral("Step:"));
+    row->addLayout(labelledColumn(QStringLiteral("Sections:"), lbLineSections1, QStringLiteral("Sections")), 1);
     lbStepSize1 = named(new QListWidget, "lbStepSize1");
-    lbStepSize1->setAccessibleName(QStringLiteral("Step size"));
     lbStepSize1->addItems(SectionEditor::stepSizeEntries());
     lbStepSize1->setFixedWidth(56);
     lbStepSize1->setToolTip(QStringLiteral("Raster cells per step"));
-    lStep->setBuddy(lbStepSize1);
-    stepColumn->addWidget(lStep);
-    stepColumn->addWidget(lbStepSize1, 1);
-    row->addLayout(stepColumn);
+    row->addLayout(labelledColumn(QStringLiteral("Step:"), lbStepSize1, QStringLiteral("Step size")));
 
     // Draw, Move, Adjust.
     auto *modeColumn = new QVBoxLayout;
@@ -243,39 +119,21 @@ void TSectionPage::buildControls()
     row->addLayout(modeColumn);
 
     // The compass, with Start/Stop in its middle.
-    auto *compass = new QGridLayout;
-    compass->setSpacing(2);
-    for (int i = 0; i < 8; ++i) {
-        const TDirection dir = kDirections[i];
-        QPushButton *b = named(new QPushButton, directionLook(dir).name);
-        addDirectionButton(compass, b, dir);
-        connect(b, &QPushButton::clicked, this, [this, dir] {
+    bbLineDrawOnOff = named(new QPushButton, "bbLineDrawOnOff");
+    row->addLayout(compassColumn(
+        QStringLiteral("bbDir"),
+        [this](TDirection dir) {
             if (m_editor)
                 m_editor->step(dir);
-        });
-        m_dirButtons[i] = b;
-    }
-    bbLineDrawOnOff = named(new QPushButton, "bbLineDrawOnOff");
-    bbLineDrawOnOff->setFixedSize(52, 34);
-    compass->addWidget(bbLineDrawOnOff, 1, 1);
-    auto *compassColumn = new QVBoxLayout;
-    compassColumn->addLayout(compass);
-    compassColumn->addStretch();
-    row->addLayout(compassColumn);
+        },
+        bbLineDrawOnOff));
 
     // Delete, Delete all, Undo, Redo.
-    auto *editColumn = new QVBoxLayout;
     bbDeleteSection = named(new QPushButton, "bbDeleteSection");
     bbDeleteAllSections = named(new QPushButton, "bbDeleteAllSections");
-    bbUndoLine = named(new QPushButton, "bbUndoLine");
-    bbRedoLine = named(new QPushButton, "bbRedoLine");
-    editColumn->addWidget(bbDeleteSection);
-    editColumn->addWidget(bbDeleteAllSections);
-    editColumn->addSpacing(8);
-    editColumn->addWidget(bbUndoLine);
-    editColumn->addWidget(bbRedoLine);
-    editColumn->addStretch();
-    row->addLayout(editColumn);
+    for (QPushButton *b : {bbDeleteSection, bbDeleteAllSections})
+        b->setAutoDefault(false);
+    row->addLayout(undoColumn("bbUndoLine", "bbRedoLine", {bbDeleteSection, bbDeleteAllSections}));
 
     // The line colour (the width and vehicle colour controls exist but are not shown).
     auto *colorColumn = new QVBoxLayout;
@@ -300,21 +158,8 @@ void TSectionPage::buildControls()
     row->addLayout(colorColumn);
 
     // Save, Close without save.
-    auto *saveColumn = new QVBoxLayout;
-    bbSaveLine = named(new QPushButton, "bbSaveLine");
-    bbCancelLine = named(new QPushButton, "bbCancelLine");
-    setCaptionAndKeys(bbSaveLine, QStringLiteral("Sa&ve changes"), QStringLiteral("Save the line"),
-                      QStringLiteral("Ctrl+S"));
-    setCaptionAndKeys(bbCancelLine, QStringLiteral("&Close without save"),
-                      QStringLiteral("Close the line and forget its changes"));
-    saveColumn->addWidget(bbSaveLine);
-    saveColumn->addWidget(bbCancelLine);
-    saveColumn->addStretch();
-    row->addLayout(saveColumn);
-
-    for (QPushButton *b :
-         {bbLineDrawOnOff, bbDeleteSection, bbDeleteAllSections, bbUndoLine, bbRedoLine, bbSaveLine, bbCancelLine})
-        b->setAutoDefault(false);
+    row->addLayout(saveColumn("bbSaveLine", "bbCancelLine", QStringLiteral("Save the line"),
+                              QStringLiteral("Close the line and forget its changes")));
 
     // Every control forwards to the editor; refresh() shows the result.
     connect(lbLineSections1, &SectionList::entryClicked, this, [this](int r) {
@@ -346,14 +191,6 @@ void TSectionPage::buildControls()
         if (m_editor)
             m_editor->deleteAllSections();
     });
-    connect(bbUndoLine, &QPushButton::clicked, this, [this] {
-        if (m_doc)
-            m_doc->undoStack()->undo();
-    });
-    connect(bbRedoLine, &QPushButton::clicked, this, [this] {
-        if (m_doc)
-            m_doc->undoStack()->redo();
-    });
     connect(cbLineDefaultColor, &QCheckBox::clicked, this, [this](bool on) {
         if (m_editor && !m_showing)
             m_editor->setLineDefaultColor(on);
@@ -377,20 +214,6 @@ void TSectionPage::buildControls()
         if (m_editor && !m_showing && eLineWidth->hasAcceptableInput())
             m_editor->setLineWidth(eLineWidth->text().toInt());
     });
-    connect(bbSaveLine, &QPushButton::clicked, this, &TSectionPage::saveClick);
-    connect(bbCancelLine, &QPushButton::clicked, this, &TSectionPage::cancelClick);
-}
-
-void TSectionPage::attach(MapDocument *document)
-{
-    if (m_doc)
-        disconnect(m_doc->undoStack(), nullptr, this, nullptr);
-    m_doc = document;
-    m_editor.reset(document ? new SectionEditor(*document) : nullptr);
-    // Undo and redo change what the page shows as any step does.
-    if (m_doc)
-        connect(m_doc->undoStack(), &QUndoStack::indexChanged, this, &TSectionPage::refresh);
-    refresh();
 }
 
 bool TSectionPage::open(int lineId)
@@ -404,11 +227,6 @@ bool TSectionPage::open(int lineId)
     return true;
 }
 
-bool TSectionPage::isOpen() const
-{
-    return m_editor && m_editor->isOpen();
-}
-
 void TSectionPage::refresh()
 {
     m_showing = true;
@@ -416,14 +234,7 @@ void TSectionPage::refresh()
     const bool open = e && e->isOpen();
 
     // The section list, with the editor's selection.
-    const QStringList entries = open ? e->sectionEntries() : QStringList();
-    bool same = lbLineSections1->count() == entries.size();
-    for (int i = 0; same && i < entries.size(); ++i)
-        same = lbLineSections1->item(i)->text() == entries.at(i);
-    if (!same) {
-        lbLineSections1->clear();
-        lbLineSections1->addItems(entries);
-    }
+    showEntries(lbLineSections1, open ? e->sectionEntries() : QStringList());
     const bool multi = open && e->sectionListMultiSelection();
     lbLineSections1->setClickMode(!multi);
     lbLineSections1->setSelectionMode(multi ? QAbstractItemView::ExtendedSelection
@@ -456,8 +267,7 @@ void TSectionPage::refresh()
     setCaptionAndKeys(bbLineDrawOnOff, withMnemonic(e ? e->startStopCaption() : QStringLiteral("Start")),
                       QStringLiteral("Start or stop drawing, moving or adjusting"), QStringLiteral("Enter"));
     bbLineDrawOnOff->setEnabled(open && e->startStopEnabled());
-    for (int i = 0; i < 8; ++i)
-        m_dirButtons[i]->setEnabled(open && e->directionEnabled(kDirections[i]));
+    showDirectionButtons([&](TDirection dir) { return open && e->directionEnabled(dir); });
 
     const QString del = e ? e->deleteCaption() : QStringLiteral("Delete");
     const QString delAll = e ? e->deleteAllCaption() : QStringLiteral("Delete all");
@@ -473,20 +283,7 @@ void TSectionPage::refresh()
     bbDeleteSection->setEnabled(deleteVisible && e->deleteEnabled());
     bbDeleteAllSections->setEnabled(deleteVisible && (moving || e->deleteEnabled()));
 
-    QUndoStack *undo = m_doc ? m_doc->undoStack() : nullptr;
-    const bool canUndo = open && undo && undo->canUndo(), canRedo = open && undo && undo->canRedo();
-    bbUndoLine->setEnabled(canUndo);
-    bbRedoLine->setEnabled(canRedo);
-    const QString undoText = canUndo ? undo->undoText() : QString();
-    const QString redoText = canRedo ? undo->redoText() : QString();
-    setCaptionAndKeys(bbUndoLine, QStringLiteral("&Undo"),
-                      undoText.isEmpty() ? QStringLiteral("Undo the last change")
-                                         : QStringLiteral("Undo: %1").arg(undoText),
-                      QStringLiteral("Ctrl+Z"));
-    setCaptionAndKeys(bbRedoLine, QStringLiteral("&Redo"),
-                      redoText.isEmpty() ? QStringLiteral("Redo the change undone last")
-                                         : QStringLiteral("Redo: %1").arg(redoText),
-                      QStringLiteral("Ctrl+Shift+Z or Ctrl+Y"));
+    showUndoButtons(open);
 
     // Colour and width.
     if (open) {
@@ -506,8 +303,8 @@ void TSectionPage::refresh()
     eLineWidth->setEnabled(open && e->lineWidthFieldEnabled());
 
     const bool saveVisible = open && e->saveVisible();
-    bbSaveLine->setVisible(saveVisible);
-    bbCancelLine->setEnabled(open);
+    saveButton()->setVisible(saveVisible);
+    cancelButton()->setEnabled(open);
     m_showing = false;
 }
 
@@ -540,45 +337,9 @@ TColor TSectionPage::lineColor() const
 
 // --- keys and clicks -------------------------------------------------------------------------
 
-QPushButton *TSectionPage::directionButton(TDirection dir) const
-{
-    for (int i = 0; i < 8; ++i)
-        if (kDirections[i] == dir)
-            return m_dirButtons[i];
-    return nullptr;
-}
-
-bool TSectionPage::clickIfEnabled(QAbstractButton *button)
-{
-    if (!button || !button->isEnabled() || !button->isVisibleTo(this))
-        return false;
-    button->click();
-    return true;
-}
-
-bool TSectionPage::directionKey(TDirection dir)
-{
-    return clickIfEnabled(directionButton(dir));
-}
-
 bool TSectionPage::enterKey()
 {
     return clickIfEnabled(bbLineDrawOnOff);
-}
-
-bool TSectionPage::saveKey()
-{
-    return clickIfEnabled(bbSaveLine);
-}
-
-bool TSectionPage::undoKey()
-{
-    return clickIfEnabled(bbUndoLine);
-}
-
-bool TSectionPage::redoKey()
-{
-    return clickIfEnabled(bbRedoLine);
 }
 
 void TSectionPage::canvasClicked(QPoint mapPoint)
@@ -603,14 +364,6 @@ void TSectionPage::listSelectionChanged()
         if (lbLineSections1->item(i)->isSelected())
             rows.append(i);
     m_editor->setSelectedSections(rows);
-}
-
-void TSectionPage::showMessages(const QStringList &messages)
-{
-    if (!m_prompts)
-        return;
-    for (const QString &m : messages)
-        m_prompts->information(m);
 }
 
 void TSectionPage::saveClick()

@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,34 +19,22 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
-#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace corvetta {
 
-namespace {
+template class EditorPageOf<StationEditor>;
 
-constexpr std::array<TDirection, 8> kDirections{0, 45, 90, 135, 180, 225, 270, 315};
+namespace {
 
 // The longest a click on the map waits for a second click.
 constexpr int kLongestClickWait = 180;
 
-QVBoxLayout *labelledColumn(const QString &caption, QWidget *list, const QString &accessibleName)
-{
-    auto *column = new QVBoxLayout;
-    auto *label = new QLabel(caption);
-    label->setBuddy(list);
-    list->setAccessibleName(accessibleName);
-    column->addWidget(label);
-    column->addWidget(list, 1);
-    return column;
-}
-
 } // namespace
 
-TStationPage::TStationPage(Prompts *prompts, QWidget *parent) : EditorPage(parent), m_prompts(prompts)
+TStationPage::TStationPage(Prompts *prompts, QWidget *parent) : EditorPageOf(prompts, parent)
 {
     setObjectName(QStringLiteral("tsStationPrefs"));
     m_clickTimer.setSingleShot(true);
@@ -99,43 +86,22 @@ void TStationPage::buildControls()
     row->addLayout(onColumn);
 
     // The compass, with "Auto" in its middle.
-    auto *compass = new QGridLayout;
-    compass->setSpacing(2);
-    for (int i = 0; i < 8; ++i) {
-        const TDirection dir = kDirections[i];
-        QPushButton *b = new QPushButton;
-        b->setObjectName(QStringLiteral("bbStationDir%1").arg(dir));
-        addDirectionButton(compass, b, dir);
-        connect(b, &QPushButton::clicked, this, [this, dir] {
-            if (m_editor)
-                m_editor->step(dir);
-        });
-        m_dirButtons[i] = b;
-    }
     bbStationAuto = named(new QPushButton, "bbStationAuto");
     setCaptionAndKeys(bbStationAuto, QStringLiteral("&Auto"), QStringLiteral("Place the current station automatically"),
                       QStringLiteral("double click on the map"));
-    bbStationAuto->setFixedSize(52, 34);
-    compass->addWidget(bbStationAuto, 1, 1);
-    auto *compassColumn = new QVBoxLayout;
-    compassColumn->addLayout(compass);
-    compassColumn->addStretch();
-    row->addLayout(compassColumn);
+    row->addLayout(compassColumn(
+        QStringLiteral("bbStationDir"),
+        [this](TDirection dir) {
+            if (m_editor)
+                m_editor->step(dir);
+        },
+        bbStationAuto));
 
     // Distribute stations, Undo, Redo.
-    auto *editColumn = new QVBoxLayout;
     bbStationsArrange = named(new QPushButton, "bbStationsArrange");
     setCaptionAndKeys(bbStationsArrange, QStringLiteral("&Distribute stations"),
                       QStringLiteral("Place every station that is not on the map along the line"));
-    bbUndoStation = named(new QPushButton, "bbUndoStation");
-    bbRedoStation = named(new QPushButton, "bbRedoStation");
-    makeUndoButtons(bbUndoStation, bbRedoStation);
-    editColumn->addWidget(bbStationsArrange);
-    editColumn->addSpacing(8);
-    editColumn->addWidget(bbUndoStation);
-    editColumn->addWidget(bbRedoStation);
-    editColumn->addStretch();
-    row->addLayout(editColumn);
+    row->addLayout(undoColumn("bbUndoStation", "bbRedoStation", {bbStationsArrange}));
 
     // The text settings: one set of controls, the tab chooses the row they edit.
     m_textSettings = named(new QWidget, "gbStationTextSettings");
@@ -168,13 +134,7 @@ void TStationPage::buildControls()
     eStationTextDistanceV = named(new QLineEdit, "eStationTextDistanceV");
     m_offsetHLabel = new QLabel(QStringLiteral("Hori&zontal text offset:"));
     m_offsetVLabel = new QLabel(QStringLiteral("Ver&tical text offset:"));
-    for (auto [label, field] :
-         {std::pair{m_offsetHLabel, eStationTextDistanceH}, {m_offsetVLabel, eStationTextDistanceV}}) {
-        label->setBuddy(field);
-        field->setMaximumWidth(80);
-        field->setToolTip(QStringLiteral("Pixels; a whole number, taken when the field is left"));
-        form->addRow(label, field);
-    }
+    addOffsetFields(form, m_offsetHLabel, eStationTextDistanceH, m_offsetVLabel, eStationTextDistanceV);
     text->addLayout(form);
     text->addStretch();
     m_textSettings->setMinimumWidth(tcIndividualProperties->sizeHint().width());
@@ -185,17 +145,11 @@ void TStationPage::buildControls()
     row->addWidget(m_textSettings);
 
     // Save, Close without save.
-    auto *saveColumn = new QVBoxLayout;
-    bbSaveStation = named(new QPushButton, "bbSaveStation");
-    bbCancelStations = named(new QPushButton, "bbCancelStations");
-    makeSaveButtons(bbSaveStation, bbCancelStations, QStringLiteral("Save the stations and their text settings"),
-                    QStringLiteral("Close the stations and forget their changes"));
-    saveColumn->addWidget(bbSaveStation);
-    saveColumn->addWidget(bbCancelStations);
-    saveColumn->addStretch();
-    row->addLayout(saveColumn);
+    row->addLayout(saveColumn("bbSaveStation", "bbCancelStations",
+                              QStringLiteral("Save the stations and their text settings"),
+                              QStringLiteral("Close the stations and forget their changes")));
 
-    for (QPushButton *b : {bbStationsDeleteAll, bbStationAuto, bbStationsArrange})
+    for (QPushButton *b : {bbStationsDeleteAll, bbStationsArrange})
         b->setAutoDefault(false);
 
     // Every control forwards to the editor; refresh() shows the result.
@@ -238,14 +192,6 @@ void TStationPage::buildControls()
         if (m_editor)
             m_editor->distribute();
     });
-    connect(bbUndoStation, &QPushButton::clicked, this, [this] {
-        if (m_doc)
-            m_doc->undoStack()->undo();
-    });
-    connect(bbRedoStation, &QPushButton::clicked, this, [this] {
-        if (m_doc)
-            m_doc->undoStack()->redo();
-    });
     connect(tcIndividualProperties, &QTabBar::currentChanged, this, &TStationPage::tabChanged);
     connect(cbStationDefaultProperties, &QCheckBox::clicked, this, [this](bool on) {
         if (m_editor && !m_showing)
@@ -256,23 +202,13 @@ void TStationPage::buildControls()
         if (m_editor && !m_showing)
             m_editor->choosePosition(i);
     });
-    connect(eStationTextDistanceH, &QLineEdit::editingFinished, this,
-            [this] { commitOffset(eStationTextDistanceH, OffsetAxis::Horizontal); });
-    connect(eStationTextDistanceV, &QLineEdit::editingFinished, this,
-            [this] { commitOffset(eStationTextDistanceV, OffsetAxis::Vertical); });
-    connect(bbSaveStation, &QPushButton::clicked, this, &TStationPage::saveClick);
-    connect(bbCancelStations, &QPushButton::clicked, this, &TStationPage::cancelClick);
 }
 
-void TStationPage::attach(MapDocument *document)
+void TStationPage::attachEditor(MapDocument *document)
 {
     m_clickTimer.stop();
-    if (m_doc)
-        disconnect(m_doc->undoStack(), nullptr, this, nullptr);
-    m_doc = document;
-    m_editor.reset(document ? new StationEditor(*document) : nullptr);
+    EditorPageOf::attachEditor(document);
     if (m_editor) {
-        connect(m_editor.get(), &StationEditor::changed, this, &TStationPage::refresh);
         // While the direction question is asked, the canvas shows the names of the first and
         // last station at the line's ends.
         m_editor->setSwapHint([this](const SwapQuestion *) {
@@ -280,29 +216,11 @@ void TStationPage::attach(MapDocument *document)
                 m_doc->notifyChanged();
         });
     }
-    // Undo and redo change what the page shows as any step does.
-    if (m_doc)
-        connect(m_doc->undoStack(), &QUndoStack::indexChanged, this, &TStationPage::refresh);
-    refresh();
 }
 
 bool TStationPage::open(int lineId)
 {
-    if (!m_editor)
-        return false;
-    const PageOpenResult r = m_editor->open(lineId);
-    if (!r.opened) {
-        if (!r.message.isEmpty() && m_prompts)
-            m_prompts->information(r.message);
-        return false;
-    }
-    refresh();
-    return true;
-}
-
-bool TStationPage::isOpen() const
-{
-    return m_editor && m_editor->isOpen();
+    return m_editor && opened(m_editor->open(lineId));
 }
 
 void TStationPage::refresh()
@@ -330,12 +248,11 @@ void TStationPage::refresh()
     rbStationOn->setEnabled(hasStation && e->currentSection() >= 0);
     rbStationOff->setEnabled(hasStation);
     bbStationsDeleteAll->setEnabled(open && !e->stationEntries().isEmpty());
-    for (int i = 0; i < 8; ++i)
-        m_dirButtons[i]->setEnabled(open && e->directionEnabled(kDirections[i]));
+    showDirectionButtons([&](TDirection dir) { return open && e->directionEnabled(dir); });
     const bool placeable = open && !e->sectionEntries().isEmpty();
     bbStationAuto->setEnabled(placeable && hasStation);
     bbStationsArrange->setEnabled(placeable && !e->stationEntries().isEmpty());
-    showUndoButtons(bbUndoStation, bbRedoStation, m_doc ? m_doc->undoStack() : nullptr, open);
+    showUndoButtons(open);
 
     // The text settings of the current tab, shown while the station is on the map.
     const bool textShown = open && e->textSettingsVisible();
@@ -354,8 +271,7 @@ void TStationPage::refresh()
             w->setVisible(!v.useDefaults);
     }
 
-    bbSaveStation->setEnabled(open);
-    bbCancelStations->setEnabled(open);
+    showSaveButtons(open);
     m_showing = false;
 }
 
@@ -387,42 +303,6 @@ TColor TStationPage::lineColor() const
 }
 
 // --- keys and clicks -------------------------------------------------------------------------
-
-QPushButton *TStationPage::directionButton(TDirection dir) const
-{
-    for (int i = 0; i < 8; ++i)
-        if (kDirections[i] == dir)
-            return m_dirButtons[i];
-    return nullptr;
-}
-
-bool TStationPage::clickIfEnabled(QAbstractButton *button)
-{
-    if (!button || !button->isEnabled() || !button->isVisibleTo(this))
-        return false;
-    button->click();
-    return true;
-}
-
-bool TStationPage::directionKey(TDirection dir)
-{
-    return clickIfEnabled(directionButton(dir));
-}
-
-bool TStationPage::saveKey()
-{
-    return clickIfEnabled(bbSaveStation);
-}
-
-bool TStationPage::undoKey()
-{
-    return clickIfEnabled(bbUndoStation);
-}
-
-bool TStationPage::redoKey()
-{
-    return clickIfEnabled(bbRedoStation);
-}
 
 void TStationPage::canvasClicked(QPoint mapPoint)
 {
@@ -474,22 +354,6 @@ void TStationPage::tabChanged(int index)
     m_editor->setTextTab(StationTextTab(index));
 }
 
-void TStationPage::commitOffset(QLineEdit *field, OffsetAxis axis)
-{
-    if (!m_editor || m_showing || !m_editor->isOpen())
-        return;
-    commitOffsetField(
-        field, [&](const QString &typed) { return m_editor->commitOffset(axis, typed); }, m_prompts);
-}
-
-void TStationPage::commitTypedOffsets()
-{
-    if (eStationTextDistanceH->isModified())
-        commitOffset(eStationTextDistanceH, OffsetAxis::Horizontal);
-    if (eStationTextDistanceV->isModified())
-        commitOffset(eStationTextDistanceV, OffsetAxis::Vertical);
-}
-
 // --- save and cancel ---------------------------------------------------------------------------
 
 void TStationPage::saveClick()
@@ -498,12 +362,7 @@ void TStationPage::saveClick()
         return;
     m_clickTimer.stop();
     commitTypedOffsets();
-    const PageSaveResult r = m_editor->save();
-    if (m_prompts)
-        for (const QString &m : r.messages)
-            m_prompts->information(m);
-    if (r.closed)
-        emit closed(r.writeMapImage);
+    finishSave(m_editor->save());
 }
 
 void TStationPage::cancelClick()
@@ -511,10 +370,7 @@ void TStationPage::cancelClick()
     if (!isOpen())
         return;
     m_clickTimer.stop();
-    const Result cancelled = m_editor->cancel();
-    if (m_prompts)
-        m_prompts->show(cancelled);
-    emit closed(false);
+    finishCancel(m_editor->cancel());
 }
 
 } // namespace corvetta

@@ -15,13 +15,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
-#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace corvetta {
 
-TMultiStationPage::TMultiStationPage(Prompts *prompts, QWidget *parent) : EditorPage(parent), m_prompts(prompts)
+template class EditorPageOf<TransferStationEditor>;
+
+TMultiStationPage::TMultiStationPage(Prompts *prompts, QWidget *parent) : EditorPageOf(prompts, parent)
 {
     setObjectName(QStringLiteral("tsMultiStationPrefs"));
     buildControls();
@@ -34,15 +34,10 @@ void TMultiStationPage::buildControls()
 {
     auto *row = new QHBoxLayout(this);
 
-    auto *listColumn = new QVBoxLayout;
-    auto *lList = new QLabel(QStringLiteral("&Transfer stations"));
     lbMultiStations = named(new QListWidget, "lbMultiStations");
-    lbMultiStations->setAccessibleName(QStringLiteral("Transfer stations"));
     lbMultiStations->setMinimumWidth(200);
-    lList->setBuddy(lbMultiStations);
-    listColumn->addWidget(lList);
-    listColumn->addWidget(lbMultiStations, 1);
-    row->addLayout(listColumn, 2);
+    row->addLayout(
+        labelledColumn(QStringLiteral("&Transfer stations"), lbMultiStations, QStringLiteral("Transfer stations")), 2);
 
     gbMultiStationProperties =
         named(new QGroupBox(QStringLiteral("Properties for transfer stations")), "gbMultiStationProperties");
@@ -71,33 +66,13 @@ void TMultiStationPage::buildControls()
     eMultiStationTextDistanceV = named(new QLineEdit, "eMultiStationTextDistanceV");
     m_offsetHLabel = new QLabel(QStringLiteral("&Horizontal placement"));
     m_offsetVLabel = new QLabel(QStringLiteral("Vert&ical placement:"));
-    for (auto [label, field] :
-         {std::pair{m_offsetHLabel, eMultiStationTextDistanceH}, {m_offsetVLabel, eMultiStationTextDistanceV}}) {
-        label->setBuddy(field);
-        field->setMaximumWidth(80);
-        field->setToolTip(QStringLiteral("Pixels; a whole number, taken when the field is left"));
-        form->addRow(label, field);
-    }
+    addOffsetFields(form, m_offsetHLabel, eMultiStationTextDistanceH, m_offsetVLabel, eMultiStationTextDistanceV);
     row->addWidget(gbMultiStationProperties, 3);
 
-    auto *editColumn = new QVBoxLayout;
-    bbUndoMultiStation = named(new QPushButton, "bbUndoMultiStation");
-    bbRedoMultiStation = named(new QPushButton, "bbRedoMultiStation");
-    makeUndoButtons(bbUndoMultiStation, bbRedoMultiStation);
-    editColumn->addWidget(bbUndoMultiStation);
-    editColumn->addWidget(bbRedoMultiStation);
-    editColumn->addStretch();
-    row->addLayout(editColumn);
-
-    auto *saveColumn = new QVBoxLayout;
-    bbSaveMultiStations = named(new QPushButton, "bbSaveMultiStations");
-    bbCancelMultiStations = named(new QPushButton, "bbCancelMultiStations");
-    makeSaveButtons(bbSaveMultiStations, bbCancelMultiStations, QStringLiteral("Save the transfer station texts"),
-                    QStringLiteral("Close the transfer stations and forget their changes"));
-    saveColumn->addWidget(bbSaveMultiStations);
-    saveColumn->addWidget(bbCancelMultiStations);
-    saveColumn->addStretch();
-    row->addLayout(saveColumn);
+    row->addLayout(undoColumn("bbUndoMultiStation", "bbRedoMultiStation"));
+    row->addLayout(saveColumn("bbSaveMultiStations", "bbCancelMultiStations",
+                              QStringLiteral("Save the transfer station texts"),
+                              QStringLiteral("Close the transfer stations and forget their changes")));
     row->addStretch(1);
 
     connect(lbMultiStations, &QListWidget::currentRowChanged, this, [this](int r) {
@@ -124,33 +99,6 @@ void TMultiStationPage::buildControls()
         if (m_editor && !m_showing)
             m_editor->changeDirection(i);
     });
-    connect(eMultiStationTextDistanceH, &QLineEdit::editingFinished, this,
-            [this] { commitOffset(eMultiStationTextDistanceH, OffsetAxis::Horizontal); });
-    connect(eMultiStationTextDistanceV, &QLineEdit::editingFinished, this,
-            [this] { commitOffset(eMultiStationTextDistanceV, OffsetAxis::Vertical); });
-    connect(bbUndoMultiStation, &QPushButton::clicked, this, [this] {
-        if (m_doc)
-            m_doc->undoStack()->undo();
-    });
-    connect(bbRedoMultiStation, &QPushButton::clicked, this, [this] {
-        if (m_doc)
-            m_doc->undoStack()->redo();
-    });
-    connect(bbSaveMultiStations, &QPushButton::clicked, this, &TMultiStationPage::saveClick);
-    connect(bbCancelMultiStations, &QPushButton::clicked, this, &TMultiStationPage::cancelClick);
-}
-
-void TMultiStationPage::attach(MapDocument *document)
-{
-    if (m_doc)
-        disconnect(m_doc->undoStack(), nullptr, this, nullptr);
-    m_doc = document;
-    m_editor.reset(document ? new TransferStationEditor(*document) : nullptr);
-    if (m_editor)
-        connect(m_editor.get(), &TransferStationEditor::changed, this, &TMultiStationPage::refresh);
-    if (m_doc)
-        connect(m_doc->undoStack(), &QUndoStack::indexChanged, this, &TMultiStationPage::refresh);
-    refresh();
 }
 
 bool TMultiStationPage::open(int lineId)
@@ -166,11 +114,6 @@ bool TMultiStationPage::open(int lineId)
     }
     refresh();
     return true;
-}
-
-bool TMultiStationPage::isOpen() const
-{
-    return m_editor && m_editor->isOpen();
 }
 
 void TMultiStationPage::refresh()
@@ -202,9 +145,8 @@ void TMultiStationPage::refresh()
                                           eMultiStationTextDistanceH, m_offsetVLabel, eMultiStationTextDistanceV})
         w->setVisible(!v.useDefaults);
 
-    showUndoButtons(bbUndoMultiStation, bbRedoMultiStation, m_doc ? m_doc->undoStack() : nullptr, open);
-    bbSaveMultiStations->setEnabled(open);
-    bbCancelMultiStations->setEnabled(open);
+    showUndoButtons(open);
+    showSaveButtons(open);
     m_showing = false;
 }
 
@@ -238,70 +180,21 @@ TColor TMultiStationPage::lineColor() const
     return 0;
 }
 
-// --- keys ------------------------------------------------------------------------------------
-
-bool TMultiStationPage::clickIfEnabled(QAbstractButton *button)
-{
-    if (!button || !button->isEnabled() || !button->isVisibleTo(this))
-        return false;
-    button->click();
-    return true;
-}
-
-bool TMultiStationPage::saveKey()
-{
-    return clickIfEnabled(bbSaveMultiStations);
-}
-
-bool TMultiStationPage::undoKey()
-{
-    return clickIfEnabled(bbUndoMultiStation);
-}
-
-bool TMultiStationPage::redoKey()
-{
-    return clickIfEnabled(bbRedoMultiStation);
-}
-
 // --- offsets, save, cancel -------------------------------------------------------------------
-
-void TMultiStationPage::commitOffset(QLineEdit *field, OffsetAxis axis)
-{
-    if (!m_editor || m_showing || !m_editor->isOpen())
-        return;
-    commitOffsetField(
-        field, [&](const QString &typed) { return m_editor->commitOffset(axis, typed); }, m_prompts);
-}
-
-void TMultiStationPage::commitTypedOffsets()
-{
-    if (eMultiStationTextDistanceH->isModified())
-        commitOffset(eMultiStationTextDistanceH, OffsetAxis::Horizontal);
-    if (eMultiStationTextDistanceV->isModified())
-        commitOffset(eMultiStationTextDistanceV, OffsetAxis::Vertical);
-}
 
 void TMultiStationPage::saveClick()
 {
     if (!isOpen())
         return;
     commitTypedOffsets();
-    const PageSaveResult r = m_editor->save();
-    if (m_prompts)
-        for (const QString &m : r.messages)
-            m_prompts->information(m);
-    if (r.closed)
-        emit closed(r.writeMapImage);
+    finishSave(m_editor->save());
 }
 
 void TMultiStationPage::cancelClick()
 {
     if (!isOpen())
         return;
-    const Result cancelled = m_editor->cancel();
-    if (m_prompts)
-        m_prompts->show(cancelled);
-    emit closed(false);
+    finishCancel(m_editor->cancel());
 }
 
 } // namespace corvetta
