@@ -5,8 +5,8 @@
 namespace corvetta {
 
 LineStateCommand::LineStateCommand(MapDocument &doc, const LineEditState &before, const LineEditState &after,
-                                   const QString &text)
-    : QUndoCommand(text), m_doc(doc), m_before(before), m_after(after)
+                                   const QString &text, int mergeId)
+    : QUndoCommand(text), m_doc(doc), m_before(before), m_after(after), m_mergeId(mergeId)
 {
 }
 
@@ -27,7 +27,7 @@ void LineStateCommand::put(const LineEditState &state)
     m_doc.setLineState(s);
 }
 
-bool LineStateCommand::absorb(const QUndoCommand *other)
+bool LineStateCommand::mergeWith(const QUndoCommand *other)
 {
     if (other->id() != id())
         return false;
@@ -37,61 +37,6 @@ bool LineStateCommand::absorb(const QUndoCommand *other)
     a.AktStepSize = b.AktStepSize = 0;
     setObsolete(a == b);
     return true;
-}
-
-DrawStepCommand::DrawStepCommand(MapDocument &doc, const LineEditState &before, const LineEditState &after)
-    : LineStateCommand(doc, before, after, QStringLiteral("Drawing step"))
-{
-}
-
-StartStopCommand::StartStopCommand(MapDocument &doc, const LineEditState &before, const LineEditState &after)
-    : LineStateCommand(doc, before, after, after.DrawMode ? QStringLiteral("Start") : QStringLiteral("Stop"))
-{
-}
-
-MoveStepCommand::MoveStepCommand(MapDocument &doc, const LineEditState &before, const LineEditState &after)
-    : LineStateCommand(doc, before, after, QStringLiteral("Move sections"))
-{
-}
-
-AdjustStepCommand::AdjustStepCommand(MapDocument &doc, const LineEditState &before, const LineEditState &after)
-    : LineStateCommand(doc, before, after, QStringLiteral("Adjust section"))
-{
-}
-
-DeleteSectionCommand::DeleteSectionCommand(MapDocument &doc, const LineEditState &before, const LineEditState &after)
-    : LineStateCommand(doc, before, after, QStringLiteral("Delete section"))
-{
-}
-
-DeleteAllCommand::DeleteAllCommand(MapDocument &doc, const LineEditState &before, const LineEditState &after)
-    : LineStateCommand(doc, before, after, QStringLiteral("Delete all sections"))
-{
-}
-
-LineColorCommand::LineColorCommand(MapDocument &doc, const LineEditState &before, const LineEditState &after)
-    : LineStateCommand(doc, before, after, QStringLiteral("Line colour"))
-{
-}
-
-LineWidthCommand::LineWidthCommand(MapDocument &doc, const LineEditState &before, const LineEditState &after)
-    : LineStateCommand(doc, before, after, QStringLiteral("Line width"))
-{
-}
-
-WorkModeCommand::WorkModeCommand(MapDocument &doc, const LineEditState &before, const LineEditState &after)
-    : LineStateCommand(doc, before, after, QStringLiteral("Work mode"))
-{
-}
-
-CursorCommand::CursorCommand(MapDocument &doc, const LineEditState &before, const LineEditState &after)
-    : LineStateCommand(doc, before, after, QStringLiteral("Cursor"))
-{
-}
-
-SelectionCommand::SelectionCommand(MapDocument &doc, const LineEditState &before, const LineEditState &after)
-    : LineStateCommand(doc, before, after, QStringLiteral("Selection"))
-{
 }
 
 } // namespace corvetta

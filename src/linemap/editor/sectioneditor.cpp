@@ -49,6 +49,49 @@ size_t pointKey(QPoint p)
     return (size_t(quint32(p.x())) << 32) ^ quint32(p.y());
 }
 
+// One step of `cells` raster cells in a direction: its sign on each axis and its length in pixels
+// on each axis.
+struct Step {
+    int sx = 0, sy = 0;
+    qint64 dx = 0, dy = 0;
+};
+
+Step stepOf(TDirection dir, int cells, int raster)
+{
+    Step st;
+    StepOf(dir, st.sx, st.sy);
+    const qint64 len = qint64(cells) * raster;
+    st.dx = st.sx * len;
+    st.dy = st.sy * len;
+    return st;
+}
+
+// Whether the sections `moving` stay within the coordinate limits when moved by (dx, dy).
+bool canShift(const QList<TLineSection> &sections, const QList<int> &moving, qint64 dx, qint64 dy)
+{
+    for (int i : moving) {
+        const TLineSection &t = sections.at(i);
+        if (!inLimits(t.StartX + dx) || !inLimits(t.EndX + dx) || !inLimits(t.StartY + dy) || !inLimits(t.EndY + dy))
+            return false;
+    }
+    return true;
+}
+
+// Moves the sections `moving` by (dx, dy), as canShift() allowed, and marks them moved.
+void shift(QList<TLineSection> &sections, const QList<int> &moving, qint64 dx, qint64 dy)
+{
+    for (int i : moving) {
+        TLineSection &t = sections[i];
+        t.StartX += int(dx);
+        t.EndX += int(dx);
+        t.StartY += int(dy);
+        t.EndY += int(dy);
+        t.MoveX = clampCoord(t.MoveX + dx);
+        t.MoveY = clampCoord(t.MoveY + dy);
+        t.Changes |= SC_MOVE;
+    }
+}
+
 } // namespace
 
 enum class SectionEditor::Kind {
@@ -103,44 +146,46 @@ void SectionEditor::commit(const LineEditState &next, Kind kind)
     const LineEditState &now = m_doc.lineState();
     if (next == now)
         return;
-    MapDocument &d = m_doc;
-    QUndoCommand *cmd = nullptr;
+    QString text;
+    int mergeId = -1;
     switch (kind) {
     case Kind::Draw:
-        cmd = new DrawStepCommand(d, now, next);
+        text = QStringLiteral("Drawing step");
         break;
     case Kind::StartStop:
-        cmd = new StartStopCommand(d, now, next);
+        text = next.DrawMode ? QStringLiteral("Start") : QStringLiteral("Stop");
         break;
     case Kind::Move:
-        cmd = new MoveStepCommand(d, now, next);
+        text = QStringLiteral("Move sections");
         break;
     case Kind::Adjust:
-        cmd = new AdjustStepCommand(d, now, next);
+        text = QStringLiteral("Adjust section");
         break;
     case Kind::Delete:
-        cmd = new DeleteSectionCommand(d, now, next);
+        text = QStringLiteral("Delete section");
         break;
     case Kind::DeleteAll:
-        cmd = new DeleteAllCommand(d, now, next);
+        text = QStringLiteral("Delete all sections");
         break;
     case Kind::Color:
-        cmd = new LineColorCommand(d, now, next);
+        text = QStringLiteral("Line colour");
         break;
     case Kind::Width:
-        cmd = new LineWidthCommand(d, now, next);
+        text = QStringLiteral("Line width");
         break;
     case Kind::Mode:
-        cmd = new WorkModeCommand(d, now, next);
+        text = QStringLiteral("Work mode");
         break;
     case Kind::Cursor:
-        cmd = new CursorCommand(d, now, next);
+        text = QStringLiteral("Cursor");
+        mergeId = CursorCommandId;
         break;
     case Kind::Selection:
-        cmd = new SelectionCommand(d, now, next);
+        text = QStringLiteral("Selection");
+        mergeId = SelectionCommandId;
         break;
     }
-    m_doc.undoStack()->push(cmd);
+    m_doc.undoStack()->push(new LineStateCommand(m_doc, now, next, text, mergeId));
 }
 
 // --- making a section current ---------------------------------------------------------------
@@ -518,11 +563,9 @@ bool SectionEditor::step(TDirection dir)
 bool SectionEditor::cursorStep(LineEditState &s, TDirection dir) const
 {
     const Context c = context();
-    int sx, sy;
-    StepOf(dir, sx, sy);
-    const qint64 len = qint64(s.AktStepSize) * c.raster;
-    s.AktXPos = int(std::clamp<qint64>(s.AktXPos + sx * len, 0, c.width));
-    s.AktYPos = int(std::clamp<qint64>(s.AktYPos + sy * len, 0, c.height));
+    const Step st = stepOf(dir, s.AktStepSize, c.raster);
+    s.AktXPos = int(std::clamp<qint64>(s.AktXPos + st.dx, 0, c.width));
+    s.AktYPos = int(std::clamp<qint64>(s.AktYPos + st.dy, 0, c.height));
     refreshCursorDegree(s);
     return true;
 }
@@ -530,11 +573,10 @@ bool SectionEditor::cursorStep(LineEditState &s, TDirection dir) const
 bool SectionEditor::drawStep(LineEditState &s, TDirection dir) const
 {
     const Context c = context();
-    int sx, sy;
-    StepOf(dir, sx, sy);
-    const qint64 len = qint64(s.AktStepSize) * c.raster;
+    const Step st = stepOf(dir, s.AktStepSize, c.raster);
+    const int sx = st.sx, sy = st.sy;
     const qint64 x = s.AktXPos, y = s.AktYPos;
-    qint64 dx = sx * len, dy = sy * len;
+    qint64 dx = st.dx, dy = st.dy;
     bool clamped = false;
     if (x + dx < 0) {
         dx = -x;
@@ -610,26 +652,10 @@ bool SectionEditor::drawStep(LineEditState &s, TDirection dir) const
 
 bool SectionEditor::moveStep(LineEditState &s, TDirection dir) const
 {
-    const Context c = context();
-    int sx, sy;
-    StepOf(dir, sx, sy);
-    const qint64 len = qint64(s.AktStepSize) * c.raster;
-    const qint64 dx = sx * len, dy = sy * len;
-    for (int i : s.SelectedSections) {
-        const TLineSection &t = s.AktLineSections.at(i);
-        if (!inLimits(t.StartX + dx) || !inLimits(t.EndX + dx) || !inLimits(t.StartY + dy) || !inLimits(t.EndY + dy))
-            return false;
-    }
-    for (int i : s.SelectedSections) {
-        TLineSection &t = s.AktLineSections[i];
-        t.StartX += int(dx);
-        t.EndX += int(dx);
-        t.StartY += int(dy);
-        t.EndY += int(dy);
-        t.MoveX = clampCoord(t.MoveX + dx);
-        t.MoveY = clampCoord(t.MoveY + dy);
-        t.Changes |= SC_MOVE;
-    }
+    const Step st = stepOf(dir, s.AktStepSize, context().raster);
+    if (!canShift(s.AktLineSections, s.SelectedSections, st.dx, st.dy))
+        return false;
+    shift(s.AktLineSections, s.SelectedSections, st.dx, st.dy);
     return true;
 }
 
@@ -637,11 +663,8 @@ bool SectionEditor::adjustStep(LineEditState &s, TDirection dir) const
 {
     if (s.AktLineStep < 0 || s.AktLineStep >= s.AktLineSections.size())
         return false;
-    const Context c = context();
-    int sx, sy;
-    StepOf(dir, sx, sy);
-    const qint64 len = qint64(s.AktStepSize) * c.raster;
-    const qint64 dx = sx * len, dy = sy * len;
+    const Step st = stepOf(dir, s.AktStepSize, context().raster);
+    const qint64 dx = st.dx, dy = st.dy;
 
     TLineSection &cur = s.AktLineSections[s.AktLineStep];
     const QPoint fixed = s.ModifyFromStartPosition ? endOf(cur) : startOf(cur);
@@ -652,11 +675,8 @@ bool SectionEditor::adjustStep(LineEditState &s, TDirection dir) const
         DirectionOf(fixed.x(), fixed.y(), int(mx), int(my)) !=
             DirectionOf(fixed.x(), fixed.y(), moving.x(), moving.y()))
         return false;
-    for (int i : s.ModifyMoveSections) {
-        const TLineSection &t = s.AktLineSections.at(i);
-        if (!inLimits(t.StartX + dx) || !inLimits(t.EndX + dx) || !inLimits(t.StartY + dy) || !inLimits(t.EndY + dy))
-            return false;
-    }
+    if (!canShift(s.AktLineSections, s.ModifyMoveSections, dx, dy))
+        return false;
     if (s.ModifyFromStartPosition) {
         cur.StartX = int(mx);
         cur.StartY = int(my);
@@ -668,16 +688,7 @@ bool SectionEditor::adjustStep(LineEditState &s, TDirection dir) const
     cur.Changes |= SC_MODIFY;
     s.AktXPos = clampCoord(s.AktXPos + dx);
     s.AktYPos = clampCoord(s.AktYPos + dy);
-    for (int i : s.ModifyMoveSections) {
-        TLineSection &t = s.AktLineSections[i];
-        t.StartX += int(dx);
-        t.EndX += int(dx);
-        t.StartY += int(dy);
-        t.EndY += int(dy);
-        t.MoveX = clampCoord(t.MoveX + dx);
-        t.MoveY = clampCoord(t.MoveY + dy);
-        t.Changes |= SC_MOVE;
-    }
+    shift(s.AktLineSections, s.ModifyMoveSections, dx, dy);
     return true;
 }
 
