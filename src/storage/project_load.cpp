@@ -218,9 +218,16 @@ Result convertProjectToUtf8(Tdm1 &dm)
     return result;
 }
 
-// Empties the table and fills it from the project's file when there is one. Fails with the
-// message (%1 replaced by `shownName`) when the file exists but cannot be read.
-Result loadOptionalFile(Tdm1 &dm, Table &table, const QString &message, const QString &shownName)
+Result loadOptionalFile(Tdm1 &dm, Table &table, const QString &message)
+{
+    return LoadOptionalTable(dm, table, message, table.fileName());
+}
+
+const QString kFileNotFound = QStringLiteral("File %1 not found");
+
+} // namespace
+
+Result LoadOptionalTable(Tdm1 &dm, Table &table, const QString &message, const QString &shownName)
 {
     table.clear();
     const QString path = dm.projectFile(table.fileName());
@@ -231,15 +238,6 @@ Result loadOptionalFile(Tdm1 &dm, Table &table, const QString &message, const QS
         loaded.fail(message.arg(shownName));
     return loaded;
 }
-
-Result loadOptionalFile(Tdm1 &dm, Table &table, const QString &message)
-{
-    return loadOptionalFile(dm, table, message, table.fileName());
-}
-
-const QString kFileNotFound = QStringLiteral("File %1 not found");
-
-} // namespace
 
 Result Tdm1::LoadPrefs()
 {
@@ -274,8 +272,8 @@ Result Tdm1::LoadLines()
 
 Result Tdm1::LoadNewStations()
 {
-    return loadOptionalFile(*this, cdsNewStations, QStringLiteral("File %1 (new stations) not found"),
-                            QLatin1Char('(') + cdsNewStations.fileName() + QLatin1Char(')'));
+    return LoadOptionalTable(*this, cdsNewStations, QStringLiteral("File %1 (new stations) not found"),
+                             QLatin1Char('(') + cdsNewStations.fileName() + QLatin1Char(')'));
 }
 
 Result Tdm1::LoadLineStations()

@@ -195,4 +195,8 @@ private:
     bool m_conversionPending = false; // the project file just read asks for the conversion
 };
 
+// Empties the table and fills it from the project's file when there is one. Fails with the
+// message (%1 replaced by `shownName`) when the file exists but cannot be read.
+Result LoadOptionalTable(Tdm1 &dm, Table &table, const QString &message, const QString &shownName);
+
 } // namespace corvetta

@@ -49,4 +49,16 @@ struct LineEditState {
     bool operator==(const LineEditState &) const = default;
 };
 
+// The state with no line open that keeps what outlasts a line: the cursor (where a run would
+// start), the step size and the work mode.
+inline LineEditState WithoutLine(const LineEditState &now)
+{
+    LineEditState s;
+    s.AktXPos = s.AktStartXPos = now.AktXPos;
+    s.AktYPos = s.AktStartYPos = now.AktYPos;
+    s.AktStepSize = now.AktStepSize;
+    s.WorkMode = now.WorkMode;
+    return s;
+}
+
 } // namespace corvetta

@@ -2,10 +2,7 @@
 
 #include "linemap/editor/mapdocument.h"
 #include "linemap/editor/sectioneditor.h"
-#include "storage/ptf.h"
 #include "storage/tdm1.h"
-
-#include <QFileInfo>
 
 namespace corvetta {
 
@@ -14,14 +11,7 @@ namespace {
 // Empties the table and reads it from the project's file when there is one.
 Result reload(Tdm1 &dm, Table &table)
 {
-    table.clear();
-    const QString path = dm.projectFile(table.fileName());
-    if (!QFileInfo::exists(path))
-        return Result::success();
-    Result loaded = LoadTableFromPTF(path, table);
-    if (!loaded)
-        loaded.fail(QStringLiteral("Error loading the file %1!").arg(path));
-    return loaded;
+    return LoadOptionalTable(dm, table, QStringLiteral("Error loading the file %1!"), dm.projectFile(table.fileName()));
 }
 
 } // namespace
@@ -53,12 +43,7 @@ PageOpenResult LineTextEditor::open(int lineId)
         return {};
     if (!HasLineRecord(m_doc, lineId))
         return {false, QStringLiteral("Line has not been created")};
-    const LineEditState &now = m_doc.lineState();
-    LineEditState line;
-    line.AktXPos = line.AktStartXPos = now.AktXPos;
-    line.AktYPos = line.AktStartYPos = now.AktYPos;
-    line.AktStepSize = now.AktStepSize;
-    line.WorkMode = now.WorkMode;
+    LineEditState line = WithoutLine(m_doc.lineState());
     LoadStoredLine(m_doc, lineId, line);
     m_lineId = lineId;
     m_position = LineTextAtStart;
@@ -74,18 +59,12 @@ PageSaveResult LineTextEditor::save()
     if (!isOpen())
         return result;
     Tdm1 &dm = m_doc.dm();
-    const auto failed = [&](const QString &file) {
-        result.messages << QStringLiteral("Error saving the file %1").arg(dm.projectFile(file));
+    const auto wrote = [&](const Result &r, const Table &table) {
+        TakeWrite(result, r, QStringLiteral("Error saving the file %1").arg(dm.projectFile(table.fileName())));
     };
-    // A write that succeeded may still report something (the project header).
-    const auto wrote = [&](const Result &r, const QString &file) {
-        result.messages += r.messages;
-        if (!r)
-            failed(file);
-    };
-    wrote(dm.SaveLineMapLineTextVisible(), dm.cdsLineMapLineTextVisible.fileName());
-    wrote(dm.SaveLineMapLineTextColor(), dm.cdsLineMapLineTextColor.fileName());
-    wrote(dm.SaveLineMapLineTextOffset(), dm.cdsLineMapLineTextOffset.fileName());
+    wrote(dm.SaveLineMapLineTextVisible(), dm.cdsLineMapLineTextVisible);
+    wrote(dm.SaveLineMapLineTextColor(), dm.cdsLineMapLineTextColor);
+    wrote(dm.SaveLineMapLineTextOffset(), dm.cdsLineMapLineTextOffset);
     close();
     result.closed = true;
     result.writeMapImage = true;
@@ -107,12 +86,7 @@ Result LineTextEditor::cancel()
 
 void LineTextEditor::close()
 {
-    const LineEditState &now = m_doc.lineState();
-    LineEditState closed;
-    closed.AktXPos = closed.AktStartXPos = now.AktXPos;
-    closed.AktYPos = closed.AktStartYPos = now.AktYPos;
-    closed.AktStepSize = now.AktStepSize;
-    closed.WorkMode = now.WorkMode;
+    const LineEditState closed = WithoutLine(m_doc.lineState());
     m_lineId = -1;
     m_position = LineTextAtStart;
     m_doc.undoStack()->clear();

@@ -12,4 +12,12 @@ bool HasLineRecord(const MapDocument &doc, int lineId)
                {{QStringLiteral("LineMapID"), doc.lineMapId()}, {QStringLiteral("LineID"), lineId}})) >= 0;
 }
 
+bool TakeWrite(PageSaveResult &result, const Result &written, const QString &failure)
+{
+    result.messages += written.messages;
+    if (!written)
+        result.messages << failure;
+    return written.ok;
+}
+
 } // namespace corvetta

@@ -33,6 +33,11 @@ struct PageSaveResult {
     QStringList messages;
 };
 
+// Takes a write into what "Save changes" reports: the messages it brought (a write that
+// succeeded may still report something, the project header) and then `failure` when it
+// failed. Returns whether it succeeded.
+bool TakeWrite(PageSaveResult &result, const Result &written, const QString &failure);
+
 // One undoable change on a page: the value of something before and after the change (the
 // page's working copy, a table of rows), put back by undo and forward again by redo. The
 // change is made before the command is pushed; the first redo only sets what is already there.

@@ -361,13 +361,7 @@ bool SectionEditor::openLine(int lineId)
     const LineEditState &now = state();
     if (now.LineMode || lineId <= 0 || m_doc.lineName(lineId).isEmpty())
         return false;
-    LineEditState s;
-    s.AktXPos = now.AktXPos;
-    s.AktYPos = now.AktYPos;
-    s.AktStartXPos = now.AktXPos;
-    s.AktStartYPos = now.AktYPos;
-    s.AktStepSize = now.AktStepSize;
-    s.WorkMode = now.WorkMode;
+    LineEditState s = WithoutLine(now);
     s.LineMode = true;
 
     LoadStoredLine(m_doc, lineId, s);
@@ -385,14 +379,7 @@ bool SectionEditor::openLine(int lineId)
 
 void SectionEditor::closeLine(LineEditState &s) const
 {
-    LineEditState closed;
-    closed.AktXPos = s.AktXPos;
-    closed.AktYPos = s.AktYPos;
-    closed.AktStartXPos = s.AktXPos;
-    closed.AktStartYPos = s.AktYPos;
-    closed.AktStepSize = s.AktStepSize;
-    closed.WorkMode = s.WorkMode;
-    s = closed;
+    s = WithoutLine(s);
 }
 
 // --- settings of the page ---------------------------------------------------------------------

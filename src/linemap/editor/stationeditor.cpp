@@ -95,14 +95,8 @@ PageSaveResult StationEditor::save()
         }
     }
     const int id = m_doc.lineMapId();
-    const auto failed = [&](const Table &table) {
-        result.messages << QStringLiteral("Error deleting the file %1").arg(dm.projectFile(table.fileNameFor(id)));
-    };
-    // A write that succeeded may still report something (the project header).
     const auto wrote = [&](const Result &r, const Table &table) {
-        result.messages += r.messages;
-        if (!r)
-            failed(table);
+        TakeWrite(result, r, QStringLiteral("Error deleting the file %1").arg(dm.projectFile(table.fileNameFor(id))));
     };
     wrote(rows.saveStations(dm), rows.stations);
     wrote(rows.saveStationPrefs(dm), rows.stationPrefs);
@@ -127,12 +121,7 @@ Result StationEditor::cancel()
 
 void StationEditor::close()
 {
-    const LineEditState &now = m_doc.lineState();
-    LineEditState closed;
-    closed.AktXPos = closed.AktStartXPos = now.AktXPos;
-    closed.AktYPos = closed.AktStartYPos = now.AktYPos;
-    closed.AktStepSize = now.AktStepSize;
-    closed.WorkMode = now.WorkMode;
+    const LineEditState closed = WithoutLine(m_doc.lineState());
     m_open = false;
     m_state = StationPageState{};
     m_doc.undoStack()->clear();

@@ -54,14 +54,10 @@ PageSaveResult TransferStationEditor::save()
     if (!m_open)
         return result;
     Tdm1 &dm = m_doc.dm();
-    const Result saved = m_doc.rows().saveMultiStationPrefs(dm);
-    result.messages += saved.messages; // a write that succeeded may still report the project header
-    if (!saved) {
-        result.messages << QStringLiteral("Error saving the file %1")
-                               .arg(dm.projectFile(
-                                   dm.cdsLineMapIndividualMultiStationPrefs.fileNameFor(m_doc.lineMapId())));
+    if (!TakeWrite(result, m_doc.rows().saveMultiStationPrefs(dm),
+                   QStringLiteral("Error saving the file %1")
+                       .arg(dm.projectFile(dm.cdsLineMapIndividualMultiStationPrefs.fileNameFor(m_doc.lineMapId())))))
         return result;
-    }
     close();
     result.closed = true;
     result.writeMapImage = true;
