@@ -141,51 +141,44 @@ SectionEditor::Context SectionEditor::context() const
     return c;
 }
 
+QString SectionEditor::commandText(Kind kind, const LineEditState &next)
+{
+    switch (kind) {
+    case Kind::Draw:
+        return QStringLiteral("Drawing step");
+    case Kind::StartStop:
+        return next.DrawMode ? QStringLiteral("Start") : QStringLiteral("Stop");
+    case Kind::Move:
+        return QStringLiteral("Move sections");
+    case Kind::Adjust:
+        return QStringLiteral("Adjust section");
+    case Kind::Delete:
+        return QStringLiteral("Delete section");
+    case Kind::DeleteAll:
+        return QStringLiteral("Delete all sections");
+    case Kind::Color:
+        return QStringLiteral("Line colour");
+    case Kind::Width:
+        return QStringLiteral("Line width");
+    case Kind::Mode:
+        return QStringLiteral("Work mode");
+    case Kind::Cursor:
+        return QStringLiteral("Cursor");
+    case Kind::Selection:
+        return QStringLiteral("Selection");
+    }
+    return QString();
+}
+
 void SectionEditor::commit(const LineEditState &next, Kind kind)
 {
     const LineEditState &now = m_doc.lineState();
     if (next == now)
         return;
-    QString text;
-    int mergeId = -1;
-    switch (kind) {
-    case Kind::Draw:
-        text = QStringLiteral("Drawing step");
-        break;
-    case Kind::StartStop:
-        text = next.DrawMode ? QStringLiteral("Start") : QStringLiteral("Stop");
-        break;
-    case Kind::Move:
-        text = QStringLiteral("Move sections");
-        break;
-    case Kind::Adjust:
-        text = QStringLiteral("Adjust section");
-        break;
-    case Kind::Delete:
-        text = QStringLiteral("Delete section");
-        break;
-    case Kind::DeleteAll:
-        text = QStringLiteral("Delete all sections");
-        break;
-    case Kind::Color:
-        text = QStringLiteral("Line colour");
-        break;
-    case Kind::Width:
-        text = QStringLiteral("Line width");
-        break;
-    case Kind::Mode:
-        text = QStringLiteral("Work mode");
-        break;
-    case Kind::Cursor:
-        text = QStringLiteral("Cursor");
-        mergeId = CursorCommandId;
-        break;
-    case Kind::Selection:
-        text = QStringLiteral("Selection");
-        mergeId = SelectionCommandId;
-        break;
-    }
-    m_doc.undoStack()->push(new LineStateCommand(m_doc, now, next, text, mergeId));
+    // Placing the cursor and changing the selection merge with the placement or selection
+    // before, so that one Undo takes back all of it.
+    const int mergeId = kind == Kind::Cursor ? CursorCommandId : kind == Kind::Selection ? SelectionCommandId : -1;
+    m_doc.undoStack()->push(new LineStateCommand(m_doc, now, next, commandText(kind, next), mergeId));
 }
 
 // --- making a section current ---------------------------------------------------------------

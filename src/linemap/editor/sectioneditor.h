@@ -122,6 +122,8 @@ private:
     enum class Kind;
     struct Context;
     Context context() const;
+    // What the Undo and Redo buttons call a change of `kind` that leads to `next`.
+    static QString commandText(Kind kind, const LineEditState &next);
     // Pushes the change from the current state to `next` as one command of `kind`; nothing
     // when the state would not change.
     void commit(const LineEditState &next, Kind kind);
