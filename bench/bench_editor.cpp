@@ -7,22 +7,20 @@
 #include "linemap/render/canvas.h"
 #include "linemap/render/mapscene.h"
 #include "linemap/render/renderer.h"
+#include "ratioharness.h"
 #include "storage/linemaprows.h"
 #include "storage/maprows.h"
 #include "storage/networkrows.h"
 #include "storage/ptf.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
-#include <string>
 
 using namespace corvetta;
 using namespace corvetta::bench;
@@ -212,34 +210,12 @@ void BM_FullRender(benchmark::State &state)
 BENCHMARK(BM_SaveLongLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRender)->Unit(benchmark::kMillisecond);
 
-// Keeps the per-iteration times so that the ratio can be printed after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times; // name → CPU time per iteration, ms
-    std::map<std::string, double> wall;  // name → real time per iteration, ms
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
-                times[r.benchmark_name()] = r.GetAdjustedCPUTime();
-                wall[r.benchmark_name()] = r.GetAdjustedRealTime();
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-
-    // What one save does to the line, once.
-    {
+    const auto saveOnce = [] {
+        // What one save does to the line, once.
         EditorBench &b = editorBench();
         LineEditState work = b.work;
         const SaveSectionsResult result = SaveLineSections(b.m->dm, *b.rows, 1, work);
@@ -249,20 +225,16 @@ int main(int argc, char **argv)
         std::printf("line of %d sections saved as %d sections in %d groups, %d connection rows%s\n",
                     int(b.work.AktLineSections.size()), int(work.AktLineSections.size()), groups,
                     int(work.aLineConnections.size()), result.ok() ? "" : " - THE SAVE FAILED");
-    }
-
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto t = [&](const char *name) {
-        const auto it = reporter.times.find(name);
-        return it == reporter.times.end() ? 0.0 : it->second;
     };
-    const double save = t("BM_SaveLongLine"), render = t("BM_FullRender");
-    // CPU time: the machine may be shared, and both run on one thread. The save also waits for
-    // its files to reach the disk, which the real time shows.
-    if (save > 0 && render > 0)
-        std::printf("save a line of 1,000 sections / full render: %.3f (goal <= 2; real time %.3f)\n", save / render,
-                    reporter.wall["BM_SaveLongLine"] / std::max(1e-9, reporter.wall["BM_FullRender"]));
-    benchmark::Shutdown();
-    return 0;
+    return runWithRatios(
+        argc, argv,
+        [](const RatioReporter &r) {
+            const double save = r.cpu("BM_SaveLongLine"), render = r.cpu("BM_FullRender");
+            // CPU time: the machine may be shared, and both run on one thread. The save also waits
+            // for its files to reach the disk, which the real time shows.
+            if (save > 0 && render > 0)
+                std::printf("save a line of 1,000 sections / full render: %.3f (goal <= 2; real time %.3f)\n",
+                            save / render, r.real("BM_SaveLongLine") / std::max(1e-9, r.real("BM_FullRender")));
+        },
+        saveOnce);
 }

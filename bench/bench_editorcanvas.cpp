@@ -9,17 +9,15 @@
 #include "linemap/editor/sectionpreview.h"
 #include "linemap/render/mapscene.h"
 #include "linemap/render/renderer.h"
+#include "ratioharness.h"
 #include "storage/networkrows.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
 
 using namespace corvetta;
 using namespace corvetta::bench;
@@ -177,47 +175,18 @@ BENCHMARK(BM_EditorCursorStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorDrawStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorStepThroughTheEditor)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times; // name → CPU time per iteration, ms
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                times[r.benchmark_name()] = r.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    const auto t = [&](const char *name) {
-        const auto it = reporter.times.find(name);
-        return it == reporter.times.end() ? 0.0 : it->second;
-    };
-    const double full = t("BM_FullDrawLineMap"), scene = t("BM_DrawBuiltScene");
-    const double cursor = t("BM_EditorCursorStep"), draw = t("BM_EditorDrawStep");
-    const double whole = t("BM_EditorStepThroughTheEditor");
-    // CPU time: the machine may be shared, and drawing runs on one thread.
-    if (full > 0 && draw > 0)
-        std::printf("(a) editor drawing step / full DrawLineMap: %.3f (goal <= 0.25)\n", draw / full);
-    if (full > 0 && cursor > 0)
-        std::printf("    editor cursor step / full DrawLineMap: %.3f (goal <= 0.25)\n", cursor / full);
-    if (full > 0 && whole > 0)
-        std::printf("    editor step through the section editor / full DrawLineMap: %.3f (goal <= 0.25)\n",
-                    whole / full);
-    if (scene > 0 && draw > 0)
-        std::printf("    editor drawing step / drawing a built scene: %.3f\n", draw / scene);
-    benchmark::Shutdown();
-    return 0;
+    return runWithRatios(argc, argv, [](const RatioReporter &r) {
+        const double full = r.cpu("BM_FullDrawLineMap"), scene = r.cpu("BM_DrawBuiltScene");
+        const double cursor = r.cpu("BM_EditorCursorStep"), draw = r.cpu("BM_EditorDrawStep");
+        const double whole = r.cpu("BM_EditorStepThroughTheEditor");
+        // CPU time: the machine may be shared, and drawing runs on one thread.
+        printRatio("(a) editor drawing step / full DrawLineMap: %.3f (goal <= 0.25)\n", draw, full);
+        printRatio("    editor cursor step / full DrawLineMap: %.3f (goal <= 0.25)\n", cursor, full);
+        printRatio("    editor step through the section editor / full DrawLineMap: %.3f (goal <= 0.25)\n", whole, full);
+        printRatio("    editor drawing step / drawing a built scene: %.3f\n", draw, scene);
+    });
 }

@@ -6,19 +6,16 @@
 #include "linemap/geometry/geometry.h"
 #include "linemap/render/mapscene.h"
 #include "linemap/render/renderer.h"
+#include "ratioharness.h"
 #include "storage/maprows.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
 
-#include <QGuiApplication>
-
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
-#include <string>
 
 using namespace corvetta;
 using namespace corvetta::bench;
@@ -119,58 +116,33 @@ BENCHMARK(BM_DrawScene)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildScene)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrimitivesOnly)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
-// Keeps the per-iteration times so that the ratios can be printed after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times; // name → CPU time per iteration, ms
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                times[r.benchmark_name()] = r.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    // CORVETTA_BENCH_PNG=<path> keeps a picture of the 1x map to look at.
-    if (const QString png = qEnvironmentVariable("CORVETTA_BENCH_PNG"); !png.isEmpty()) {
-        DenseMap &m = denseMap(1);
-        RenderSceneImage(sceneOf(m), allElements()).save(png);
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    const auto t = [&](const char *name) {
-        const auto it = reporter.times.find(name);
-        return it == reporter.times.end() ? 0.0 : it->second;
+    const auto keepPicture = [] {
+        // CORVETTA_BENCH_PNG=<path> keeps a picture of the 1x map to look at.
+        if (const QString png = qEnvironmentVariable("CORVETTA_BENCH_PNG"); !png.isEmpty()) {
+            DenseMap &m = denseMap(1);
+            RenderSceneImage(sceneOf(m), allElements()).save(png);
+        }
     };
-    const double draw1 = t("BM_BuildAndDraw/1"), draw4 = t("BM_BuildAndDraw/4");
-    const double scene1 = t("BM_DrawScene/1"), scene4 = t("BM_DrawScene/4");
-    const double build1 = t("BM_BuildScene/1"), build4 = t("BM_BuildScene/4");
-    const double prim1 = t("BM_PrimitivesOnly/1"), prim4 = t("BM_PrimitivesOnly/4");
-    // CPU time: the machine may be shared, and drawing runs on one thread.
-    if (draw1 > 0 && prim1 > 0)
-        std::printf("(a) build and draw / primitives only, 1x stations: %.3f (goal <= 1.5)\n", draw1 / prim1);
-    if (draw4 > 0 && prim4 > 0)
-        std::printf("    build and draw / primitives only, 4x stations: %.3f\n", draw4 / prim4);
-    if (scene1 > 0 && prim1 > 0)
-        std::printf("    draw a built scene / primitives only, 1x stations: %.3f\n", scene1 / prim1);
-    if (scene4 > 0 && prim4 > 0)
-        std::printf("    draw a built scene / primitives only, 4x stations: %.3f\n", scene4 / prim4);
-    if (draw1 > 0 && draw4 > 0)
-        std::printf("(b) build and draw 4x / 1x stations: %.3f (goal <= 4.5)\n", draw4 / draw1);
-    if (build1 > 0 && prim1 > 0)
-        std::printf("(c) build the scene / primitives only, 1x stations: %.3f, 4x: %.3f\n", build1 / prim1,
-                    prim4 > 0 ? build4 / prim4 : 0.0);
-    benchmark::Shutdown();
-    return 0;
+    return runWithRatios(
+        argc, argv,
+        [](const RatioReporter &r) {
+            const double draw1 = r.cpu("BM_BuildAndDraw/1"), draw4 = r.cpu("BM_BuildAndDraw/4");
+            const double scene1 = r.cpu("BM_DrawScene/1"), scene4 = r.cpu("BM_DrawScene/4");
+            const double build1 = r.cpu("BM_BuildScene/1"), build4 = r.cpu("BM_BuildScene/4");
+            const double prim1 = r.cpu("BM_PrimitivesOnly/1"), prim4 = r.cpu("BM_PrimitivesOnly/4");
+            // CPU time: the machine may be shared, and drawing runs on one thread.
+            printRatio("(a) build and draw / primitives only, 1x stations: %.3f (goal <= 1.5)\n", draw1, prim1);
+            printRatio("    build and draw / primitives only, 4x stations: %.3f\n", draw4, prim4);
+            printRatio("    draw a built scene / primitives only, 1x stations: %.3f\n", scene1, prim1);
+            printRatio("    draw a built scene / primitives only, 4x stations: %.3f\n", scene4, prim4);
+            printRatio("(b) build and draw 4x / 1x stations: %.3f (goal <= 4.5)\n", draw4, draw1);
+            if (build1 > 0 && prim1 > 0)
+                std::printf("(c) build the scene / primitives only, 1x stations: %.3f, 4x: %.3f\n", build1 / prim1,
+                            prim4 > 0 ? build4 / prim4 : 0.0);
+        },
+        keepPicture);
 }

@@ -12,19 +12,17 @@
 #include "linemap/editor/stationplacement.h"
 #include "linemap/render/mapscene.h"
 #include "linemap/render/renderer.h"
+#include "ratioharness.h"
 #include "storage/linemaprows.h"
 #include "storage/networkrows.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
 
 using namespace corvetta;
 using namespace corvetta::bench;
@@ -170,43 +168,17 @@ BENCHMARK(BM_StationStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StationStepWithoutTextRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StationTextChange)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times; // name → CPU time per iteration, ms
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                times[r.benchmark_name()] = r.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    const auto t = [&](const char *name) {
-        const auto it = reporter.times.find(name);
-        return it == reporter.times.end() ? 0.0 : it->second;
-    };
-    const double full = t("BM_FullDrawLineMap"), step = t("BM_StationStep");
-    const double bare = t("BM_StationStepWithoutTextRows"), text = t("BM_StationTextChange");
-    // CPU time: the machine may be shared, and drawing runs on one thread.
-    if (full > 0 && step > 0)
-        std::printf("station step / full DrawLineMap: %.3f (goal <= 0.25)\n", step / full);
-    if (step > 0 && bare > 0)
-        std::printf("    of it comparing the text rows: %.3f\n", (step - bare) / step);
-    if (full > 0 && text > 0)
-        std::printf("station text change / full DrawLineMap: %.3f (goal <= 0.5)\n", text / full);
-    benchmark::Shutdown();
-    return 0;
+    return runWithRatios(argc, argv, [](const RatioReporter &r) {
+        const double full = r.cpu("BM_FullDrawLineMap"), step = r.cpu("BM_StationStep");
+        const double bare = r.cpu("BM_StationStepWithoutTextRows"), text = r.cpu("BM_StationTextChange");
+        // CPU time: the machine may be shared, and drawing runs on one thread.
+        printRatio("station step / full DrawLineMap: %.3f (goal <= 0.25)\n", step, full);
+        if (step > 0 && bare > 0)
+            std::printf("    of it comparing the text rows: %.3f\n", (step - bare) / step);
+        printRatio("station text change / full DrawLineMap: %.3f (goal <= 0.5)\n", text, full);
+    });
 }
