@@ -13,9 +13,34 @@
 #include <QPoint>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 
 namespace corvetta::test {
+
+// The stored sections of a line on map 1, as the section list would show them.
+inline QStringList storedSections(const Tdm1 &dm, int lineId)
+{
+    const Table &t = dm.cdsLineMapLineSections;
+    QList<std::pair<int, QString>> rows;
+    for (int r = 0; r < t.rowCount(); ++r) {
+        if (t.intValue(r, "LineMapID") != 1 || t.intValue(r, "LineID") != lineId)
+            continue;
+        TLineSection s;
+        s.Group = t.intValue(r, "GroupID");
+        s.StartX = t.intValue(r, "StartX");
+        s.StartY = t.intValue(r, "StartY");
+        s.EndX = t.intValue(r, "EndX");
+        s.EndY = t.intValue(r, "EndY");
+        s.Degree = t.intValue(r, "Degree");
+        rows.append({t.intValue(r, "SectionID"), SectionEditor::sectionEntry(s)});
+    }
+    std::sort(rows.begin(), rows.end());
+    QStringList out;
+    for (const auto &r : rows)
+        out.append(r.second);
+    return out;
+}
 
 // A project on disk with one map "Town" (ID 1) of width × height pixels on a raster of 20, the
 // lines Red (1, with a colour of its own) and Blue (2), six stations, and the map open in a
@@ -109,28 +134,7 @@ struct EditorFixture {
     QPoint runStart() const { return {state().AktStartXPos, state().AktStartYPos}; }
 
     // The stored sections of a line on the map, as the section list would show them.
-    QStringList stored(int lineId = 1) const
-    {
-        const Table &t = fx.dm.cdsLineMapLineSections;
-        QList<std::pair<int, QString>> rows;
-        for (int r = 0; r < t.rowCount(); ++r) {
-            if (t.intValue(r, "LineMapID") != 1 || t.intValue(r, "LineID") != lineId)
-                continue;
-            TLineSection s;
-            s.Group = t.intValue(r, "GroupID");
-            s.StartX = t.intValue(r, "StartX");
-            s.StartY = t.intValue(r, "StartY");
-            s.EndX = t.intValue(r, "EndX");
-            s.EndY = t.intValue(r, "EndY");
-            s.Degree = t.intValue(r, "Degree");
-            rows.append({t.intValue(r, "SectionID"), SectionEditor::sectionEntry(s)});
-        }
-        std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-        QStringList out;
-        for (const auto &r : rows)
-            out.append(r.second);
-        return out;
-    }
+    QStringList stored(int lineId = 1) const { return storedSections(fx.dm, lineId); }
 
     // What "corvetta check" reports for the project as it is on disk.
     QStringList problems() const

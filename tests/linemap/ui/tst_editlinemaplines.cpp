@@ -1,3 +1,5 @@
+#include "../editor/editorfixture.h"
+#include "editorwindow.h"
 #include "linemap/editor/mapdocument.h"
 #include "linemap/editor/sectioneditor.h"
 #include "linemap/prefs/linemapprefs.h"
@@ -61,28 +63,7 @@ struct Project : Fixture {
     }
 
     // The stored sections of a line as the section list shows them.
-    QStringList stored(int lineId) const
-    {
-        const Table &t = dm.cdsLineMapLineSections;
-        QList<std::pair<int, QString>> rows;
-        for (int r = 0; r < t.rowCount(); ++r) {
-            if (t.intValue(r, "LineMapID") != 1 || t.intValue(r, "LineID") != lineId)
-                continue;
-            TLineSection s;
-            s.Group = t.intValue(r, "GroupID");
-            s.StartX = t.intValue(r, "StartX");
-            s.StartY = t.intValue(r, "StartY");
-            s.EndX = t.intValue(r, "EndX");
-            s.EndY = t.intValue(r, "EndY");
-            s.Degree = t.intValue(r, "Degree");
-            rows.append({t.intValue(r, "SectionID"), SectionEditor::sectionEntry(s)});
-        }
-        std::sort(rows.begin(), rows.end());
-        QStringList out;
-        for (const auto &r : rows)
-            out.append(r.second);
-        return out;
-    }
+    QStringList stored(int lineId) const { return storedSections(dm, lineId); }
     QString mapImage() const { return path(QStringLiteral("images/line_map_1.jpg")); }
 };
 
@@ -90,13 +71,6 @@ struct Project : Fixture {
 QString shown(const QAbstractButton *b)
 {
     return QString(b->text()).remove(QLatin1Char('&'));
-}
-
-void click(QWidget &w, const char *name)
-{
-    auto *b = child<QAbstractButton>(w, name);
-    QVERIFY2(b->isVisibleTo(&w) && b->isEnabled(), name);
-    b->click();
 }
 
 void clickAll(QWidget &w, const QStringList &names)
@@ -112,21 +86,6 @@ QStringList entries(QWidget &w)
     for (int i = 0; i < list->count(); ++i)
         out.append(list->item(i)->text());
     return out;
-}
-
-void selectLine(QWidget &w, const QString &name)
-{
-    auto *list = child<QListWidget>(w, "lbLines");
-    const auto found = list->findItems(name, Qt::MatchExactly);
-    QVERIFY(!found.isEmpty());
-    list->setCurrentItem(found.first());
-}
-
-// Sends a key where the user's key goes: to the control with the focus.
-void key(QWidget &w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QWidget *target = w.focusWidget() ? w.focusWidget() : &w;
-    QTest::keyClick(target, Qt::Key(k), mods);
 }
 
 QString status(QWidget &w)

@@ -1,3 +1,4 @@
+#include "editorwindow.h"
 #include "linemap/editor/canvasrules.h"
 #include "linemap/editor/linetexteditor.h"
 #include "linemap/editor/mapdocument.h"
@@ -28,6 +29,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 using namespace corvetta;
 using namespace corvetta::test;
@@ -151,13 +153,6 @@ struct Town {
     void unblock(const QString &fileName) { QDir(dir.path()).rmdir(fileName); }
 };
 
-void click(QWidget &w, const char *name)
-{
-    auto *b = child<QAbstractButton>(w, name);
-    QVERIFY2(b->isVisibleTo(&w) && b->isEnabled(), name);
-    b->click();
-}
-
 bool enabled(QWidget &w, const char *name)
 {
     auto *c = child<QWidget>(w, name);
@@ -188,20 +183,6 @@ QStringList items(QWidget &w, const char *name)
         for (int i = 0; i < box->count(); ++i)
             out << box->itemText(i);
     return out;
-}
-
-void selectLine(QWidget &w, const QString &name)
-{
-    auto *list = child<QListWidget>(w, "lbLines");
-    const auto found = list->findItems(name, Qt::MatchExactly);
-    QVERIFY(!found.isEmpty());
-    list->setCurrentItem(found.first());
-}
-
-void key(QWidget &w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QWidget *target = w.focusWidget() ? w.focusWidget() : &w;
-    QTest::keyClick(target, Qt::Key(k), mods);
 }
 
 // Types into a field and leaves it, as the user does by going to another control.
@@ -237,9 +218,9 @@ QStringList shown(TfmEditLineMapLines &w)
     return out;
 }
 
-QString stationText(TfmEditLineMapLines &w, int type, int value)
+// A station or transfer station text row as "position/direction/rotation x,y", or "none".
+template <typename Row> QString describe(const std::optional<Row> &row)
 {
-    const auto row = FindLineMapStationPrefs(w.document()->rows().stationPrefs, 1, type, value);
     if (!row)
         return QStringLiteral("none");
     return QStringLiteral("%1/%2/%3 %4,%5")
@@ -250,17 +231,14 @@ QString stationText(TfmEditLineMapLines &w, int type, int value)
         .arg(row->OffsetY);
 }
 
+QString stationText(TfmEditLineMapLines &w, int type, int value)
+{
+    return describe(FindLineMapStationPrefs(w.document()->rows().stationPrefs, 1, type, value));
+}
+
 QString transferText(TfmEditLineMapLines &w, int stationId)
 {
-    const auto row = FindLineMapMultiStationPrefs(w.document()->rows().multiStationPrefs, stationId);
-    if (!row)
-        return QStringLiteral("none");
-    return QStringLiteral("%1/%2/%3 %4,%5")
-        .arg(row->Position)
-        .arg(row->TextDirection)
-        .arg(row->Rotation)
-        .arg(row->OffsetX)
-        .arg(row->OffsetY);
+    return describe(FindLineMapMultiStationPrefs(w.document()->rows().multiStationPrefs, stationId));
 }
 
 // Undoes with the button until nothing is left; returns how many steps there were.
