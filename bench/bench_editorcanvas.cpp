@@ -32,18 +32,6 @@ DenseMap &denseMap()
     return *m;
 }
 
-MapScene sceneOf(const DenseMap &m)
-{
-    return MapScene::build(m.dm, 1, m.prefs, m.rows);
-}
-
-RenderSettings allElements()
-{
-    RenderSettings s;
-    s.show = kOutputShowElements | SHOW_RASTER;
-    return s;
-}
-
 // The painter with line 7 open, its stored sections as the working copy, on the dense map.
 PreviewPainter openEditor(const DenseMap &m, PreviewOverlay &overlay)
 {
@@ -73,12 +61,7 @@ PreviewPainter openEditor(const DenseMap &m, PreviewOverlay &overlay)
 
 void BM_FullDrawLineMap(benchmark::State &state)
 {
-    DenseMap &m = denseMap();
-    ImageCanvas canvas(QSize(kSide, kSide));
-    for (auto _ : state) {
-        DrawScene(sceneOf(m), allElements(), canvas);
-        benchmark::DoNotOptimize(canvas.image().constBits());
-    }
+    fullDraw(state, denseMap());
 }
 
 void BM_DrawBuiltScene(benchmark::State &state)

@@ -31,27 +31,10 @@ DenseMap &denseMap(int factor)
     return *m;
 }
 
-RenderSettings allElements()
-{
-    RenderSettings s;
-    s.show = kOutputShowElements | SHOW_RASTER;
-    return s;
-}
-
-MapScene sceneOf(const DenseMap &m)
-{
-    return MapScene::build(m.dm, 1, m.prefs, m.rows);
-}
-
 // What output does: the scene built from the tables, then drawn.
 void BM_BuildAndDraw(benchmark::State &state)
 {
-    DenseMap &m = denseMap(int(state.range(0)));
-    ImageCanvas canvas(QSize(kSide, kSide));
-    for (auto _ : state) {
-        DrawScene(sceneOf(m), allElements(), canvas);
-        benchmark::DoNotOptimize(canvas.image().constBits());
-    }
+    fullDraw(state, denseMap(int(state.range(0))));
 }
 
 // What the editor does on every change: a scene built once, drawn again.

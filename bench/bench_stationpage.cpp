@@ -110,14 +110,7 @@ struct StationPage {
 
 void BM_FullDrawLineMap(benchmark::State &state)
 {
-    DenseMap &m = denseMap();
-    ImageCanvas canvas(QSize(kSide, kSide));
-    RenderSettings s;
-    s.show = kOutputShowElements | SHOW_RASTER;
-    for (auto _ : state) {
-        DrawScene(MapScene::build(m.dm, 1, m.prefs, m.rows), s, canvas);
-        benchmark::DoNotOptimize(canvas.image().constBits());
-    }
+    fullDraw(state, denseMap());
 }
 
 void stationStep(benchmark::State &state, bool compareTextRows)

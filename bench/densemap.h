@@ -5,9 +5,14 @@
 
 #include "linemap/geometry/geometry.h"
 #include "linemap/prefs/linemapprefs.h"
+#include "linemap/render/canvas.h"
+#include "linemap/render/mapscene.h"
+#include "linemap/render/renderer.h"
 #include "storage/maprows.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
+
+#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <random>
@@ -124,6 +129,31 @@ inline std::unique_ptr<DenseMap> buildDenseMap(int stationRows)
         d = {ABOVE, 0, 0, DIRTOP, 0};
     p.aStationDirectionPrefs[WE].Rotation = 45;
     return m;
+}
+
+// The scene of the map, built from its tables.
+inline MapScene sceneOf(const DenseMap &m)
+{
+    return MapScene::build(m.dm, 1, m.prefs, m.rows);
+}
+
+// What map output shows: every element and the raster.
+inline RenderSettings allElements()
+{
+    RenderSettings s;
+    s.show = kOutputShowElements | SHOW_RASTER;
+    return s;
+}
+
+// The baseline of the drawing benchmarks: the map drawn as output draws it, the scene built
+// from the tables and then drawn.
+inline void fullDraw(benchmark::State &state, const DenseMap &m)
+{
+    ImageCanvas canvas(QSize(kSide, kSide));
+    for (auto _ : state) {
+        DrawScene(sceneOf(m), allElements(), canvas);
+        benchmark::DoNotOptimize(canvas.image().constBits());
+    }
 }
 
 } // namespace corvetta::bench
