@@ -10,6 +10,7 @@
 #include "linemap/ui/editor/transferstationpage.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
+#include "widgets/showelementboxes.h"
 #include "widgets/windowgeometry.h"
 
 #include <QAbstractSpinBox>
@@ -105,19 +106,10 @@ void TfmEditLineMapLines::buildControls()
     side->addWidget(lbLines, 1);
 
     gbShow = named(new QGroupBox(QStringLiteral("View")), "gbShow");
-    auto *show = new QVBoxLayout(gbShow);
-    cbShowRaster = named(new QCheckBox(QStringLiteral("Grid")), "cbShowRaster");
-    cbShowImage = named(new QCheckBox(QStringLiteral("Background image")), "cbShowImage");
-    cbShowLines = named(new QCheckBox(QStringLiteral("Lines")), "cbShowLines");
-    cbShowStations = named(new QCheckBox(QStringLiteral("Stations")), "cbShowStations");
-    cbShowMultipleStations = named(new QCheckBox(QStringLiteral("Transfer stations")), "cbShowMultipleStations");
-    for (QCheckBox *b : {cbShowRaster, cbShowImage, cbShowLines, cbShowStations, cbShowMultipleStations}) {
-        show->addWidget(b);
+    m_showBoxes = ShowElementBoxes(gbShow);
+    m_showBoxes.setFlags(kEditorDefaultShow);
+    for (QCheckBox *b : m_showBoxes.boxes())
         connect(b, &QCheckBox::clicked, this, &TfmEditLineMapLines::viewSwitchClicked);
-    }
-    cbShowRaster->setChecked(false);
-    for (QCheckBox *b : {cbShowImage, cbShowLines, cbShowStations, cbShowMultipleStations})
-        b->setChecked(true);
     side->addWidget(gbShow);
 
     bbEditLine = named(new QPushButton, "bbEditLine");
@@ -313,7 +305,7 @@ void TfmEditLineMapLines::openPage(PageKind kind)
     if (!page->open(lineId))
         return;
     m_current = page;
-    m_show = showFromBoxes();
+    m_show = m_showBoxes.flags();
     m_painter.setShow(m_show);
     pcPrefs->setCurrentWidget(page);
     showPanelFor(true);
@@ -355,27 +347,11 @@ void TfmEditLineMapLines::showPanelFor(bool editing)
     }
 }
 
-TShowElements TfmEditLineMapLines::showFromBoxes() const
-{
-    TShowElements show = 0;
-    if (cbShowRaster->isChecked())
-        show |= SHOW_RASTER;
-    if (cbShowImage->isChecked())
-        show |= SHOW_IMAGE;
-    if (cbShowLines->isChecked())
-        show |= SHOW_LINES;
-    if (cbShowStations->isChecked())
-        show |= SHOW_STATIONS;
-    if (cbShowMultipleStations->isChecked())
-        show |= SHOW_MULTIPLE_STATIONS;
-    return show;
-}
-
 void TfmEditLineMapLines::viewSwitchClicked()
 {
     if (!isEditing())
         return;
-    m_show = showFromBoxes();
+    m_show = m_showBoxes.flags();
     m_painter.setShow(m_show);
     ScrollBox1->canvas()->update();
 }

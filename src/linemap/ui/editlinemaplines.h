@@ -1,6 +1,7 @@
 #pragma once
 
 #include "linemap/editor/previewpainter.h"
+#include "widgets/showelementboxes.h"
 
 #include <QDialog>
 
@@ -94,7 +95,6 @@ private:
     void viewSwitchClicked();
     void zoomChanged(int percent);
     void showPanelFor(bool editing);
-    TShowElements showFromBoxes() const;
     // Where the zoom keys keep the map in place (in the view's coordinates).
     std::optional<QPoint> zoomAnchor() const;
 
@@ -116,7 +116,7 @@ private:
     QFrame *shapeLineColor;
     QListWidget *lbLines;
     QGroupBox *gbShow;
-    QCheckBox *cbShowRaster, *cbShowImage, *cbShowLines, *cbShowStations, *cbShowMultipleStations;
+    ShowElementBoxes m_showBoxes; // cbShowRaster … cbShowMultipleStations
     QPushButton *bbEditLine, *bbEditLineText, *bbEditStations, *bbEditMultiStations;
     QStackedWidget *pcPrefs;
     QWidget *tsEmptyPrefs;

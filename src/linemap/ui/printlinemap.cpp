@@ -2,6 +2,7 @@
 
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
+#include "widgets/showelementboxes.h"
 #include "widgets/windowgeometry.h"
 
 #include <QApplication>
@@ -143,16 +144,9 @@ void TfmPrintLineMap::buildControls()
     // What is drawn.
     auto *gbShow = new QGroupBox(QStringLiteral("Show"), this);
     gbShow->setObjectName(QStringLiteral("gbShow"));
-    auto *showBox = new QVBoxLayout(gbShow);
-    cbShowRaster = checkBox(gbShow, "cbShowRaster", QStringLiteral("Grid"));
-    cbShowImage = checkBox(gbShow, "cbShowImage", QStringLiteral("Background image"));
-    cbShowLines = checkBox(gbShow, "cbShowLines", QStringLiteral("Lines"));
-    cbShowStations = checkBox(gbShow, "cbShowStations", QStringLiteral("Stations"));
-    cbShowMultipleStations = checkBox(gbShow, "cbShowMultipleStations", QStringLiteral("Transfer stations"));
-    for (QCheckBox *c : {cbShowRaster, cbShowImage, cbShowLines, cbShowStations, cbShowMultipleStations}) {
-        showBox->addWidget(c);
+    m_showBoxes = ShowElementBoxes(gbShow);
+    for (QCheckBox *c : m_showBoxes.boxes())
         connect(c, &QCheckBox::toggled, this, &TfmPrintLineMap::showElementsChanged);
-    }
 
     // The replacement background image.
     auto *gbBackground = new QGroupBox(QStringLiteral("Other background image"), this);
@@ -256,11 +250,7 @@ bool TfmPrintLineMap::openForMap(const QString &mapName)
 
     // The user's choices of earlier openings; the signals only store what is shown.
     const OutputChoices kept = choices();
-    cbShowRaster->setChecked(kept.show & SHOW_RASTER);
-    cbShowImage->setChecked(kept.show & SHOW_IMAGE);
-    cbShowLines->setChecked(kept.show & SHOW_LINES);
-    cbShowStations->setChecked(kept.show & SHOW_STATIONS);
-    cbShowMultipleStations->setChecked(kept.show & SHOW_MULTIPLE_STATIONS);
+    m_showBoxes.setFlags(kept.show);
     eBackgroundImage->setText(kept.backgroundImage);
     cbBackgroundImage->setChecked(kept.useBackgroundImage);
     cbBackgroundImageClick();
@@ -327,18 +317,7 @@ void TfmPrintLineMap::leHeightExit()
 
 void TfmPrintLineMap::showElementsChanged()
 {
-    TShowElements show = 0;
-    if (cbShowRaster->isChecked())
-        show |= SHOW_RASTER;
-    if (cbShowImage->isChecked())
-        show |= SHOW_IMAGE;
-    if (cbShowLines->isChecked())
-        show |= SHOW_LINES;
-    if (cbShowStations->isChecked())
-        show |= SHOW_STATIONS;
-    if (cbShowMultipleStations->isChecked())
-        show |= SHOW_MULTIPLE_STATIONS;
-    choices().show = show;
+    choices().show = m_showBoxes.flags();
 }
 
 void TfmPrintLineMap::cbBackgroundImageClick()

@@ -3,6 +3,7 @@
 #include "linemap/output/mapexport.h"
 #include "linemap/render/mapscene.h"
 #include "storage/maprows.h"
+#include "widgets/showelementboxes.h"
 
 #include <QDialog>
 #include <QImage>
@@ -89,7 +90,7 @@ private:
 
     QLabel *lZoomFactor, *lWidth, *lHeight, *lMapFilename, *iPreview;
     QLineEdit *leZoomFactor, *leWidth, *leHeight, *eBackgroundImage;
-    QCheckBox *cbShowRaster, *cbShowImage, *cbShowLines, *cbShowStations, *cbShowMultipleStations;
+    ShowElementBoxes m_showBoxes; // cbShowRaster … cbShowMultipleStations
     QCheckBox *cbBackgroundImage;
     QPushButton *sbBackgroundImage, *bbRefreshPreview, *bbPrintPreview, *btClose;
     QToolButton *tbSave, *tbPrint, *tbCopy, *tbClear;

@@ -1,0 +1,54 @@
+#include "widgets/showelementboxes.h"
+
+#include "widgets/named.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QVBoxLayout>
+
+namespace corvetta {
+
+namespace {
+
+struct Switch
+{
+    TShowElements flag;
+    const char *name;
+    const char *caption;
+};
+
+constexpr std::array<Switch, 5> kSwitches{{
+    {SHOW_RASTER, "cbShowRaster", "Grid"},
+    {SHOW_IMAGE, "cbShowImage", "Background image"},
+    {SHOW_LINES, "cbShowLines", "Lines"},
+    {SHOW_STATIONS, "cbShowStations", "Stations"},
+    {SHOW_MULTIPLE_STATIONS, "cbShowMultipleStations", "Transfer stations"},
+}};
+
+} // namespace
+
+ShowElementBoxes::ShowElementBoxes(QGroupBox *group)
+{
+    auto *layout = new QVBoxLayout(group);
+    for (size_t i = 0; i < kSwitches.size(); ++i) {
+        m_boxes[i] = named(new QCheckBox(QString::fromLatin1(kSwitches[i].caption), group), kSwitches[i].name);
+        layout->addWidget(m_boxes[i]);
+    }
+}
+
+TShowElements ShowElementBoxes::flags() const
+{
+    TShowElements show = 0;
+    for (size_t i = 0; i < kSwitches.size(); ++i)
+        if (m_boxes[i]->isChecked())
+            show |= kSwitches[i].flag;
+    return show;
+}
+
+void ShowElementBoxes::setFlags(TShowElements show)
+{
+    for (size_t i = 0; i < kSwitches.size(); ++i)
+        m_boxes[i]->setChecked(show & kSwitches[i].flag);
+}
+
+} // namespace corvetta
