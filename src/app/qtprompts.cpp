@@ -26,15 +26,21 @@ QString boxText(const QString &text)
     return t;
 }
 
-QString runFileDialog(QWidget *parent, const FileRequest &request, QFileDialog::AcceptMode mode)
+ChosenFile runFileDialog(QWidget *parent, const FileRequest &request, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(parent, request.caption);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!request.filter.isEmpty())
         dialog.setNameFilter(request.filter);
-    if (!request.defaultSuffix.isEmpty())
+    if (!request.defaultSuffix.isEmpty()) {
         dialog.setDefaultSuffix(request.defaultSuffix);
+        // A name typed without an extension gets the one of the type chosen.
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &type) {
+            if (const QString suffix = filterSuffix(type); !suffix.isEmpty())
+                dialog.setDefaultSuffix(suffix);
+        });
+    }
     if (!request.startPath.isEmpty()) {
         const QFileInfo start(request.startPath);
         if (start.isDir()) {
@@ -45,8 +51,8 @@ QString runFileDialog(QWidget *parent, const FileRequest &request, QFileDialog::
         }
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+        return {};
+    return {dialog.selectedFiles().constFirst(), request.filter.isEmpty() ? QString() : dialog.selectedNameFilter()};
 }
 
 } // namespace
@@ -78,10 +84,15 @@ bool QtPrompts::confirm(const QString &text, const QString &caption)
 
 QString QtPrompts::openFile(const FileRequest &request)
 {
-    return runFileDialog(parentWidget(), request, QFileDialog::AcceptOpen);
+    return runFileDialog(parentWidget(), request, QFileDialog::AcceptOpen).path;
 }
 
 QString QtPrompts::saveFile(const FileRequest &request)
+{
+    return saveFileAndType(request).path;
+}
+
+ChosenFile QtPrompts::saveFileAndType(const FileRequest &request)
 {
     return runFileDialog(parentWidget(), request, QFileDialog::AcceptSave);
 }

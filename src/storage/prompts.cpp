@@ -1,6 +1,14 @@
 #include "storage/prompts.h"
 
+#include <QRegularExpression>
+
 namespace corvetta {
+
+QString filterSuffix(const QString &type)
+{
+    static const QRegularExpression firstPattern(QStringLiteral("\\*\\.([^\\s;)*]+)"));
+    return firstPattern.match(type).captured(1);
+}
 
 void Prompts::show(const Result &result)
 {
@@ -40,6 +48,15 @@ QString ScriptedPrompts::saveFile(const FileRequest &request)
 {
     record(PromptRecord::SaveFile, request.caption, request.filter);
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+}
+
+ChosenFile ScriptedPrompts::saveFileAndType(const FileRequest &request)
+{
+    ChosenFile chosen;
+    chosen.path = saveFile(request);
+    if (!typeAnswers.isEmpty())
+        chosen.type = typeAnswers.takeFirst();
+    return chosen;
 }
 
 QString ScriptedPrompts::chooseDirectory(const QString &caption, const QString &)

@@ -21,6 +21,17 @@ struct FileRequest {
     QString startPath;
 };
 
+// A file chosen in a save chooser, with the type chosen in its filter ("PNG (*.png)"); the
+// type is empty when the chooser has no filter or does not tell.
+struct ChosenFile {
+    QString path;
+    QString type;
+};
+
+// The extension a type of a chooser's filter stands for: the first one it lists, without the
+// dot ("JPEG (*.jpg *.jpeg)" → "jpg"); empty when it lists none ("All files (*)").
+QString filterSuffix(const QString &type);
+
 // Every message, question and chooser the program shows goes through this interface:
 // the widgets layer shows real dialogs, tests and the command line answer from a script.
 // The core never opens a dialog itself.
@@ -37,6 +48,9 @@ public:
     // Choosers return an empty text / no value when the user cancels.
     virtual QString openFile(const FileRequest &request) = 0;
     virtual QString saveFile(const FileRequest &request) = 0;
+    // The same, telling also the type chosen in the filter. A chooser that cannot tell gives
+    // the path alone.
+    virtual ChosenFile saveFileAndType(const FileRequest &request) { return {saveFile(request), QString()}; }
     virtual QString chooseDirectory(const QString &caption, const QString &startDir) = 0;
     virtual std::optional<QColor> chooseColor(const QColor &initial) = 0;
     virtual std::optional<QFont> chooseFont(const QFont &initial) = 0;
@@ -66,6 +80,8 @@ public:
     bool confirm(const QString &text, const QString &caption = QString()) override;
     QString openFile(const FileRequest &request) override;
     QString saveFile(const FileRequest &request) override;
+    // The path from fileAnswers, the type from typeAnswers (none when it is empty).
+    ChosenFile saveFileAndType(const FileRequest &request) override;
     QString chooseDirectory(const QString &caption, const QString &startDir) override;
     std::optional<QColor> chooseColor(const QColor &initial) override;
     std::optional<QFont> chooseFont(const QFont &initial) override;
@@ -76,6 +92,7 @@ public:
     QList<bool> confirmAnswers;
     bool defaultConfirm = false;
     QStringList fileAnswers;
+    QStringList typeAnswers;
     QStringList directoryAnswers;
     QList<QColor> colorAnswers;
     QList<QFont> fontAnswers;

@@ -58,6 +58,7 @@ private slots:
     void confirmAnswersYesAndNo_data();
     void confirmAnswersYesAndNo();
     void saveDialogAddsTheDefaultSuffix();
+    void saveDialogAddsTheChosenTypesSuffix();
     void cancelledChooserGivesNothing();
 };
 
@@ -139,6 +140,30 @@ void TestQtPrompts::saveDialogAddsTheDefaultSuffix()
     request.startPath = dir.path();
     QCOMPARE(prompts.saveFile(request), QDir(dir.path()).filePath(QStringLiteral("town.ppr")));
     QCOMPARE(shownFilter, request.filter);
+}
+
+// A name typed without an extension gets the one of the type chosen, not the default one.
+void TestQtPrompts::saveDialogAddsTheChosenTypesSuffix()
+{
+    QTemporaryDir dir;
+    QtPrompts prompts;
+    QObject context; // ends the wait for a dialog with the test
+    whenModalShown(&context, [](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(dialog);
+        dialog->selectNameFilter(QStringLiteral("PNG (*.png)"));
+        emit dialog->filterSelected(QStringLiteral("PNG (*.png)"));
+        dialog->selectFile(QStringLiteral("town"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    FileRequest request;
+    request.caption = QStringLiteral("Save");
+    request.filter = QStringLiteral("JPEG-Grafik (*.jpg *.jpeg);;BMP (*.bmp);;PNG (*.png)");
+    request.defaultSuffix = QStringLiteral("jpg");
+    request.startPath = dir.path();
+    const ChosenFile chosen = prompts.saveFileAndType(request);
+    QCOMPARE(chosen.path, QDir(dir.path()).filePath(QStringLiteral("town.png")));
+    QCOMPARE(chosen.type, QStringLiteral("PNG (*.png)"));
 }
 
 void TestQtPrompts::cancelledChooserGivesNothing()

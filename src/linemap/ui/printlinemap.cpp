@@ -423,9 +423,10 @@ void TfmPrintLineMap::tbSaveClick()
     request.filter = kSaveFilter;
     request.defaultSuffix = QStringLiteral("jpg");
     request.startPath = m_dm.state.projectDirectory;
-    const QString path = m_dm.prompts()->saveFile(request);
-    if (path.isEmpty())
+    const ChosenFile chosen = m_dm.prompts()->saveFileAndType(request);
+    if (chosen.path.isEmpty())
         return;
+    const QString path = outputFileName(chosen.path, chosen.type);
     Result written;
     switch (outputFormatFor(path)) {
     case OutputFormat::Svg:
