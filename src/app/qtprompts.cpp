@@ -26,7 +26,7 @@ QString boxText(const QString &text)
     return t;
 }
 
-ChosenFile runFileDialog(QWidget *parent, const FileRequest &request, QFileDialog::AcceptMode mode)
+QString runFileDialog(QWidget *parent, const FileRequest &request, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(parent, request.caption);
     dialog.setAcceptMode(mode);
@@ -51,8 +51,10 @@ ChosenFile runFileDialog(QWidget *parent, const FileRequest &request, QFileDialo
         }
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return {dialog.selectedFiles().constFirst(), request.filter.isEmpty() ? QString() : dialog.selectedNameFilter()};
+        return QString();
+    if (request.chosenType && !request.filter.isEmpty())
+        *request.chosenType = dialog.selectedNameFilter();
+    return dialog.selectedFiles().constFirst();
 }
 
 } // namespace
@@ -84,15 +86,10 @@ bool QtPrompts::confirm(const QString &text, const QString &caption)
 
 QString QtPrompts::openFile(const FileRequest &request)
 {
-    return runFileDialog(parentWidget(), request, QFileDialog::AcceptOpen).path;
+    return runFileDialog(parentWidget(), request, QFileDialog::AcceptOpen);
 }
 
 QString QtPrompts::saveFile(const FileRequest &request)
-{
-    return saveFileAndType(request).path;
-}
-
-ChosenFile QtPrompts::saveFileAndType(const FileRequest &request)
 {
     return runFileDialog(parentWidget(), request, QFileDialog::AcceptSave);
 }

@@ -19,7 +19,6 @@ public:
     bool confirm(const QString &text, const QString &caption = QString()) override;
     QString openFile(const FileRequest &request) override;
     QString saveFile(const FileRequest &request) override;
-    ChosenFile saveFileAndType(const FileRequest &request) override;
     QString chooseDirectory(const QString &caption, const QString &startDir) override;
     std::optional<QColor> chooseColor(const QColor &initial) override;
     std::optional<QFont> chooseFont(const QFont &initial) override;

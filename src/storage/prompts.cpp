@@ -47,16 +47,9 @@ QString ScriptedPrompts::openFile(const FileRequest &request)
 QString ScriptedPrompts::saveFile(const FileRequest &request)
 {
     record(PromptRecord::SaveFile, request.caption, request.filter);
+    if (request.chosenType)
+        *request.chosenType = typeAnswers.isEmpty() ? QString() : typeAnswers.takeFirst();
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
-}
-
-ChosenFile ScriptedPrompts::saveFileAndType(const FileRequest &request)
-{
-    ChosenFile chosen;
-    chosen.path = saveFile(request);
-    if (!typeAnswers.isEmpty())
-        chosen.type = typeAnswers.takeFirst();
-    return chosen;
 }
 
 QString ScriptedPrompts::chooseDirectory(const QString &caption, const QString &)

@@ -19,13 +19,9 @@ struct FileRequest {
     QString filter;
     QString defaultSuffix;
     QString startPath;
-};
-
-// A file chosen in a save chooser, with the type chosen in its filter ("PNG (*.png)"); the
-// type is empty when the chooser has no filter or does not tell.
-struct ChosenFile {
-    QString path;
-    QString type;
+    // When set, a save chooser leaves here the type chosen in its filter ("PNG (*.png)"); it
+    // stays empty when the chooser has no filter or cannot tell.
+    QString *chosenType = nullptr;
 };
 
 // The extension a type of a chooser's filter stands for: the first one it lists, without the
@@ -48,9 +44,6 @@ public:
     // Choosers return an empty text / no value when the user cancels.
     virtual QString openFile(const FileRequest &request) = 0;
     virtual QString saveFile(const FileRequest &request) = 0;
-    // The same, telling also the type chosen in the filter. A chooser that cannot tell gives
-    // the path alone.
-    virtual ChosenFile saveFileAndType(const FileRequest &request) { return {saveFile(request), QString()}; }
     virtual QString chooseDirectory(const QString &caption, const QString &startDir) = 0;
     virtual std::optional<QColor> chooseColor(const QColor &initial) = 0;
     virtual std::optional<QFont> chooseFont(const QFont &initial) = 0;
@@ -79,9 +72,8 @@ public:
     void error(const QString &text, const QString &caption) override;
     bool confirm(const QString &text, const QString &caption = QString()) override;
     QString openFile(const FileRequest &request) override;
+    // The path from fileAnswers; the chosen type, when asked for, from typeAnswers.
     QString saveFile(const FileRequest &request) override;
-    // The path from fileAnswers, the type from typeAnswers (none when it is empty).
-    ChosenFile saveFileAndType(const FileRequest &request) override;
     QString chooseDirectory(const QString &caption, const QString &startDir) override;
     std::optional<QColor> chooseColor(const QColor &initial) override;
     std::optional<QFont> chooseFont(const QFont &initial) override;

@@ -161,9 +161,10 @@ void TestQtPrompts::saveDialogAddsTheChosenTypesSuffix()
     request.filter = QStringLiteral("JPEG-Grafik (*.jpg *.jpeg);;BMP (*.bmp);;PNG (*.png)");
     request.defaultSuffix = QStringLiteral("jpg");
     request.startPath = dir.path();
-    const ChosenFile chosen = prompts.saveFileAndType(request);
-    QCOMPARE(chosen.path, QDir(dir.path()).filePath(QStringLiteral("town.png")));
-    QCOMPARE(chosen.type, QStringLiteral("PNG (*.png)"));
+    QString type;
+    request.chosenType = &type;
+    QCOMPARE(prompts.saveFile(request), QDir(dir.path()).filePath(QStringLiteral("town.png")));
+    QCOMPARE(type, QStringLiteral("PNG (*.png)"));
 }
 
 void TestQtPrompts::cancelledChooserGivesNothing()

@@ -423,10 +423,12 @@ void TfmPrintLineMap::tbSaveClick()
     request.filter = kSaveFilter;
     request.defaultSuffix = QStringLiteral("jpg");
     request.startPath = m_dm.state.projectDirectory;
-    const ChosenFile chosen = m_dm.prompts()->saveFileAndType(request);
-    if (chosen.path.isEmpty())
+    QString type;
+    request.chosenType = &type;
+    const QString chosen = m_dm.prompts()->saveFile(request);
+    if (chosen.isEmpty())
         return;
-    const QString path = outputFileName(chosen.path, chosen.type);
+    const QString path = outputFileName(chosen, type);
     Result written;
     switch (outputFormatFor(path)) {
     case OutputFormat::Svg:
