@@ -558,17 +558,19 @@ bool SectionEditor::drawStep(LineEditState &s, TDirection dir) const
     const qint64 x = s.AktXPos, y = s.AktYPos;
     qint64 dx = st.dx, dy = st.dy;
     bool clamped = false;
-    if (x + dx < 0) {
+    // Only an axis the step runs along is held at the edge: a cursor left beyond the edge (on a
+    // section of a map made smaller) does not move across the key's direction.
+    if (dx != 0 && x + dx < 0) {
         dx = -x;
         clamped = true;
-    } else if (x + dx > c.width) {
+    } else if (dx != 0 && x + dx > c.width) {
         dx = c.maxX - x;
         clamped = true;
     }
-    if (y + dy < 0) {
+    if (dy != 0 && y + dy < 0) {
         dy = -y;
         clamped = true;
-    } else if (y + dy > c.height) {
+    } else if (dy != 0 && y + dy > c.height) {
         dy = c.maxY - y;
         clamped = true;
     }
