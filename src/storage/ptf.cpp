@@ -2,6 +2,7 @@
 
 #include "storage/savefile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -955,7 +956,8 @@ Result LoadTableFromPTF(const QString &path, Table &table)
     bool badValue = false;
     if (loadIntoTable(*bytes, table, false, &badValue))
         return Result::success();
-    return Result::failure(badValue ? QStringLiteral("Error by load PTF-File: ") + path : QString());
+    return Result::failure(badValue ? QCoreApplication::translate("Project", "Error by load PTF-File: %1").arg(path)
+                                    : QString());
 }
 
 bool LoadTableSchemaFromPTF(const QString &path, Table &table)

@@ -1,5 +1,7 @@
 #include "storage/tdm1.h"
 
+#include "corvetta_version.h"
+
 #include <QDir>
 
 namespace corvetta {
@@ -268,6 +270,11 @@ QString Tdm1::projectFile(const QString &fileName) const
 QString Tdm1::programFile(const QString &fileName) const
 {
     return QDir(state.programDirectory).filePath(fileName);
+}
+
+QString projectWindowTitle(const QString &projectFileName)
+{
+    return QString::fromLatin1(kProgramName) + QStringLiteral(" \u2013 ") + projectFileName;
 }
 
 QString Tdm1::perMapFileName(const QString &prefix, int lineMapId)

@@ -5,6 +5,7 @@
 #include "storage/savefile.h"
 #include "storage/tdm1.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -134,9 +135,13 @@ bool sameFile(const QString &a, const QString &b)
 
 QString replaceQuestion(int count, const QString &target)
 {
-    const QString what =
-        count == 1 ? QStringLiteral("1 file already exists") : QStringLiteral("%1 files already exist").arg(count);
-    return QStringLiteral("%1 in %2 and would be replaced.\nReplace?").arg(what, QDir::toNativeSeparators(target));
+    const QString folder = QDir::toNativeSeparators(target);
+    return count == 1
+               ? QCoreApplication::translate("Website", "1 file already exists in %1 and would be replaced.\nReplace?")
+                     .arg(folder)
+               : QCoreApplication::translate("Website", "%1 files already exist in %2 and would be replaced.\nReplace?")
+                     .arg(count)
+                     .arg(folder);
 }
 
 int copyOne(const CopyItem &item, const QString &destination, qint64 &done, qint64 total, const CopyProgress &progress)
@@ -267,15 +272,21 @@ QString refusedFilesList(const QList<RefusedFile> &refused)
 {
     QStringList lines;
     for (const RefusedFile &f : refused)
-        lines.append(f.name + (f.reason == RefusedFile::NotATableFile
-                                   ? QStringLiteral(": not a valid table file")
-                                   : QStringLiteral(": a link to a place outside the project folder")));
+        lines.append(f.reason == RefusedFile::NotATableFile
+                         ? QCoreApplication::translate("Website", "%1: not a valid table file").arg(f.name)
+                         : QCoreApplication::translate("Website", "%1: a link to a place outside the project folder")
+                               .arg(f.name));
     return lines.join(QLatin1Char('\n'));
 }
 
 QString copyErrorMessage(int result)
 {
-    return QStringLiteral("Error during copying (") + QString::number(result) + QLatin1Char(')');
+    return QCoreApplication::translate("Website", "Error during copying (%1)").arg(result);
+}
+
+QString copyFailedMessage(int result)
+{
+    return QCoreApplication::translate("Website", "Error while copying (%1)").arg(result);
 }
 
 QString describeCopyResult(int result)
