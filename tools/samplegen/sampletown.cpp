@@ -25,7 +25,7 @@ TLineMapPrefs townMapPrefs()
     p.LineTextDefaultColor = false;
     p.LineTextColor = colorFromRgb(255, 255, 255);
     p.LineTextDefaultBackgroundColor = true;
-    p.LineTextDistance = 8;
+    p.LineTextDistance = 10;
 
     p.StationFont.size = 10;
     p.StationFont.color = colorFromRgb(38, 42, 48);
