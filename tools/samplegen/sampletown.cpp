@@ -25,7 +25,7 @@ TLineMapPrefs townMapPrefs()
     p.LineTextDefaultColor = false;
     p.LineTextColor = colorFromRgb(255, 255, 255);
     p.LineTextDefaultBackgroundColor = true;
-    p.LineTextDistance = 10;
+    p.LineTextDistance = 0; // the gap is given as label shifts, see shiftEndLabels
 
     p.StationFont.size = 10;
     p.StationFont.color = colorFromRgb(38, 42, 48);
@@ -44,6 +44,32 @@ TLineMapPrefs townMapPrefs()
     p.MultiStationRoundParallel = true;
     p.MultiStationPosition = RIGHT_TOP_POS;
     return p;
+}
+
+// A line's labels stand `gap` pixels beyond its ends, away from the line. The map's own label
+// distance stays the same number of pixels whatever size the map is drawn at, while the stop
+// symbols grow with it: on a poster the labels would sit on the end stops. A shift of the
+// label grows with the map, so the gap is given as shifts instead.
+void shiftEndLabels(MapPlan &map, int gap)
+{
+    map.prefs.LineTextDistance = 0;
+    // `gap` pixels from `from` towards `to` (a diagonal step counts its length, not its legs).
+    const auto beyond = [gap](Cell from, Cell to) {
+        const int dx = (to.x > from.x) - (to.x < from.x), dy = (to.y > from.y) - (to.y < from.y);
+        const int step = dx != 0 && dy != 0 ? (gap * 5 + 3) / 7 : gap;
+        return std::pair{dx * step, dy * step};
+    };
+    for (const MapLine &line : map.lines) {
+        const qsizetype n = line.path.size();
+        if (n < 2)
+            continue;
+        const auto [sx, sy] = beyond(line.path.at(1), line.path.at(0));
+        map.labelShifts.append({line.line, 1, sx, sy});
+        if (line.path.first() == line.path.last())
+            continue; // a ring shows one label, at its start
+        const auto [ex, ey] = beyond(line.path.at(n - 2), line.path.at(n - 1));
+        map.labelShifts.append({line.line, 2, ex, ey});
+    }
 }
 
 } // namespace
@@ -152,6 +178,8 @@ TownPlan sampleTownPlan()
         if (t.offsetY != 0)
             t.offsetY += t.offsetY < 0 ? -3 : 3;
     }
+    shiftEndLabels(town, 10);
+    shiftEndLabels(inner, 12);
     plan.maps = {town, inner};
     return plan;
 }
