@@ -78,7 +78,7 @@ int runWebsiteVerb(const QStringList &args)
         return 1;
     }
     if (result != CopySucceeded) {
-        prompts.information(QStringLiteral("Fehler beim Kopieren (") + QString::number(result) + QLatin1Char(')'));
+        prompts.information(copyFailedMessage(result));
         err << "corvetta: " << describeCopyResult(result) << ".\n";
         return 1;
     }

@@ -2,6 +2,7 @@
 
 #include "storage/savefile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -960,7 +961,8 @@ Result LoadTableFromPTFBytes(const QByteArray &bytes, const QString &path, Table
     bool badValue = false;
     if (loadIntoTable(bytes, table, false, &badValue))
         return Result::success();
-    return Result::failure(badValue ? QStringLiteral("Error by load PTF-File: ") + path : QString());
+    return Result::failure(badValue ? QCoreApplication::translate("Project", "Error by load PTF-File: %1").arg(path)
+                                    : QString());
 }
 
 bool LoadTableSchemaFromPTF(const QString &path, Table &table)

@@ -1,5 +1,6 @@
 #include "storage/tdm1.h"
 
+#include "corvetta_version.h"
 #include "storage/ptf.h"
 
 #include <QDir>
@@ -298,6 +299,11 @@ bool Tdm1::mergeTableFile(const QString &path, Table &table, const QStringList &
 QString Tdm1::programFile(const QString &fileName) const
 {
     return QDir(state.programDirectory).filePath(fileName);
+}
+
+QString projectWindowTitle(const QString &projectFileName)
+{
+    return QString::fromLatin1(kProgramName) + QStringLiteral(" \u2013 ") + projectFileName;
 }
 
 QString Tdm1::perMapFileName(const QString &prefix, int lineMapId)

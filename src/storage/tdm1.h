@@ -48,6 +48,9 @@ public:
 // Files outside the catalogue of tables: the web loader page of a project, and the default
 // files in the program directory that a new project starts from. (The preference template of
 // the maps there has the file name of cdsLineMapPrefs.)
+// The main window's title while a project is open, after Open as after New.
+QString projectWindowTitle(const QString &projectFileName);
+
 inline constexpr QLatin1String kWebLoaderFile("webloader.htm");
 inline constexpr QLatin1String kDefaultProjectFile("default_project_kvx.ppr");
 inline constexpr QLatin1String kDefaultPrefsFile("default_prefs.ptf");

@@ -5,6 +5,7 @@
 #include "storage/savefile.h"
 #include "storage/tdm1.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -145,9 +146,13 @@ bool sameFile(const QString &a, const QString &b)
 
 QString replaceQuestion(int count, const QString &target)
 {
-    const QString what =
-        count == 1 ? QStringLiteral("1 file already exists") : QStringLiteral("%1 files already exist").arg(count);
-    return QStringLiteral("%1 in %2 and would be replaced.\nReplace?").arg(what, QDir::toNativeSeparators(target));
+    const QString folder = QDir::toNativeSeparators(target);
+    return count == 1
+               ? QCoreApplication::translate("Website", "1 file already exists in %1 and would be replaced.\nReplace?")
+                     .arg(folder)
+               : QCoreApplication::translate("Website", "%1 files already exist in %2 and would be replaced.\nReplace?")
+                     .arg(count)
+                     .arg(folder);
 }
 
 int copyOne(const CopyItem &item, const QString &destination, qint64 &done, qint64 total, const CopyProgress &progress)
@@ -302,13 +307,13 @@ QString refusedFilesList(const QList<RefusedFile> &refused)
     for (const RefusedFile &f : refused) {
         switch (f.reason) {
         case RefusedFile::NotATableFile:
-            lines.append(f.name + QStringLiteral(": not a valid table file"));
+            lines.append(QCoreApplication::translate("Website", "%1: not a valid table file").arg(f.name));
             break;
         case RefusedFile::LeadsOutside:
-            lines.append(f.name + QStringLiteral(": a link to a place outside the project folder"));
+            lines.append(QCoreApplication::translate("Website", "%1: a link to a place outside the project folder").arg(f.name));
             break;
         case RefusedFile::NotAPicture:
-            lines.append(f.name + QStringLiteral(": not a picture the viewer can show"));
+            lines.append(QCoreApplication::translate("Website", "%1: not a picture the viewer can show").arg(f.name));
             break;
         }
     }
@@ -317,7 +322,12 @@ QString refusedFilesList(const QList<RefusedFile> &refused)
 
 QString copyErrorMessage(int result)
 {
-    return QStringLiteral("Error during copying (") + QString::number(result) + QLatin1Char(')');
+    return QCoreApplication::translate("Website", "Error during copying (%1)").arg(result);
+}
+
+QString copyFailedMessage(int result)
+{
+    return QCoreApplication::translate("Website", "Error while copying (%1)").arg(result);
 }
 
 QString describeCopyResult(int result)

@@ -86,8 +86,10 @@ QList<RefusedFile> unsafeTableFiles(const QString &projectDirectory);
 // One line per file: "lines.ptf: not a valid table file".
 QString refusedFilesList(const QList<RefusedFile> &refused);
 
-// "Error during copying (n)".
+// "Error during copying (n)": the web preview's report.
 QString copyErrorMessage(int result);
+// "Error while copying (n)": what "Create website" and the website command report.
+QString copyFailedMessage(int result);
 // What went wrong, in a few words, for the command line.
 QString describeCopyResult(int result);
 

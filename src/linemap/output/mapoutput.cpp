@@ -1,5 +1,6 @@
 #include "linemap/output/mapoutput.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -57,14 +58,22 @@ QString formatName(OutputFormat format)
 QString fileSideMessage(const SizeLimits &limits, const ZoomedSize &wanted)
 {
     const QLocale c(QLocale::English, QLocale::UnitedStates);
-    const QString size = QStringLiteral("%1 x %2 pixel").arg(wanted.width).arg(wanted.height);
+    const QString size = QCoreApplication::translate("MapOutput", "%1 x %2 pixel").arg(wanted.width).arg(wanted.height);
     if (isPicture(limits.format))
-        return QStringLiteral("A %1 picture can be at most %2 pixel wide and high; at this size it would be %3. "
-                              "Choose a smaller size, or save as SVG or PDF, which can be of any size.")
+        return QCoreApplication::translate("MapOutput",
+                                           "A %1 picture can be at most %2 pixel wide and high; at this size it would "
+                                           "be %3. Choose a smaller size, or save as SVG or PDF, which can be of any "
+                                           "size.")
             .arg(formatName(limits.format), c.toString(limits.maxSide), size);
-    return QStringLiteral("%1 %2 drawing can be at most %3 pixel wide and high; at this size it would be %4.")
-        .arg(limits.format == OutputFormat::Svg ? QStringLiteral("An") : QStringLiteral("A"), formatName(limits.format),
-             c.toString(limits.maxSide), size);
+    if (limits.format == OutputFormat::Svg)
+        return QCoreApplication::translate("MapOutput",
+                                           "An SVG drawing can be at most %1 pixel wide and high; at this size it "
+                                           "would be %2.")
+            .arg(c.toString(limits.maxSide), size);
+    return QCoreApplication::translate("MapOutput",
+                                       "A PDF drawing can be at most %1 pixel wide and high; at this size it would "
+                                       "be %2.")
+        .arg(c.toString(limits.maxSide), size);
 }
 
 // `sideMessage` says why the window's view cannot be that large.
@@ -79,7 +88,8 @@ SizeEntry checkLimits(const ZoomedSize &wanted, const SizeLimits &limits, const 
     }
     if (qint64(wanted.width) * wanted.height > limits.maxPixels) {
         e.outcome = SizeEntry::Refused;
-        e.message = QStringLiteral("Value above maximum image size (width x height) of 530 megapixels");
+        e.message = QCoreApplication::translate("MapOutput",
+                                                "Value above maximum image size (width x height) of 530 megapixels");
         return e;
     }
     e.outcome = SizeEntry::Accepted;
@@ -117,8 +127,9 @@ QString fittedSizeProblem(const QString &mapName, int mapWidth, int mapHeight)
     const ZoomedSize z = fittingZoom(mapWidth, mapHeight);
     if (z.zoom > 0 && z.width >= 1 && z.height >= 1)
         return {};
-    return QStringLiteral("The line map %1 cannot be drawn: brought down from %2 x %3 to at most %4 pixel, it would "
-                          "be %5 x %6 pixel at a zoom of %7 %.")
+    return QCoreApplication::translate("MapOutput",
+                                       "The line map %1 cannot be drawn: brought down from %2 x %3 to at most %4 "
+                                       "pixel, it would be %5 x %6 pixel at a zoom of %7 %.")
         .arg(mapName)
         .arg(mapWidth)
         .arg(mapHeight)
@@ -167,7 +178,9 @@ SizeEntry enterZoomPercent(const QString &text, const ZoomedSize &current, int w
     }
     const double f = roundToThousandths(value) / 100;
     const ZoomedSize wanted{f, clampToInt(roundEven(w * f)), clampToInt(roundEven(h * f))};
-    return checkLimits(wanted, limits, QStringLiteral("Value above the allowed maximum of %1 Pixel width and height"));
+    return checkLimits(wanted, limits,
+                       QCoreApplication::translate("MapOutput",
+                                                   "Value above the allowed maximum of %1 Pixel width and height"));
 }
 
 SizeEntry enterWidth(const QString &text, const ZoomedSize &current, int w, int h, const SizeLimits &limits)
@@ -182,7 +195,7 @@ SizeEntry enterWidth(const QString &text, const ZoomedSize &current, int w, int 
     }
     const double f = roundToThousandths(value / w);
     const ZoomedSize wanted{f, clampToInt(roundEven(value)), clampToInt(roundEven(h * f))};
-    return checkLimits(wanted, limits, QStringLiteral("Maximum allowed is %1 Pixel"));
+    return checkLimits(wanted, limits, QCoreApplication::translate("MapOutput", "Maximum allowed is %1 Pixel"));
 }
 
 SizeEntry enterHeight(const QString &text, const ZoomedSize &current, int w, int h, const SizeLimits &limits)
@@ -197,23 +210,25 @@ SizeEntry enterHeight(const QString &text, const ZoomedSize &current, int w, int
     }
     const double f = roundToThousandths(value / h);
     const ZoomedSize wanted{f, clampToInt(roundEven(w * f)), clampToInt(roundEven(value))};
-    return checkLimits(wanted, limits, QStringLiteral("Maximum allowed is %1 Pixel"));
+    return checkLimits(wanted, limits, QCoreApplication::translate("MapOutput", "Maximum allowed is %1 Pixel"));
 }
 
 QString imageSizeStatus(int width, int height, const QLocale &locale)
 {
-    return QStringLiteral("Image size: %1 pixel").arg(locale.toString(qint64(width) * height));
+    return QCoreApplication::translate("MapOutput", "Image size: %1 pixel")
+        .arg(locale.toString(qint64(width) * height));
 }
 
 QString storageStatus(int width, int height, const QLocale &locale)
 {
-    return QStringLiteral("Storage location (display/clipboard): ") + byteSizeText(4 * qint64(width) * height, locale);
+    return QCoreApplication::translate("MapOutput", "Storage location (display/clipboard): %1")
+        .arg(byteSizeText(4 * qint64(width) * height, locale));
 }
 
 QString byteSizeText(qint64 b, const QLocale &locale)
 {
     if (b < 1024)
-        return locale.toString(b) + QStringLiteral(" Bytes");
+        return QCoreApplication::translate("MapOutput", "%1 Bytes").arg(locale.toString(b));
     double v = 0;
     const char *unit = "";
     if (b < 1048576) {
@@ -239,7 +254,8 @@ SizeEntry fileSizeAtScale(double percent, int w, int h, OutputFormat format)
     SizeEntry entry = checkLimits(wanted, fileLimits(format), QString());
     if (entry.outcome == SizeEntry::Accepted && (wanted.zoom <= 0 || wanted.width < 1 || wanted.height < 1)) {
         entry.outcome = SizeEntry::Refused;
-        entry.message = QStringLiteral("Value too small: the image must be at least 1 pixel wide and high");
+        entry.message =
+            QCoreApplication::translate("MapOutput", "Value too small: the image must be at least 1 pixel wide and high");
     }
     return entry;
 }
@@ -251,11 +267,11 @@ QString fileSizeText(double percent, int w, int h, OutputFormat format, const QL
     const SizeEntry entry = fileSizeAtScale(percent, w, h, format);
     if (entry.outcome != SizeEntry::Accepted)
         return entry.message;
-    const QString size =
-        QStringLiteral("%1 x %2 pixel").arg(locale.toString(entry.size.width), locale.toString(entry.size.height));
+    const QString size = QCoreApplication::translate("MapOutput", "%1 x %2 pixel")
+                             .arg(locale.toString(entry.size.width), locale.toString(entry.size.height));
     if (!isPicture(format))
         return size;
-    return QStringLiteral("%1, %2 of memory while it is made")
+    return QCoreApplication::translate("MapOutput", "%1, %2 of memory while it is made")
         .arg(size, byteSizeText(pictureMemoryNeeded(entry.size.width, entry.size.height), locale));
 }
 
@@ -269,8 +285,9 @@ QString pictureMemoryProblem(int width, int height, qint64 availableBytes, const
     const qint64 needed = pictureMemoryNeeded(width, height);
     if (availableBytes < 0 || needed <= availableBytes)
         return QString();
-    return QStringLiteral("A picture of %1 x %2 pixel needs about %3 of memory while it is made, but only %4 are "
-                          "free. Choose a smaller size, or save as SVG or PDF.")
+    return QCoreApplication::translate("MapOutput",
+                                       "A picture of %1 x %2 pixel needs about %3 of memory while it is made, but "
+                                       "only %4 are free. Choose a smaller size, or save as SVG or PDF.")
         .arg(locale.toString(width), locale.toString(height), byteSizeText(needed, locale),
              byteSizeText(availableBytes, locale));
 }
@@ -315,7 +332,8 @@ OutputFormat outputFormatFor(const QString &fileName)
 
 QString unknownFormatMessage(const QString &fileName)
 {
-    return QStringLiteral("The file %1 was not saved: choose a name ending in .jpg, .jpeg, .bmp, .png, .svg or .pdf.")
+    return QCoreApplication::translate(
+               "MapOutput", "The file %1 was not saved: choose a name ending in .jpg, .jpeg, .bmp, .png, .svg or .pdf.")
         .arg(QFileInfo(fileName).fileName());
 }
 

@@ -3,6 +3,7 @@
 #include "storage/ptf.h"
 #include "storage/tdm1.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cmath>
@@ -308,8 +309,8 @@ Result LoadLineMapPrefsTable(Tdm1 &dm, const QString &path)
                                                         lineMapPrefsDefaults());
     if (!loaded) {
         dm.cdsLineMapPrefs.clear();
-        return Result::failure(
-            QStringLiteral("File %1 (line-map-preferences) not found").arg(dm.cdsLineMapPrefs.fileName()));
+        return Result::failure(QCoreApplication::translate("MapPrefs", "File %1 (line-map-preferences) not found")
+                                   .arg(dm.cdsLineMapPrefs.fileName()));
     }
     if (renamed) {
         flipLegacyOffsetSigns(dm.cdsLineMapPrefs);
