@@ -181,7 +181,7 @@ void TstProjectLoad::folderWithOnlyTheProjectFile()
     QCOMPARE(prefs.textValue(0, "ProjectName"), QStringLiteral("city.ppr"));
     QCOMPARE(prefs.intValue(0, "LineColorBlue"), fx.dm.cdsPrefs.intValue(0, "LineColorBlue"));
 
-    QCOMPARE(shell.title, QStringLiteral("Corvetta: city.ppr"));
+    QCOMPARE(shell.title, QStringLiteral("Corvetta Rezo – city.ppr"));
     QVERIFY(shell.workPanel);
     QVERIFY(shell.projectMenu);
     QCOMPARE(shell.buttons, (QMap<int, bool>{{StepProjectOptions, true},
@@ -243,6 +243,10 @@ void TstProjectLoad::damagedFileOpensWithItsMessage_data()
                                    << "File line_map_line_intersections.ptf not found";
     QTest::newRow("text offset") << "line_map_line_text_offset.ptf"
                                  << "File line_map_line_text_offset.ptf not found";
+    QTest::newRow("station positions") << "station_positions.ptf"
+                                       << "File station_positions.ptf (station-positions) not found";
+    QTest::newRow("line edges") << "line_edges.ptf"
+                                << "File line_edges.ptf (line-edges) not found";
     QTest::newRow("prefs") << "prefs.ptf"
                            << "Preferences file (prefs.ptf) not found";
 }
