@@ -641,8 +641,13 @@ void TfmEditLineNetworkPlans::btSaveClick()
     }
     if (name != oldName) {
         delete m_editing;
-        m_editing = nullptr;
-        lbMaps->setCurrentItem(insertSorted(lbMaps, name));
+        m_editing = insertSorted(lbMaps, name);
+        lbMaps->setCurrentItem(m_editing);
+    }
+    if (!saved.settingsSaved) {
+        // The map is stored, its settings are not: they stay open, to be saved again.
+        m_dm.prompts()->show(saved.result);
+        return;
     }
     closeSettings(true);
     m_dm.prompts()->show(saved.result);
