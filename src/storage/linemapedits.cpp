@@ -50,6 +50,14 @@ QString errorSavingFile(const Table &table)
 
 } // namespace
 
+QString rasterWidthReplacedMessage(int stored, int used)
+{
+    return QCoreApplication::translate("Project", "The grid width of this map was %1. The template's grid width %2 is "
+                                                  "used instead; save the settings to keep it.")
+        .arg(stored)
+        .arg(used);
+}
+
 Result newLineMapSettings(Tdm1 &dm, TLineMapPrefs &prefs)
 {
     Result result;
@@ -64,8 +72,11 @@ Result lineMapSettings(Tdm1 &dm, const QString &name, TLineMapPrefs &prefs)
     Result result;
     result.messages += reloadProjectPrefs(dm).messages;
     // A map without a record of its own starts from the template; saving gives it one.
+    const std::optional<int> damaged = DamagedRasterWidth(dm, id);
     if (!ReadLineMapPrefs(dm, id, prefs))
         readTemplate(dm, prefs, result);
+    if (damaged)
+        result.tell(rasterWidthReplacedMessage(*damaged, prefs.LineRasterWidth));
     prefs.Name = name;
     return result;
 }

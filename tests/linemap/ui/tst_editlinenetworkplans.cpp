@@ -440,6 +440,38 @@ private slots:
         QCOMPARE(child<QListWidget>(w, "lbMaps")->findItems(QStringLiteral("Gamma"), Qt::MatchExactly).size(), 1);
     }
 
+    // The grid width takes whole numbers of at least 1; 0 is refused as a width above the limit
+    // is, and the old width stays.
+    void gridWidthEntries_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("0") << "0" << 20 << QStringList{QStringLiteral("Minimum allowed is 1 Pixel")};
+        QTest::newRow("00") << "00" << 20 << QStringList{QStringLiteral("Minimum allowed is 1 Pixel")};
+        QTest::newRow("a sign is not taken") << "-5" << 5 << QStringList{};
+        QTest::newRow("1") << "1" << 1 << QStringList{};
+        QTest::newRow("emptied") << "" << 20 << QStringList{};
+    }
+    void gridWidthEntries()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, width);
+        QFETCH(QStringList, messages);
+        Project p;
+        Plans w(p.dm);
+        w.show();
+        selectMap(w, QStringLiteral("Alpha"));
+        click(w, "btLineMapEdit");
+        QCOMPARE(w.AktMapPrefs().LineRasterWidth, 20);
+        enter(w, "eLineRasterWidth", typed);
+        QCOMPARE(w.AktMapPrefs().LineRasterWidth, width);
+        QCOMPARE(child<QLineEdit>(w, "eLineRasterWidth")->text(), QString::number(width));
+        QCOMPARE(p.prompts.messages(), messages);
+        click(w, "btSave");
+        QCOMPARE(recordOf(p.dm, 1).LineRasterWidth, width);
+    }
+
     void settingsSurviveReopeningTheProject()
     {
         Project p;
