@@ -571,19 +571,19 @@ Result Tdm1::DeleteLineMap(int id)
         }
     }
 
-    // 3. The preference record: a map without one is left in place.
-    if (cdsLineMapPrefs.find(QStringLiteral("idxMapID"), {id}) < 0)
-        return result.fail();
-    cdsLineMapPrefs.removeIf(ofMap);
-    if (!result.take(SaveLineMapPrefs()))
+    // 3. The preference record; a map without one has nothing to delete here.
+    if (cdsLineMapPrefs.removeIf(ofMap) > 0 && !result.take(SaveLineMapPrefs()))
         return result;
 
     // 4. The map.
     const int r = cdsLineMaps.find(QStringLiteral("idxID"), {id});
     if (r < 0)
         return result.fail();
+    const Row map = cdsLineMaps.row(r);
     cdsLineMaps.removeRow(r);
-    result.take(SaveLineMaps());
+    // Still in its file, the map stays in the table, to be deleted again.
+    if (!result.take(SaveLineMaps()))
+        cdsLineMaps.append(map);
     return result;
 }
 

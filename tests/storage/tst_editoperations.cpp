@@ -62,7 +62,7 @@ private slots:
     void failedWritesAreToldInTheProgramsWords_data();
     void failedWritesAreToldInTheProgramsWords();
     void aNewMapThatCannotBeStoredLeavesNothingBehind();
-    void whatTheCascadeReportsComesFirst();
+    void anUnreadablePreferenceFileIsToldAndLeftAlone();
 };
 
 void TstEditOperations::failedWritesAreToldInTheProgramsWords_data()
@@ -142,17 +142,17 @@ void TstEditOperations::aNewMapThatCannotBeStoredLeavesNothingBehind()
     QCOMPARE(read.Name, QStringLiteral("Plan"));
 }
 
-void TstEditOperations::whatTheCascadeReportsComesFirst()
+void TstEditOperations::anUnreadablePreferenceFileIsToldAndLeftAlone()
 {
-    // An unreadable preference file leaves the map without its record, so the delete stops
-    // there: the user reads why first, then that the map was not deleted.
+    // A map whose preference file cannot be read is deleted all the same: the user reads why
+    // its record could not be read, and the file is left as it is, with the other maps' records.
     Project p;
     p.write("line_map_prefs.ptf", "not a table");
     const Result deleted = deleteLineMapNamed(p.dm, "Map");
-    QVERIFY(!deleted);
-    QCOMPARE(deleted.messages, (QStringList{"File line_map_prefs.ptf (line-map-preferences) not found",
-                                            "Error deleting the linemap Map"}));
-    QCOMPARE(p.dm.LineMapIDByName("Map"), 1);
+    QVERIFY(deleted);
+    QCOMPARE(deleted.messages, QStringList{"File line_map_prefs.ptf (line-map-preferences) not found"});
+    QCOMPARE(p.dm.LineMapIDByName("Map"), -1);
+    QCOMPARE(p.read("line_map_prefs.ptf"), QByteArray("not a table"));
 }
 
 QTEST_GUILESS_MAIN(TstEditOperations)

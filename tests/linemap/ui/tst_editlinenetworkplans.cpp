@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -425,19 +426,38 @@ private slots:
         QCOMPARE(f.cdsLineMapPrefs.rowCount(), 2);
     }
 
-    void failedDeleteKeepsTheMapListed()
+    // A map without a preference record is deleted like any other. A delete that cannot write
+    // the list of maps says why and keeps the map listed, to be deleted again.
+    void mapWithoutRecordIsDeletedAndAFailedDeleteStaysListed()
     {
         Project p;
-        // No record: the cascade stops before the map itself.
         QVERIFY(DeleteLineMapPrefs(p.dm, 3));
         Plans w(p.dm);
         w.show();
+        const auto listed = [&] {
+            return child<QListWidget>(w, "lbMaps")->findItems(QStringLiteral("Gamma"), Qt::MatchExactly).size();
+        };
+        QVERIFY(QFile::remove(p.path(QStringLiteral("line_maps.ptf"))));
+        QVERIFY(QDir(p.dir.path()).mkdir(QStringLiteral("line_maps.ptf")));
         selectMap(w, QStringLiteral("Gamma"));
         p.prompts.confirmAnswers = {true};
         click(w, "btLineMapDelete");
-        QCOMPARE(p.prompts.messages(), QStringList{QStringLiteral("Error deleting the linemap Gamma")});
+        QCOMPARE(p.prompts.messages(),
+                 QStringList{QStringLiteral("Error deleting the linemap Gamma: Filename refers to a directory")});
         QCOMPARE(p.dm.LineMapIDByName(QStringLiteral("Gamma")), 3);
-        QCOMPARE(child<QListWidget>(w, "lbMaps")->findItems(QStringLiteral("Gamma"), Qt::MatchExactly).size(), 1);
+        QCOMPARE(listed(), 1);
+
+        QVERIFY(QDir(p.dir.path()).rmdir(QStringLiteral("line_maps.ptf")));
+        p.prompts.clear();
+        selectMap(w, QStringLiteral("Gamma"));
+        p.prompts.confirmAnswers = {true};
+        click(w, "btLineMapDelete");
+        QCOMPARE(p.prompts.messages(), QStringList());
+        QCOMPARE(listed(), 0);
+        Fixture fresh;
+        QVERIFY(fresh.dm.LoadProject(p.path(QStringLiteral("test.ppr"))));
+        QCOMPARE(fresh.dm.LineMapIDByName(QStringLiteral("Gamma")), -1);
+        QCOMPARE(fresh.dm.LineMapIDByName(QStringLiteral("Alpha")), 1);
     }
 
     // The grid width takes whole numbers of at least 1; 0 is refused as a width above the limit
