@@ -114,7 +114,7 @@ LineMapSaved saveLineMapSettings(Tdm1 &dm, const QString &oldName, const TLineMa
     // behind under its ID by an interrupted delete: it is overwritten.
     out.result.messages += reloadProjectPrefs(dm).messages;
     Result saved = oldName.isEmpty() ? AppendLineMapPrefs(dm, id, prefs) : UpdateLineMapPrefs(dm, id, prefs);
-    if (!saved)
+    if (!saved && saved.reason.isEmpty()) // the record was not where it was looked for; a failed write says why
         saved = oldName.isEmpty() ? UpdateLineMapPrefs(dm, id, prefs) : AppendLineMapPrefs(dm, id, prefs);
     out.result.messages += saved.messages;
     out.settingsSaved = saved.ok;

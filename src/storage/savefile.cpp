@@ -1,6 +1,12 @@
 #include "storage/savefile.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace corvetta {
 
@@ -37,6 +43,19 @@ private:
     bool m_failed = false;
 };
 
+// Why the file cannot be opened for writing, as the system says it ("Permission denied",
+// "Read-only file system"): for a file or folder it may not write to, Qt words the failure its
+// own way and names no cause.
+QString openFailure(const QString &path, const QSaveFile &file)
+{
+    const QFileInfo info(path);
+    for (const QString &target : {info.exists() ? path : QString(), info.absolutePath()}) {
+        if (!target.isEmpty() && ::access(QFile::encodeName(target).constData(), W_OK) != 0)
+            return QString::fromLocal8Bit(std::strerror(errno));
+    }
+    return file.errorString();
+}
+
 } // namespace
 
 Result writeFileAtomically(const QString &path, const std::function<Result(QIODevice &)> &write)
@@ -44,16 +63,21 @@ Result writeFileAtomically(const QString &path, const std::function<Result(QIODe
     QSaveFile file(path);
     // Unbuffered: every write reaches the file at once and says whether it was taken.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Result::failedBecause(file.errorString());
+        return Result::failedBecause(openFailure(path, file));
     WholeWrites device(file);
     Result written = write(device);
     if (written && (device.failed() || file.error() != QFileDevice::NoError))
         written = Result::failure();
     if (!written) {
+        // The system's reason first, taken before cancelling gives one of its own; else what
+        // the writer said.
+        if (device.failed())
+            written.reason = device.errorString();
+        else if (file.error() != QFileDevice::NoError)
+            written.reason = file.errorString();
+        else if (written.reason.isEmpty())
+            written.reason = written.message();
         file.cancelWriting();
-        // The system's reason first; else what the writer said.
-        if (device.failed() || written.reason.isEmpty())
-            written.reason = device.failed() ? file.errorString() : written.message();
         return written;
     }
     if (!file.commit())
