@@ -488,7 +488,10 @@ private slots:
         QCOMPARE(w.AktMapPrefs().LineRasterWidth, width);
         QCOMPARE(child<QLineEdit>(w, "eLineRasterWidth")->text(), QString::number(width));
         QCOMPARE(p.prompts.messages(), messages);
-        click(w, "btSave");
+        // Nothing changed, nothing to save; a new width is stored.
+        QCOMPARE(child<QPushButton>(w, "btSave")->isVisibleTo(&w), width != 20);
+        if (width != 20)
+            click(w, "btSave");
         QCOMPARE(recordOf(p.dm, 1).LineRasterWidth, width);
     }
 
