@@ -1,6 +1,14 @@
 #include "storage/prompts.h"
 
+#include <QRegularExpression>
+
 namespace corvetta {
+
+QString filterSuffix(const QString &type)
+{
+    static const QRegularExpression firstPattern(QStringLiteral("\\*\\.([^\\s;)*]+)"));
+    return firstPattern.match(type).captured(1);
+}
 
 void Prompts::show(const Result &result)
 {
@@ -39,6 +47,8 @@ QString ScriptedPrompts::openFile(const FileRequest &request)
 QString ScriptedPrompts::saveFile(const FileRequest &request)
 {
     record(PromptRecord::SaveFile, request.caption, request.filter);
+    if (request.chosenType)
+        *request.chosenType = typeAnswers.isEmpty() ? QString() : typeAnswers.takeFirst();
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
 }
 

@@ -20,7 +20,14 @@ struct FileRequest {
     QString filter;
     QString defaultSuffix;
     QString startPath;
+    // When set, a save chooser leaves here the type chosen in its filter ("PNG (*.png)"); it
+    // stays empty when the chooser has no filter or cannot tell.
+    QString *chosenType = nullptr;
 };
+
+// The extension a type of a chooser's filter stands for: the first one it lists, without the
+// dot ("JPEG (*.jpg *.jpeg)" → "jpg"); empty when it lists none ("All files (*)").
+QString filterSuffix(const QString &type);
 
 // A number asked for beside the file name in a save dialog: the scale a map is saved at.
 struct ScaleChoice {
@@ -82,6 +89,7 @@ public:
     void error(const QString &text, const QString &caption) override;
     bool confirm(const QString &text, const QString &caption = QString()) override;
     QString openFile(const FileRequest &request) override;
+    // The path from fileAnswers; the chosen type, when asked for, from typeAnswers.
     QString saveFile(const FileRequest &request) override;
     QString saveFileAtScale(const FileRequest &request, ScaleChoice &scale) override;
     QString chooseDirectory(const QString &caption, const QString &startDir) override;
@@ -94,6 +102,7 @@ public:
     QList<bool> confirmAnswers;
     bool defaultConfirm = false;
     QStringList fileAnswers;
+    QStringList typeAnswers;
     QList<double> scaleAnswers;
     QStringList directoryAnswers;
     QList<QColor> colorAnswers;

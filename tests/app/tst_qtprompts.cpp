@@ -60,6 +60,7 @@ private slots:
     void confirmAnswersYesAndNo_data();
     void confirmAnswersYesAndNo();
     void saveDialogAddsTheDefaultSuffix();
+    void saveDialogAddsTheChosenTypesSuffix();
     void saveDialogAsksForTheScale();
     void cancelledChooserGivesNothing();
 };
@@ -144,6 +145,31 @@ void TestQtPrompts::saveDialogAddsTheDefaultSuffix()
     QCOMPARE(shownFilter, request.filter);
 }
 
+// A name typed without an extension gets the one of the type chosen, not the default one.
+void TestQtPrompts::saveDialogAddsTheChosenTypesSuffix()
+{
+    QTemporaryDir dir;
+    QtPrompts prompts;
+    QObject context; // ends the wait for a dialog with the test
+    whenModalShown(&context, [](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(dialog);
+        dialog->selectNameFilter(QStringLiteral("PNG (*.png)"));
+        emit dialog->filterSelected(QStringLiteral("PNG (*.png)"));
+        dialog->selectFile(QStringLiteral("town"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    FileRequest request;
+    request.caption = QStringLiteral("Save");
+    request.filter = QStringLiteral("JPEG-Grafik (*.jpg *.jpeg);;BMP (*.bmp);;PNG (*.png)");
+    request.defaultSuffix = QStringLiteral("jpg");
+    request.startPath = dir.path();
+    QString type;
+    request.chosenType = &type;
+    QCOMPARE(prompts.saveFile(request), QDir(dir.path()).filePath(QStringLiteral("town.png")));
+    QCOMPARE(type, QStringLiteral("PNG (*.png)"));
+}
+
 // The scale stands below the file name and says what it gives for the chosen type as the
 // user types it.
 void TestQtPrompts::saveDialogAsksForTheScale()
@@ -177,8 +203,11 @@ void TestQtPrompts::saveDialogAsksForTheScale()
     scale.describe = [](double percent, const QString &name) {
         return QStringLiteral("%1 % as %2").arg(percent).arg(QFileInfo(name).suffix());
     };
+    QString type;
+    request.chosenType = &type;
     QCOMPARE(prompts.saveFileAtScale(request, scale), QDir(dir.path()).filePath(QStringLiteral("poster.svg")));
     QCOMPARE(scale.percent, 250.0);
+    QCOMPARE(type, QStringLiteral("SVG (*.svg)"));
     QCOMPARE(shown, QStringList({"50 % as png", "250 % as svg"}));
 }
 

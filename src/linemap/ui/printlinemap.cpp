@@ -432,9 +432,12 @@ void TfmPrintLineMap::tbSaveClick()
     scale.describe = [mapWidth, mapHeight](double percent, const QString &fileName) {
         return fileSizeText(percent, mapWidth, mapHeight, outputFormatFor(fileName));
     };
-    const QString path = m_dm.prompts()->saveFileAtScale(request, scale);
-    if (path.isEmpty())
+    QString type;
+    request.chosenType = &type;
+    const QString chosen = m_dm.prompts()->saveFileAtScale(request, scale);
+    if (chosen.isEmpty())
         return;
+    const QString path = outputFileName(chosen, type);
     const OutputFormat format = outputFormatFor(path);
     if (format == OutputFormat::Unknown) {
         m_dm.prompts()->show(Result::failure(unknownFormatMessage(path)));

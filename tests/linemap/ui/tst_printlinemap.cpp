@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
@@ -261,39 +262,60 @@ void TstPrintLineMap::damagedSizeIsRefused()
 void TstPrintLineMap::save_data()
 {
     QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("type");         // chosen in the chooser's filter
+    QTest::addColumn<QString>("written");      // the file that is written
     QTest::addColumn<QByteArray>("signature"); // empty: nothing may be written
-    QTest::newRow("png") << "out.png" << QByteArray("\x89PNG");
-    QTest::newRow("jpeg") << "out.JPG" << QByteArray("\xFF\xD8\xFF");
-    QTest::newRow("bmp") << "out.bmp" << QByteArray("BM");
-    QTest::newRow("svg") << "out.svg" << QByteArray("<?xml");
-    QTest::newRow("pdf") << "out.pdf" << QByteArray("%PDF");
-    QTest::newRow("tif") << "out.tif" << QByteArray();
+    const QString png = QStringLiteral("PNG (*.png)");
+    QTest::newRow("png") << "out.png"
+                         << ""
+                         << "out.png" << QByteArray("\x89PNG");
+    QTest::newRow("jpeg") << "out.JPG"
+                          << ""
+                          << "out.JPG" << QByteArray("\xFF\xD8\xFF");
+    QTest::newRow("bmp") << "out.bmp"
+                         << ""
+                         << "out.bmp" << QByteArray("BM");
+    QTest::newRow("svg") << "out.svg"
+                         << ""
+                         << "out.svg" << QByteArray("<?xml");
+    QTest::newRow("pdf") << "out.pdf"
+                         << ""
+                         << "out.pdf" << QByteArray("%PDF");
+    QTest::newRow("tif") << "out.tif"
+                         << ""
+                         << "out.tif" << QByteArray();
+    QTest::newRow("no extension, PNG chosen") << "out" << png << "out.png" << QByteArray("\x89PNG");
+    QTest::newRow("bmp typed, PNG chosen") << "out.bmp" << png << "out.bmp" << QByteArray("BM");
 }
 
 void TstPrintLineMap::save()
 {
     QFETCH(QString, fileName);
+    QFETCH(QString, type);
+    QFETCH(QString, written);
     QFETCH(QByteArray, signature);
     MapProject p;
     TfmPrintLineMap w(p.dm);
     QVERIFY(w.openForMap(QStringLiteral("Plan")));
     p.prompts.clear();
     p.prompts.fileAnswers = {p.path(fileName)};
+    p.prompts.typeAnswers = {type};
     QTest::mouseClick(child<QToolButton>(w, "tbSave"), Qt::LeftButton);
     QCOMPARE(p.prompts.records.value(0).kind, PromptRecord::SaveFile);
 
-    const QByteArray written = p.read(fileName);
+    const QByteArray bytes = p.read(written);
     if (signature.isEmpty()) {
         QVERIFY(!QFile::exists(p.path(fileName)));
         QCOMPARE(p.prompts.messages(), QStringList{unknownFormatMessage(fileName)});
         return;
     }
     QCOMPARE(p.prompts.messages(), QStringList());
-    QVERIFY2(written.startsWith(signature), written.left(16).toHex().constData());
-    if (fileName.endsWith("svg"))
-        QVERIFY(written.contains("<svg"));
-    if (!fileName.endsWith("svg") && !fileName.endsWith("pdf"))
-        QCOMPARE(QImageReader(p.path(fileName)).size(), QSize(1200, 500));
+    QCOMPARE(QDir(p.dir.path()).entryList({QStringLiteral("out*")}), QStringList{written});
+    QVERIFY2(bytes.startsWith(signature), bytes.left(16).toHex().constData());
+    if (written.endsWith("svg"))
+        QVERIFY(bytes.contains("<svg"));
+    if (!written.endsWith("svg") && !written.endsWith("pdf"))
+        QCOMPARE(QImageReader(p.path(written)).size(), QSize(1200, 500));
 }
 
 // One session: the view stays at the screen's limit, while the files saved from it are as
