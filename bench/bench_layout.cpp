@@ -1,0 +1,255 @@
+// Drawing whole maps automatically: the six real line graphs of ../shared/realnets (when that
+// folder is there; set CORVETTA_REALNETS to another folder) and a generated network of 450
+// stations and 550 edges. Each layout (line ordering included) is reported beside the figures
+// published for the grid-graph method, and as a ratio to one full drawing of the map it makes,
+// measured in the same run. Before the timings the quality figures of every network are printed.
+
+#include "ratioharness.h"
+
+#include "linemap/layout/layout.h"
+#include "linemap/render/canvas.h"
+#include "linemap/render/mapscene.h"
+#include "linemap/render/renderer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+
+using namespace corvetta;
+
+namespace {
+
+struct Published {
+    const char *name;
+    const char *file;
+    int stations, edges;
+    double ms;
+};
+
+// The published figures of the reference method on a 2-core machine.
+const Published kPublished[] = {
+    {"Freiburg", "freiburg.json", 74, 79, 37},   {"Vienna", "wien.json", 98, 105, 85},
+    {"Chicago", "chicago.json", 143, 154, 162},  {"Sydney", "sydney.json", 175, 202, 202},
+    {"Berlin", "berlin.json", 172, 190, 192},    {"Stuttgart", "stuttgart.json", 192, 228, 171},
+};
+
+// A line graph in GeoJSON: points with a label are stations, points without one are junctions,
+// whose edges are joined so that a line running A–junction–B runs A–B.
+layout::Input readLineGraph(const QString &path)
+{
+    layout::Input in;
+    in.positions = layout::Positions::Geographic;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return in;
+    const QJsonArray features = QJsonDocument::fromJson(file.readAll()).object().value("features").toArray();
+    QHash<QString, int> stationOf; // node id → station id, for labelled nodes
+    QSet<QString> junctions;
+    for (const QJsonValue &f : features) {
+        const QJsonObject o = f.toObject();
+        if (o.value("geometry").toObject().value("type").toString() != QLatin1String("Point"))
+            continue;
+        const QJsonObject props = o.value("properties").toObject();
+        const QJsonArray c = o.value("geometry").toObject().value("coordinates").toArray();
+        const QString id = props.value("id").toString();
+        const QString label = props.value("station_label").toString();
+        if (label.isEmpty()) {
+            junctions.insert(id);
+            continue;
+        }
+        const int sid = int(in.stations.size()) + 1;
+        stationOf.insert(id, sid);
+        in.stations.append({sid, c.at(0).toDouble(), c.at(1).toDouble(), label});
+    }
+    std::map<QString, QHash<QString, QStringList>> adjacency; // line → node → neighbours
+    QStringList lineOrder;
+    for (const QJsonValue &f : features) {
+        const QJsonObject o = f.toObject();
+        if (o.value("geometry").toObject().value("type").toString() != QLatin1String("LineString"))
+            continue;
+        const QJsonObject props = o.value("properties").toObject();
+        const QString a = props.value("from").toString(), b = props.value("to").toString();
+        for (const QJsonValue &l : props.value("lines").toArray()) {
+            const QString line = l.toObject().value("id").toString();
+            if (!adjacency.count(line))
+                lineOrder.append(line);
+            adjacency[line][a].append(b);
+            adjacency[line][b].append(a);
+        }
+    }
+    int lineId = 0;
+    for (const QString &line : lineOrder) {
+        layout::Line l;
+        l.id = ++lineId;
+        const QHash<QString, QStringList> &adj = adjacency[line];
+        QSet<std::pair<int, int>> seen;
+        QStringList nodes = adj.keys();
+        std::sort(nodes.begin(), nodes.end());
+        for (const QString &start : nodes) {
+            if (!stationOf.contains(start))
+                continue;
+            QSet<QString> visited{start};
+            QStringList stack{start};
+            while (!stack.isEmpty()) {
+                const QString cur = stack.takeLast();
+                for (const QString &next : adj.value(cur)) {
+                    if (visited.contains(next))
+                        continue;
+                    visited.insert(next);
+                    if (stationOf.contains(next)) {
+                        const int x = stationOf.value(start), y = stationOf.value(next);
+                        if (!seen.contains({std::min(x, y), std::max(x, y)})) {
+                            seen.insert({std::min(x, y), std::max(x, y)});
+                            l.edges.append({x, y});
+                        }
+                    } else if (junctions.contains(next)) {
+                        stack.append(next);
+                    }
+                }
+            }
+        }
+        in.lines.append(l);
+    }
+    return in;
+}
+
+// A generated network: a jittered grid of stations with lines running across it in straight
+// and bent runs, so that lines share stretches and part.
+layout::Input generated(int stationsWanted, int edgesWanted)
+{
+    layout::Input in;
+    const int side = int(std::ceil(std::sqrt(double(stationsWanted))));
+    quint32 seed = 12345;
+    const auto next = [&]() {
+        seed = seed * 1664525u + 1013904223u;
+        return double(seed >> 8) / double(1u << 24);
+    };
+    for (int i = 0; i < stationsWanted; ++i)
+        in.stations.append({i + 1, (i % side) * 100.0 + (next() - 0.5) * 40, (i / side) * 100.0 + (next() - 0.5) * 40,
+                            QString()});
+    QSet<std::pair<int, int>> used;
+    int lineId = 0;
+    while (used.size() < edgesWanted && lineId < 200) {
+        layout::Line l;
+        l.id = ++lineId;
+        int x = int(next() * side), y = int(next() * side);
+        int dx = next() < 0.5 ? 1 : 0, dy = dx == 1 ? 0 : 1;
+        const int len = 6 + int(next() * 10);
+        for (int k = 0; k < len; ++k) {
+            if (next() < 0.2)
+                std::swap(dx, dy);
+            const int nx = x + dx, ny = y + dy;
+            if (nx >= side || ny >= side || ny * side + nx >= stationsWanted)
+                break;
+            const int a = y * side + x + 1, b = ny * side + nx + 1;
+            l.edges.append({a, b});
+            used.insert({std::min(a, b), std::max(a, b)});
+            x = nx;
+            y = ny;
+            if (used.size() >= edgesWanted)
+                break;
+        }
+        in.lines.append(l);
+    }
+    return in;
+}
+
+QString realnetsDir()
+{
+    const QString env = qEnvironmentVariable("CORVETTA_REALNETS");
+    if (!env.isEmpty())
+        return env;
+    return QStringLiteral(CORVETTA_SOURCE_DIR "/../../shared/realnets");
+}
+
+struct Network {
+    std::string name;
+    layout::Input input;
+    double publishedMs = 0;
+};
+
+std::vector<Network> &networks()
+{
+    static std::vector<Network> all;
+    return all;
+}
+
+TLineMapPrefs templatePrefs()
+{
+    TLineMapPrefs prefs; // the template's raster 20 and line width 6
+    prefs.LineRasterWidth = 20;
+    prefs.LineDrawWidth = 6;
+    prefs.MultiStationRoundParallel = true;
+    return prefs;
+}
+
+void printFigures()
+{
+    std::printf("%-10s %9s %8s %9s %10s %9s %10s %10s %9s\n", "network", "size", "ms", "bends/e", "displ mean",
+                "displ max", "violations", "crossings", "map px");
+    for (const Network &n : networks()) {
+        QElapsedTimer t;
+        t.start();
+        const layout::Outcome out = layout::LayoutMap(n.input, templatePrefs());
+        const double ms = t.nsecsElapsed() / 1e6;
+        const layout::Stats &s = out.layout.stats;
+        std::printf("%-10s %4d/%-4d %8.1f %9.3f %10.2f %9.2f %10d %10d %4dx%-4d %s\n", n.name.c_str(), s.stations,
+                    s.edges, ms, s.bendsPerEdge, s.meanDisplacement, s.maxDisplacement, s.violations, s.lineCrossings,
+                    out.layout.width, out.layout.height, out.result ? "" : qPrintable(out.result.message()));
+    }
+    std::fflush(stdout);
+}
+
+void BM_Layout(benchmark::State &state)
+{
+    const Network &n = networks()[size_t(state.range(0))];
+    state.SetLabel(n.name);
+    for (auto _ : state) {
+        const layout::Outcome out = layout::LayoutMap(n.input, templatePrefs());
+        benchmark::DoNotOptimize(out.layout.lines.size());
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return bench::runWithRatios(
+        argc, argv,
+        [](const bench::RatioReporter &r) {
+            for (size_t i = 0; i < networks().size(); ++i) {
+                const Network &n = networks()[i];
+                const std::string name = "BM_Layout/" + std::to_string(i);
+                const double ms = r.real(name) / 1e6;
+                if (n.publishedMs > 0)
+                    std::printf("%-10s layout %7.1f ms, published %5.0f ms: %.2f of the published time\n",
+                                n.name.c_str(), ms, n.publishedMs, ms / n.publishedMs);
+                else
+                    std::printf("%-10s layout %7.1f ms\n", n.name.c_str(), ms);
+            }
+        },
+        []() {
+            const QDir dir(realnetsDir());
+            for (const Published &p : kPublished) {
+                const QString path = dir.filePath(QString::fromLatin1(p.file));
+                if (QFileInfo::exists(path))
+                    networks().push_back({p.name, readLineGraph(path), p.ms});
+            }
+            networks().push_back({"Generated", generated(450, 550), 0});
+            for (size_t i = 0; i < networks().size(); ++i)
+                benchmark::RegisterBenchmark("BM_Layout", BM_Layout)->Arg(int(i))->Unit(benchmark::kMillisecond);
+            printFigures();
+        });
+}
