@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QPainter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -205,6 +206,31 @@ void printFigures()
         const layout::Outcome out = layout::LayoutMap(n.input, templatePrefs());
         const double ms = t.nsecsElapsed() / 1e6;
         const layout::Stats &s = out.layout.stats;
+        if (qEnvironmentVariableIsSet("LAYOUT_PNG") && out.layout.width > 0) {
+            const layout::MapLayout &m = out.layout;
+            const double z = std::min(1.0, 2400.0 / std::max(m.width, m.height));
+            QImage img(int(m.width * z), int(m.height * z), QImage::Format_RGB32);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(z, z);
+            const QColor colors[] = {Qt::red, Qt::blue, Qt::darkGreen, Qt::magenta, Qt::darkCyan, QColor(255,140,0), Qt::darkYellow, Qt::black, Qt::darkRed, Qt::darkBlue, Qt::green, Qt::gray};
+            int k = 0;
+            for (const auto &path : m.paths) {
+                p.setPen(QPen(QColor(220,220,220), m.cell/6.0));
+                for (int i = 0; i + 1 < path.points.size(); ++i) p.drawLine(path.points[i], path.points[i+1]);
+            }
+            for (const auto &d : m.lines) {
+                p.setPen(QPen(colors[k++ % 12], m.lineWidth, Qt::SolidLine, Qt::RoundCap));
+                for (const auto &sec : d.sections) p.drawLine(sec.StartX, sec.StartY, sec.EndX, sec.EndY);
+            }
+            p.setPen(QPen(Qt::black, 2));
+            p.setBrush(Qt::white);
+            for (const auto &d : m.lines)
+                for (const auto &r : d.stations) p.drawEllipse(QPoint(r.XPos, r.YPos), m.lineWidth, m.lineWidth);
+            p.end();
+            img.save(qEnvironmentVariable("LAYOUT_PNG") + "/" + QString::fromStdString(n.name) + ".png");
+        }
         std::printf("%-10s %4d/%-4d %8.1f %9.3f %10.2f %9.2f %10d %10d %4dx%-4d %s\n", n.name.c_str(), s.stations,
                     s.edges, ms, s.bendsPerEdge, s.meanDisplacement, s.maxDisplacement, s.violations, s.lineCrossings,
                     out.layout.width, out.layout.height, out.result ? "" : qPrintable(out.result.message()));
@@ -243,11 +269,14 @@ int main(int argc, char **argv)
         []() {
             const QDir dir(realnetsDir());
             for (const Published &p : kPublished) {
+                if (qEnvironmentVariableIsSet("LAYOUT_ONLY") && qEnvironmentVariable("LAYOUT_ONLY") != QLatin1String(p.name))
+                    continue;
                 const QString path = dir.filePath(QString::fromLatin1(p.file));
                 if (QFileInfo::exists(path))
                     networks().push_back({p.name, readLineGraph(path), p.ms});
             }
-            networks().push_back({"Generated", generated(450, 550), 0});
+            if (!qEnvironmentVariableIsSet("LAYOUT_ONLY") || qEnvironmentVariable("LAYOUT_ONLY") == QLatin1String("Generated"))
+                networks().push_back({"Generated", generated(450, 550), 0});
             for (size_t i = 0; i < networks().size(); ++i)
                 benchmark::RegisterBenchmark("BM_Layout", BM_Layout)->Arg(int(i))->Unit(benchmark::kMillisecond);
             printFigures();

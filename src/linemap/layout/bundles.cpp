@@ -3,6 +3,7 @@
 #include "linemap/editor/savesections.h"
 #include "linemap/layout/router.h"
 
+#include <QDebug>
 #include <QHash>
 #include <QRect>
 #include <QSet>
@@ -187,7 +188,8 @@ public:
             m_extraPoints.clear();
             for (size_t j = 1; j < ends.size(); ++j)
                 join(ends[0], ends[j]);
-            rows.push_back(stationRow(node, ends));
+            if (m_g.isStation(m_c.nodeStation[size_t(node)]))
+                rows.push_back(stationRow(node, ends));
         }
         // The stations of the chains, on straight parts of their edge's path.
         for (const Run &run : m_runs)
@@ -215,6 +217,20 @@ public:
         }
         for (const auto &[a, b] : m_extra)
             add(a, b);
+        if (qEnvironmentVariableIsSet("LAYOUT_DEBUG"))
+            for (const TLineSection &sec : sections)
+                if (sec.StartX == sec.StartY && sec.EndX == sec.EndY) {
+                    qDebug("line %d suspicious section (%d,%d)-(%d,%d)", line, sec.StartX, sec.StartY, sec.EndX, sec.EndY);
+                    for (const Run &run : m_runs) {
+                        QString pts;
+                        for (QPoint q : run.points) pts += QString(" (%1,%2)").arg(q.x()).arg(q.y());
+                        QString gp;
+                        for (int gnode : m_d.paths[size_t(run.edge)]) gp += QString(" %1/%2").arg(gnode % m_d.width).arg(gnode / m_d.width);
+                        qDebug("  run edge %d:%s  grid:%s", run.edge, qPrintable(pts), qPrintable(gp));
+                    }
+                    for (const auto &[a, b] : m_extra) qDebug("  extra (%d,%d)-(%d,%d)", a.x(), a.y(), b.x(), b.y());
+                    break;
+                }
         normalise(sections);
 
         out.lineId = m_g.lineIds[size_t(line)];
@@ -507,6 +523,14 @@ LineGeometry DrawLines(const LineGraph &graph, const ContractedGraph &contracted
                        int cell, int raster)
 {
     LineGeometry geo;
+    if (qEnvironmentVariableIsSet("LAYOUT_DEBUG"))
+        for (int e = 0; e < int(contracted.edges.size()); ++e) {
+            const auto &p = drawing.paths[size_t(e)];
+            const auto &ce = contracted.edges[size_t(e)];
+            if (p.size() < 2 || p.front() != drawing.stationGrid[size_t(contracted.nodeStation[size_t(ce.u)])] ||
+                p.back() != drawing.stationGrid[size_t(contracted.nodeStation[size_t(ce.v)])])
+                qDebug("bad path edge %d size %d", e, int(p.size()));
+        }
     LineBuilder builder(graph, contracted, drawing, cell, raster);
     for (int line = 0; line < int(graph.lineIds.size()); ++line) {
         LineDrawing d;
@@ -577,7 +601,7 @@ int orientation(QPoint a, QPoint b, QPoint c)
 }
 
 // How two segments meet: 0 not at all, 1 at one point (found in `at`), 2 along a stretch.
-int meet(const Seg &s, const Seg &t, QPoint &at)
+int meet(const Seg &s, const Seg &t, QPoint &at, QPoint &to)
 {
     const int o1 = orientation(s.a, s.b, t.a), o2 = orientation(s.a, s.b, t.b);
     const int o3 = orientation(t.a, t.b, s.a), o4 = orientation(t.a, t.b, s.b);
@@ -590,10 +614,16 @@ int meet(const Seg &s, const Seg &t, QPoint &at)
         const int lo = std::max(s0, t0), hi = std::min(s1, t1);
         if (lo > hi)
             return 0;
-        if (lo < hi)
-            return 2;
-        at = key(s.a) == lo ? s.a : (key(s.b) == lo ? s.b : (key(t.a) == lo ? t.a : t.b));
-        return 1;
+        // The points of s at the two ends of the shared stretch.
+        const auto pointAt = [&](int v) {
+            if (vertical)
+                return QPoint(s.a.x(), v);
+            const int dx = s.b.x() - s.a.x(), dy = s.b.y() - s.a.y();
+            return QPoint(v, s.a.y() + (dy == 0 ? 0 : (v - s.a.x()) * (dy / std::abs(dx))));
+        };
+        at = pointAt(lo);
+        to = pointAt(hi);
+        return lo < hi ? 2 : 1;
     }
     if (o1 * o2 > 0 || o3 * o4 > 0)
         return 0;
@@ -677,10 +707,22 @@ int LineConflicts(const QList<LineDrawing> &lines, const std::vector<QPoint> &ce
                 const Seg &s = segs[size_t(cellSegs[i])], &t = segs[size_t(cellSegs[j])];
                 if (s.line == t.line)
                     continue;
-                QPoint at;
-                const int how = meet(s, t, at);
-                if (how == 0 || (how == 1 && nearStation(at)))
+                QPoint at, to;
+                const int how = meet(s, t, at, to);
+                // Lines cross or touch at stations only; where two lines must cross at a
+                // station they may share a short stretch inside it.
+                if (how == 0 || (how == 1 && nearStation(at)) || (how == 2 && nearStation(at) && nearStation(to)))
                     continue;
+                if (qEnvironmentVariableIsSet("LAYOUT_DEBUG") && limit > 1) {
+                    QPoint near;
+                    qint64 bestD = -1;
+                    for (const QPoint &c : centres) {
+                        const qint64 dd = qint64(c.x() - at.x()) * (c.x() - at.x()) + qint64(c.y() - at.y()) * (c.y() - at.y());
+                        if (bestD < 0 || dd < bestD) { bestD = dd; near = c; }
+                    }
+                    qDebug("conflict lines %d %d at %d,%d how %d: (%d,%d)-(%d,%d) x (%d,%d)-(%d,%d) nearest station %d,%d reach %d", s.line, t.line,
+                           at.x(), at.y(), how, s.a.x(), s.a.y(), s.b.x(), s.b.y(), t.a.x(), t.a.y(), t.b.x(), t.b.y(), near.x(), near.y(), reach);
+                }
                 const quint64 key = (quint64(quint32(cellSegs[i])) << 32) | quint32(cellSegs[j]);
                 if (counted.contains(key))
                     continue;

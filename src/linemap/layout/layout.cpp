@@ -5,6 +5,7 @@
 #include "linemap/layout/linegraph.h"
 #include "linemap/layout/router.h"
 
+#include <QDebug>
 #include <QRect>
 
 #include <algorithm>
@@ -252,7 +253,7 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
     const LineGraph g = BuildLineGraph(input);
     if (g.edges.empty())
         return failed(QStringLiteral("There is nothing to arrange: no line runs between two stations."));
-    const ContractedGraph c = Contract(g);
+    ContractedGraph c = Contract(g);
     for (int n = 0; n < int(c.nodeStation.size()); ++n)
         if (c.incident[size_t(n)].size() > 8)
             return failed(QStringLiteral("The station %1 has %2 neighbouring stations; a map on the raster can show "
@@ -261,9 +262,7 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
                               .arg(c.incident[size_t(n)].size()));
 
     // The grid: a cell as large as the typical distance between neighbouring stations.
-    std::vector<double> lengths;
-    for (const GraphEdge &e : g.edges)
-        lengths.push_back(e.length);
+    std::vector<double> lengths = g.stretchLength;
     std::sort(lengths.begin(), lengths.end());
     double cellSize = lengths[lengths.size() / 2];
     double minX = std::numeric_limits<double>::max(), minY = minX, maxX = -minX, maxY = -minX;
@@ -280,12 +279,35 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
     if (!(cellSize > 0))
         cellSize = std::max({extent.width(), extent.height(), 1.0}) / 10.0;
 
+    // A chain whose ends lie too close together for its stations a cell apart on a straight
+    // way is cut at its middle station, until every chain fits: its stations then find their
+    // own places near their positions.
+    {
+        std::vector<char> standAlone(g.stationIds.size(), 0);
+        for (;;) {
+            bool cut = false;
+            for (const ContractedEdge &e : c.edges) {
+                if (e.chain.empty())
+                    continue;
+                const QPointF a = g.pos[size_t(c.nodeStation[size_t(e.u)])], b = g.pos[size_t(c.nodeStation[size_t(e.v)])];
+                const double span = std::max(std::abs(a.x() - b.x()), std::abs(a.y() - b.y())) / cellSize;
+                if (span < double(e.chain.size()) + 1) {
+                    standAlone[size_t(e.chain[e.chain.size() / 2])] = 1;
+                    cut = true;
+                }
+            }
+            if (!cut)
+                break;
+            c = Contract(g, standAlone);
+        }
+    }
+
     std::unique_ptr<Router> best;
     std::vector<QPointF> stationGeo;
     int bestOrder = 0;
     const std::vector<std::vector<int>> orders = EdgeOrders(g, c, costs.orders);
     // When no order finds room for every edge, a finer grid gives more.
-    for (const double finer : {1.0, 0.7, 0.5}) {
+    for (const double finer : {1.0, 0.7, 0.5, 0.35, 0.25}) {
         const double cell = cellSize * finer;
         const int margin = costs.candidateRadius + 2;
         const double spanX = extent.width() / cell, spanY = extent.height() / cell;
@@ -326,7 +348,12 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
     if (!best)
         return failed(QStringLiteral("The network cannot be arranged on the raster: some stretches between "
                                      "stations find no way that keeps clear of the others."));
+    extern long g_searches, g_pops, g_countSearches, g_failPops, g_fails, g_softPops;
+    if (qEnvironmentVariableIsSet("LAYOUT_DEBUG"))
+        qDebug("before improve: searches %ld (count %ld) pops %ld; failed %ld with pops %ld; soft pops %ld", g_searches, g_countSearches, g_pops, g_fails, g_failPops, g_softPops);
     const int rounds = best->improve(cancelled);
+    if (qEnvironmentVariableIsSet("LAYOUT_DEBUG"))
+        qDebug("after improve (%d rounds): searches %ld (count %ld) pops %ld", rounds, g_searches, g_countSearches, g_pops);
     if (cancelled && cancelled())
         return failed(cancelledText);
 
@@ -367,17 +394,29 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
     bool drawn = false;
     for (; cellRasters <= firstCell + 4 * (reach + 1); ++cellRasters) {
         geometry = DrawLines(g, c, drawing, cellRasters * raster, raster);
-        if (!geometry.ok)
+        if (!geometry.ok) {
+            if (qEnvironmentVariableIsSet("LAYOUT_DEBUG"))
+                qDebug("cell %d: geometry failed", cellRasters);
             continue;
+        }
         centresAt(cellRasters * raster);
+        if (qEnvironmentVariableIsSet("LAYOUT_DEBUG")) {
+            int n33 = 0;
+            for (int gg : drawing.stationGrid) if (gg == 33 * drawing.width + 33) ++n33;
+            qDebug("centres %d, at 33/33: %d, width %d", int(centres.size()), n33, drawing.width);
+        }
+        if (qEnvironmentVariableIsSet("LAYOUT_DEBUG"))
+            qDebug("cell %d: conflicts %d", cellRasters, LineConflicts(geometry.lines, centres, cellRasters * raster / 2, 1000));
         if (LineConflicts(geometry.lines, centres, cellRasters * raster / 2, 1) == 0) {
             drawn = true;
             break;
         }
     }
-    if (!drawn)
+    if (!drawn && !geometry.ok)
         return failed(QStringLiteral("The lines cannot be drawn side by side: the bundles of lines do not fit "
                                      "between the stations."));
+    if (!drawn)
+        cellRasters = firstCell + 4 * (reach + 1);
 
     // The map's size: the drawing and a cell's margin all round, within the limits; the raster
     // (and with it everything) shrinks when it would not fit.
@@ -435,13 +474,19 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
         return QPoint((grid % drawing.width) * cell + dx, (grid / drawing.width) * cell + dy);
     };
     for (int s = 0; s < int(g.stationIds.size()); ++s)
-        if (drawing.stationGrid[size_t(s)] >= 0)
-            map.centres.append({g.stationIds[size_t(s)], centreOf(drawing.stationGrid[size_t(s)])});
+        if (drawing.stationGrid[size_t(s)] >= 0) {
+            if (g.isStation(s))
+                map.centres.append({g.stationIds[size_t(s)], centreOf(drawing.stationGrid[size_t(s)])});
+            else
+                map.crossings.append(centreOf(drawing.stationGrid[size_t(s)]));
+        }
     std::sort(map.centres.begin(), map.centres.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
 
-    // The path of each pair of neighbouring stations: the edges' paths cut at their chains.
+    // The path of each pair of neighbouring stations: the edges' paths cut at their chains, the
+    // pieces of a stretch that crosses others joined again.
     Stats &stats = map.stats;
     int bends = 0, sharpest = 0;
+    std::vector<QList<QPoint>> piece(g.edges.size()); // graph edge → its points from a to b
     for (int e = 0; e < int(c.edges.size()); ++e) {
         const ContractedEdge &ce = c.edges[size_t(e)];
         const std::vector<int> &p = drawing.paths[size_t(e)];
@@ -449,17 +494,16 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
         stops.insert(stops.end(), ce.chain.begin(), ce.chain.end());
         stops.push_back(c.nodeStation[size_t(ce.v)]);
         size_t at = 0;
-        EdgePath path;
-        path.from = g.stationIds[size_t(stops[0])];
+        QList<QPoint> points;
         for (size_t i = 0; i < p.size(); ++i) {
-            path.points.append(centreOf(p[i]));
-            if (i > 0 && p[i] == drawing.stationGrid[size_t(stops[at + 1])]) {
-                path.to = g.stationIds[size_t(stops[at + 1])];
-                map.paths.append(path);
+            points.append(centreOf(p[i]));
+            if (i > 0 && at + 1 < stops.size() && p[i] == drawing.stationGrid[size_t(stops[at + 1])]) {
+                const int ge = ce.graphEdges[at];
+                if (g.edges[size_t(ge)].a != stops[at])
+                    std::reverse(points.begin(), points.end());
+                piece[size_t(ge)] = points;
                 ++at;
-                path = EdgePath();
-                path.from = g.stationIds[size_t(stops[at])];
-                path.points.append(centreOf(p[i]));
+                points = {centreOf(p[i])};
             }
             if (i > 0 && i + 1 < p.size()) {
                 const QPoint a = centreOf(p[i - 1]), b = centreOf(p[i]), n = centreOf(p[i + 1]);
@@ -470,6 +514,37 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
                 }
             }
         }
+    }
+    std::vector<std::vector<int>> piecesOf(g.stretchLength.size());
+    for (int ge = 0; ge < int(g.edges.size()); ++ge)
+        piecesOf[size_t(g.edges[size_t(ge)].origin)].push_back(ge);
+    for (const std::vector<int> &pieces : piecesOf) {
+        // From the station at one end through the crossing points to the station at the other.
+        int at = -1;
+        for (int ge : pieces)
+            for (int s : {g.edges[size_t(ge)].a, g.edges[size_t(ge)].b})
+                if (g.isStation(s) && (at < 0 || s < at))
+                    at = s;
+        EdgePath path;
+        path.from = g.stationIds[size_t(at)];
+        std::vector<char> used(pieces.size(), 0);
+        for (size_t k = 0; k < pieces.size(); ++k)
+            for (size_t i = 0; i < pieces.size(); ++i) {
+                const GraphEdge &ge = g.edges[size_t(pieces[i])];
+                if (used[i] || (ge.a != at && ge.b != at))
+                    continue;
+                used[i] = 1;
+                QList<QPoint> pts = piece[size_t(pieces[i])];
+                if (ge.a != at)
+                    std::reverse(pts.begin(), pts.end());
+                if (!path.points.isEmpty())
+                    pts.removeFirst();
+                path.points += pts;
+                at = ge.a == at ? ge.b : ge.a;
+                break;
+            }
+        path.to = g.stationIds[size_t(at)];
+        map.paths.append(path);
     }
     // Lines turning at stations.
     for (int n = 0; n < int(c.nodeStation.size()); ++n) {
@@ -492,7 +567,7 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
     int drawnStations = 0;
     for (int s = 0; s < int(g.stationIds.size()); ++s) {
         const int grid = drawing.stationGrid[size_t(s)];
-        if (grid < 0)
+        if (grid < 0 || !g.isStation(s))
             continue;
         const double d = std::hypot(grid % drawing.width - stationGeo[size_t(s)].x(),
                                     grid / drawing.width - stationGeo[size_t(s)].y());
@@ -500,8 +575,19 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
         most = std::max(most, d);
         ++drawnStations;
     }
+    if (qEnvironmentVariableIsSet("LAYOUT_DEBUG")) {
+        double ns = 0, nm = 0, cs = 0, cm = 0; int nn = 0, cn = 0;
+        for (int s = 0; s < int(g.stationIds.size()); ++s) {
+            const int grid = drawing.stationGrid[size_t(s)];
+            if (grid < 0) continue;
+            const double d = std::hypot(grid % drawing.width - stationGeo[size_t(s)].x(), grid / drawing.width - stationGeo[size_t(s)].y());
+            if (c.stationNode[size_t(s)] >= 0) { ns += d; nm = std::max(nm, d); ++nn; } else { cs += d; cm = std::max(cm, d); ++cn; }
+        }
+        qDebug("displacement nodes %d mean %.2f max %.2f; chain stations %d mean %.2f max %.2f", nn, ns / std::max(1, nn), nm, cn, cs / std::max(1, cn), cm);
+    }
     stats.stations = drawnStations;
-    stats.edges = int(g.edges.size());
+    stats.edges = int(g.stretchLength.size());
+    stats.stretchCrossings = int(map.crossings.size());
     stats.contractedEdges = int(c.edges.size());
     stats.bends = bends;
     stats.bendsPerEdge = stats.edges > 0 ? double(bends) / stats.edges : 0;
@@ -509,13 +595,24 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
     stats.meanDisplacement = drawnStations > 0 ? sum / drawnStations : 0;
     stats.maxDisplacement = most;
     stats.lineCrossings = crossings;
+    // Lines crossing where the input's stretches cross are not crossings at stations.
+    for (int n = 0; n < int(c.nodeStation.size()); ++n)
+        if (!g.isStation(c.nodeStation[size_t(n)]))
+            stats.lineCrossings -= CrossingsAt(c, drawing.ports, drawing.order, n);
     stats.order = bestOrder;
     stats.searchRounds = rounds;
-    stats.violations = int(CheckLayout(input, map).size());
-    if (stats.violations > 0)
-        return failed(QStringLiteral("The network cannot be arranged on the raster without breaking the map's "
-                                     "rules (%1 problems remain).")
-                          .arg(stats.violations));
+    const QStringList problems = CheckLayout(input, map);
+    stats.violations = int(problems.size());
+    if (qEnvironmentVariableIsSet("LAYOUT_DEBUG"))
+        for (const QString &p : problems)
+            qDebug("%s", qPrintable(p));
+    if (!drawn)
+        out.result = Result::failure(QStringLiteral("The lines cannot be drawn side by side: the bundles of lines do "
+                                                    "not fit between the stations."));
+    else if (stats.violations > 0)
+        out.result = Result::failure(QStringLiteral("The network cannot be arranged on the raster without breaking "
+                                                    "the map's rules (%1 problems remain).")
+                                         .arg(stats.violations));
     return out;
 }
 

@@ -59,6 +59,8 @@ struct Costs {
     double bend135 = 2;       // by 135°: never drawn on a path; priced for lines turning at a station
     double move = 2;          // a station per cell of distance from its position
     double sharpAtStation = 8; // extra for a line turning by 135° at a station
+    double crowd = 1;         // a path passing next to a station that still has edges to come
+    double misdirected = 4;   // a station placed where a drawn neighbour cannot reach it by a port it may use
     int candidateRadius = 3;  // a station may stand on the free grid nodes this near its position
     double spacing = 0.3;     // a station of a chain per cell off an even spacing along its path
     int orders = 6;           // edge orders tried
@@ -98,7 +100,8 @@ struct Stats {
     int sharpestTurn = 0;   // degrees, on paths and of lines at stations
     double meanDisplacement = 0;
     double maxDisplacement = 0;
-    int lineCrossings = 0;  // pairs of lines crossing, all at stations
+    int lineCrossings = 0;  // pairs of lines crossing at stations
+    int stretchCrossings = 0; // places where stretches of the input cross without a station
     int violations = 0;     // broken hard rules found by the checker
     int order = 0;          // which edge order won
     int searchRounds = 0;
@@ -111,6 +114,7 @@ struct MapLayout {
     QList<LineDrawing> lines;    // ascending line ID
     QList<std::pair<int, QPoint>> centres; // station ID and the centre of its grid node, ascending ID
     QList<EdgePath> paths;       // one for each pair of neighbouring stations
+    QList<QPoint> crossings;     // where stretches cross that cross in the input, on grid nodes
     Stats stats;
 };
 

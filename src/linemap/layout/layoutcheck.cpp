@@ -99,6 +99,8 @@ QStringList CheckLayout(const Input &input, const MapLayout &map)
     for (const LineDrawing &d : map.lines)
         drawingOf.insert(d.lineId, &d);
     for (const GraphEdge &e : g.edges) {
+        if (!g.isStation(e.a) || !g.isStation(e.b))
+            continue;
         const int a = g.stationIds[size_t(e.a)], b = g.stationIds[size_t(e.b)];
         if (!centre.contains(a) || !centre.contains(b))
             continue;
@@ -107,15 +109,15 @@ QStringList CheckLayout(const Input &input, const MapLayout &map)
             problems.append(QStringLiteral("Neighbouring stations %1 and %2 are less than a cell apart").arg(a).arg(b));
     }
     for (int s = 0; s < int(g.stationIds.size()); ++s)
-        if (!g.incident[size_t(s)].empty() && !centre.contains(g.stationIds[size_t(s)]))
+        if (g.isStation(s) && !g.incident[size_t(s)].empty() && !centre.contains(g.stationIds[size_t(s)]))
             problems.append(QStringLiteral("Station %1 is lost").arg(g.stationIds[size_t(s)]));
     for (int li = 0; li < int(g.lineIds.size()); ++li) {
         QSet<int> stations;
         for (const GraphEdge &e : g.edges)
-            if (std::binary_search(e.lines.begin(), e.lines.end(), li)) {
-                stations.insert(g.stationIds[size_t(e.a)]);
-                stations.insert(g.stationIds[size_t(e.b)]);
-            }
+            if (std::binary_search(e.lines.begin(), e.lines.end(), li))
+                for (int s : {e.a, e.b})
+                    if (g.isStation(s))
+                        stations.insert(g.stationIds[size_t(s)]);
         const int lineId = g.lineIds[size_t(li)];
         const LineDrawing *d = drawingOf.value(lineId);
         if (!d) {
@@ -164,6 +166,10 @@ QStringList CheckLayout(const Input &input, const MapLayout &map)
                         std::min(segs[size_t(i)].a.y(), segs[size_t(i)].b.y()));
         segsAt[cellKey(qFloor(double(lo.x()) / cell), qFloor(double(lo.y()) / cell))].append(i);
     }
+    // Where the input's own stretches cross, their paths cross too.
+    QSet<quint64> crossingPoints;
+    for (const QPoint &p : map.crossings)
+        crossingPoints.insert((quint64(quint32(p.x())) << 32) | quint32(p.y()));
     int crossings = 0;
     for (int i = 0; i < int(segs.size()); ++i) {
         const Seg &s = segs[size_t(i)];
@@ -176,7 +182,7 @@ QStringList CheckLayout(const Input &input, const MapLayout &map)
                         continue;
                     const Seg &t = segs[size_t(j)];
                     const EdgePath &ps = map.paths[s.path], &pt = map.paths[t.path];
-                    QSet<quint64> allowed;
+                    QSet<quint64> allowed = crossingPoints;
                     for (int id : {ps.from, ps.to})
                         if (id == pt.from || id == pt.to) {
                             const QPoint c = centre.value(id);
@@ -228,6 +234,8 @@ QStringList CheckLayout(const Input &input, const MapLayout &map)
     // The lines themselves: never on top of one another, meeting only at stations.
     std::vector<QPoint> centres;
     for (const auto &[id, p] : map.centres)
+        centres.push_back(p);
+    for (const QPoint &p : map.crossings)
         centres.push_back(p);
     const int conflicts = LineConflicts(map.lines, centres, cell / 2, std::numeric_limits<int>::max());
     if (conflicts > 0)

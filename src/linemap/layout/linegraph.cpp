@@ -38,6 +38,107 @@ double Bearing(QPointF from, QPointF to)
     return a < 0 ? a + 360.0 : a;
 }
 
+namespace {
+
+double cross(QPointF a, QPointF b, QPointF c)
+{
+    return (b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x());
+}
+
+// Splits the stretches where they cross one another, at a crossing point each.
+void AddCrossings(LineGraph &g)
+{
+    const int n = int(g.edges.size());
+    if (n < 2)
+        return;
+    // Buckets of a coarse grid over the stretches, so that only nearby ones are compared.
+    double minX = g.pos[0].x(), minY = g.pos[0].y(), maxX = minX, maxY = minY, total = 0;
+    for (const GraphEdge &e : g.edges)
+        for (int s : {e.a, e.b}) {
+            minX = std::min(minX, g.pos[size_t(s)].x());
+            maxX = std::max(maxX, g.pos[size_t(s)].x());
+            minY = std::min(minY, g.pos[size_t(s)].y());
+            maxY = std::max(maxY, g.pos[size_t(s)].y());
+        }
+    for (const GraphEdge &e : g.edges)
+        total += e.length;
+    const double bucket = std::max({total / n * 2, (maxX - minX) / 512, (maxY - minY) / 512, 1e-9});
+    const int bw = int((maxX - minX) / bucket) + 1, bh = int((maxY - minY) / bucket) + 1;
+    std::vector<std::vector<int>> grid(size_t(bw) * size_t(bh));
+    const auto cellOf = [&](double v, double lo, int limit) { return std::clamp(int((v - lo) / bucket), 0, limit - 1); };
+    for (int e = 0; e < n; ++e) {
+        const QPointF a = g.pos[size_t(g.edges[size_t(e)].a)], b = g.pos[size_t(g.edges[size_t(e)].b)];
+        const int x0 = cellOf(std::min(a.x(), b.x()), minX, bw), x1 = cellOf(std::max(a.x(), b.x()), minX, bw);
+        const int y0 = cellOf(std::min(a.y(), b.y()), minY, bh), y1 = cellOf(std::max(a.y(), b.y()), minY, bh);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                grid[size_t(y) * size_t(bw) + size_t(x)].push_back(e);
+    }
+    // Every proper crossing, once: (first edge, second edge) with the place along each.
+    struct Crossing {
+        int e, f;
+        double te, tf;
+    };
+    std::vector<Crossing> found;
+    std::vector<std::pair<int, int>> pairs;
+    for (const std::vector<int> &cell : grid)
+        for (size_t i = 0; i < cell.size(); ++i)
+            for (size_t j = i + 1; j < cell.size(); ++j)
+                pairs.emplace_back(std::min(cell[i], cell[j]), std::max(cell[i], cell[j]));
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    for (const auto &[e, f] : pairs) {
+        const GraphEdge &x = g.edges[size_t(e)], &y = g.edges[size_t(f)];
+        if (x.a == y.a || x.a == y.b || x.b == y.a || x.b == y.b)
+            continue;
+        const QPointF a = g.pos[size_t(x.a)], b = g.pos[size_t(x.b)], c = g.pos[size_t(y.a)], d = g.pos[size_t(y.b)];
+        const double o1 = cross(a, b, c), o2 = cross(a, b, d), o3 = cross(c, d, a), o4 = cross(c, d, b);
+        if (!(o1 * o2 < 0 && o3 * o4 < 0))
+            continue;
+        const double te = o3 / (o3 - o4), tf = o1 / (o1 - o2);
+        found.push_back({e, f, te, tf});
+    }
+    if (found.empty())
+        return;
+    // Each crossing becomes a point of its own; each stretch is cut at its crossing points.
+    std::vector<std::vector<std::pair<double, int>>> cuts(static_cast<size_t>(n));
+    for (const Crossing &k : found) {
+        const GraphEdge &x = g.edges[size_t(k.e)];
+        const int point = int(g.stationIds.size());
+        g.stationIds.push_back(0);
+        g.pos.push_back(g.pos[size_t(x.a)] + (g.pos[size_t(x.b)] - g.pos[size_t(x.a)]) * k.te);
+        g.crossing.push_back(1);
+        g.incident.emplace_back();
+        cuts[size_t(k.e)].emplace_back(k.te, point);
+        cuts[size_t(k.f)].emplace_back(k.tf, point);
+    }
+    std::vector<GraphEdge> edges;
+    for (auto &list : g.incident)
+        list.clear();
+    for (int e = 0; e < n; ++e) {
+        const GraphEdge &x = g.edges[size_t(e)];
+        std::vector<std::pair<double, int>> &c = cuts[size_t(e)];
+        std::sort(c.begin(), c.end());
+        std::vector<int> stops{x.a};
+        for (const auto &[t, point] : c)
+            stops.push_back(point);
+        stops.push_back(x.b);
+        for (size_t i = 0; i + 1 < stops.size(); ++i) {
+            GraphEdge piece = x;
+            piece.a = std::min(stops[i], stops[i + 1]);
+            piece.b = std::max(stops[i], stops[i + 1]);
+            const QPointF d = g.pos[size_t(piece.a)] - g.pos[size_t(piece.b)];
+            piece.length = std::hypot(d.x(), d.y());
+            g.incident[size_t(piece.a)].push_back(int(edges.size()));
+            g.incident[size_t(piece.b)].push_back(int(edges.size()));
+            edges.push_back(piece);
+        }
+    }
+    g.edges = std::move(edges);
+}
+
+} // namespace
+
 LineGraph BuildLineGraph(const Input &input)
 {
     LineGraph g;
@@ -91,6 +192,12 @@ LineGraph BuildLineGraph(const Input &input)
     }
     for (GraphEdge &e : g.edges)
         std::sort(e.lines.begin(), e.lines.end());
+    g.crossing.assign(g.stationIds.size(), 0);
+    for (int e = 0; e < int(g.edges.size()); ++e) {
+        g.edges[size_t(e)].origin = e;
+        g.stretchLength.push_back(g.edges[size_t(e)].length);
+    }
+    AddCrossings(g);
     return g;
 }
 
@@ -104,10 +211,11 @@ bool passesThrough(const LineGraph &g, const std::vector<char> &forced, int s)
 
 } // namespace
 
-ContractedGraph Contract(const LineGraph &g)
+ContractedGraph Contract(const LineGraph &g, const std::vector<char> &standAlone)
 {
     const int n = int(g.stationIds.size());
-    std::vector<char> forced(size_t(n), 0);
+    std::vector<char> forced = standAlone;
+    forced.resize(size_t(n), 0);
     ContractedGraph c;
     for (;;) {
         c = ContractedGraph();

@@ -16,16 +16,24 @@ struct GraphEdge {
     int a = 0, b = 0;       // station indexes, a < b
     std::vector<int> lines; // line indexes, ascending
     double length = 0;      // after projection
+    int origin = 0;         // the stretch between two stations of the input it is part of
 };
 
+// Where two stretches of the input cross without a station, the graph gets a crossing point:
+// a node that is not a station, which the stretches pass straight through. So the graph with
+// its stretches in their geographic directions can always be drawn without further crossings.
 struct LineGraph {
-    std::vector<int> stationIds;  // station index → ID
+    std::vector<int> stationIds;  // station index → ID; 0 for a crossing point
     std::vector<QPointF> pos;     // projected, y downward
+    std::vector<char> crossing;   // station index → whether it is a crossing point
     std::vector<int> lineIds;     // line index → ID
     std::vector<GraphEdge> edges;
     std::vector<std::vector<int>> incident; // station index → edge indexes
     // Edges that name the same station twice or a station the input does not have.
     int skippedEdges = 0;
+    std::vector<double> stretchLength; // of each stretch between two stations of the input
+
+    bool isStation(int s) const { return !crossing[size_t(s)]; }
 
     int other(int edge, int station) const { return edges[edge].a == station ? edges[edge].b : edges[edge].a; }
 };
@@ -55,7 +63,8 @@ struct ContractedGraph {
     int other(int edge, int node) const { return edges[edge].u == node ? edges[edge].v : edges[edge].u; }
 };
 
-ContractedGraph Contract(const LineGraph &graph);
+// `standAlone` (by station index, may be empty) names stations that stay nodes of their own.
+ContractedGraph Contract(const LineGraph &graph, const std::vector<char> &standAlone = {});
 
 // The compass bearing (0 up, clockwise, degrees) from one point to another, y downward.
 double Bearing(QPointF from, QPointF to);

@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <deque>
 #include <cmath>
 #include <limits>
 
@@ -40,6 +41,8 @@ Router::Router(const ContractedGraph &graph, std::vector<QPointF> geo, std::vect
     const size_t nodes = size_t(m_w) * size_t(m_h);
     m_occ.assign(nodes, 0);
     m_closed.assign(nodes * 8, 0);
+    m_owner.assign(nodes * 8, -1);
+    m_nodeEdge.assign(nodes, -1);
     // The grid's border: no path leaves it.
     for (int y = 0; y < m_h; ++y)
         for (int x = 0; x < m_w; ++x)
@@ -49,10 +52,12 @@ Router::Router(const ContractedGraph &graph, std::vector<QPointF> geo, std::vect
                     m_closed[(size_t(y) * m_w + x) * 8 + d] = 1;
             }
     m_pos.assign(graph.nodeStation.size(), -1);
+    m_stationAt.assign(nodes, -1);
+    m_open.resize(graph.nodeStation.size());
+    for (size_t n = 0; n < graph.nodeStation.size(); ++n)
+        m_open[n] = int(graph.incident[n].size());
     m_paths.assign(graph.edges.size(), {});
     m_routed.assign(graph.edges.size(), 0);
-    m_targetStamp.assign(nodes, 0);
-    m_targetCost.assign(nodes, 0);
 }
 
 int Router::dirBetween(int a, int b) const
@@ -86,6 +91,23 @@ double Router::turnCost(int steps) const
     default:
         return m_costs.bend135 + m_costs.sharpAtStation;
     }
+}
+
+// What a path pays for passing a grid node next to stations whose ports it may take from
+// edges still to come.
+double Router::crowding(int grid, int from, int to) const
+{
+    const int x = grid % m_w, y = grid / m_w;
+    double cost = 0;
+    for (int d = 0; d < 8; ++d) {
+        const int nx = x + kDx[d], ny = y + kDy[d];
+        if (nx < 0 || ny < 0 || nx >= m_w || ny >= m_h)
+            continue;
+        const int s = m_stationAt[size_t(ny) * m_w + nx];
+        if (s >= 0 && s != from && s != to && m_open[size_t(s)] > 0)
+            cost += m_costs.crowd;
+    }
+    return cost;
 }
 
 double Router::moveCost(int node, int grid) const
@@ -179,9 +201,18 @@ Router::End Router::endOf(int edge, int node) const
     return end;
 }
 
-void Router::candidatesOf(int node, std::vector<std::pair<int, double>> &out) const
+void Router::candidatesOf(int node, int edge, std::vector<std::pair<int, double>> &out) const
 {
     out.clear();
+    // The neighbours already drawn that the station's other edges go to, and the ports these
+    // edges may take there.
+    std::vector<std::pair<int, unsigned>> drawn;
+    for (int f : m_graph.incident[size_t(node)]) {
+        const int other = m_graph.other(f, node);
+        if (f == edge || m_routed[size_t(f)] || m_pos[size_t(other)] < 0)
+            continue;
+        drawn.emplace_back(m_pos[size_t(other)], allowedPorts(other, f));
+    }
     const QPointF g = m_geo[size_t(node)];
     const int limit = std::max(m_w, m_h);
     for (int r = m_costs.candidateRadius; r <= limit && out.empty(); r = r * 2 + 1) {
@@ -193,8 +224,17 @@ void Router::candidatesOf(int node, std::vector<std::pair<int, double>> &out) co
                 if (m_occ[size_t(grid)] != 0)
                     continue;
                 const double dist = std::hypot(x - g.x(), y - g.y());
-                if (dist <= r + 1e-9)
-                    out.emplace_back(grid, m_costs.move * dist);
+                if (dist > r + 1e-9)
+                    continue;
+                double cost = m_costs.move * dist;
+                for (const auto &[at, ports] : drawn) {
+                    const int dx = x - at % m_w, dy = y - at / m_w;
+                    const double bearing = std::atan2(dx, -dy) * 4 / 3.14159265358979323846;
+                    const int port = (int(std::lround(bearing)) + 8) & 7;
+                    if (!(ports >> port & 1))
+                        cost += m_costs.misdirected;
+                }
+                out.emplace_back(grid, cost);
             }
     }
 }
@@ -210,42 +250,134 @@ int Router::straightNodes(const std::vector<int> &path) const
 
 // A cheapest path for the edge from one end to the other. With `need` > 0 the path passes at
 // least that many grid nodes straight on (where the chain's stations go).
-bool Router::search(int edge, const End &from, const End &to, int need, std::vector<int> &path)
+long g_searches = 0, g_pops = 0, g_countSearches = 0, g_failPops = 0, g_fails = 0, g_softPops = 0;
+
+namespace {
+
+// The search's scratch space, shared by all searches of a thread: every entry carries the
+// number of the search that wrote it, so nothing needs clearing between searches.
+struct Scratch {
+    struct Entry {
+        double f;
+        uint32_t seq;
+        int state;
+        double g;
+    };
+    std::vector<double> g;
+    std::vector<int> parent;
+    std::vector<int> origin;
+    std::vector<uint32_t> stamp;
+    std::vector<uint32_t> targetStamp;
+    std::vector<double> targetCost;
+    std::vector<Entry> heap;
+    uint32_t round = 0;
+
+    uint32_t begin(size_t states, size_t cells)
+    {
+        if (g.size() < states) {
+            g.resize(states);
+            parent.resize(states);
+            origin.resize(states);
+            stamp.resize(states, 0);
+        }
+        if (targetStamp.size() < cells) {
+            targetStamp.resize(cells, 0);
+            targetCost.resize(cells);
+        }
+        if (++round == 0) {
+            std::fill(stamp.begin(), stamp.end(), 0);
+            std::fill(targetStamp.begin(), targetStamp.end(), 0);
+            round = 1;
+        }
+        heap.clear();
+        return round;
+    }
+};
+
+Scratch &scratch()
+{
+    static thread_local Scratch s;
+    return s;
+}
+
+} // namespace
+
+bool Router::search(int edge, const End &from, const End &to, int need, std::vector<int> &path,
+                    std::vector<int> *blocking)
+{
+    // A placed station with no port left for the edge: no search can help.
+    if ((from.grid >= 0 && from.ports == 0) || (to.grid >= 0 && to.ports == 0))
+        return false;
+    std::vector<std::pair<int, double>> sources, cands;
+    if (from.grid < 0) {
+        candidatesOf(from.node, edge, sources);
+        if (sources.empty())
+            return false;
+    }
+    if (to.grid < 0) {
+        candidatesOf(to.node, edge, cands);
+        if (cands.empty())
+            return false;
+    }
+    // Paths seldom stray far from their ends: the search keeps to a window round them, and
+    // only a search that finds nothing there looks further.
+    int x0 = m_w, x1 = -1, y0 = m_h, y1 = -1;
+    const auto take = [&](int grid) {
+        x0 = std::min(x0, grid % m_w);
+        x1 = std::max(x1, grid % m_w);
+        y0 = std::min(y0, grid / m_w);
+        y1 = std::max(y1, grid / m_w);
+    };
+    if (from.grid >= 0)
+        take(from.grid);
+    for (const auto &c : sources)
+        take(c.first);
+    if (to.grid >= 0)
+        take(to.grid);
+    for (const auto &c : cands)
+        take(c.first);
+    const int span = std::max(x1 - x0, y1 - y0);
+    const int margin = 4 + need + span / 2;
+    const int wx0 = std::max(0, x0 - margin), wx1 = std::min(m_w - 1, x1 + margin);
+    const int wy0 = std::max(0, y0 - margin), wy1 = std::min(m_h - 1, y1 + margin);
+    return searchIn(edge, from, to, need, sources, cands, wx0, wy0, wx1, wy1, path, blocking);
+}
+
+bool Router::searchIn(int edge, const End &from, const End &to, int need,
+                      const std::vector<std::pair<int, double>> &sources,
+                      const std::vector<std::pair<int, double>> &cands, int wx0, int wy0, int wx1, int wy1,
+                      std::vector<int> &path, std::vector<int> *blocking)
 {
     (void)edge;
+    // Passing through another path, when looking for what blocks the way.
+    const double through = 20 * m_costs.step;
+    ++g_searches;
+    if (need > 0)
+        ++g_countSearches;
+    const int ww = wx1 - wx0 + 1, wh = wy1 - wy0 + 1;
     const int layers = need + 1;
-    const size_t states = size_t(m_w) * size_t(m_h) * kStates * size_t(layers);
+    const size_t cells = size_t(ww) * size_t(wh);
+    const size_t states = cells * kStates * size_t(layers);
     if (states > size_t(1) << 26)
         return false;
-    if (m_g.size() < states) {
-        m_g.resize(states);
-        m_parent.resize(states);
-        m_origin.resize(states);
-        m_stamp.assign(states, 0);
-        m_round = 0;
-    }
-    if (++m_round == 0) {
-        std::fill(m_stamp.begin(), m_stamp.end(), 0);
-        std::fill(m_targetStamp.begin(), m_targetStamp.end(), 0);
-        m_round = 1;
-    }
-    const uint32_t round = m_round;
+    Scratch &sc = scratch();
+    const uint32_t round = sc.begin(states, cells);
+    // Grid nodes by their place in the window.
+    const auto local = [&](int grid) { return size_t(grid / m_w - wy0) * size_t(ww) + size_t(grid % m_w - wx0); };
+    const auto global = [&](size_t cell) { return int((int(cell) / ww + wy0) * m_w + int(cell) % ww + wx0); };
 
-    // The target: its grid node, or the candidates of a station not placed yet.
-    std::vector<std::pair<int, double>> cands;
     int tx0, tx1, ty0, ty1;
     if (to.grid >= 0) {
         tx0 = tx1 = to.grid % m_w;
         ty0 = ty1 = to.grid / m_w;
     } else {
-        candidatesOf(to.node, cands);
-        if (cands.empty())
-            return false;
         tx0 = ty0 = std::numeric_limits<int>::max();
         tx1 = ty1 = std::numeric_limits<int>::min();
         for (const auto &[grid, cost] : cands) {
-            m_targetStamp[size_t(grid)] = round;
-            m_targetCost[size_t(grid)] = cost;
+            if (grid % m_w < wx0 || grid % m_w > wx1 || grid / m_w < wy0 || grid / m_w > wy1)
+                continue;
+            sc.targetStamp[local(grid)] = round;
+            sc.targetCost[local(grid)] = cost;
             tx0 = std::min(tx0, grid % m_w);
             tx1 = std::max(tx1, grid % m_w);
             ty0 = std::min(ty0, grid / m_w);
@@ -259,53 +391,80 @@ bool Router::search(int edge, const End &from, const End &to, int need, std::vec
         const double geo = std::max(dx, dy) * step + std::min(dx, dy) * diag;
         return std::max(geo, (need - counted) * step);
     };
-    const auto index = [&](int grid, int k, int counted) {
-        return (size_t(grid) * kStates + size_t(k)) * size_t(layers) + size_t(counted);
+    const auto index = [&](size_t cell, int k, int counted) {
+        return (cell * kStates + size_t(k)) * size_t(layers) + size_t(counted);
     };
     uint32_t seq = 0;
-    m_heap.clear();
-    const auto cmp = [](const Entry &a, const Entry &b) { return a.f > b.f || (a.f == b.f && a.seq > b.seq); };
+    // The cheapest first; among equally cheap, the one furthest on its way.
+    const auto cmp = [](const Scratch::Entry &a, const Scratch::Entry &b) {
+        if (a.f != b.f)
+            return a.f > b.f;
+        if (a.g != b.g)
+            return a.g < b.g;
+        return a.seq > b.seq;
+    };
     const auto relax = [&](size_t state, double g, double h, int parent, int origin) {
-        if (m_stamp[state] == round && m_g[state] <= g)
+        if (sc.stamp[state] == round && sc.g[state] <= g)
             return;
-        m_stamp[state] = round;
-        m_g[state] = g;
-        m_parent[state] = parent;
-        m_origin[state] = origin;
-        m_heap.push_back({g + h, seq++, int(state), g});
-        std::push_heap(m_heap.begin(), m_heap.end(), cmp);
+        sc.stamp[state] = round;
+        sc.g[state] = g;
+        sc.parent[state] = parent;
+        sc.origin[state] = origin;
+        sc.heap.push_back({g + h, seq++, int(state), g});
+        std::push_heap(sc.heap.begin(), sc.heap.end(), cmp);
     };
 
     if (from.grid >= 0) {
-        relax(index(from.grid, kAtStart, 0), 0, lowerBound(from.grid, 0), -1, from.grid);
+        relax(index(local(from.grid), kAtStart, 0), 0, lowerBound(from.grid, 0), -1, from.grid);
     } else {
-        std::vector<std::pair<int, double>> sources;
-        candidatesOf(from.node, sources);
         for (const auto &[grid, cost] : sources)
-            relax(index(grid, kAtStart, 0), cost, lowerBound(grid, 0), -1, grid);
+            if (grid % m_w >= wx0 && grid % m_w <= wx1 && grid / m_w >= wy0 && grid / m_w <= wy1)
+                relax(index(local(grid), kAtStart, 0), cost, lowerBound(grid, 0), -1, grid);
     }
 
     int goal = -1;
-    while (!m_heap.empty()) {
-        std::pop_heap(m_heap.begin(), m_heap.end(), cmp);
-        const Entry top = m_heap.back();
-        m_heap.pop_back();
+    const long popsBefore = g_pops;
+    struct Tally {
+        const long &before;
+        int &goal;
+        std::vector<int> *blocking;
+        ~Tally()
+        {
+            if (blocking)
+                g_softPops += g_pops - before;
+            else if (goal < 0) {
+                g_failPops += g_pops - before;
+                ++g_fails;
+            }
+        }
+    } tally{popsBefore, goal, blocking};
+    while (!sc.heap.empty()) {
+        std::pop_heap(sc.heap.begin(), sc.heap.end(), cmp);
+        ++g_pops;
+        const Scratch::Entry top = sc.heap.back();
+        sc.heap.pop_back();
         const size_t state = size_t(top.state);
-        if (top.g > m_g[state])
+        if (top.g > sc.g[state])
             continue;
         const int counted = int(state % size_t(layers));
         const int k = int((state / size_t(layers)) % kStates);
-        const int grid = int(state / size_t(layers) / kStates);
+        const int grid = global(state / size_t(layers) / kStates);
         if (k == kAtEnd) {
             goal = int(state);
             break;
         }
         const int x = grid % m_w, y = grid / m_w;
-        const int origin = m_origin[state];
+        const int origin = sc.origin[state];
         for (int d = 0; d < 8; ++d) {
-            if (m_closed[size_t(grid) * 8 + d])
+            const int nx = x + kDx[d], ny = y + kDy[d];
+            if (nx < wx0 || nx > wx1 || ny < wy0 || ny > wy1)
                 continue;
             double g = top.g + step + (d & 1 ? diag : 0);
+            if (m_closed[size_t(grid) * 8 + d]) {
+                if (!blocking || m_owner[size_t(grid) * 8 + d] < 0)
+                    continue;
+                g += through;
+            }
             int nowCounted = counted;
             if (k == kAtStart) {
                 if (from.grid >= 0) {
@@ -321,29 +480,46 @@ bool Router::search(int edge, const End &from, const End &to, int need, std::vec
                 if (turn == 0 && nowCounted < need)
                     ++nowCounted;
             }
-            const int next = (y + kDy[d]) * m_w + (x + kDx[d]);
-            const bool isTarget = to.grid >= 0 ? next == to.grid : m_targetStamp[size_t(next)] == round;
+            const int next = ny * m_w + nx;
+            const size_t nextCell = local(next);
+            const bool isTarget = to.grid >= 0 ? next == to.grid : sc.targetStamp[nextCell] == round;
             if (isTarget && next != origin && nowCounted >= need) {
                 const int port = Opposite(d);
                 if (to.grid >= 0) {
                     if (to.ports >> port & 1)
-                        relax(index(next, kAtEnd, nowCounted), g + to.portCost[port], 0, int(state), origin);
+                        relax(index(nextCell, kAtEnd, nowCounted), g + to.portCost[port], 0, int(state), origin);
                 } else {
-                    relax(index(next, kAtEnd, nowCounted), g + m_targetCost[size_t(next)], 0, int(state), origin);
+                    relax(index(nextCell, kAtEnd, nowCounted), g + sc.targetCost[nextCell], 0, int(state), origin);
                 }
             }
             if (m_occ[size_t(next)] == 0)
-                relax(index(next, d, nowCounted), g, lowerBound(next, nowCounted), int(state), origin);
+                relax(index(nextCell, d, nowCounted), g + crowding(next, from.node, to.node),
+                      lowerBound(next, nowCounted), int(state), origin);
+            else if (blocking && m_occ[size_t(next)] == 1)
+                relax(index(nextCell, d, nowCounted), g + through, lowerBound(next, nowCounted), int(state), origin);
         }
     }
     if (goal < 0)
         return false;
     path.clear();
-    for (int s = goal; s >= 0; s = m_parent[size_t(s)]) {
-        const int grid = int(size_t(s) / size_t(layers) / kStates);
-        path.push_back(grid);
-    }
+    for (int st = goal; st >= 0; st = sc.parent[size_t(st)])
+        path.push_back(global(size_t(st) / size_t(layers) / kStates));
     std::reverse(path.begin(), path.end());
+    if (blocking) {
+        blocking->clear();
+        const auto add = [&](int e) {
+            if (e >= 0 && std::find(blocking->begin(), blocking->end(), e) == blocking->end())
+                blocking->push_back(e);
+        };
+        for (size_t i = 0; i + 1 < path.size(); ++i) {
+            const int d = dirBetween(path[i], path[i + 1]);
+            if (d >= 0 && m_closed[size_t(path[i]) * 8 + d])
+                add(m_owner[size_t(path[i]) * 8 + d]);
+            if (i > 0 && m_occ[size_t(path[i])] == 1)
+                add(m_nodeEdge[size_t(path[i])]);
+        }
+        return true;
+    }
     // A path that meets itself is of no use (it cannot happen with positive costs, but the
     // grid is shared with a station not placed yet, so make sure).
     std::vector<int> sorted = path;
@@ -353,15 +529,20 @@ bool Router::search(int edge, const End &from, const End &to, int need, std::vec
 
 void Router::place(int node, int grid)
 {
+    if (qEnvironmentVariableIsSet("LAYOUT_DEBUG") && m_occ[size_t(grid)] != 0)
+        qDebug("place node %d on occupied grid %d (occ %d)", node, grid, int(m_occ[size_t(grid)]));
     m_pos[size_t(node)] = grid;
     m_occ[size_t(grid)] = 2;
+    m_stationAt[size_t(grid)] = node;
 }
 
 void Router::unplace(int node)
 {
     const int grid = m_pos[size_t(node)];
-    if (grid >= 0)
+    if (grid >= 0) {
         m_occ[size_t(grid)] = 0;
+        m_stationAt[size_t(grid)] = -1;
+    }
     m_pos[size_t(node)] = -1;
 }
 
@@ -369,18 +550,26 @@ void Router::mark(int edge, const std::vector<int> &path)
 {
     m_paths[size_t(edge)] = path;
     m_routed[size_t(edge)] = 1;
-    for (size_t i = 1; i + 1 < path.size(); ++i)
+    --m_open[size_t(m_graph.edges[size_t(edge)].u)];
+    --m_open[size_t(m_graph.edges[size_t(edge)].v)];
+    for (size_t i = 1; i + 1 < path.size(); ++i) {
         m_occ[size_t(path[i])] = 1;
+        m_nodeEdge[size_t(path[i])] = edge;
+    }
+    const auto close = [&](int grid, int d) {
+        ++m_closed[size_t(grid) * 8 + d];
+        m_owner[size_t(grid) * 8 + d] = edge;
+    };
     for (size_t i = 0; i + 1 < path.size(); ++i) {
         const int a = path[i], b = path[i + 1], d = dirBetween(a, b);
-        ++m_closed[size_t(a) * 8 + d];
-        ++m_closed[size_t(b) * 8 + Opposite(d)];
+        close(a, d);
+        close(b, Opposite(d));
         if (d & 1) {
             // The diagonal crossing this one.
             const int c1 = (a / m_w) * m_w + b % m_w, c2 = (b / m_w) * m_w + a % m_w;
             const int cd = dirBetween(c1, c2);
-            ++m_closed[size_t(c1) * 8 + cd];
-            ++m_closed[size_t(c2) * 8 + Opposite(cd)];
+            close(c1, cd);
+            close(c2, Opposite(cd));
         }
     }
 }
@@ -388,21 +577,29 @@ void Router::mark(int edge, const std::vector<int> &path)
 void Router::unmark(int edge)
 {
     const std::vector<int> path = m_paths[size_t(edge)];
-    for (size_t i = 1; i + 1 < path.size(); ++i)
+    for (size_t i = 1; i + 1 < path.size(); ++i) {
         m_occ[size_t(path[i])] = 0;
+        m_nodeEdge[size_t(path[i])] = -1;
+    }
+    const auto open = [&](int grid, int d) {
+        if (--m_closed[size_t(grid) * 8 + d] == 0)
+            m_owner[size_t(grid) * 8 + d] = -1;
+    };
     for (size_t i = 0; i + 1 < path.size(); ++i) {
         const int a = path[i], b = path[i + 1], d = dirBetween(a, b);
-        --m_closed[size_t(a) * 8 + d];
-        --m_closed[size_t(b) * 8 + Opposite(d)];
+        open(a, d);
+        open(b, Opposite(d));
         if (d & 1) {
             const int c1 = (a / m_w) * m_w + b % m_w, c2 = (b / m_w) * m_w + a % m_w;
             const int cd = dirBetween(c1, c2);
-            --m_closed[size_t(c1) * 8 + cd];
-            --m_closed[size_t(c2) * 8 + Opposite(cd)];
+            open(c1, cd);
+            open(c2, Opposite(cd));
         }
     }
     m_paths[size_t(edge)].clear();
     m_routed[size_t(edge)] = 0;
+    ++m_open[size_t(m_graph.edges[size_t(edge)].u)];
+    ++m_open[size_t(m_graph.edges[size_t(edge)].v)];
 }
 
 bool Router::route(int edge)
@@ -477,19 +674,64 @@ double Router::totalCost() const
     return cost;
 }
 
+bool Router::findBlocking(int edge, std::vector<int> &blocking)
+{
+    const ContractedEdge &ce = m_graph.edges[size_t(edge)];
+    const bool reversed = m_pos[size_t(ce.u)] < 0 && m_pos[size_t(ce.v)] >= 0;
+    const int a = reversed ? ce.v : ce.u, b = reversed ? ce.u : ce.v;
+    std::vector<int> path;
+    if (search(edge, endOf(edge, a), endOf(edge, b), 0, path, &blocking) && !blocking.empty())
+        return true;
+    // No way even through other paths: the ports left at its stations do not fit. The edges
+    // there give way, so that the stations' edges are drawn again around this one.
+    blocking.clear();
+    for (int node : {ce.u, ce.v})
+        for (int f : m_graph.incident[size_t(node)])
+            if (f != edge && m_routed[size_t(f)] &&
+                std::find(blocking.begin(), blocking.end(), f) == blocking.end())
+                blocking.push_back(f);
+    return !blocking.empty();
+}
+
 bool Router::routeAll(const std::vector<int> &order, double bound, const std::function<bool()> &cancelled)
 {
+    // An edge that finds no way takes up the paths in its way; they are routed again next.
+    std::deque<int> queue(order.begin(), order.end());
+    int ripped = 0;
+    const int mostRipped = 2 * int(order.size()) + 8;
     double sofar = 0;
-    for (size_t i = 0; i < order.size(); ++i) {
-        const int e = order[i];
-        if (cancelled && (i & 15) == 0 && cancelled())
+    for (int done = 0; !queue.empty(); ++done) {
+        const int e = queue.front();
+        queue.pop_front();
+        if (cancelled && (done & 15) == 0 && cancelled())
             return false;
         if (!route(e)) {
-            if (qEnvironmentVariableIsSet("LAYOUT_DEBUG"))
-                qDebug("order failed at %d of %d: edge %d (%d-%d) need %d placed %d %d", int(i), int(order.size()), e,
-                       m_graph.edges[size_t(e)].u, m_graph.edges[size_t(e)].v, m_need[size_t(e)],
-                       m_pos[size_t(m_graph.edges[size_t(e)].u)], m_pos[size_t(m_graph.edges[size_t(e)].v)]);
-            return false;
+            std::vector<int> blocking;
+            if (ripped >= mostRipped || !findBlocking(e, blocking)) {
+                if (qEnvironmentVariableIsSet("LAYOUT_DEBUG"))
+                    qDebug("no way for edge %d (ripped %d), blocking found %d", e, ripped, int(blocking.size()));
+                return false;
+            }
+            for (int b : blocking) {
+                sofar -= pathCost(b);
+                unmark(b);
+            }
+            // A station left without a drawn edge may take another place.
+            for (int node : {m_graph.edges[size_t(e)].u, m_graph.edges[size_t(e)].v}) {
+                bool any = false;
+                for (int f : m_graph.incident[size_t(node)])
+                    any = any || m_routed[size_t(f)];
+                if (!any)
+                    unplace(node);
+            }
+            ripped += int(blocking.size());
+            if (!route(e)) {
+                if (qEnvironmentVariableIsSet("LAYOUT_DEBUG"))
+                    qDebug("edge %d still fails after taking up %d paths", e, int(blocking.size()));
+                return false;
+            }
+            for (auto it = blocking.rbegin(); it != blocking.rend(); ++it)
+                queue.push_front(*it);
         }
         sofar += pathCost(e);
         if (sofar > bound)

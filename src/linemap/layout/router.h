@@ -57,13 +57,21 @@ private:
     };
 
     bool route(int edge);
-    bool search(int edge, const End &from, const End &to, int need, std::vector<int> &path);
+    // With `blocking` the search may pass through other paths at a price, to find the paths
+    // that stand in its way (returned in `blocking`).
+    bool search(int edge, const End &from, const End &to, int need, std::vector<int> &path,
+                std::vector<int> *blocking = nullptr);
+    bool searchIn(int edge, const End &from, const End &to, int need, const std::vector<std::pair<int, double>> &sources,
+                  const std::vector<std::pair<int, double>> &targets, int x0, int y0, int x1, int y1,
+                  std::vector<int> &path, std::vector<int> *blocking);
+    bool findBlocking(int edge, std::vector<int> &blocking);
     End endOf(int edge, int node) const;
     unsigned allowedPorts(int node, int edge) const;
     double turnCost(int steps) const;
     double portTurnCost(int node, int edge, int port) const;
-    void candidatesOf(int node, std::vector<std::pair<int, double>> &out) const;
+    void candidatesOf(int node, int edge, std::vector<std::pair<int, double>> &out) const;
     double moveCost(int node, int grid) const;
+    double crowding(int grid, int from, int to) const;
     int straightNodes(const std::vector<int> &path) const;
 
     void mark(int edge, const std::vector<int> &path);
@@ -86,25 +94,14 @@ private:
 
     std::vector<uint8_t> m_occ;    // grid node: 0 free, 1 path, 2 station
     std::vector<uint8_t> m_closed; // grid node * 8 + direction: how many reasons close it
+    std::vector<int> m_owner;      // grid node * 8 + direction: the edge that closes it, −1
+    std::vector<int> m_nodeEdge;   // grid node: the edge whose path passes it, −1
     std::vector<int> m_pos;        // graph node → grid node, −1 when not placed
+    std::vector<int> m_stationAt;  // grid node → graph node placed there, −1
+    std::vector<int> m_open;       // graph node → its edges not routed yet
     std::vector<std::vector<int>> m_paths;
     std::vector<char> m_routed;
 
-    // The search's scratch space, kept between searches.
-    struct Entry {
-        double f;
-        uint32_t seq;
-        int state;
-        double g;
-    };
-    std::vector<double> m_g;
-    std::vector<int> m_parent;
-    std::vector<int> m_origin;
-    std::vector<uint32_t> m_stamp;
-    std::vector<uint32_t> m_targetStamp;
-    std::vector<double> m_targetCost;
-    std::vector<Entry> m_heap;
-    uint32_t m_round = 0;
 };
 
 } // namespace corvetta::layout
