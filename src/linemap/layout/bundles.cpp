@@ -240,8 +240,10 @@ public:
         std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.station < b.station; });
         for (const Row &r : rows) {
             const int section = sectionFor(sections, r.at, r.direction);
-            if (section < 0)
+            if (section < 0) {
+                if (qEnvironmentVariableIsSet("LAYOUT_DEBUG")) qDebug("geometry fails: row of station %d at %d,%d on no section", r.station, r.at.x(), r.at.y());
                 return false;
+            }
             out.stations.append({out.lineId, section + 1, m_g.stationIds[size_t(r.station)], r.at.x(), r.at.y()});
         }
         return true;
@@ -277,6 +279,7 @@ private:
             } else if (d != prevDir) {
                 QPoint corner;
                 if (!intersect(at + prevOffset, prevDir, at + offset, d, corner)) {
+                    if (qEnvironmentVariableIsSet("LAYOUT_DEBUG")) qDebug("geometry fails at bundles.cpp:280", 280);
                     m_ok = false;
                     corner = at + offset;
                 }
@@ -334,11 +337,13 @@ private:
     {
         std::vector<QPoint> &p = m_runs[size_t(e.run)].points;
         if (p.size() < 2 || !onSegment(to, innerPoint(e), endPoint(e))) {
+            if (qEnvironmentVariableIsSet("LAYOUT_DEBUG")) qDebug("geometry fails at bundles.cpp:337", 337);
             m_ok = false;
             return;
         }
         if (to == innerPoint(e)) {
             if (p.size() <= 2) {
+                if (qEnvironmentVariableIsSet("LAYOUT_DEBUG")) qDebug("geometry fails at bundles.cpp:342", 342);
                 m_ok = false;
                 return;
             }
@@ -368,24 +373,43 @@ private:
         if (din == dout) {
             if (a == b)
                 return;
-            // Straight on with a different place in the bundle: a jog at 45° just before the
-            // station.
-            const QPoint w = b - a, n = normal(din, m_raster);
-            const qint64 nn = dot(n, n);
-            const qint64 wn = dot(w, n);
-            if (nn == 0 || wn % nn != 0 || QPoint(int(n.x() * (wn / nn)), int(n.y() * (wn / nn))) != w) {
-                m_ok = false;
+            // Straight on with a different place in the bundle: a jog at 45° near the
+            // station, leaving the arriving run where the jog reaches the other place.
+            QPoint p;
+            qint64 t = 0, best = -1;
+            bool found = false;
+            for (const int turn : {1, 7}) {
+                QPoint corner;
+                qint64 ta = 0, tb = 0;
+                if (!intersect(a, din, b, (din + turn) & 7, corner, &ta, &tb) || tb > 0)
+                    continue; // the jog would run away from b
+                const qint64 far = ta < 0 ? -ta : ta;
+                if (!found || far < best) {
+                    found = true;
+                    best = far;
+                    p = corner;
+                    t = ta;
+                }
+            }
+            if (!found) {
+                // b lies on the arriving run's line: straight on to it.
+                if (dot(b - a, unit(din)) > 0)
+                    extra(a, b);
+                else
+                    trim(in, b);
                 return;
             }
-            const int delta = int(std::abs(wn / nn));
-            const QPoint p = a - unit(din) * (delta * m_raster);
-            trim(in, p);
+            if (t > 0)
+                extra(a, p);
+            else if (t < 0)
+                trim(in, p);
             extra(p, b);
             return;
         }
         QPoint x;
         qint64 ta = 0, tb = 0;
         if (!intersect(a, din, b, dout, x, &ta, &tb)) {
+            if (qEnvironmentVariableIsSet("LAYOUT_DEBUG")) qDebug("geometry fails at bundles.cpp:389", 389);
             m_ok = false;
             return;
         }
@@ -454,6 +478,7 @@ private:
             const int grid = m_d.stationGrid[size_t(station)];
             const auto it = std::find(p.begin(), p.end(), grid);
             if (it == p.end() || it == p.begin() || it + 1 == p.end()) {
+                if (qEnvironmentVariableIsSet("LAYOUT_DEBUG")) qDebug("geometry fails at bundles.cpp:457", 457);
                 m_ok = false;
                 continue;
             }

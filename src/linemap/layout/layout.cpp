@@ -331,7 +331,12 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
             if (cancelled && cancelled())
                 return failed(cancelledText);
             auto router = std::make_unique<Router>(c, nodeGeo, need, w, h, costs);
-            if (!router->routeAll(orders[size_t(o)], bestCost, cancelled))
+            extern long g_fails, g_searches;
+            const long f0 = g_fails, s0 = g_searches;
+            const bool routedAll = router->routeAll(orders[size_t(o)], bestCost, cancelled);
+            if (qEnvironmentVariableIsSet("LAYOUT_DEBUG"))
+                qDebug("scale %.2f order %d: %s, searches %ld failed %ld, cost %.1f", finer, o, routedAll ? "ok" : "FAILED", g_searches - s0, g_fails - f0, routedAll ? router->totalCost() : -1.0);
+            if (!routedAll)
                 continue;
             const double cost = router->totalCost();
             if (cost < bestCost) {

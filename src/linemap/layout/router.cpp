@@ -53,6 +53,7 @@ Router::Router(const ContractedGraph &graph, std::vector<QPointF> geo, std::vect
             }
     m_pos.assign(graph.nodeStation.size(), -1);
     m_stationAt.assign(nodes, -1);
+    m_crowd.assign(nodes, 0);
     m_open.resize(graph.nodeStation.size());
     for (size_t n = 0; n < graph.nodeStation.size(); ++n)
         m_open[n] = int(graph.incident[n].size());
@@ -93,21 +94,52 @@ double Router::turnCost(int steps) const
     }
 }
 
+bool Router::neighbours(int a, int b) const
+{
+    for (int e : m_graph.incident[size_t(a)])
+        if (m_graph.other(e, a) == b)
+            return true;
+    return false;
+}
+
 // What a path pays for passing a grid node next to stations whose ports it may take from
 // edges still to come.
 double Router::crowding(int grid, int from, int to) const
 {
-    const int x = grid % m_w, y = grid / m_w;
-    double cost = 0;
+    int crowd = m_crowd[size_t(grid)];
+    if (crowd == 0)
+        return 0;
+    // The path's own stations do not count.
+    for (const int node : {from, to}) {
+        const int at = m_pos[size_t(node)];
+        if (at >= 0 && m_open[size_t(node)] > 0 && std::abs(at % m_w - grid % m_w) <= 1 &&
+            std::abs(at / m_w - grid / m_w) <= 1 && at != grid)
+            --crowd;
+    }
+    return crowd * m_costs.crowd;
+}
+
+// Keeps m_crowd: how many stations with edges still to come stand next to each grid node.
+void Router::crowdAround(int node, int delta)
+{
+    const int at = m_pos[size_t(node)];
+    if (at < 0)
+        return;
+    const int x = at % m_w, y = at / m_w;
     for (int d = 0; d < 8; ++d) {
         const int nx = x + kDx[d], ny = y + kDy[d];
-        if (nx < 0 || ny < 0 || nx >= m_w || ny >= m_h)
-            continue;
-        const int s = m_stationAt[size_t(ny) * m_w + nx];
-        if (s >= 0 && s != from && s != to && m_open[size_t(s)] > 0)
-            cost += m_costs.crowd;
+        if (nx >= 0 && ny >= 0 && nx < m_w && ny < m_h)
+            m_crowd[size_t(ny) * m_w + nx] += delta;
     }
-    return cost;
+}
+
+void Router::openChanged(int node, int delta)
+{
+    const bool before = m_open[size_t(node)] > 0;
+    m_open[size_t(node)] += delta;
+    const bool after = m_open[size_t(node)] > 0;
+    if (before != after)
+        crowdAround(node, after ? 1 : -1);
 }
 
 double Router::moveCost(int node, int grid) const
@@ -226,7 +258,25 @@ void Router::candidatesOf(int node, int edge, std::vector<std::pair<int, double>
                 const double dist = std::hypot(x - g.x(), y - g.y());
                 if (dist > r + 1e-9)
                     continue;
-                double cost = m_costs.move * dist;
+                // Room for the station's edges: ports to free nodes or to its neighbours.
+                int room = 0;
+                double crowd = 0;
+                for (int d = 0; d < 8; ++d) {
+                    const int nx = x + kDx[d], ny = y + kDy[d];
+                    if (nx < 0 || ny < 0 || nx >= m_w || ny >= m_h || m_closed[size_t(grid) * 8 + d])
+                        continue;
+                    const int next = ny * m_w + nx;
+                    const int s = m_stationAt[size_t(next)];
+                    if (m_occ[size_t(next)] == 0)
+                        ++room;
+                    else if (s >= 0 && neighbours(node, s))
+                        ++room;
+                    if (s >= 0 && m_open[size_t(s)] > 0)
+                        crowd += m_costs.crowd;
+                }
+                if (room < int(m_graph.incident[size_t(node)].size()))
+                    continue;
+                double cost = m_costs.move * dist + crowd;
                 for (const auto &[at, ports] : drawn) {
                     const int dx = x - at % m_w, dy = y - at / m_w;
                     const double bearing = std::atan2(dx, -dy) * 4 / 3.14159265358979323846;
@@ -534,11 +584,15 @@ void Router::place(int node, int grid)
     m_pos[size_t(node)] = grid;
     m_occ[size_t(grid)] = 2;
     m_stationAt[size_t(grid)] = node;
+    if (m_open[size_t(node)] > 0)
+        crowdAround(node, 1);
 }
 
 void Router::unplace(int node)
 {
     const int grid = m_pos[size_t(node)];
+    if (grid >= 0 && m_open[size_t(node)] > 0)
+        crowdAround(node, -1);
     if (grid >= 0) {
         m_occ[size_t(grid)] = 0;
         m_stationAt[size_t(grid)] = -1;
@@ -550,8 +604,8 @@ void Router::mark(int edge, const std::vector<int> &path)
 {
     m_paths[size_t(edge)] = path;
     m_routed[size_t(edge)] = 1;
-    --m_open[size_t(m_graph.edges[size_t(edge)].u)];
-    --m_open[size_t(m_graph.edges[size_t(edge)].v)];
+    openChanged(m_graph.edges[size_t(edge)].u, -1);
+    openChanged(m_graph.edges[size_t(edge)].v, -1);
     for (size_t i = 1; i + 1 < path.size(); ++i) {
         m_occ[size_t(path[i])] = 1;
         m_nodeEdge[size_t(path[i])] = edge;
@@ -598,8 +652,8 @@ void Router::unmark(int edge)
     }
     m_paths[size_t(edge)].clear();
     m_routed[size_t(edge)] = 0;
-    ++m_open[size_t(m_graph.edges[size_t(edge)].u)];
-    ++m_open[size_t(m_graph.edges[size_t(edge)].v)];
+    openChanged(m_graph.edges[size_t(edge)].u, 1);
+    openChanged(m_graph.edges[size_t(edge)].v, 1);
 }
 
 bool Router::route(int edge)
@@ -698,7 +752,7 @@ bool Router::routeAll(const std::vector<int> &order, double bound, const std::fu
     // An edge that finds no way takes up the paths in its way; they are routed again next.
     std::deque<int> queue(order.begin(), order.end());
     int ripped = 0;
-    const int mostRipped = 2 * int(order.size()) + 8;
+    const int mostRipped = 4 + int(order.size()) / 8;
     double sofar = 0;
     for (int done = 0; !queue.empty(); ++done) {
         const int e = queue.front();
@@ -706,6 +760,31 @@ bool Router::routeAll(const std::vector<int> &order, double bound, const std::fu
         if (cancelled && (done & 15) == 0 && cancelled())
             return false;
         if (!route(e)) {
+            if (qEnvironmentVariableIsSet("LAYOUT_DEBUG") && ripped == 0) {
+                const ContractedEdge &ce = m_graph.edges[size_t(e)];
+                qDebug("first failure: edge %d (%d-%d) need %d lines %d placed %d %d", e, ce.u, ce.v, m_need[size_t(e)], int(ce.lines.size()), m_pos[size_t(ce.u)], m_pos[size_t(ce.v)]);
+                for (int nd : {ce.u, ce.v}) {
+                    if (m_pos[size_t(nd)] < 0) continue;
+                    const int gp = m_pos[size_t(nd)];
+                    QString info;
+                    for (int d = 0; d < 8; ++d) info += QString("%1").arg(int(m_closed[size_t(gp) * 8 + d]));
+                    qDebug("  node %d at %d/%d deg %d closed %s allowed %x geo %.1f/%.1f", nd, gp % m_w, gp / m_w, int(m_graph.incident[size_t(nd)].size()), qPrintable(info), allowedPorts(nd, e), m_geo[size_t(nd)].x(), m_geo[size_t(nd)].y());
+                }
+                const int anchor = m_pos[size_t(ce.u)] >= 0 ? m_pos[size_t(ce.u)] : m_pos[size_t(ce.v)];
+                const int cx = anchor % m_w, cy = anchor / m_w;
+                for (int y = cy - 6; y <= cy + 6; ++y) {
+                    QString row;
+                    for (int x = cx - 8; x <= cx + 8; ++x) {
+                        if (x < 0 || y < 0 || x >= m_w || y >= m_h) { row += ' '; continue; }
+                        const int gg = y * m_w + x;
+                        char ch = m_occ[size_t(gg)] == 2 ? 'S' : (m_occ[size_t(gg)] == 1 ? '#' : '.');
+                        if (gg == m_pos[size_t(ce.u)]) ch = 'U';
+                        if (gg == m_pos[size_t(ce.v)]) ch = 'V';
+                        row += ch;
+                    }
+                    qDebug("    %s", qPrintable(row));
+                }
+            }
             std::vector<int> blocking;
             if (ripped >= mostRipped || !findBlocking(e, blocking)) {
                 if (qEnvironmentVariableIsSet("LAYOUT_DEBUG"))
@@ -741,13 +820,35 @@ bool Router::routeAll(const std::vector<int> &order, double bound, const std::fu
 }
 
 // The cost a station's position decides: its distance from where it stands, its edges, and
-// the turns at it and at its neighbours.
+// the turns of their lines at it and at its neighbours.
 double Router::localCost(int node) const
 {
     double cost = moveCost(node, m_pos[size_t(node)]) + turnCostsAt(node);
-    for (int e : m_graph.incident[size_t(node)]) {
+    const std::vector<int> &inc = m_graph.incident[size_t(node)];
+    for (int e : inc) {
         cost += pathCost(e);
-        cost += turnCostsAt(m_graph.other(e, node));
+        const int other = m_graph.other(e, node);
+        for (int f : m_graph.incident[size_t(other)]) {
+            if (f == e || !m_routed[size_t(f)] || !m_routed[size_t(e)] ||
+                (std::find(inc.begin(), inc.end(), f) != inc.end() && f < e) ||
+                !sharesLine(m_graph.edges[size_t(e)].lines, m_graph.edges[size_t(f)].lines))
+                continue;
+            cost += turnCost(TurnSteps(firstDirection(e, other), Opposite(firstDirection(f, other))));
+        }
+    }
+    return cost;
+}
+
+// The least the station's position could cost at a grid node, whatever its paths.
+double Router::leastLocalCost(int node, int grid) const
+{
+    double cost = moveCost(node, grid);
+    const int x = grid % m_w, y = grid / m_w;
+    for (int e : m_graph.incident[size_t(node)]) {
+        const int at = m_pos[size_t(m_graph.other(e, node))];
+        const int dx = std::abs(at % m_w - x), dy = std::abs(at / m_w - y);
+        cost += std::max({std::max(dx, dy) * m_costs.step + std::min(dx, dy) * m_costs.diagonal,
+                          (m_need[size_t(e)] + 1) * m_costs.step});
     }
     return cost;
 }
@@ -756,13 +857,15 @@ int Router::improve(const std::function<bool()> &cancelled)
 {
     const int nodes = int(m_pos.size());
     int rounds = 0;
+    std::vector<char> dirty(size_t(nodes), 1);
     for (; rounds < m_costs.searchRounds; ++rounds) {
         if (cancelled && cancelled())
             break;
         double gain = 0;
+        std::vector<char> moved(size_t(nodes), 0);
         for (int n = 0; n < nodes; ++n) {
             const int here = m_pos[size_t(n)];
-            if (here < 0)
+            if (here < 0 || !dirty[size_t(n)])
                 continue;
             const std::vector<int> &inc = m_graph.incident[size_t(n)];
             const double before = localCost(n);
@@ -790,7 +893,7 @@ int Router::improve(const std::function<bool()> &cancelled)
                 if (x < 0 || y < 0 || x >= m_w || y >= m_h)
                     continue;
                 const int grid = y * m_w + x;
-                if (m_occ[size_t(grid)] != 0)
+                if (m_occ[size_t(grid)] != 0 || leastLocalCost(n, grid) >= best - 1e-9)
                     continue;
                 place(n, grid);
                 bool ok = true;
@@ -816,7 +919,17 @@ int Router::improve(const std::function<bool()> &cancelled)
             for (size_t i = 0; i < inc.size(); ++i)
                 mark(inc[i], use[i]);
             gain += before - best;
+            if (bestGrid != here)
+                moved[size_t(n)] = 1;
         }
+        // Next round, only stations whose neighbourhood changed are looked at again.
+        std::fill(dirty.begin(), dirty.end(), 0);
+        for (int n = 0; n < nodes; ++n)
+            if (moved[size_t(n)]) {
+                dirty[size_t(n)] = 1;
+                for (int e : m_graph.incident[size_t(n)])
+                    dirty[size_t(m_graph.other(e, n))] = 1;
+            }
         if (gain <= m_costs.searchGain) {
             ++rounds;
             break;

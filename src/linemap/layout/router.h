@@ -72,6 +72,7 @@ private:
     void candidatesOf(int node, int edge, std::vector<std::pair<int, double>> &out) const;
     double moveCost(int node, int grid) const;
     double crowding(int grid, int from, int to) const;
+    bool neighbours(int a, int b) const;
     int straightNodes(const std::vector<int> &path) const;
 
     void mark(int edge, const std::vector<int> &path);
@@ -82,6 +83,9 @@ private:
     double pathCost(int edge) const;
     double turnCostsAt(int node) const;
     double localCost(int node) const;
+    double leastLocalCost(int node, int grid) const;
+    void crowdAround(int node, int delta);
+    void openChanged(int node, int delta);
 
     int dirBetween(int a, int b) const;
 
@@ -99,6 +103,7 @@ private:
     std::vector<int> m_pos;        // graph node → grid node, −1 when not placed
     std::vector<int> m_stationAt;  // grid node → graph node placed there, −1
     std::vector<int> m_open;       // graph node → its edges not routed yet
+    std::vector<int> m_crowd;      // grid node → stations next to it with edges not routed yet
     std::vector<std::vector<int>> m_paths;
     std::vector<char> m_routed;
 
