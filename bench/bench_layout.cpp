@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
 
@@ -198,13 +199,17 @@ TLineMapPrefs templatePrefs()
 
 void printFigures()
 {
-    std::printf("%-10s %9s %8s %9s %10s %9s %10s %10s %9s\n", "network", "size", "ms", "bends/e", "displ mean",
-                "displ max", "violations", "crossings", "map px");
+    std::printf("%-10s %9s %8s %8s %9s %10s %9s %10s %10s %9s\n", "network", "size", "ms", "cpu ms", "bends/e",
+                "displ mean", "displ max", "violations", "crossings", "map px");
     for (const Network &n : networks()) {
         QElapsedTimer t;
         t.start();
+        timespec c0{}, c1{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
         const layout::Outcome out = layout::LayoutMap(n.input, templatePrefs());
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
         const double ms = t.nsecsElapsed() / 1e6;
+        const double cpuMs = (c1.tv_sec - c0.tv_sec) * 1e3 + (c1.tv_nsec - c0.tv_nsec) / 1e6;
         const layout::Stats &s = out.layout.stats;
         if (qEnvironmentVariableIsSet("LAYOUT_PNG") && out.layout.width > 0) {
             const layout::MapLayout &m = out.layout;
@@ -231,8 +236,8 @@ void printFigures()
             p.end();
             img.save(qEnvironmentVariable("LAYOUT_PNG") + "/" + QString::fromStdString(n.name) + ".png");
         }
-        std::printf("%-10s %4d/%-4d %8.1f %9.3f %10.2f %9.2f %10d %10d %4dx%-4d %s\n", n.name.c_str(), s.stations,
-                    s.edges, ms, s.bendsPerEdge, s.meanDisplacement, s.maxDisplacement, s.violations, s.lineCrossings,
+        std::printf("%-10s %4d/%-4d %8.1f %8.1f %9.3f %10.2f %9.2f %10d %10d %4dx%-4d %s\n", n.name.c_str(),
+                    s.stations, s.edges, ms, cpuMs, s.bendsPerEdge, s.meanDisplacement, s.maxDisplacement, s.violations, s.lineCrossings,
                     out.layout.width, out.layout.height, out.result ? "" : qPrintable(out.result.message()));
     }
     std::fflush(stdout);

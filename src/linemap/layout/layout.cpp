@@ -324,13 +324,23 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
         for (int s : c.nodeStation)
             nodeGeo.push_back(stationGeo[size_t(s)]);
         std::vector<int> need;
-        for (const ContractedEdge &e : c.edges)
+        std::vector<std::vector<QPointF>> ways;
+        for (const ContractedEdge &e : c.edges) {
             need.push_back(int(e.chain.size()));
+            std::vector<QPointF> way;
+            if (!e.chain.empty()) {
+                way.push_back(stationGeo[size_t(c.nodeStation[size_t(e.u)])]);
+                for (int st : e.chain)
+                    way.push_back(stationGeo[size_t(st)]);
+                way.push_back(stationGeo[size_t(c.nodeStation[size_t(e.v)])]);
+            }
+            ways.push_back(std::move(way));
+        }
         double bestCost = std::numeric_limits<double>::infinity();
         for (int o = 0; o < int(orders.size()); ++o) {
             if (cancelled && cancelled())
                 return failed(cancelledText);
-            auto router = std::make_unique<Router>(c, nodeGeo, need, w, h, costs);
+            auto router = std::make_unique<Router>(c, nodeGeo, need, ways, w, h, costs);
             extern long g_fails, g_searches;
             const long f0 = g_fails, s0 = g_searches;
             const bool routedAll = router->routeAll(orders[size_t(o)], bestCost, cancelled);

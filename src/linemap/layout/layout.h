@@ -61,6 +61,7 @@ struct Costs {
     double sharpAtStation = 8; // extra for a line turning by 135° at a station
     double crowd = 1;         // a path passing next to a station that still has edges to come
     double misdirected = 4;   // a station placed where a drawn neighbour cannot reach it by a port it may use
+    double corridor = 0.5;    // a path per grid node and cell it strays from the stations of its chain
     int candidateRadius = 3;  // a station may stand on the free grid nodes this near its position
     double spacing = 0.3;     // a station of a chain per cell off an even spacing along its path
     int orders = 6;           // edge orders tried

@@ -34,9 +34,10 @@ bool sharesLine(const std::vector<int> &a, const std::vector<int> &b)
 
 } // namespace
 
-Router::Router(const ContractedGraph &graph, std::vector<QPointF> geo, std::vector<int> need, int width, int height,
-               const Costs &costs)
-    : m_graph(graph), m_geo(std::move(geo)), m_need(std::move(need)), m_w(width), m_h(height), m_costs(costs)
+Router::Router(const ContractedGraph &graph, std::vector<QPointF> geo, std::vector<int> need,
+               std::vector<std::vector<QPointF>> ways, int width, int height, const Costs &costs)
+    : m_graph(graph), m_geo(std::move(geo)), m_need(std::move(need)), m_ways(std::move(ways)), m_w(width),
+      m_h(height), m_costs(costs)
 {
     const size_t nodes = size_t(m_w) * size_t(m_h);
     m_occ.assign(nodes, 0);
@@ -319,6 +320,8 @@ struct Scratch {
     std::vector<uint32_t> stamp;
     std::vector<uint32_t> targetStamp;
     std::vector<double> targetCost;
+    std::vector<uint32_t> wayStamp;
+    std::vector<double> wayCost;
     std::vector<Entry> heap;
     uint32_t round = 0;
 
@@ -333,10 +336,13 @@ struct Scratch {
         if (targetStamp.size() < cells) {
             targetStamp.resize(cells, 0);
             targetCost.resize(cells);
+            wayStamp.resize(cells, 0);
+            wayCost.resize(cells);
         }
         if (++round == 0) {
             std::fill(stamp.begin(), stamp.end(), 0);
             std::fill(targetStamp.begin(), targetStamp.end(), 0);
+            std::fill(wayStamp.begin(), wayStamp.end(), 0);
             round = 1;
         }
         heap.clear();
@@ -435,6 +441,27 @@ bool Router::searchIn(int edge, const End &from, const End &to, int need,
         }
     }
     const double step = m_costs.step, diag = m_costs.diagonal;
+    // Straying from the positions of the chain's stations.
+    const std::vector<QPointF> &way = m_ways[size_t(edge)];
+    const auto stray = [&](int grid, size_t cell) {
+        if (way.size() < 3 || m_costs.corridor <= 0)
+            return 0.0;
+        if (sc.wayStamp[cell] == round)
+            return sc.wayCost[cell];
+        const QPointF p(grid % m_w, grid / m_w);
+        double best = std::numeric_limits<double>::max();
+        for (size_t i = 0; i + 1 < way.size(); ++i) {
+            const QPointF a = way[i], b = way[i + 1], ab = b - a;
+            const double len2 = QPointF::dotProduct(ab, ab);
+            const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / len2, 0.0, 1.0) : 0.0;
+            const QPointF q = a + ab * t - p;
+            best = std::min(best, QPointF::dotProduct(q, q));
+        }
+        const double cost = m_costs.corridor * std::max(0.0, std::sqrt(best) - 0.5);
+        sc.wayStamp[cell] = round;
+        sc.wayCost[cell] = cost;
+        return cost;
+    };
     const auto lowerBound = [&](int grid, int counted) {
         const int x = grid % m_w, y = grid / m_w;
         const int dx = std::max({0, tx0 - x, x - tx1}), dy = std::max({0, ty0 - y, y - ty1});
@@ -543,7 +570,7 @@ bool Router::searchIn(int edge, const End &from, const End &to, int need,
                 }
             }
             if (m_occ[size_t(next)] == 0)
-                relax(index(nextCell, d, nowCounted), g + crowding(next, from.node, to.node),
+                relax(index(nextCell, d, nowCounted), g + crowding(next, from.node, to.node) + stray(next, nextCell),
                       lowerBound(next, nowCounted), int(state), origin);
             else if (blocking && m_occ[size_t(next)] == 1)
                 relax(index(nextCell, d, nowCounted), g + through, lowerBound(next, nowCounted), int(state), origin);

@@ -29,8 +29,10 @@ class Router {
 public:
     // `geo`: each node's position in grid coordinates; `need`: for each edge, the stations of
     // its chain, which need as many grid nodes on straight parts of its path.
-    Router(const ContractedGraph &graph, std::vector<QPointF> geo, std::vector<int> need, int width, int height,
-           const Costs &costs);
+    // `ways`: for each edge, the positions of the stations of its chain from u to v (empty
+    // without a chain), which its path keeps near.
+    Router(const ContractedGraph &graph, std::vector<QPointF> geo, std::vector<int> need,
+           std::vector<std::vector<QPointF>> ways, int width, int height, const Costs &costs);
 
     int width() const { return m_w; }
     int height() const { return m_h; }
@@ -92,6 +94,7 @@ private:
     const ContractedGraph &m_graph;
     std::vector<QPointF> m_geo;
     std::vector<int> m_need;
+    std::vector<std::vector<QPointF>> m_ways;
     std::vector<std::vector<char>> m_share; // edge pairs at a node sharing a line, by incident index
     int m_w, m_h;
     Costs m_costs;
