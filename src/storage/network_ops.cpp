@@ -266,7 +266,17 @@ Result Tdm1::DeleteStation(int id)
         }
     }
 
-    // 2. Take the station out of every line and close the gap in the numbering. A ring line
+    // 2. Its place on the globe and the edges of the lines that run through it.
+    if (cdsStationPositions.removeIf(intEquals(stationIdField, id)) > 0 && !result.take(SaveStationPositions()))
+        return result;
+    const auto edgeAtStation = [id](const Table &t, int row) {
+        return t.intValue(row, QStringLiteral("FromStationID")) == id ||
+               t.intValue(row, QStringLiteral("ToStationID")) == id;
+    };
+    if (cdsLineEdges.removeIf(edgeAtStation) > 0 && !result.take(SaveLineEdges()))
+        return result;
+
+    // 3. Take the station out of every line and close the gap in the numbering. A ring line
     // may hold the station twice, so look again after each removal.
     cdsLineStations.setSortOrder(QString());
     bool removedFromLine = false;
@@ -287,12 +297,12 @@ Result Tdm1::DeleteStation(int id)
     if (removedFromLine && !SaveTableToPTF(projectFile(cdsLineStations.fileName()), cdsLineStations))
         return result.fail();
 
-    // 3. The recall list of stations for a new line.
+    // 4. The recall list of stations for a new line.
     if (cdsNewStations.removeIf(intEquals(stationIdField, id)) > 0 &&
         !SaveTableToPTF(projectFile(cdsNewStations.fileName()), cdsNewStations))
         return result.fail();
 
-    // 4. The station itself.
+    // 5. The station itself.
     const int r = cdsStations.find(QStringLiteral("idxID"), {id});
     if (r < 0)
         return result.fail();
@@ -397,6 +407,9 @@ Result Tdm1::DeleteLine(int id)
                      &cdsLineMapLineConnections, &cdsLineMapLineSections, &cdsLineMapLines})
         if (!result.take(DeleteLineRows(*t, id)))
             return result;
+    // Its edges, which hold the shape of the network the maps are drawn from.
+    if (cdsLineEdges.removeIf(intEquals(QStringLiteral("LineID"), id)) > 0 && !result.take(SaveLineEdges()))
+        return result;
 
     // 2. The line and its station sequence. A failed write of lines.ptf stops here, so the
     // line does not come back on the next opening without its stations.

@@ -324,6 +324,16 @@ Result Tdm1::LoadLineMapLineTextTables()
     return result;
 }
 
+Result Tdm1::LoadStationPositions()
+{
+    return loadOptionalFile(*this, cdsStationPositions, QStringLiteral("File %1 (station-positions) not found"));
+}
+
+Result Tdm1::LoadLineEdges()
+{
+    return loadOptionalFile(*this, cdsLineEdges, QStringLiteral("File %1 (line-edges) not found"));
+}
+
 QString Tdm1::ConversionQuestion()
 {
     return QStringLiteral("ANSI conversion to Unicode and load project?\r\n\r\n"
@@ -403,6 +413,8 @@ Result Tdm1::loadProjectTables()
     result.messages += LoadLineStations().messages;
     showStep(StepLineMaps, cdsLineStations);
     result.messages += LoadLineGraphic().messages;
+    result.messages += LoadStationPositions().messages;
+    result.messages += LoadLineEdges().messages;
 
     const QString mapPrefs = projectFile(cdsLineMapPrefs.fileName());
     result.messages +=
@@ -443,9 +455,10 @@ Result Tdm1::NewProject()
         result.tell(QStringLiteral("Preferences file (%1) not found").arg(cdsPrefs.fileName()));
     result.ok = true;
 
-    for (Table *table : {&cdsStations, &cdsLines, &cdsNewStations, &cdsLineStations, &cdsLineGraphic, &cdsLineMaps,
-                         &cdsLineMapPrefs, &cdsLineMapLines, &cdsLineMapLineSections, &cdsLineMapLineConnections,
-                         &cdsLineMapLineTextVisible, &cdsLineMapLineTextColor, &cdsLineMapLineTextOffset})
+    for (Table *table :
+         {&cdsStations, &cdsLines, &cdsNewStations, &cdsLineStations, &cdsLineGraphic, &cdsLineMaps, &cdsLineMapPrefs,
+          &cdsLineMapLines, &cdsLineMapLineSections, &cdsLineMapLineConnections, &cdsLineMapLineTextVisible,
+          &cdsLineMapLineTextColor, &cdsLineMapLineTextOffset, &cdsStationPositions, &cdsLineEdges})
         table->clear();
 
     if (m_shell) {

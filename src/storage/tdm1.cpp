@@ -198,6 +198,10 @@ Tdm1::Tdm1(Prompts *prompts, ShellView *shell)
           QStringLiteral("cdsLineMapLineTextOffset"), ints({"LineMapID", "LineID", "Position", "SectionID", "X", "Y"}),
           {O("idxMapLine", {"LineMapID", "LineID"}), O("idxLineMapID", {"LineMapID"}), O("idxLineID", {"LineID"}),
            O("idxMapLinePosition", {"LineMapID", "LineID", "Position"})}),
+      cdsStationPositions(QStringLiteral("cdsStationPositions"), {I("StationID"), F("Longitude"), F("Latitude")},
+                          {O("idxStationID", {"StationID"})}),
+      cdsLineEdges(QStringLiteral("cdsLineEdges"), ints({"LineID", "FromStationID", "ToStationID"}),
+                   {O("idxLineID", {"LineID"}), O("idxEdge", {"LineID", "FromStationID", "ToStationID"})}),
       m_prompts(prompts), m_shell(shell)
 {
     // The files of the catalogue. The project file itself (cdsProject) is named by the user.
@@ -223,6 +227,8 @@ Tdm1::Tdm1(Prompts *prompts, ShellView *shell)
     cdsLineMapLineTextVisible.setFileName(QStringLiteral("line_map_line_text_visible.ptf"));
     cdsLineMapLineTextColor.setFileName(QStringLiteral("line_map_line_text_color.ptf"));
     cdsLineMapLineTextOffset.setFileName(QStringLiteral("line_map_line_text_offset.ptf"));
+    cdsStationPositions.setFileName(QStringLiteral("station_positions.ptf"));
+    cdsLineEdges.setFileName(QStringLiteral("line_edges.ptf"));
 }
 
 QList<Table *> Tdm1::allTables()
@@ -249,7 +255,9 @@ QList<Table *> Tdm1::allTables()
             &cdsLineMapIndividualMultiStationPrefs,
             &cdsLineMapLineTextVisible,
             &cdsLineMapLineTextColor,
-            &cdsLineMapLineTextOffset};
+            &cdsLineMapLineTextOffset,
+            &cdsStationPositions,
+            &cdsLineEdges};
 }
 
 QString Tdm1::projectFile(const QString &fileName) const

@@ -62,6 +62,10 @@ public:
     // The rows of one map at a time, from lms_<id>.ptf, lmisp_<id>.ptf, lmimsp_<id>.ptf.
     Table cdsLineMapStations, cdsLineMapIndividualStationPrefs, cdsLineMapIndividualMultiStationPrefs;
     Table cdsLineMapLineTextVisible, cdsLineMapLineTextColor, cdsLineMapLineTextOffset;
+    // The network's shape, for drawing a map automatically: where each station lies on the
+    // globe, and which stations each line joins one after the other (a line's station order
+    // cannot show its branches). Optional: a project without these files has no rows.
+    Table cdsStationPositions, cdsLineEdges;
 
     // Every table of the catalogue, for code that treats them alike.
     QList<Table *> allTables();
@@ -151,6 +155,8 @@ public:
     Result LoadLineMapLineSections();
     Result LoadLineMapLineConnections();
     Result LoadLineMapLineTextTables();
+    Result LoadStationPositions();
+    Result LoadLineEdges();
     // Whether a project written by the given program needs the conversion to UTF-8.
     static bool NeedsAnsiConversion(const QString &progVersion, const QString &progName);
     // Copies F.bak(k-1) to F.bak(k) for k = generations..2, then F to F.bak1.
@@ -181,6 +187,8 @@ public:
     Result SaveLineMapLineTextVisible();
     Result SaveLineMapLineTextColor();
     Result SaveLineMapLineTextOffset();
+    Result SaveStationPositions();
+    Result SaveLineEdges();
     // The first save of a new project at the chosen path: NewProject, header, project name,
     // prefs.ptf and the web loader page.
     Result CreateProject(const QString &projectFilePath);

@@ -598,22 +598,19 @@ bool SectionEditor::drawStep(LineEditState &s, TDirection dir) const
     const TDirection d = s.AktDegree;
     if (d == kNoDirection) {
         newRun();
-    } else if (dir == d) {
-        moveBy(dx, dy);
-    } else if (dir == OppositeOf(d)) {
-        if (!runEmpty(s)) {
-            backUp(s, dx, dy);
-        } else if (hasLastInPass(s)) {
-            reopenLast(s);
+    } else if (!runEmpty(s)) {
+        if (dir == d) {
+            moveBy(dx, dy);
+        } else if (dir == OppositeOf(d)) {
             backUp(s, dx, dy);
         } else {
-            // Nothing to back into: the run starts afresh the other way.
+            addLineStep(s);
             newRun();
         }
-    } else if (!runEmpty(s)) {
-        addLineStep(s);
-        newRun();
     } else if (hasLastInPass(s)) {
+        // Nothing drawn since the last section of this pass (a turn into the map's edge moves
+        // nothing): a key along that section continues or shortens it; any other key is a turn,
+        // and the section stays as drawn.
         const TDirection lastDegree = s.AktLineSections.last().Degree;
         if (dir == lastDegree) {
             reopenLast(s);
@@ -625,6 +622,7 @@ bool SectionEditor::drawStep(LineEditState &s, TDirection dir) const
             newRun();
         }
     } else {
+        // Nothing to continue or back into: the run starts afresh this way.
         newRun();
     }
     return true;
