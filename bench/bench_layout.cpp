@@ -6,6 +6,7 @@
 
 #include "ratioharness.h"
 
+#include "import/linegraph.h"
 #include "linemap/layout/layout.h"
 #include "linemap/render/canvas.h"
 #include "linemap/render/mapscene.h"
@@ -13,20 +14,13 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QImage>
 #include <QPainter>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QSet>
 
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <map>
 #include <string>
 
 using namespace corvetta;
@@ -47,83 +41,18 @@ const Published kPublished[] = {
     {"Berlin", "berlin.json", 172, 190, 192},    {"Stuttgart", "stuttgart.json", 192, 228, 171},
 };
 
-// A line graph in GeoJSON: points with a label are stations, points without one are junctions,
-// whose edges are joined so that a line running A–junction–B runs A–B.
-layout::Input readLineGraph(const QString &path)
+// A line graph in GeoJSON, read by the import's reader, as the layout's input.
+layout::Input readNetwork(const QString &path)
 {
     layout::Input in;
     in.positions = layout::Positions::Geographic;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    ImportedNetwork network;
+    if (!readLineGraphFile(path, network))
         return in;
-    const QJsonArray features = QJsonDocument::fromJson(file.readAll()).object().value("features").toArray();
-    QHash<QString, int> stationOf; // node id → station id, for labelled nodes
-    QSet<QString> junctions;
-    for (const QJsonValue &f : features) {
-        const QJsonObject o = f.toObject();
-        if (o.value("geometry").toObject().value("type").toString() != QLatin1String("Point"))
-            continue;
-        const QJsonObject props = o.value("properties").toObject();
-        const QJsonArray c = o.value("geometry").toObject().value("coordinates").toArray();
-        const QString id = props.value("id").toString();
-        const QString label = props.value("station_label").toString();
-        if (label.isEmpty()) {
-            junctions.insert(id);
-            continue;
-        }
-        const int sid = int(in.stations.size()) + 1;
-        stationOf.insert(id, sid);
-        in.stations.append({sid, c.at(0).toDouble(), c.at(1).toDouble(), label});
-    }
-    std::map<QString, QHash<QString, QStringList>> adjacency; // line → node → neighbours
-    QStringList lineOrder;
-    for (const QJsonValue &f : features) {
-        const QJsonObject o = f.toObject();
-        if (o.value("geometry").toObject().value("type").toString() != QLatin1String("LineString"))
-            continue;
-        const QJsonObject props = o.value("properties").toObject();
-        const QString a = props.value("from").toString(), b = props.value("to").toString();
-        for (const QJsonValue &l : props.value("lines").toArray()) {
-            const QString line = l.toObject().value("id").toString();
-            if (!adjacency.count(line))
-                lineOrder.append(line);
-            adjacency[line][a].append(b);
-            adjacency[line][b].append(a);
-        }
-    }
-    int lineId = 0;
-    for (const QString &line : lineOrder) {
-        layout::Line l;
-        l.id = ++lineId;
-        const QHash<QString, QStringList> &adj = adjacency[line];
-        QSet<std::pair<int, int>> seen;
-        QStringList nodes = adj.keys();
-        std::sort(nodes.begin(), nodes.end());
-        for (const QString &start : nodes) {
-            if (!stationOf.contains(start))
-                continue;
-            QSet<QString> visited{start};
-            QStringList stack{start};
-            while (!stack.isEmpty()) {
-                const QString cur = stack.takeLast();
-                for (const QString &next : adj.value(cur)) {
-                    if (visited.contains(next))
-                        continue;
-                    visited.insert(next);
-                    if (stationOf.contains(next)) {
-                        const int x = stationOf.value(start), y = stationOf.value(next);
-                        if (!seen.contains({std::min(x, y), std::max(x, y)})) {
-                            seen.insert({std::min(x, y), std::max(x, y)});
-                            l.edges.append({x, y});
-                        }
-                    } else if (junctions.contains(next)) {
-                        stack.append(next);
-                    }
-                }
-            }
-        }
-        in.lines.append(l);
-    }
+    for (const ImportedStation &s : network.stations)
+        in.stations.append({s.id, s.longitude, s.latitude, s.name});
+    for (const ImportedLine &l : network.lines)
+        in.lines.append({l.id, l.edges});
     return in;
 }
 
@@ -278,7 +207,7 @@ int main(int argc, char **argv)
                     continue;
                 const QString path = dir.filePath(QString::fromLatin1(p.file));
                 if (QFileInfo::exists(path))
-                    networks().push_back({p.name, readLineGraph(path), p.ms});
+                    networks().push_back({p.name, readNetwork(path), p.ms});
             }
             if (!qEnvironmentVariableIsSet("LAYOUT_ONLY") || qEnvironmentVariable("LAYOUT_ONLY") == QLatin1String("Generated"))
                 networks().push_back({"Generated", generated(450, 550), 0});

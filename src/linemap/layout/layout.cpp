@@ -22,7 +22,7 @@ namespace {
 constexpr int kMinLineWidth = 2;
 constexpr int kRasterOverLine = 4;
 // A grid cell is at least this many rasters wide, so that stations keep room for their names.
-constexpr int kMinCellRasters = 4;
+constexpr int kMinCellRasters = 6;
 // The largest grid the layout searches.
 constexpr qint64 kMaxGridNodes = 4000000;
 
