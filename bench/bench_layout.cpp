@@ -36,9 +36,9 @@ struct Published {
 
 // The published figures of the reference method on a 2-core machine.
 const Published kPublished[] = {
-    {"Freiburg", "freiburg.json", 74, 79, 37},   {"Vienna", "wien.json", 98, 105, 85},
-    {"Chicago", "chicago.json", 143, 154, 162},  {"Sydney", "sydney.json", 175, 202, 202},
-    {"Berlin", "berlin.json", 172, 190, 192},    {"Stuttgart", "stuttgart.json", 192, 228, 171},
+    {"Freiburg", "freiburg.json", 74, 79, 37},  {"Vienna", "wien.json", 98, 105, 85},
+    {"Chicago", "chicago.json", 143, 154, 162}, {"Sydney", "sydney.json", 175, 202, 202},
+    {"Berlin", "berlin.json", 172, 190, 192},   {"Stuttgart", "stuttgart.json", 192, 228, 171},
 };
 
 // A line graph in GeoJSON, read by the import's reader, as the layout's input.
@@ -68,8 +68,8 @@ layout::Input generated(int stationsWanted, int edgesWanted)
         return double(seed >> 8) / double(1u << 24);
     };
     for (int i = 0; i < stationsWanted; ++i)
-        in.stations.append({i + 1, (i % side) * 100.0 + (next() - 0.5) * 40, (i / side) * 100.0 + (next() - 0.5) * 40,
-                            QString()});
+        in.stations.append(
+            {i + 1, (i % side) * 100.0 + (next() - 0.5) * 40, (i / side) * 100.0 + (next() - 0.5) * 40, QString()});
     QSet<std::pair<int, int>> used;
     int lineId = 0;
     while (used.size() < edgesWanted && lineId < 200) {
@@ -148,26 +148,32 @@ void printFigures()
             QPainter p(&img);
             p.setRenderHint(QPainter::Antialiasing);
             p.scale(z, z);
-            const QColor colors[] = {Qt::red, Qt::blue, Qt::darkGreen, Qt::magenta, Qt::darkCyan, QColor(255,140,0), Qt::darkYellow, Qt::black, Qt::darkRed, Qt::darkBlue, Qt::green, Qt::gray};
+            const QColor colors[] = {
+                Qt::red,        Qt::blue,  Qt::darkGreen, Qt::magenta,  Qt::darkCyan, QColor(255, 140, 0),
+                Qt::darkYellow, Qt::black, Qt::darkRed,   Qt::darkBlue, Qt::green,    Qt::gray};
             int k = 0;
             for (const auto &path : m.paths) {
-                p.setPen(QPen(QColor(220,220,220), m.cell/6.0));
-                for (int i = 0; i + 1 < path.points.size(); ++i) p.drawLine(path.points[i], path.points[i+1]);
+                p.setPen(QPen(QColor(220, 220, 220), m.cell / 6.0));
+                for (int i = 0; i + 1 < path.points.size(); ++i)
+                    p.drawLine(path.points[i], path.points[i + 1]);
             }
             for (const auto &d : m.lines) {
                 p.setPen(QPen(colors[k++ % 12], m.lineWidth, Qt::SolidLine, Qt::RoundCap));
-                for (const auto &sec : d.sections) p.drawLine(sec.StartX, sec.StartY, sec.EndX, sec.EndY);
+                for (const auto &sec : d.sections)
+                    p.drawLine(sec.StartX, sec.StartY, sec.EndX, sec.EndY);
             }
             p.setPen(QPen(Qt::black, 2));
             p.setBrush(Qt::white);
             for (const auto &d : m.lines)
-                for (const auto &r : d.stations) p.drawEllipse(QPoint(r.XPos, r.YPos), m.lineWidth, m.lineWidth);
+                for (const auto &r : d.stations)
+                    p.drawEllipse(QPoint(r.XPos, r.YPos), m.lineWidth, m.lineWidth);
             p.end();
             img.save(qEnvironmentVariable("LAYOUT_PNG") + "/" + QString::fromStdString(n.name) + ".png");
         }
-        std::printf("%-10s %4d/%-4d %8.1f %8.1f %9.3f %10.2f %9.2f %10d %10d %4dx%-4d %s\n", n.name.c_str(),
-                    s.stations, s.edges, ms, cpuMs, s.bendsPerEdge, s.meanDisplacement, s.maxDisplacement, s.violations, s.lineCrossings,
-                    out.layout.width, out.layout.height, out.result ? "" : qPrintable(out.result.message()));
+        std::printf("%-10s %4d/%-4d %8.1f %8.1f %9.3f %10.2f %9.2f %10d %10d %4dx%-4d %s\n", n.name.c_str(), s.stations,
+                    s.edges, ms, cpuMs, s.bendsPerEdge, s.meanDisplacement, s.maxDisplacement, s.violations,
+                    s.lineCrossings, out.layout.width, out.layout.height,
+                    out.result ? "" : qPrintable(out.result.message()));
     }
     std::fflush(stdout);
 }
@@ -203,13 +209,15 @@ int main(int argc, char **argv)
         []() {
             const QDir dir(realnetsDir());
             for (const Published &p : kPublished) {
-                if (qEnvironmentVariableIsSet("LAYOUT_ONLY") && qEnvironmentVariable("LAYOUT_ONLY") != QLatin1String(p.name))
+                if (qEnvironmentVariableIsSet("LAYOUT_ONLY") &&
+                    qEnvironmentVariable("LAYOUT_ONLY") != QLatin1String(p.name))
                     continue;
                 const QString path = dir.filePath(QString::fromLatin1(p.file));
                 if (QFileInfo::exists(path))
                     networks().push_back({p.name, readNetwork(path), p.ms});
             }
-            if (!qEnvironmentVariableIsSet("LAYOUT_ONLY") || qEnvironmentVariable("LAYOUT_ONLY") == QLatin1String("Generated"))
+            if (!qEnvironmentVariableIsSet("LAYOUT_ONLY") ||
+                qEnvironmentVariable("LAYOUT_ONLY") == QLatin1String("Generated"))
                 networks().push_back({"Generated", generated(450, 550), 0});
             for (size_t i = 0; i < networks().size(); ++i)
                 benchmark::RegisterBenchmark("BM_Layout", BM_Layout)->Arg(int(i))->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include "linemap/layout/arrangemap.h"
 
+#include "linemap/render/renderer.h"
 #include "storage/linemapedits.h"
 #include "storage/linemaprows.h"
 #include "storage/maprows.h"
@@ -81,7 +82,8 @@ QList<SectionPoints> sectionsOf(const Tdm1 &dm, int lineMapId, int lineId)
     QList<std::pair<int, SectionPoints>> byId;
     const Table &t = dm.cdsLineMapLineSections;
     for (int r = 0; r < t.rowCount(); ++r)
-        if (t.intValue(r, QStringLiteral("LineMapID")) == lineMapId && t.intValue(r, QStringLiteral("LineID")) == lineId)
+        if (t.intValue(r, QStringLiteral("LineMapID")) == lineMapId &&
+            t.intValue(r, QStringLiteral("LineID")) == lineId)
             byId.append({t.intValue(r, QStringLiteral("SectionID")),
                          {t.intValue(r, QStringLiteral("StartX")), t.intValue(r, QStringLiteral("StartY")),
                           t.intValue(r, QStringLiteral("EndX")), t.intValue(r, QStringLiteral("EndY"))}});
@@ -99,7 +101,8 @@ struct PlacedStation {
 
 // The stations of a line one after the other along its drawn sections: stations that follow
 // one another on a section, or are joined through section ends where no station stands.
-QList<std::pair<int, int>> edgesAlongSections(const QList<SectionPoints> &sections, const QList<PlacedStation> &stations)
+QList<std::pair<int, int>> edgesAlongSections(const QList<SectionPoints> &sections,
+                                              const QList<PlacedStation> &stations)
 {
     std::map<std::pair<int, int>, int> pointIndex;
     std::vector<int> stationAt; // point → station, −1
@@ -173,7 +176,8 @@ QList<std::pair<int, int>> edgesInOrder(const Tdm1 &dm, int lineId)
     const Table &t = dm.cdsLineStations;
     for (int r = 0; r < t.rowCount(); ++r)
         if (t.intValue(r, QStringLiteral("LineID")) == lineId)
-            numbered.append({t.intValue(r, QStringLiteral("LineStationNumber")), t.intValue(r, QStringLiteral("StationID"))});
+            numbered.append(
+                {t.intValue(r, QStringLiteral("LineStationNumber")), t.intValue(r, QStringLiteral("StationID"))});
     std::sort(numbered.begin(), numbered.end());
     QList<std::pair<int, int>> edges;
     for (int i = 0; i + 1 < numbered.size(); ++i)
@@ -250,13 +254,17 @@ Result writeMap(Tdm1 &dm, const TLineMapPrefs &prefs, const layout::MapLayout &m
         return result;
     }
     for (const layout::LineDrawing &line : map.lines) {
+        // As the editor writes the record: what the "default" boxes stand for on this map.
         LineMapLineRow row = lineRows.value(line.lineId);
-        if (!lineRows.contains(line.lineId)) {
-            const TColor color = prefs.LineDefaultColor ? dm.LineColor(line.lineId) : prefs.LineColor;
+        if (row.DefaultColor) {
+            const TColor color = GetLineColor(dm, prefs, line.lineId);
             row.ColorRed = colorRed(color);
             row.ColorGreen = colorGreen(color);
             row.ColorBlue = colorBlue(color);
+        }
+        if (row.DefaultWidth)
             row.DrawWidth = prefs.LineDrawWidth;
+        if (row.VehicleDefaultColor) {
             row.VehicleColorRed = colorRed(prefs.VehicleColor);
             row.VehicleColorGreen = colorGreen(prefs.VehicleColor);
             row.VehicleColorBlue = colorBlue(prefs.VehicleColor);
@@ -266,8 +274,8 @@ Result writeMap(Tdm1 &dm, const TLineMapPrefs &prefs, const layout::MapLayout &m
         AppendLineMapLine(dm, row);
         for (int i = 0; i < line.sections.size(); ++i) {
             const TLineSection &s = line.sections[i];
-            AppendLineMapLineSection(dm, {id, line.lineId, i + 1, s.Group, 0, s.StartX, s.StartY, s.EndX, s.EndY,
-                                          s.Degree});
+            AppendLineMapLineSection(
+                dm, {id, line.lineId, i + 1, s.Group, 0, s.StartX, s.StartY, s.EndX, s.EndY, s.Degree});
         }
         for (const TLineConnection &c : line.connections)
             AppendLineMapLineConnection(dm, {id, line.lineId, c.X, c.Y, c.Section, c.Group, c.Ending});
@@ -331,7 +339,8 @@ Result LayoutInputOfMap(Tdm1 &dm, int lineMapId, ArrangeFrom from, layout::Input
             return loaded;
         const Table &t = rows.stations;
         for (int r = 0; r < t.rowCount(); ++r) {
-            const int line = t.intValue(r, QStringLiteral("LineID")), station = t.intValue(r, QStringLiteral("StationID"));
+            const int line = t.intValue(r, QStringLiteral("LineID")),
+                      station = t.intValue(r, QStringLiteral("StationID"));
             const int x = t.intValue(r, QStringLiteral("XPos")), y = t.intValue(r, QStringLiteral("YPos"));
             placedByLine[line].append({station, x, y});
             auto &sum = mapSum[station];

@@ -28,9 +28,9 @@ struct ArrangeOptions {
 };
 
 struct ArrangedMap {
-    Result result;        // what the user is told, in order
-    int lineMapId = -1;   // the new map; −1 when nothing was written
-    QString name;         // its name
+    Result result;           // what the user is told, in order
+    int lineMapId = -1;      // the new map; −1 when nothing was written
+    QString name;            // its name
     bool geographic = false; // laid out from geographic positions
     layout::Stats stats;
 };

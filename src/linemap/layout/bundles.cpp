@@ -3,7 +3,6 @@
 #include "linemap/editor/savesections.h"
 #include "linemap/layout/router.h"
 
-#include <QDebug>
 #include <QHash>
 #include <QRect>
 #include <QSet>
@@ -217,20 +216,6 @@ public:
         }
         for (const auto &[a, b] : m_extra)
             add(a, b);
-        if (qEnvironmentVariableIsSet("LAYOUT_DEBUG"))
-            for (const TLineSection &sec : sections)
-                if (sec.StartX == sec.StartY && sec.EndX == sec.EndY) {
-                    qDebug("line %d suspicious section (%d,%d)-(%d,%d)", line, sec.StartX, sec.StartY, sec.EndX, sec.EndY);
-                    for (const Run &run : m_runs) {
-                        QString pts;
-                        for (QPoint q : run.points) pts += QString(" (%1,%2)").arg(q.x()).arg(q.y());
-                        QString gp;
-                        for (int gnode : m_d.paths[size_t(run.edge)]) gp += QString(" %1/%2").arg(gnode % m_d.width).arg(gnode / m_d.width);
-                        qDebug("  run edge %d:%s  grid:%s", run.edge, qPrintable(pts), qPrintable(gp));
-                    }
-                    for (const auto &[a, b] : m_extra) qDebug("  extra (%d,%d)-(%d,%d)", a.x(), a.y(), b.x(), b.y());
-                    break;
-                }
         normalise(sections);
 
         out.lineId = m_g.lineIds[size_t(line)];
@@ -241,7 +226,6 @@ public:
         for (const Row &r : rows) {
             const int section = sectionFor(sections, r.at, r.direction);
             if (section < 0) {
-                if (qEnvironmentVariableIsSet("LAYOUT_DEBUG")) qDebug("geometry fails: row of station %d at %d,%d on no section", r.station, r.at.x(), r.at.y());
                 return false;
             }
             out.stations.append({out.lineId, section + 1, m_g.stationIds[size_t(r.station)], r.at.x(), r.at.y()});
@@ -279,7 +263,6 @@ private:
             } else if (d != prevDir) {
                 QPoint corner;
                 if (!intersect(at + prevOffset, prevDir, at + offset, d, corner)) {
-                    if (qEnvironmentVariableIsSet("LAYOUT_DEBUG")) qDebug("geometry fails at bundles.cpp:280", 280);
                     m_ok = false;
                     corner = at + offset;
                 }
@@ -323,7 +306,10 @@ private:
         return true;
     }
 
-    QPoint &endPoint(const End &e) { return e.atU ? m_runs[size_t(e.run)].points.front() : m_runs[size_t(e.run)].points.back(); }
+    QPoint &endPoint(const End &e)
+    {
+        return e.atU ? m_runs[size_t(e.run)].points.front() : m_runs[size_t(e.run)].points.back();
+    }
     QPoint innerPoint(const End &e) const
     {
         const std::vector<QPoint> &p = m_runs[size_t(e.run)].points;
@@ -337,13 +323,11 @@ private:
     {
         std::vector<QPoint> &p = m_runs[size_t(e.run)].points;
         if (p.size() < 2 || !onSegment(to, innerPoint(e), endPoint(e))) {
-            if (qEnvironmentVariableIsSet("LAYOUT_DEBUG")) qDebug("geometry fails at bundles.cpp:337", 337);
             m_ok = false;
             return;
         }
         if (to == innerPoint(e)) {
             if (p.size() <= 2) {
-                if (qEnvironmentVariableIsSet("LAYOUT_DEBUG")) qDebug("geometry fails at bundles.cpp:342", 342);
                 m_ok = false;
                 return;
             }
@@ -409,7 +393,6 @@ private:
         QPoint x;
         qint64 ta = 0, tb = 0;
         if (!intersect(a, din, b, dout, x, &ta, &tb)) {
-            if (qEnvironmentVariableIsSet("LAYOUT_DEBUG")) qDebug("geometry fails at bundles.cpp:389", 389);
             m_ok = false;
             return;
         }
@@ -478,7 +461,6 @@ private:
             const int grid = m_d.stationGrid[size_t(station)];
             const auto it = std::find(p.begin(), p.end(), grid);
             if (it == p.end() || it == p.begin() || it + 1 == p.end()) {
-                if (qEnvironmentVariableIsSet("LAYOUT_DEBUG")) qDebug("geometry fails at bundles.cpp:457", 457);
                 m_ok = false;
                 continue;
             }
@@ -544,18 +526,10 @@ private:
 
 } // namespace
 
-LineGeometry DrawLines(const LineGraph &graph, const ContractedGraph &contracted, const GridDrawing &drawing,
-                       int cell, int raster)
+LineGeometry DrawLines(const LineGraph &graph, const ContractedGraph &contracted, const GridDrawing &drawing, int cell,
+                       int raster)
 {
     LineGeometry geo;
-    if (qEnvironmentVariableIsSet("LAYOUT_DEBUG"))
-        for (int e = 0; e < int(contracted.edges.size()); ++e) {
-            const auto &p = drawing.paths[size_t(e)];
-            const auto &ce = contracted.edges[size_t(e)];
-            if (p.size() < 2 || p.front() != drawing.stationGrid[size_t(contracted.nodeStation[size_t(ce.u)])] ||
-                p.back() != drawing.stationGrid[size_t(contracted.nodeStation[size_t(ce.v)])])
-                qDebug("bad path edge %d size %d", e, int(p.size()));
-        }
     LineBuilder builder(graph, contracted, drawing, cell, raster);
     for (int line = 0; line < int(graph.lineIds.size()); ++line) {
         LineDrawing d;
@@ -711,19 +685,25 @@ int LineConflicts(const QList<LineDrawing> &lines, const std::vector<QPoint> &ce
     for (const QPoint &c : centres) {
         if (c.x() < minX - reach || c.x() > maxX + reach || c.y() < minY - reach || c.y() > maxY + reach)
             continue;
-        const int x0 = std::max(0, (c.x() - reach - minX) / bucket), x1 = std::min(bw - 1, (c.x() + reach - minX) / bucket);
-        const int y0 = std::max(0, (c.y() - reach - minY) / bucket), y1 = std::min(bh - 1, (c.y() + reach - minY) / bucket);
+        const int x0 = std::max(0, (c.x() - reach - minX) / bucket),
+                  x1 = std::min(bw - 1, (c.x() + reach - minX) / bucket);
+        const int y0 = std::max(0, (c.y() - reach - minY) / bucket),
+                  y1 = std::min(bh - 1, (c.y() + reach - minY) / bucket);
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x)
                 stationsIn[size_t(y) * bw + x].push_back(c);
     }
-    const auto nearStation = [&](QPoint p) {
-        const int bx = std::clamp((p.x() - minX) / bucket, 0, bw - 1), by = std::clamp((p.y() - minY) / bucket, 0, bh - 1);
+    // The station whose reach a point lies in, as its centre; none: (INT_MIN, INT_MIN).
+    const QPoint none(std::numeric_limits<int>::min(), std::numeric_limits<int>::min());
+    const auto stationNear = [&](QPoint p) {
+        const int bx = std::clamp((p.x() - minX) / bucket, 0, bw - 1),
+                  by = std::clamp((p.y() - minY) / bucket, 0, bh - 1);
         for (const QPoint &c : stationsIn[size_t(by) * bw + bx])
             if (std::abs(p.x() - c.x()) <= reach && std::abs(p.y() - c.y()) <= reach)
-                return true;
-        return false;
+                return c;
+        return none;
     };
+    const auto nearStation = [&](QPoint p) { return stationNear(p) != none; };
     QSet<quint64> counted;
     int conflicts = 0;
     for (const std::vector<int> &cellSegs : grid)
@@ -736,18 +716,9 @@ int LineConflicts(const QList<LineDrawing> &lines, const std::vector<QPoint> &ce
                 const int how = meet(s, t, at, to);
                 // Lines cross or touch at stations only; where two lines must cross at a
                 // station they may share a short stretch inside it.
-                if (how == 0 || (how == 1 && nearStation(at)) || (how == 2 && nearStation(at) && nearStation(to)))
+                if (how == 0 || (how == 1 && nearStation(at)) ||
+                    (how == 2 && nearStation(at) && stationNear(at) == stationNear(to)))
                     continue;
-                if (qEnvironmentVariableIsSet("LAYOUT_DEBUG") && limit > 1) {
-                    QPoint near;
-                    qint64 bestD = -1;
-                    for (const QPoint &c : centres) {
-                        const qint64 dd = qint64(c.x() - at.x()) * (c.x() - at.x()) + qint64(c.y() - at.y()) * (c.y() - at.y());
-                        if (bestD < 0 || dd < bestD) { bestD = dd; near = c; }
-                    }
-                    qDebug("conflict lines %d %d at %d,%d how %d: (%d,%d)-(%d,%d) x (%d,%d)-(%d,%d) nearest station %d,%d reach %d", s.line, t.line,
-                           at.x(), at.y(), how, s.a.x(), s.a.y(), s.b.x(), s.b.y(), t.a.x(), t.a.y(), t.b.x(), t.b.y(), near.x(), near.y(), reach);
-                }
                 const quint64 key = (quint64(quint32(cellSegs[i])) << 32) | quint32(cellSegs[j]);
                 if (counted.contains(key))
                     continue;

@@ -1,11 +1,10 @@
 #include "linemap/layout/layout.h"
 
 #include "linemap/layout/bundles.h"
-#include "linemap/layout/lineorder.h"
 #include "linemap/layout/linegraph.h"
+#include "linemap/layout/lineorder.h"
 #include "linemap/layout/router.h"
 
-#include <QDebug>
 #include <QRect>
 
 #include <algorithm>
@@ -71,7 +70,8 @@ std::vector<std::vector<int>> EdgeOrders(const LineGraph &g, const ContractedGra
     mid /= std::max(1, nodes);
     std::vector<int> byMiddle = byLoad;
     std::stable_sort(byMiddle.begin(), byMiddle.end(), [&](int a, int b) {
-        const QPointF da = g.pos[size_t(c.nodeStation[size_t(a)])] - mid, db = g.pos[size_t(c.nodeStation[size_t(b)])] - mid;
+        const QPointF da = g.pos[size_t(c.nodeStation[size_t(a)])] - mid,
+                      db = g.pos[size_t(c.nodeStation[size_t(b)])] - mid;
         return QPointF::dotProduct(da, da) < QPointF::dotProduct(db, db);
     });
 
@@ -162,8 +162,8 @@ std::vector<std::vector<int>> EdgeOrders(const LineGraph &g, const ContractedGra
         return o;
     };
 
-    std::vector<std::vector<int>> all{grown(byLoad, busyLong),   sorted(busyLong), grown(byMiddle, busyLong),
-                                      grown(byLoad, busyShort),  breadth(byLoad),  sorted(longest)};
+    std::vector<std::vector<int>> all{grown(byLoad, busyLong),  sorted(busyLong), grown(byMiddle, busyLong),
+                                      grown(byLoad, busyShort), breadth(byLoad),  sorted(longest)};
     std::vector<std::vector<int>> out;
     for (auto &o : all) {
         if (int(out.size()) >= std::max(1, wanted))
@@ -218,7 +218,8 @@ bool PlaceChains(const ContractedGraph &c, const Router &router, const std::vect
                     const double prev = cost[size_t(j - 1) * size_t(a) + size_t(bi)];
                     if (prev == inf)
                         continue;
-                    const double c2 = prev + here + costs.spacing * std::abs(avail[size_t(ai)] - avail[size_t(bi)] - ideal);
+                    const double c2 =
+                        prev + here + costs.spacing * std::abs(avail[size_t(ai)] - avail[size_t(bi)] - ideal);
                     if (c2 < cost[size_t(j) * size_t(a) + size_t(ai)]) {
                         cost[size_t(j) * size_t(a) + size_t(ai)] = c2;
                         from[size_t(j) * size_t(a) + size_t(ai)] = bi;
@@ -228,7 +229,8 @@ bool PlaceChains(const ContractedGraph &c, const Router &router, const std::vect
         int best = -1;
         double bestCost = inf;
         for (int ai = k - 1; ai < a; ++ai) {
-            const double total = cost[size_t(k - 1) * size_t(a) + size_t(ai)] + costs.spacing * std::abs(m - avail[size_t(ai)] - ideal);
+            const double total =
+                cost[size_t(k - 1) * size_t(a) + size_t(ai)] + costs.spacing * std::abs(m - avail[size_t(ai)] - ideal);
             if (total < bestCost) {
                 bestCost = total;
                 best = ai;
@@ -289,7 +291,8 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
             for (const ContractedEdge &e : c.edges) {
                 if (e.chain.empty())
                     continue;
-                const QPointF a = g.pos[size_t(c.nodeStation[size_t(e.u)])], b = g.pos[size_t(c.nodeStation[size_t(e.v)])];
+                const QPointF a = g.pos[size_t(c.nodeStation[size_t(e.u)])],
+                              b = g.pos[size_t(c.nodeStation[size_t(e.v)])];
                 const double span = std::max(std::abs(a.x() - b.x()), std::abs(a.y() - b.y())) / cellSize;
                 if (span < double(e.chain.size()) + 1) {
                     standAlone[size_t(e.chain[e.chain.size() / 2])] = 1;
@@ -341,11 +344,7 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
             if (cancelled && cancelled())
                 return failed(cancelledText);
             auto router = std::make_unique<Router>(c, nodeGeo, need, ways, w, h, costs);
-            extern long g_fails, g_searches;
-            const long f0 = g_fails, s0 = g_searches;
             const bool routedAll = router->routeAll(orders[size_t(o)], bestCost, cancelled);
-            if (qEnvironmentVariableIsSet("LAYOUT_DEBUG"))
-                qDebug("scale %.2f order %d: %s, searches %ld failed %ld, cost %.1f", finer, o, routedAll ? "ok" : "FAILED", g_searches - s0, g_fails - f0, routedAll ? router->totalCost() : -1.0);
             if (!routedAll)
                 continue;
             const double cost = router->totalCost();
@@ -363,12 +362,7 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
     if (!best)
         return failed(QStringLiteral("The network cannot be arranged on the raster: some stretches between "
                                      "stations find no way that keeps clear of the others."));
-    extern long g_searches, g_pops, g_countSearches, g_failPops, g_fails, g_softPops;
-    if (qEnvironmentVariableIsSet("LAYOUT_DEBUG"))
-        qDebug("before improve: searches %ld (count %ld) pops %ld; failed %ld with pops %ld; soft pops %ld", g_searches, g_countSearches, g_pops, g_fails, g_failPops, g_softPops);
     const int rounds = best->improve(cancelled);
-    if (qEnvironmentVariableIsSet("LAYOUT_DEBUG"))
-        qDebug("after improve (%d rounds): searches %ld (count %ld) pops %ld", rounds, g_searches, g_countSearches, g_pops);
     if (cancelled && cancelled())
         return failed(cancelledText);
 
@@ -383,8 +377,8 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
                                      "room on its way."));
     drawing.paths = best->paths();
     for (int e = 0; e < int(c.edges.size()); ++e)
-        drawing.ports.push_back({best->firstDirection(e, c.edges[size_t(e)].u),
-                                 best->firstDirection(e, c.edges[size_t(e)].v)});
+        drawing.ports.push_back(
+            {best->firstDirection(e, c.edges[size_t(e)].u), best->firstDirection(e, c.edges[size_t(e)].v)});
     int crossings = 0;
     drawing.order = OrderLines(c, drawing.ports, crossings);
     int mostLines = 1;
@@ -410,18 +404,9 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
     for (; cellRasters <= firstCell + 4 * (reach + 1); ++cellRasters) {
         geometry = DrawLines(g, c, drawing, cellRasters * raster, raster);
         if (!geometry.ok) {
-            if (qEnvironmentVariableIsSet("LAYOUT_DEBUG"))
-                qDebug("cell %d: geometry failed", cellRasters);
             continue;
         }
         centresAt(cellRasters * raster);
-        if (qEnvironmentVariableIsSet("LAYOUT_DEBUG")) {
-            int n33 = 0;
-            for (int gg : drawing.stationGrid) if (gg == 33 * drawing.width + 33) ++n33;
-            qDebug("centres %d, at 33/33: %d, width %d", int(centres.size()), n33, drawing.width);
-        }
-        if (qEnvironmentVariableIsSet("LAYOUT_DEBUG"))
-            qDebug("cell %d: conflicts %d", cellRasters, LineConflicts(geometry.lines, centres, cellRasters * raster / 2, 1000));
         if (LineConflicts(geometry.lines, centres, cellRasters * raster / 2, 1) == 0) {
             drawn = true;
             break;
@@ -590,16 +575,6 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
         most = std::max(most, d);
         ++drawnStations;
     }
-    if (qEnvironmentVariableIsSet("LAYOUT_DEBUG")) {
-        double ns = 0, nm = 0, cs = 0, cm = 0; int nn = 0, cn = 0;
-        for (int s = 0; s < int(g.stationIds.size()); ++s) {
-            const int grid = drawing.stationGrid[size_t(s)];
-            if (grid < 0) continue;
-            const double d = std::hypot(grid % drawing.width - stationGeo[size_t(s)].x(), grid / drawing.width - stationGeo[size_t(s)].y());
-            if (c.stationNode[size_t(s)] >= 0) { ns += d; nm = std::max(nm, d); ++nn; } else { cs += d; cm = std::max(cm, d); ++cn; }
-        }
-        qDebug("displacement nodes %d mean %.2f max %.2f; chain stations %d mean %.2f max %.2f", nn, ns / std::max(1, nn), nm, cn, cs / std::max(1, cn), cm);
-    }
     stats.stations = drawnStations;
     stats.edges = int(g.stretchLength.size());
     stats.stretchCrossings = int(map.crossings.size());
@@ -618,9 +593,6 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
     stats.searchRounds = rounds;
     const QStringList problems = CheckLayout(input, map);
     stats.violations = int(problems.size());
-    if (qEnvironmentVariableIsSet("LAYOUT_DEBUG"))
-        for (const QString &p : problems)
-            qDebug("%s", qPrintable(p));
     if (!drawn)
         out.result = Result::failure(QStringLiteral("The lines cannot be drawn side by side: the bundles of lines do "
                                                     "not fit between the stations."));

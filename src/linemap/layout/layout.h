@@ -52,21 +52,21 @@ struct Input {
 
 // What a drawing costs; the layout keeps the cheapest it finds. Lengths are in grid cells.
 struct Costs {
-    double step = 1;          // each grid node a path passes
-    double diagonal = 0.5;    // extra for a diagonal step
-    double bend45 = 1;        // a path turning by 45°
-    double bend90 = 1.5;      // by 90°
-    double bend135 = 2;       // by 135°: never drawn on a path; priced for lines turning at a station
-    double move = 2;          // a station per cell of distance from its position
+    double step = 1;           // each grid node a path passes
+    double diagonal = 0.5;     // extra for a diagonal step
+    double bend45 = 1;         // a path turning by 45°
+    double bend90 = 1.5;       // by 90°
+    double bend135 = 2;        // by 135°: never drawn on a path; priced for lines turning at a station
+    double move = 2;           // a station per cell of distance from its position
     double sharpAtStation = 8; // extra for a line turning by 135° at a station
-    double crowd = 1;         // a path passing next to a station that still has edges to come
-    double misdirected = 4;   // a station placed where a drawn neighbour cannot reach it by a port it may use
-    double corridor = 0.5;    // a path per grid node and cell it strays from the stations of its chain
-    int candidateRadius = 3;  // a station may stand on the free grid nodes this near its position
-    double spacing = 0.3;     // a station of a chain per cell off an even spacing along its path
-    int orders = 6;           // edge orders tried
-    int searchRounds = 100;   // rounds of moving stations, at most
-    double searchGain = 0.01; // a round must lower the cost by more than this to go on
+    double crowd = 1;          // a path passing next to a station that still has edges to come
+    double misdirected = 4;    // a station placed where a drawn neighbour cannot reach it by a port it may use
+    double corridor = 0.5;     // a path per grid node and cell it strays from the stations of its chain
+    int candidateRadius = 3;   // a station may stand on the free grid nodes this near its position
+    double spacing = 0.3;      // a station of a chain per cell off an even spacing along its path
+    int orders = 6;            // edge orders tried
+    int searchRounds = 100;    // rounds of moving stations, at most
+    double searchGain = 0.01;  // a round must lower the cost by more than this to go on
 };
 
 // The largest map the layout may make.
@@ -93,29 +93,29 @@ struct LineDrawing {
 
 // Figures of a drawing. Distances are in grid cells.
 struct Stats {
-    int stations = 0;       // stations drawn
-    int edges = 0;          // stretches between neighbouring stations
+    int stations = 0; // stations drawn
+    int edges = 0;    // stretches between neighbouring stations
     int contractedEdges = 0;
-    int bends = 0;          // turns on the paths between stations
+    int bends = 0; // turns on the paths between stations
     double bendsPerEdge = 0;
-    int sharpestTurn = 0;   // degrees, on paths and of lines at stations
+    int sharpestTurn = 0; // degrees, on paths and of lines at stations
     double meanDisplacement = 0;
     double maxDisplacement = 0;
-    int lineCrossings = 0;  // pairs of lines crossing at stations
+    int lineCrossings = 0;    // pairs of lines crossing at stations
     int stretchCrossings = 0; // places where stretches of the input cross without a station
-    int violations = 0;     // broken hard rules found by the checker
-    int order = 0;          // which edge order won
+    int violations = 0;       // broken hard rules found by the checker
+    int order = 0;            // which edge order won
     int searchRounds = 0;
 };
 
 struct MapLayout {
-    int width = 0, height = 0;   // map pixels
+    int width = 0, height = 0; // map pixels
     int raster = 0, lineWidth = 0;
-    int cell = 0;                // grid cell in map pixels
-    QList<LineDrawing> lines;    // ascending line ID
+    int cell = 0;                          // grid cell in map pixels
+    QList<LineDrawing> lines;              // ascending line ID
     QList<std::pair<int, QPoint>> centres; // station ID and the centre of its grid node, ascending ID
-    QList<EdgePath> paths;       // one for each pair of neighbouring stations
-    QList<QPoint> crossings;     // where stretches cross that cross in the input, on grid nodes
+    QList<EdgePath> paths;                 // one for each pair of neighbouring stations
+    QList<QPoint> crossings;               // where stretches cross that cross in the input, on grid nodes
     Stats stats;
 };
 

@@ -129,8 +129,7 @@ QStringList CheckLayout(const Input &input, const MapLayout &map)
         for (const LineMapStationRow &r : d->stations) {
             rowed.insert(r.StationID);
             const int k = r.LineSectionID - 1;
-            if (k < 0 || k >= d->sections.size() ||
-                !PointOnSection(d->sections[k].points(), r.XPos, r.YPos, true))
+            if (k < 0 || k >= d->sections.size() || !PointOnSection(d->sections[k].points(), r.XPos, r.YPos, true))
                 problems.append(
                     QStringLiteral("Station %1 of line %2 does not lie on its section").arg(r.StationID).arg(lineId));
         }
@@ -143,7 +142,8 @@ QStringList CheckLayout(const Input &input, const MapLayout &map)
             const int dx = s.EndX - s.StartX, dy = s.EndY - s.StartY;
             if ((dx == 0 && dy == 0) || (dx != 0 && dy != 0 && std::abs(dx) != std::abs(dy)) ||
                 s.Degree != DirectionOf(s.StartX, s.StartY, s.EndX, s.EndY))
-                problems.append(QStringLiteral("A section of line %1 runs in none of the eight directions").arg(lineId));
+                problems.append(
+                    QStringLiteral("A section of line %1 runs in none of the eight directions").arg(lineId));
         }
     }
 

@@ -65,7 +65,9 @@ void AddCrossings(LineGraph &g)
     const double bucket = std::max({total / n * 2, (maxX - minX) / 512, (maxY - minY) / 512, 1e-9});
     const int bw = int((maxX - minX) / bucket) + 1, bh = int((maxY - minY) / bucket) + 1;
     std::vector<std::vector<int>> grid(size_t(bw) * size_t(bh));
-    const auto cellOf = [&](double v, double lo, int limit) { return std::clamp(int((v - lo) / bucket), 0, limit - 1); };
+    const auto cellOf = [&](double v, double lo, int limit) {
+        return std::clamp(int((v - lo) / bucket), 0, limit - 1);
+    };
     for (int e = 0; e < n; ++e) {
         const QPointF a = g.pos[size_t(g.edges[size_t(e)].a)], b = g.pos[size_t(g.edges[size_t(e)].b)];
         const int x0 = cellOf(std::min(a.x(), b.x()), minX, bw), x1 = cellOf(std::max(a.x(), b.x()), minX, bw);

@@ -23,10 +23,10 @@ struct GraphEdge {
 // a node that is not a station, which the stretches pass straight through. So the graph with
 // its stretches in their geographic directions can always be drawn without further crossings.
 struct LineGraph {
-    std::vector<int> stationIds;  // station index → ID; 0 for a crossing point
-    std::vector<QPointF> pos;     // projected, y downward
-    std::vector<char> crossing;   // station index → whether it is a crossing point
-    std::vector<int> lineIds;     // line index → ID
+    std::vector<int> stationIds; // station index → ID; 0 for a crossing point
+    std::vector<QPointF> pos;    // projected, y downward
+    std::vector<char> crossing;  // station index → whether it is a crossing point
+    std::vector<int> lineIds;    // line index → ID
     std::vector<GraphEdge> edges;
     std::vector<std::vector<int>> incident; // station index → edge indexes
     // Edges that name the same station twice or a station the input does not have.
@@ -47,9 +47,9 @@ LineGraph BuildLineGraph(const Input &input);
 // The contracted graph: chains of stations with two neighbours and the same lines on both
 // sides become one edge between the stations at their ends.
 struct ContractedEdge {
-    int u = 0, v = 0;           // node indexes
-    std::vector<int> chain;     // station indexes between them, from u to v
-    std::vector<int> lines;     // line indexes, ascending
+    int u = 0, v = 0;            // node indexes
+    std::vector<int> chain;      // station indexes between them, from u to v
+    std::vector<int> lines;      // line indexes, ascending
     std::vector<int> graphEdges; // from u to v
 };
 

@@ -1,10 +1,8 @@
 #include "linemap/layout/router.h"
 
-#include <QDebug>
-
 #include <algorithm>
-#include <deque>
 #include <cmath>
+#include <deque>
 #include <limits>
 
 namespace corvetta::layout {
@@ -36,8 +34,8 @@ bool sharesLine(const std::vector<int> &a, const std::vector<int> &b)
 
 Router::Router(const ContractedGraph &graph, std::vector<QPointF> geo, std::vector<int> need,
                std::vector<std::vector<QPointF>> ways, int width, int height, const Costs &costs)
-    : m_graph(graph), m_geo(std::move(geo)), m_need(std::move(need)), m_ways(std::move(ways)), m_w(width),
-      m_h(height), m_costs(costs)
+    : m_graph(graph), m_geo(std::move(geo)), m_need(std::move(need)), m_ways(std::move(ways)), m_w(width), m_h(height),
+      m_costs(costs)
 {
     const size_t nodes = size_t(m_w) * size_t(m_h);
     m_occ.assign(nodes, 0);
@@ -213,8 +211,8 @@ double Router::portTurnCost(int node, int edge, int port) const
 {
     double cost = 0;
     for (int e : m_graph.incident[size_t(node)]) {
-        if (e == edge || !m_routed[size_t(e)] || !sharesLine(m_graph.edges[size_t(e)].lines,
-                                                            m_graph.edges[size_t(edge)].lines))
+        if (e == edge || !m_routed[size_t(e)] ||
+            !sharesLine(m_graph.edges[size_t(e)].lines, m_graph.edges[size_t(edge)].lines))
             continue;
         cost += turnCost(TurnSteps(port, Opposite(firstDirection(e, node))));
     }
@@ -301,8 +299,6 @@ int Router::straightNodes(const std::vector<int> &path) const
 
 // A cheapest path for the edge from one end to the other. With `need` > 0 the path passes at
 // least that many grid nodes straight on (where the chain's stations go).
-long g_searches = 0, g_pops = 0, g_countSearches = 0, g_failPops = 0, g_fails = 0, g_softPops = 0;
-
 namespace {
 
 // The search's scratch space, shared by all searches of a thread: every entry carries the
@@ -407,9 +403,6 @@ bool Router::searchIn(int edge, const End &from, const End &to, int need,
     (void)edge;
     // Passing through another path, when looking for what blocks the way.
     const double through = 20 * m_costs.step;
-    ++g_searches;
-    if (need > 0)
-        ++g_countSearches;
     const int ww = wx1 - wx0 + 1, wh = wy1 - wy0 + 1;
     const int layers = need + 1;
     const size_t cells = size_t(ww) * size_t(wh);
@@ -500,24 +493,8 @@ bool Router::searchIn(int edge, const End &from, const End &to, int need,
     }
 
     int goal = -1;
-    const long popsBefore = g_pops;
-    struct Tally {
-        const long &before;
-        int &goal;
-        std::vector<int> *blocking;
-        ~Tally()
-        {
-            if (blocking)
-                g_softPops += g_pops - before;
-            else if (goal < 0) {
-                g_failPops += g_pops - before;
-                ++g_fails;
-            }
-        }
-    } tally{popsBefore, goal, blocking};
     while (!sc.heap.empty()) {
         std::pop_heap(sc.heap.begin(), sc.heap.end(), cmp);
-        ++g_pops;
         const Scratch::Entry top = sc.heap.back();
         sc.heap.pop_back();
         const size_t state = size_t(top.state);
@@ -606,8 +583,6 @@ bool Router::searchIn(int edge, const End &from, const End &to, int need,
 
 void Router::place(int node, int grid)
 {
-    if (qEnvironmentVariableIsSet("LAYOUT_DEBUG") && m_occ[size_t(grid)] != 0)
-        qDebug("place node %d on occupied grid %d (occ %d)", node, grid, int(m_occ[size_t(grid)]));
     m_pos[size_t(node)] = grid;
     m_occ[size_t(grid)] = 2;
     m_stationAt[size_t(grid)] = node;
@@ -768,8 +743,7 @@ bool Router::findBlocking(int edge, std::vector<int> &blocking)
     blocking.clear();
     for (int node : {ce.u, ce.v})
         for (int f : m_graph.incident[size_t(node)])
-            if (f != edge && m_routed[size_t(f)] &&
-                std::find(blocking.begin(), blocking.end(), f) == blocking.end())
+            if (f != edge && m_routed[size_t(f)] && std::find(blocking.begin(), blocking.end(), f) == blocking.end())
                 blocking.push_back(f);
     return !blocking.empty();
 }
@@ -787,35 +761,8 @@ bool Router::routeAll(const std::vector<int> &order, double bound, const std::fu
         if (cancelled && (done & 15) == 0 && cancelled())
             return false;
         if (!route(e)) {
-            if (qEnvironmentVariableIsSet("LAYOUT_DEBUG") && ripped == 0) {
-                const ContractedEdge &ce = m_graph.edges[size_t(e)];
-                qDebug("first failure: edge %d (%d-%d) need %d lines %d placed %d %d", e, ce.u, ce.v, m_need[size_t(e)], int(ce.lines.size()), m_pos[size_t(ce.u)], m_pos[size_t(ce.v)]);
-                for (int nd : {ce.u, ce.v}) {
-                    if (m_pos[size_t(nd)] < 0) continue;
-                    const int gp = m_pos[size_t(nd)];
-                    QString info;
-                    for (int d = 0; d < 8; ++d) info += QString("%1").arg(int(m_closed[size_t(gp) * 8 + d]));
-                    qDebug("  node %d at %d/%d deg %d closed %s allowed %x geo %.1f/%.1f", nd, gp % m_w, gp / m_w, int(m_graph.incident[size_t(nd)].size()), qPrintable(info), allowedPorts(nd, e), m_geo[size_t(nd)].x(), m_geo[size_t(nd)].y());
-                }
-                const int anchor = m_pos[size_t(ce.u)] >= 0 ? m_pos[size_t(ce.u)] : m_pos[size_t(ce.v)];
-                const int cx = anchor % m_w, cy = anchor / m_w;
-                for (int y = cy - 6; y <= cy + 6; ++y) {
-                    QString row;
-                    for (int x = cx - 8; x <= cx + 8; ++x) {
-                        if (x < 0 || y < 0 || x >= m_w || y >= m_h) { row += ' '; continue; }
-                        const int gg = y * m_w + x;
-                        char ch = m_occ[size_t(gg)] == 2 ? 'S' : (m_occ[size_t(gg)] == 1 ? '#' : '.');
-                        if (gg == m_pos[size_t(ce.u)]) ch = 'U';
-                        if (gg == m_pos[size_t(ce.v)]) ch = 'V';
-                        row += ch;
-                    }
-                    qDebug("    %s", qPrintable(row));
-                }
-            }
             std::vector<int> blocking;
             if (ripped >= mostRipped || !findBlocking(e, blocking)) {
-                if (qEnvironmentVariableIsSet("LAYOUT_DEBUG"))
-                    qDebug("no way for edge %d (ripped %d), blocking found %d", e, ripped, int(blocking.size()));
                 return false;
             }
             for (int b : blocking) {
@@ -832,8 +779,6 @@ bool Router::routeAll(const std::vector<int> &order, double bound, const std::fu
             }
             ripped += int(blocking.size());
             if (!route(e)) {
-                if (qEnvironmentVariableIsSet("LAYOUT_DEBUG"))
-                    qDebug("edge %d still fails after taking up %d paths", e, int(blocking.size()));
                 return false;
             }
             for (auto it = blocking.rbegin(); it != blocking.rend(); ++it)

@@ -46,14 +46,14 @@ public:
 
     double totalCost() const;
 
-    const std::vector<int> &nodePositions() const { return m_pos; }       // node → grid node
+    const std::vector<int> &nodePositions() const { return m_pos; }        // node → grid node
     const std::vector<std::vector<int>> &paths() const { return m_paths; } // edge → grid nodes, u to v
-    int firstDirection(int edge, int node) const;                         // the port the edge leaves node by
+    int firstDirection(int edge, int node) const;                          // the port the edge leaves node by
 
 private:
     struct End {
-        int node = -1;     // graph node
-        int grid = -1;     // grid node when placed
+        int node = -1;      // graph node
+        int grid = -1;      // grid node when placed
         unsigned ports = 0; // allowed ports when placed
         double portCost[8] = {};
     };
@@ -63,7 +63,8 @@ private:
     // that stand in its way (returned in `blocking`).
     bool search(int edge, const End &from, const End &to, int need, std::vector<int> &path,
                 std::vector<int> *blocking = nullptr);
-    bool searchIn(int edge, const End &from, const End &to, int need, const std::vector<std::pair<int, double>> &sources,
+    bool searchIn(int edge, const End &from, const End &to, int need,
+                  const std::vector<std::pair<int, double>> &sources,
                   const std::vector<std::pair<int, double>> &targets, int x0, int y0, int x1, int y1,
                   std::vector<int> &path, std::vector<int> *blocking);
     bool findBlocking(int edge, std::vector<int> &blocking);
@@ -109,7 +110,6 @@ private:
     std::vector<int> m_crowd;      // grid node → stations next to it with edges not routed yet
     std::vector<std::vector<int>> m_paths;
     std::vector<char> m_routed;
-
 };
 
 } // namespace corvetta::layout
