@@ -3,24 +3,31 @@
 // stations and 550 edges. Each layout (line ordering included) is reported beside the figures
 // published for the grid-graph method, and as a ratio to one full drawing of the map it makes,
 // measured in the same run. Before the timings the quality figures of every network are printed.
+// CORVETTA_LAYOUT_ONLY=NAME (e.g. Berlin, Generated) takes that network alone.
 
 #include "ratioharness.h"
 
 #include "import/linegraph.h"
 #include "linemap/layout/layout.h"
+#include "linemap/output/mapoutput.h"
 #include "linemap/render/canvas.h"
 #include "linemap/render/mapscene.h"
 #include "linemap/render/renderer.h"
+#include "storage/linemaprows.h"
+#include "storage/maprows.h"
+#include "storage/networkrows.h"
+#include "storage/prompts.h"
+#include "storage/tdm1.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QImage>
-#include <QPainter>
 
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <map>
+#include <memory>
 #include <string>
 
 using namespace corvetta;
@@ -140,42 +147,63 @@ void printFigures()
         const double ms = t.nsecsElapsed() / 1e6;
         const double cpuMs = (c1.tv_sec - c0.tv_sec) * 1e3 + (c1.tv_nsec - c0.tv_nsec) / 1e6;
         const layout::Stats &s = out.layout.stats;
-        if (qEnvironmentVariableIsSet("LAYOUT_PNG") && out.layout.width > 0) {
-            const layout::MapLayout &m = out.layout;
-            const double z = std::min(1.0, 2400.0 / std::max(m.width, m.height));
-            QImage img(int(m.width * z), int(m.height * z), QImage::Format_RGB32);
-            img.fill(Qt::white);
-            QPainter p(&img);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.scale(z, z);
-            const QColor colors[] = {
-                Qt::red,        Qt::blue,  Qt::darkGreen, Qt::magenta,  Qt::darkCyan, QColor(255, 140, 0),
-                Qt::darkYellow, Qt::black, Qt::darkRed,   Qt::darkBlue, Qt::green,    Qt::gray};
-            int k = 0;
-            for (const auto &path : m.paths) {
-                p.setPen(QPen(QColor(220, 220, 220), m.cell / 6.0));
-                for (int i = 0; i + 1 < path.points.size(); ++i)
-                    p.drawLine(path.points[i], path.points[i + 1]);
-            }
-            for (const auto &d : m.lines) {
-                p.setPen(QPen(colors[k++ % 12], m.lineWidth, Qt::SolidLine, Qt::RoundCap));
-                for (const auto &sec : d.sections)
-                    p.drawLine(sec.StartX, sec.StartY, sec.EndX, sec.EndY);
-            }
-            p.setPen(QPen(Qt::black, 2));
-            p.setBrush(Qt::white);
-            for (const auto &d : m.lines)
-                for (const auto &r : d.stations)
-                    p.drawEllipse(QPoint(r.XPos, r.YPos), m.lineWidth, m.lineWidth);
-            p.end();
-            img.save(qEnvironmentVariable("LAYOUT_PNG") + "/" + QString::fromStdString(n.name) + ".png");
-        }
         std::printf("%-10s %4d/%-4d %8.1f %8.1f %9.3f %10.2f %9.2f %10d %10d %4dx%-4d %s\n", n.name.c_str(), s.stations,
                     s.edges, ms, cpuMs, s.bendsPerEdge, s.meanDisplacement, s.maxDisplacement, s.violations,
                     s.lineCrossings, out.layout.width, out.layout.height,
                     out.result ? "" : qPrintable(out.result.message()));
     }
     std::fflush(stdout);
+}
+
+// The laid-out map in tables of its own, as a project holds it, for drawing it.
+struct DrawnMap {
+    ScriptedPrompts prompts;
+    Tdm1 dm{&prompts};
+    MapRows rows{dm};
+    TLineMapPrefs prefs;
+};
+
+std::unique_ptr<DrawnMap> drawnMap(const Network &n)
+{
+    auto m = std::make_unique<DrawnMap>();
+    const layout::Outcome out = layout::LayoutMap(n.input, templatePrefs());
+    m->prefs = layout::LaidOutPrefs(templatePrefs(), out.layout);
+    for (const layout::Station &s : n.input.stations)
+        AppendStation(m->dm, {s.id, s.name});
+    for (const layout::LineDrawing &line : out.layout.lines) {
+        AppendLine(m->dm, {line.lineId, QStringLiteral("L%1").arg(line.lineId)});
+        AppendLineMapLine(m->dm, {.LineMapID = 1, .LineID = line.lineId});
+        for (int i = 0; i < line.sections.size(); ++i) {
+            const TLineSection &s = line.sections[i];
+            AppendLineMapLineSection(m->dm,
+                                     {1, line.lineId, i + 1, s.Group, 0, s.StartX, s.StartY, s.EndX, s.EndY, s.Degree});
+        }
+        for (const LineMapStationRow &r : line.stations)
+            AppendLineMapStation(m->rows.stations, r);
+    }
+    return m;
+}
+
+// One full drawing of the map, as map output draws it when it opens: the scene built from the
+// tables and drawn at the size the output window fits it to.
+void BM_Draw(benchmark::State &state)
+{
+    const Network &n = networks()[size_t(state.range(0))];
+    static std::map<size_t, std::unique_ptr<DrawnMap>> maps;
+    auto &m = maps[size_t(state.range(0))];
+    if (!m)
+        m = drawnMap(n);
+    state.SetLabel(n.name);
+    RenderSettings settings;
+    const ZoomedSize fitted = fittingZoom(m->prefs.Width, m->prefs.Height);
+    settings.zoom = fitted.zoom;
+    settings.width = fitted.width;
+    settings.height = fitted.height;
+    ImageCanvas canvas(QSize(fitted.width, fitted.height));
+    for (auto _ : state) {
+        DrawScene(MapScene::build(m->dm, 1, m->prefs, m->rows), settings, canvas);
+        benchmark::DoNotOptimize(canvas.image().constBits());
+    }
 }
 
 void BM_Layout(benchmark::State &state)
@@ -195,32 +223,34 @@ int main(int argc, char **argv)
     return bench::runWithRatios(
         argc, argv,
         [](const bench::RatioReporter &r) {
+            std::printf("\n%-10s %10s %10s %10s %16s\n", "network", "layout ms", "published", "drawing ms",
+                        "layout / drawing");
             for (size_t i = 0; i < networks().size(); ++i) {
                 const Network &n = networks()[i];
-                const std::string name = "BM_Layout/" + std::to_string(i);
-                const double ms = r.real(name) / 1e6;
-                if (n.publishedMs > 0)
-                    std::printf("%-10s layout %7.1f ms, published %5.0f ms: %.2f of the published time\n",
-                                n.name.c_str(), ms, n.publishedMs, ms / n.publishedMs);
-                else
-                    std::printf("%-10s layout %7.1f ms\n", n.name.c_str(), ms);
+                const double ms = r.real("BM_Layout/" + std::to_string(i)) / 1e6;
+                const double draw = r.real("BM_Draw/" + std::to_string(i)) / 1e6;
+                const QString published = n.publishedMs > 0 ? QString::number(n.publishedMs) : QStringLiteral("-");
+                std::printf("%-10s %10.1f %10s %10.1f %16.2f\n", n.name.c_str(), ms, qPrintable(published), draw,
+                            draw > 0 ? ms / draw : 0.0);
             }
         },
         []() {
             const QDir dir(realnetsDir());
             for (const Published &p : kPublished) {
-                if (qEnvironmentVariableIsSet("LAYOUT_ONLY") &&
-                    qEnvironmentVariable("LAYOUT_ONLY") != QLatin1String(p.name))
+                if (qEnvironmentVariableIsSet("CORVETTA_LAYOUT_ONLY") &&
+                    qEnvironmentVariable("CORVETTA_LAYOUT_ONLY") != QLatin1String(p.name))
                     continue;
                 const QString path = dir.filePath(QString::fromLatin1(p.file));
                 if (QFileInfo::exists(path))
                     networks().push_back({p.name, readNetwork(path), p.ms});
             }
-            if (!qEnvironmentVariableIsSet("LAYOUT_ONLY") ||
-                qEnvironmentVariable("LAYOUT_ONLY") == QLatin1String("Generated"))
+            if (!qEnvironmentVariableIsSet("CORVETTA_LAYOUT_ONLY") ||
+                qEnvironmentVariable("CORVETTA_LAYOUT_ONLY") == QLatin1String("Generated"))
                 networks().push_back({"Generated", generated(450, 550), 0});
-            for (size_t i = 0; i < networks().size(); ++i)
+            for (size_t i = 0; i < networks().size(); ++i) {
                 benchmark::RegisterBenchmark("BM_Layout", BM_Layout)->Arg(int(i))->Unit(benchmark::kMillisecond);
+                benchmark::RegisterBenchmark("BM_Draw", BM_Draw)->Arg(int(i))->Unit(benchmark::kMillisecond);
+            }
             printFigures();
         });
 }

@@ -384,9 +384,9 @@ Result LayoutInputOfMap(Tdm1 &dm, int lineMapId, ArrangeFrom from, layout::Input
         // A map that has nothing drawn yet can only start from geography.
         useGeo = useGeo || wholeNetwork;
     }
-    if (!useGeo && wholeNetwork)
-        return Result::failure(QStringLiteral("The map has no lines drawn, so its stations have no places to start "
-                                              "from."));
+    if (wholeNetwork && geo.isEmpty())
+        return Result::failure(QStringLiteral("The map has no lines drawn and the project keeps no geographic "
+                                              "positions of its stations: there is nothing to start from."));
     if (geographic)
         *geographic = useGeo;
 

@@ -71,9 +71,9 @@ struct Costs {
 
 // The largest map the layout may make.
 struct Limits {
-    int maxWidth = 10000;
-    int maxHeight = 10000;
-    qint64 maxPixels = 50000000;
+    int maxWidth = kLargestMapSide;
+    int maxHeight = kLargestMapSide;
+    qint64 maxPixels = kLargestMapPixels;
 };
 
 // One stretch between two neighbouring stations as drawn: its path through the grid's nodes
