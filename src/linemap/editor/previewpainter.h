@@ -13,6 +13,7 @@
 // pen, so moving it alone touches nothing but the pixels under its old and new place.
 
 #include "linemap/editor/stationplacement.h"
+#include "linemap/prefs/maplimits.h"
 #include "linemap/render/mapscene.h"
 #include "linemap/render/renderer.h"
 #include "storage/result.h"

@@ -7,6 +7,7 @@
 #include "storage/networkrows.h"
 #include "storage/tdm1.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 
@@ -285,7 +286,7 @@ Result writeMap(Tdm1 &dm, const TLineMapPrefs &prefs, const layout::MapLayout &m
     const auto save = [&](const Result &written, const Table &table) {
         result.messages += written.messages;
         if (!written)
-            undo(QStringLiteral("Error saving the file %1").arg(table.fileName()));
+            undo(QCoreApplication::translate("MapLayout", "Error saving the file %1").arg(table.fileName()));
         return bool(written);
     };
     if (!save(dm.SaveLineMapLines(), dm.cdsLineMapLines) ||
@@ -304,7 +305,8 @@ ArrangedMap laidOut(Tdm1 &dm, const layout::Input &input, TLineMapPrefs prefs, c
     out.stats = outcome.layout.stats;
     if (!outcome.result) {
         out.result = outcome.result;
-        out.result.messages.prepend(QStringLiteral("The map could not be arranged; nothing was written."));
+        out.result.messages.prepend(
+            QCoreApplication::translate("MapLayout", "The map could not be arranged; nothing was written."));
         return out;
     }
     prefs = layout::LaidOutPrefs(prefs, outcome.layout);
@@ -318,7 +320,8 @@ ArrangedMap laidOut(Tdm1 &dm, const layout::Input &input, TLineMapPrefs prefs, c
 
 QString ArrangedMapName(const Tdm1 &dm, const QString &name)
 {
-    return uniqueMapName(dm, name, QStringLiteral(" (arranged)"), QStringLiteral(" (arranged %1)"));
+    return uniqueMapName(dm, name, QCoreApplication::translate("Project", " (arranged)"),
+                         QCoreApplication::translate("Project", " (arranged %1)"));
 }
 
 Result LayoutInputOfMap(Tdm1 &dm, int lineMapId, ArrangeFrom from, layout::Input &input, bool *geographic)
@@ -385,8 +388,9 @@ Result LayoutInputOfMap(Tdm1 &dm, int lineMapId, ArrangeFrom from, layout::Input
         useGeo = useGeo || wholeNetwork;
     }
     if (wholeNetwork && geo.isEmpty())
-        return Result::failure(QStringLiteral("The map has no lines drawn and the project keeps no geographic "
-                                              "positions of its stations: there is nothing to start from."));
+        return Result::failure(
+            QCoreApplication::translate("MapLayout", "The map has no lines drawn and the project keeps no geographic "
+                                                     "positions of its stations: there is nothing to start from."));
     if (geographic)
         *geographic = useGeo;
 
@@ -407,7 +411,9 @@ Result LayoutInputOfMap(Tdm1 &dm, int lineMapId, ArrangeFrom from, layout::Input
         st.name = stationName(dm, s);
         if (useGeo) {
             if (!geo.contains(s))
-                return Result::failure(QStringLiteral("The station %1 has no geographic position.").arg(st.name));
+                return Result::failure(
+                    QCoreApplication::translate("MapLayout", "The station %1 has no geographic position.")
+                        .arg(st.name));
             st.x = geo.value(s).first;
             st.y = geo.value(s).second;
         } else {
@@ -426,7 +432,8 @@ ArrangedMap ArrangeLineMap(Tdm1 &dm, int lineMapId, const ArrangeOptions &option
     ArrangedMap out;
     const QString source = mapNameOf(dm, lineMapId);
     if (source.isEmpty()) {
-        out.result = Result::failure(QStringLiteral("There is no line map %1.").arg(lineMapId));
+        out.result =
+            Result::failure(QCoreApplication::translate("MapLayout", "There is no line map %1.").arg(lineMapId));
         return out;
     }
     layout::Input input;

@@ -5,6 +5,7 @@
 #include "linemap/layout/lineorder.h"
 #include "linemap/layout/router.h"
 
+#include <QCoreApplication>
 #include <QRect>
 
 #include <algorithm>
@@ -251,15 +252,17 @@ bool PlaceChains(const ContractedGraph &c, const Router &router, const std::vect
 Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &limits, const Costs &costs,
                   const std::function<bool()> &cancelled)
 {
-    const QString cancelledText = QStringLiteral("Arranging the map was cancelled.");
+    const QString cancelledText = QCoreApplication::translate("MapLayout", "Arranging the map was cancelled.");
     const LineGraph g = BuildLineGraph(input);
     if (g.edges.empty())
-        return failed(QStringLiteral("There is nothing to arrange: no line runs between two stations."));
+        return failed(QCoreApplication::translate("MapLayout",
+                                                  "There is nothing to arrange: no line runs between two stations."));
     ContractedGraph c = Contract(g);
     for (int n = 0; n < int(c.nodeStation.size()); ++n)
         if (c.incident[size_t(n)].size() > 8)
-            return failed(QStringLiteral("The station %1 has %2 neighbouring stations; a map on the raster can show "
-                                         "at most eight.")
+            return failed(QCoreApplication::translate(
+                              "MapLayout", "The station %1 has %2 neighbouring stations; a map on the raster can show "
+                                           "at most eight.")
                               .arg(stationName(input, g.stationIds[size_t(c.nodeStation[size_t(n)])]))
                               .arg(c.incident[size_t(n)].size()));
 
@@ -316,8 +319,9 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
         const double spanX = extent.width() / cell, spanY = extent.height() / cell;
         if (!std::isfinite(spanX) || !std::isfinite(spanY) ||
             (spanX + 2 * margin + 1) * (spanY + 2 * margin + 1) > double(kMaxGridNodes))
-            return failed(QStringLiteral("The stations lie too far apart for the distances between them: the map "
-                                         "would need more than %1 grid cells.")
+            return failed(QCoreApplication::translate(
+                              "MapLayout", "The stations lie too far apart for the distances between them: the map "
+                                           "would need more than %1 grid cells.")
                               .arg(kMaxGridNodes));
         const int w = int(std::ceil(spanX)) + 2 * margin + 1, h = int(std::ceil(spanY)) + 2 * margin + 1;
         stationGeo.assign(g.stationIds.size(), QPointF());
@@ -360,8 +364,9 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
     if (cancelled && cancelled())
         return failed(cancelledText);
     if (!best)
-        return failed(QStringLiteral("The network cannot be arranged on the raster: some stretches between "
-                                     "stations find no way that keeps clear of the others."));
+        return failed(QCoreApplication::translate(
+            "MapLayout", "The network cannot be arranged on the raster: some stretches between "
+                         "stations find no way that keeps clear of the others."));
     const int rounds = best->improve(cancelled);
     if (cancelled && cancelled())
         return failed(cancelledText);
@@ -373,8 +378,9 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
     for (int n = 0; n < int(c.nodeStation.size()); ++n)
         drawing.stationGrid[size_t(c.nodeStation[size_t(n)])] = best->nodePositions()[size_t(n)];
     if (!PlaceChains(c, *best, stationGeo, costs, drawing.stationGrid))
-        return failed(QStringLiteral("The network cannot be arranged on the raster: a row of stations finds no "
-                                     "room on its way."));
+        return failed(QCoreApplication::translate(
+            "MapLayout", "The network cannot be arranged on the raster: a row of stations finds no "
+                         "room on its way."));
     drawing.paths = best->paths();
     for (int e = 0; e < int(c.edges.size()); ++e)
         drawing.ports.push_back(
@@ -413,8 +419,9 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
         }
     }
     if (!drawn && !geometry.ok)
-        return failed(QStringLiteral("The lines cannot be drawn side by side: the bundles of lines do not fit "
-                                     "between the stations."));
+        return failed(QCoreApplication::translate(
+            "MapLayout", "The lines cannot be drawn side by side: the bundles of lines do not fit "
+                         "between the stations."));
     if (!drawn)
         cellRasters = firstCell + 4 * (reach + 1);
 
@@ -446,8 +453,9 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
         }
         if (smaller < smallest) {
             const double least = double(smallest) / raster;
-            return failed(QStringLiteral("The network needs a map of at least %1 × %2 pixels; the largest allowed is "
-                                         "%3 × %4 pixels and %5 million pixels in all.")
+            return failed(QCoreApplication::translate(
+                              "MapLayout", "The network needs a map of at least %1 × %2 pixels; the largest allowed is "
+                                           "%3 × %4 pixels and %5 million pixels in all.")
                               .arg(int(std::ceil(size.width() * least)))
                               .arg(int(std::ceil(size.height() * least)))
                               .arg(limits.maxWidth)
@@ -594,12 +602,14 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
     const QStringList problems = CheckLayout(input, map);
     stats.violations = int(problems.size());
     if (!drawn)
-        out.result = Result::failure(QStringLiteral("The lines cannot be drawn side by side: the bundles of lines do "
-                                                    "not fit between the stations."));
+        out.result = Result::failure(
+            QCoreApplication::translate("MapLayout", "The lines cannot be drawn side by side: the bundles of lines do "
+                                                     "not fit between the stations."));
     else if (stats.violations > 0)
-        out.result = Result::failure(QStringLiteral("The network cannot be arranged on the raster without breaking "
-                                                    "the map's rules (%1 problems remain).")
-                                         .arg(stats.violations));
+        out.result = Result::failure(
+            QCoreApplication::translate("MapLayout", "The network cannot be arranged on the raster without breaking "
+                                                     "the map's rules (%1 problems remain).")
+                .arg(stats.violations));
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "linemap/geometry/geometry.h"
 #include "linemap/prefs/linemapprefs.h"
+#include "linemap/prefs/maplimits.h"
 #include "storage/linemaprows.h"
 #include "storage/result.h"
 

@@ -32,10 +32,6 @@ enum TMultiStationPosition : quint8 {
     BOTTOM_RIGHT_POS,
 };
 
-// The largest map: its sides, and its pixels in all.
-inline constexpr int kLargestMapSide = 10000;
-inline constexpr qint64 kLargestMapPixels = 50000000;
-
 // Orientation classes of a section, also the index into aStationDirectionPrefs.
 enum TAlignment : int { WE = 0, NS = 1, NWSE = 2, SWNE = 3 };
 

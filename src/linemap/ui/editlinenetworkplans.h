@@ -1,6 +1,7 @@
 #pragma once
 
 #include "linemap/prefs/linemapprefs.h"
+#include "linemap/prefs/maplimits.h"
 #include "widgets/editstatedialog.h"
 
 #include <functional>
