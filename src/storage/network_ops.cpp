@@ -271,12 +271,17 @@ Result Tdm1::DeleteStation(int id)
             if (!result.take(pruneMapFile(*this, m, cdsLineMapStations, ofStation, QStringLiteral("idxLineStation"),
                                           &Tdm1::LoadLineMapStations, &Tdm1::SaveLineMapStations)) ||
                 !result.take(pruneMapFile(*this, m, cdsLineMapIndividualStationPrefs, prefsOfStation, {},
-                                          &Tdm1::LoadLineMapStationPrefs, &Tdm1::SaveLineMapStationPrefs)) ||
-                !result.take(pruneMapFile(*this, m, cdsLineMapIndividualMultiStationPrefs, ofStation, {},
-                                          &Tdm1::LoadLineMapMultiStationPrefs, &Tdm1::SaveLineMapMultiStationPrefs)))
+                                          &Tdm1::LoadLineMapStationPrefs, &Tdm1::SaveLineMapStationPrefs)))
                 return result;
         }
     }
+    // A transfer station text belongs to the station alone and stays on a map that its lines
+    // left: it goes from every map (a new station given the same ID must not inherit it).
+    for (int r = 0; r < cdsLineMaps.rowCount(); ++r)
+        if (!result.take(pruneMapFile(*this, cdsLineMaps.intValue(r, QStringLiteral("ID")),
+                                      cdsLineMapIndividualMultiStationPrefs, intEquals(stationIdField, id), {},
+                                      &Tdm1::LoadLineMapMultiStationPrefs, &Tdm1::SaveLineMapMultiStationPrefs)))
+            return result;
 
     // 2. Its place on the globe and the edges of the lines that run through it.
     if (cdsStationPositions.removeIf(intEquals(stationIdField, id)) > 0 && !result.take(SaveStationPositions()))
