@@ -1,5 +1,6 @@
 #include "linemap/ui/editlinenetworkplans.h"
 
+#include "linemap/layout/arrangemap.h"
 #include "linemap/prefs/backgroundimage.h"
 #include "linemap/prefs/stationtextrules.h"
 #include "linemap/render/stationname_preview.h"
@@ -15,6 +16,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,6 +27,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -204,6 +207,9 @@ void TfmEditLineNetworkPlans::buildControls()
     btLineMapDelete = named(new QPushButton(tr("Delete")), "btLineMapDelete");
     bbLineMapWork = named(new QPushButton(tr("Edit line map")), "bbLineMapWork");
     btLineMapPrint = named(new QPushButton(tr("Line map output (save or print)")), "btLineMapPrint");
+    btLineMapArrange = named(new QPushButton(tr("Arrange automatically…")), "btLineMapArrange");
+    btLineMapArrange->setAutoDefault(false);
+    btLineMapArrange->setToolTip(tr("Draws the selected map's network anew as a new map beside it"));
     btSave = named(new QPushButton(tr("Save changes")), "btSave");
     btCancel = named(new QPushButton(tr("Close without save")), "btCancel");
     btClose = named(new QPushButton(tr("Close window")), "btClose");
@@ -232,6 +238,7 @@ void TfmEditLineNetworkPlans::buildControls()
     left->addSpacing(12);
     left->addWidget(bbLineMapWork);
     left->addWidget(btLineMapPrint);
+    left->addWidget(btLineMapArrange);
 
     auto *previewColumn = new QVBoxLayout;
     previewColumn->addWidget(previewLabel);
@@ -269,6 +276,7 @@ void TfmEditLineNetworkPlans::buildControls()
     connect(btLineMapDelete, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::btLineMapDeleteClick);
     connect(bbLineMapWork, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::bbLineMapWorkClick);
     connect(btLineMapPrint, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::btLineMapPrintClick);
+    connect(btLineMapArrange, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::btLineMapArrangeClick);
     connect(btSave, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::btSaveClick);
     connect(btCancel, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::cancelEdit);
     connect(btClose, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::close);
@@ -546,7 +554,7 @@ void TfmEditLineNetworkPlans::openSettings()
 {
     lbMaps->setEnabled(false);
     for (QWidget *w : std::initializer_list<QWidget *>{btNewLineMap, btLineMapEdit, btLineMapDelete, bbLineMapWork,
-                                                       btLineMapPrint, btClose})
+                                                       btLineMapPrint, btLineMapArrange, btClose})
         w->hide();
     gbLineMapEdit->show();
     m_cls = WE;
@@ -565,7 +573,7 @@ void TfmEditLineNetworkPlans::closeSettings(bool afterSave)
     btSave->hide();
     lbMaps->setEnabled(true);
     for (QWidget *w : std::initializer_list<QWidget *>{btNewLineMap, btLineMapEdit, btLineMapDelete, bbLineMapWork,
-                                                       btLineMapPrint, btClose})
+                                                       btLineMapPrint, btLineMapArrange, btClose})
         w->show();
     m_editMode = false;
     setEditing(false);
@@ -690,6 +698,34 @@ void TfmEditLineNetworkPlans::btLineMapPrintClick()
         return;
     }
     openMapOutput(item->text());
+}
+
+void TfmEditLineNetworkPlans::btLineMapArrangeClick()
+{
+    QListWidgetItem *item = selectedItem(lbMaps);
+    if (!item || isEditing())
+        return;
+    if (const Result possible = linesExistForMaps(m_dm); !possible) {
+        m_dm.prompts()->show(possible);
+        return;
+    }
+    // The layout asks now and then whether to go on: the progress shows after a moment and
+    // can stop it.
+    QProgressDialog progress(tr("Arranging the map %1 automatically…").arg(item->text()), tr("Cancel"), 0, 0, this);
+    progress.setObjectName(QStringLiteral("dlgArrangeProgress"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(400);
+    ArrangeOptions options;
+    options.cancelled = [&progress]() {
+        progress.setValue(0);
+        QCoreApplication::processEvents();
+        return progress.wasCanceled();
+    };
+    const ArrangedMap arranged = ArrangeLineMap(m_dm, m_dm.LineMapIDByName(item->text()), options);
+    progress.reset();
+    if (arranged.lineMapId >= 0)
+        lbMaps->setCurrentItem(insertSorted(lbMaps, arranged.name));
+    m_dm.prompts()->show(arranged.result);
 }
 
 void TfmEditLineNetworkPlans::openLineMapEditor(int lineMapId, bool writeImageOnClose)
@@ -853,9 +889,11 @@ void TfmEditLineNetworkPlans::sizeLeft(NumberEdit *field, int &value)
         return; // the emptied field has its value back already
     if (*typed == value)
         return;
-    if (*typed > kMaxMapSide) {
+    const int other = &value == &m_prefs.Width ? m_prefs.Height : m_prefs.Width;
+    if (*typed > kMaxMapSide || qint64(*typed) * other > kMaxMapPixels) {
         m_inEntry = true;
-        m_dm.prompts()->information(tr("Maximum allowed is %1 Pixel").arg(QString::number(kMaxMapSide)));
+        const qint64 most = *typed > kMaxMapSide ? kMaxMapSide : kMaxMapPixels;
+        m_dm.prompts()->information(tr("Maximum allowed is %1 Pixel").arg(QString::number(most)));
         m_inEntry = false;
         field->setNumber(value);
         return;
