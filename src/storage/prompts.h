@@ -34,6 +34,10 @@ public:
     virtual void error(const QString &text, const QString &caption) = 0;
     // A Yes/No question; true for Yes.
     virtual bool confirm(const QString &text, const QString &caption = QString()) = 0;
+    // A question answered with one of the given buttons, for example Save, Discard and Go
+    // back. The first button is the default; the last one changes nothing and is also what
+    // Escape and the close box answer. Returns the index of the button chosen.
+    virtual int choose(const QString &text, const QStringList &buttons, const QString &caption = QString());
     // Choosers return an empty text / no value when the user cancels.
     virtual QString openFile(const FileRequest &request) = 0;
     virtual QString saveFile(const FileRequest &request) = 0;
@@ -51,10 +55,22 @@ public:
 
 // One thing a scripted session was shown or asked.
 struct PromptRecord {
-    enum Kind { Information, Error, Confirm, OpenFile, SaveFile, ChooseDirectory, ChooseColor, ChooseFont, Beep };
+    enum Kind {
+        Information,
+        Error,
+        Confirm,
+        Choose,
+        OpenFile,
+        SaveFile,
+        ChooseDirectory,
+        ChooseColor,
+        ChooseFont,
+        Beep
+    };
     Kind kind;
     QString text;
     QString caption;
+    QStringList buttons = {}; // of a Choose
 };
 
 // Answers from a script and records everything it was shown. Used by the tests and by the
@@ -64,6 +80,7 @@ public:
     void information(const QString &text, const QString &caption = QString()) override;
     void error(const QString &text, const QString &caption) override;
     bool confirm(const QString &text, const QString &caption = QString()) override;
+    int choose(const QString &text, const QStringList &buttons, const QString &caption = QString()) override;
     QString openFile(const FileRequest &request) override;
     QString saveFile(const FileRequest &request) override;
     QString chooseDirectory(const QString &caption, const QString &startDir) override;
@@ -75,6 +92,8 @@ public:
     // (No for questions, cancel for choosers).
     QList<bool> confirmAnswers;
     bool defaultConfirm = false;
+    // Indexes of the buttons chosen; when empty, the last button (the one that changes nothing).
+    QList<int> choiceAnswers;
     QStringList fileAnswers;
     QStringList directoryAnswers;
     QList<QColor> colorAnswers;
