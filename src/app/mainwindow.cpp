@@ -332,12 +332,15 @@ QWidget *TfmMain::buildStartPanel(QWidget *parent)
     QFont bold = recentLabel->font();
     bold.setBold(true);
     recentLabel->setFont(bold);
-    layout->addWidget(recentLabel);
     auto *hint = new QLabel(tr("The projects you open appear here."), m_startPanel);
     hint->setObjectName(QStringLiteral("lNoRecentProjects"));
     hint->setWordWrap(true);
     m_recentHint = hint;
-    layout->addWidget(hint);
+    // In line with the buttons above.
+    for (QLabel *label : {recentLabel, hint}) {
+        label->setFixedWidth(233);
+        layout->addWidget(label, 0, Qt::AlignHCenter);
+    }
     // One button a project, so that each opens with one click; the room for all of them is
     // kept, so that the window does not change its size as the list grows.
     for (int i = 0; i < kStartPanelRecent; ++i) {

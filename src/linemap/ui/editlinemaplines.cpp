@@ -33,6 +33,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace corvetta {
 
 namespace {
@@ -54,6 +56,8 @@ bool isTextField(const QObject *o)
 // The view switches are the user's: kept between maps and runs. The editor starts with the
 // grid shown, so that drawing on the raster is easy from the first step.
 const char *const kViewKey = "LineMapEditor/View";
+// The height of the editing pages under the map.
+constexpr int kPageHeight = 190;
 constexpr TShowElements kEditorViewAll = SHOW_RASTER | SHOW_IMAGE | SHOW_LINES | SHOW_STATIONS | SHOW_MULTIPLE_STATIONS;
 
 } // namespace
@@ -164,7 +168,10 @@ void TfmEditLineMapLines::buildControls()
         pcPrefs->addWidget(m_placeholders[i]);
     }
     pcPrefs->setCurrentWidget(tsEmptyPrefs);
-    pcPrefs->setFixedHeight(190);
+    // Without a page, the area takes no more room under the map than its two lines of text.
+    const QMargins margins = empty->contentsMargins();
+    m_emptyPageHeight = std::max(btClose->sizeHint().height(), 2 * hint->fontMetrics().lineSpacing()) +
+                        margins.top() + margins.bottom();
     root->addWidget(pcPrefs);
 
     InfoStatusBar = named(new QStatusBar, "InfoStatusBar");
@@ -348,6 +355,7 @@ void TfmEditLineMapLines::pageClosed(bool saved)
 void TfmEditLineMapLines::showPanelFor(bool editing)
 {
     lbLines->setEnabled(!editing);
+    pcPrefs->setFixedHeight(editing ? kPageHeight : m_emptyPageHeight);
     for (QPushButton *b : m_pageButtons)
         b->setVisible(!editing);
     updatePageButtons();

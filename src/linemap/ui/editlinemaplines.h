@@ -116,6 +116,7 @@ private:
     EditorPage *m_current = nullptr;
     TSectionPage *m_sectionPage = nullptr;
     bool m_filtering = false;
+    int m_emptyPageHeight = 0;
 
     PreviewScrollArea *ScrollBox1;
     QWidget *pSelectLine;
