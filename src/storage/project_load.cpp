@@ -17,27 +17,25 @@ namespace corvetta {
 namespace {
 
 // Files written before the offsets were renamed carry LineDistanceH/LineDistanceV in their
-// header line. Only that line is changed; the rows stay byte for byte.
-void renameLegacyOffsetColumns(const QString &path)
+// header line: the file's bytes with only that line changed (the rows stay byte for byte),
+// or nothing when the file has the new names.
+std::optional<QByteArray> renamedOffsetColumns(const QByteArray &bytes)
 {
-    const auto bytes = readWholeFile(path);
-    if (!bytes)
-        return;
     qsizetype start = 0;
     for (int line = 0; line < 2; ++line) {
-        start = bytes->indexOf('\n', start);
+        start = bytes.indexOf('\n', start);
         if (start < 0)
-            return;
+            return std::nullopt;
         ++start;
     }
-    qsizetype end = bytes->indexOf('\n', start);
+    qsizetype end = bytes.indexOf('\n', start);
     if (end < 0)
-        end = bytes->size();
-    QByteArray header = bytes->mid(start, end - start);
+        end = bytes.size();
+    QByteArray header = bytes.mid(start, end - start);
     if (!header.contains("LineDistanceH"))
-        return;
+        return std::nullopt;
     header.replace("LineDistanceH", "OffsetX").replace("LineDistanceV", "OffsetY");
-    writeWholeFile(path, bytes->left(start) + header + bytes->mid(end));
+    return bytes.left(start) + header + bytes.mid(end);
 }
 
 } // namespace
@@ -53,9 +51,17 @@ Result loadPerMapFile(Tdm1 &dm, const Table &catalogue, Table &table, int lineMa
     table.clear();
     if (!QFileInfo::exists(path))
         return Result::success();
-    if (renameOffsets)
-        renameLegacyOffsetColumns(path);
-    Result loaded = LoadTableFromPTF(path, table);
+    Result loaded;
+    const auto bytes = dm.readFileBytes(path);
+    const auto renamed = renameOffsets && bytes ? renamedOffsetColumns(*bytes) : std::nullopt;
+    if (renamed) {
+        // Converted once in the file, unless the project is only being read.
+        if (!dm.state.leaveFilesAlone)
+            writeWholeFile(path, *renamed);
+        loaded = LoadTableFromPTFBytes(*renamed, path, table);
+    } else {
+        loaded = bytes ? LoadTableFromPTFBytes(*bytes, path, table) : Result::failure();
+    }
     if (!loaded)
         loaded.fail(QCoreApplication::translate("Project", "Error loading the file %1!").arg(path));
     return loaded;
@@ -196,10 +202,24 @@ namespace {
 
 // Rewrites the text files of a project written by an older version as UTF-8, keeping three
 // generations of backups. Fails when a file could not be converted; a backup that could not
-// be made is reported and the conversion goes on.
+// be made is reported and the conversion goes on. A project that is only being read is
+// converted in memory: no file is written, no backup made.
 Result convertProjectToUtf8(Tdm1 &dm)
 {
     Result result;
+    if (dm.state.leaveFilesAlone) {
+        for (const Table *table : {&dm.cdsDayGroups, &dm.cdsLines, &dm.cdsLineMapPrefs, &dm.cdsLineMaps,
+                                   &dm.cdsPrefs, &dm.cdsStations}) {
+            const auto bytes = readWholeFile(dm.projectFile(table->fileName()));
+            if (!bytes)
+                continue;
+            const auto text = decodeLegacyText(*bytes);
+            if (!text)
+                return result.fail();
+            dm.state.filesInMemory.insert(table->fileName(), utf8WithCrLf(*text));
+        }
+        return result.tell(Tdm1::ConvertedInMemoryNote());
+    }
     // The files that hold texts; the others hold only numbers.
     for (const Table *table :
          {&dm.cdsDayGroups, &dm.cdsLines, &dm.cdsLineMapPrefs, &dm.cdsLineMaps, &dm.cdsPrefs, &dm.cdsStations}) {
@@ -235,7 +255,7 @@ Result LoadOptionalTable(Tdm1 &dm, Table &table, const QString &message, const Q
     const QString path = dm.projectFile(table.fileName());
     if (!QFileInfo::exists(path))
         return Result::success();
-    Result loaded = LoadTableFromPTF(path, table);
+    Result loaded = dm.loadTableFile(path, table);
     if (!loaded)
         loaded.fail(message.arg(shownName));
     return loaded;
@@ -247,7 +267,7 @@ Result Tdm1::LoadPrefs()
     const QStringList defaults = {QStringLiteral("ProjectName=") + QFileInfo(state.projectFilePath).fileName()};
     const QString path = projectFile(name);
     const bool inProject = QFileInfo::exists(path);
-    if (!MergeTableFromPTF(inProject ? path : programFile(kDefaultPrefsFile), cdsPrefs, defaults))
+    if (!mergeTableFile(inProject ? path : programFile(kDefaultPrefsFile), cdsPrefs, defaults))
         return Result::failure(QCoreApplication::translate("Project", "Preferences file (%1) not found").arg(name));
     if (inProject)
         return Result::success();
@@ -257,6 +277,8 @@ Result Tdm1::LoadPrefs()
         SetProjectName();
     // A project without its preferences file gets one; opening rewrites nothing else, so the
     // header is left as the project's own program wrote it.
+    if (state.leaveFilesAlone)
+        return Result::success();
     if (!SaveTableToPTF(path, cdsPrefs))
         return Result::failure(
             QCoreApplication::translate("Project", "Error saving the preferences file %1").arg(name));
@@ -307,7 +329,7 @@ Result Tdm1::LoadLineMapLines()
         return Result::success();
     const QStringList defaults = {QStringLiteral("VehicleDefaultColor=true"), QStringLiteral("VehicleColorRed=0"),
                                   QStringLiteral("VehicleColorGreen=0"), QStringLiteral("VehicleColorBlue=0")};
-    if (MergeTableFromPTF(path, cdsLineMapLines, defaults))
+    if (mergeTableFile(path, cdsLineMapLines, defaults))
         return Result::success();
     return Result::failure(QCoreApplication::translate("Project", kFileNotFound).arg(name));
 }
@@ -334,6 +356,23 @@ Result Tdm1::LoadLineMapLineTextTables()
     return result;
 }
 
+Result Tdm1::LoadStationPositions()
+{
+    return loadOptionalFile(*this, cdsStationPositions, QCoreApplication::translate("Project", "File %1 (station-positions) not found"));
+}
+
+Result Tdm1::LoadLineEdges()
+{
+    return loadOptionalFile(*this, cdsLineEdges, QCoreApplication::translate("Project", "File %1 (line-edges) not found"));
+}
+
+QString Tdm1::ConvertedInMemoryNote()
+{
+    return QStringLiteral("The project was written by an older version of the program. Its texts were converted "
+                          "to UTF-8 in memory only; its files are left as they are (opening it in the program "
+                          "converts them).");
+}
+
 QString Tdm1::ConversionQuestion()
 {
     return QCoreApplication::translate("Project", "ANSI conversion to Unicode and load project?") +
@@ -345,6 +384,7 @@ Result Tdm1::OpenProjectFile(const QString &projectFilePath)
 {
     Result result;
     cdsProject.clear();
+    state.filesInMemory.clear();
     if (!result.take(LoadTableFromPTF(projectFilePath, cdsProject)))
         result.tell(QCoreApplication::translate("Project", "Project-file %1 not found").arg(projectFilePath));
     // A project file that could not be read still opens the project.
@@ -367,7 +407,8 @@ Result Tdm1::LoadOpenedProject()
 {
     if (m_conversionPending) {
         m_conversionPending = false;
-        if (!m_prompts->confirm(ConversionQuestion())) {
+        // Converting in memory changes nothing the user keeps: there is nothing to ask.
+        if (!state.leaveFilesAlone && !m_prompts->confirm(ConversionQuestion())) {
             if (m_shell) {
                 m_shell->setWorkPanelVisible(false);
                 m_shell->setProjectMenuEnabled(false);
@@ -415,6 +456,8 @@ Result Tdm1::loadProjectTables()
     result.messages += LoadLineStations().messages;
     showStep(StepLineMaps, cdsLineStations);
     result.messages += LoadLineGraphic().messages;
+    result.messages += LoadStationPositions().messages;
+    result.messages += LoadLineEdges().messages;
 
     const QString mapPrefs = projectFile(cdsLineMapPrefs.fileName());
     result.messages +=
@@ -455,9 +498,10 @@ Result Tdm1::NewProject()
         result.tell(QCoreApplication::translate("Project", "Preferences file (%1) not found").arg(cdsPrefs.fileName()));
     result.ok = true;
 
-    for (Table *table : {&cdsStations, &cdsLines, &cdsNewStations, &cdsLineStations, &cdsLineGraphic, &cdsLineMaps,
-                         &cdsLineMapPrefs, &cdsLineMapLines, &cdsLineMapLineSections, &cdsLineMapLineConnections,
-                         &cdsLineMapLineTextVisible, &cdsLineMapLineTextColor, &cdsLineMapLineTextOffset})
+    for (Table *table :
+         {&cdsStations, &cdsLines, &cdsNewStations, &cdsLineStations, &cdsLineGraphic, &cdsLineMaps, &cdsLineMapPrefs,
+          &cdsLineMapLines, &cdsLineMapLineSections, &cdsLineMapLineConnections, &cdsLineMapLineTextVisible,
+          &cdsLineMapLineTextColor, &cdsLineMapLineTextOffset, &cdsStationPositions, &cdsLineEdges})
         table->clear();
 
     if (m_shell) {

@@ -232,6 +232,17 @@ Result Tdm1::SaveLineMapLineTextOffset()
                                      QStringLiteral("idxMapLine")));
 }
 
+Result Tdm1::SaveStationPositions()
+{
+    return refreshHeader(
+        saveInOrder(cdsStationPositions, projectFile(cdsStationPositions.fileName()), QStringLiteral("idxStationID")));
+}
+
+Result Tdm1::SaveLineEdges()
+{
+    return refreshHeader(saveInOrder(cdsLineEdges, projectFile(cdsLineEdges.fileName()), QStringLiteral("idxEdge")));
+}
+
 Result Tdm1::CreateProject(const QString &projectFilePath)
 {
     Result result = NewProject();

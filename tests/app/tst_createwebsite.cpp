@@ -33,8 +33,9 @@ void createProject(Fixture &fx)
 {
     QVERIFY(fx.dm.CreateProject(fx.path("town.ppr")));
     QDir().mkpath(fx.path("images/old"));
-    fx.write("images/line_map_1.jpg", "jpeg");
-    fx.write("images/old/line_map_1.jpg", "older jpeg");
+    // The first bytes of a JPEG picture are what publishing looks at.
+    fx.write("images/line_map_1.jpg", "\xFF\xD8\xFF jpeg");
+    fx.write("images/old/line_map_1.jpg", "\xFF\xD8\xFF older jpeg");
     fx.prompts.clear();
 }
 
@@ -131,7 +132,7 @@ private slots:
                 QVERIFY2(files.contains(name), name);
             QVERIFY(!files.contains("webloader.htm"));
             QVERIFY(!files.contains("lines.ptf"));
-            QCOMPARE(QFile(target + "/images/old/line_map_1.jpg").size(), qint64(10));
+            QCOMPARE(QFile(target + "/images/old/line_map_1.jpg").size(), qint64(14));
         }
     }
 

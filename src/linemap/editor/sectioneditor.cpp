@@ -560,17 +560,19 @@ bool SectionEditor::drawStep(LineEditState &s, TDirection dir) const
     const qint64 x = s.AktXPos, y = s.AktYPos;
     qint64 dx = st.dx, dy = st.dy;
     bool clamped = false;
-    if (x + dx < 0) {
+    // Only an axis the step runs along is held at the edge: a cursor left beyond the edge (on a
+    // section of a map made smaller) does not move across the key's direction.
+    if (dx != 0 && x + dx < 0) {
         dx = -x;
         clamped = true;
-    } else if (x + dx > c.width) {
+    } else if (dx != 0 && x + dx > c.width) {
         dx = c.maxX - x;
         clamped = true;
     }
-    if (y + dy < 0) {
+    if (dy != 0 && y + dy < 0) {
         dy = -y;
         clamped = true;
-    } else if (y + dy > c.height) {
+    } else if (dy != 0 && y + dy > c.height) {
         dy = c.maxY - y;
         clamped = true;
     }
@@ -600,22 +602,19 @@ bool SectionEditor::drawStep(LineEditState &s, TDirection dir) const
     const TDirection d = s.AktDegree;
     if (d == kNoDirection) {
         newRun();
-    } else if (dir == d) {
-        moveBy(dx, dy);
-    } else if (dir == OppositeOf(d)) {
-        if (!runEmpty(s)) {
-            backUp(s, dx, dy);
-        } else if (hasLastInPass(s)) {
-            reopenLast(s);
+    } else if (!runEmpty(s)) {
+        if (dir == d) {
+            moveBy(dx, dy);
+        } else if (dir == OppositeOf(d)) {
             backUp(s, dx, dy);
         } else {
-            // Nothing to back into: the run starts afresh the other way.
+            addLineStep(s);
             newRun();
         }
-    } else if (!runEmpty(s)) {
-        addLineStep(s);
-        newRun();
     } else if (hasLastInPass(s)) {
+        // Nothing drawn since the last section of this pass (a turn into the map's edge moves
+        // nothing): a key along that section continues or shortens it; any other key is a turn,
+        // and the section stays as drawn.
         const TDirection lastDegree = s.AktLineSections.last().Degree;
         if (dir == lastDegree) {
             reopenLast(s);
@@ -627,6 +626,7 @@ bool SectionEditor::drawStep(LineEditState &s, TDirection dir) const
             newRun();
         }
     } else {
+        // Nothing to continue or back into: the run starts afresh this way.
         newRun();
     }
     return true;
