@@ -582,6 +582,14 @@
         <source>See manual, chapter &quot;2.2. Open an existing project&quot;</source>
         <translation>Siehe Handbuch, Kapitel „2.2. Open an existing project“</translation>
     </message>
+    <message>
+        <source>File %1 (station-positions) not found</source>
+        <translation>Datei %1 (Lage der Stationen) nicht gefunden</translation>
+    </message>
+    <message>
+        <source>File %1 (line-edges) not found</source>
+        <translation>Datei %1 (Verbindungen der Linien) nicht gefunden</translation>
+    </message>
 </context>
 <context>
     <name>StationText</name>
@@ -864,6 +872,10 @@ Ersetzen?</translation>
 %1</source>
         <translation>Das Projekt wird wegen dieser Dateien nicht im Browser gezeigt:
 %1</translation>
+    </message>
+    <message>
+        <source>%1: not a picture the viewer can show</source>
+        <translation>%1: kein Bild, das der Viewer zeigen kann</translation>
     </message>
 </context>
 <context>
