@@ -5,6 +5,7 @@
 #include "storage/ptf.h"
 #include "storage/tdm1.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -205,9 +206,20 @@ QString Tdm1::StationNameByID(int id)
 
 QString Tdm1::noFreeIdMessage(const QString &what)
 {
-    return QStringLiteral("No new %1 can be added: the largest %1 ID is %2, the highest ID there is.")
-        .arg(what)
-        .arg(std::numeric_limits<int>::max());
+    // Whole sentences, so that a translation can decline each kind as its language needs.
+    const char *text = "No new %1 can be added: the largest %1 ID is %2, the highest ID there is.";
+    if (what == QLatin1String("station"))
+        text = QT_TRANSLATE_NOOP("Project", "No new station can be added: the largest station ID is %1, the highest "
+                                            "ID there is.");
+    else if (what == QLatin1String("line"))
+        text = QT_TRANSLATE_NOOP("Project", "No new line can be added: the largest line ID is %1, the highest ID "
+                                            "there is.");
+    else if (what == QLatin1String("line map"))
+        text = QT_TRANSLATE_NOOP("Project", "No new line map can be added: the largest line map ID is %1, the "
+                                            "highest ID there is.");
+    else
+        return QString::fromLatin1(text).arg(what).arg(std::numeric_limits<int>::max());
+    return QCoreApplication::translate("Project", text).arg(std::numeric_limits<int>::max());
 }
 
 int Tdm1::AddStation(const QString &name)

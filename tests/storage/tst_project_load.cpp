@@ -181,7 +181,7 @@ void TstProjectLoad::folderWithOnlyTheProjectFile()
     QCOMPARE(prefs.textValue(0, "ProjectName"), QStringLiteral("city.ppr"));
     QCOMPARE(prefs.intValue(0, "LineColorBlue"), fx.dm.cdsPrefs.intValue(0, "LineColorBlue"));
 
-    QCOMPARE(shell.title, QStringLiteral("Corvetta: city.ppr"));
+    QCOMPARE(shell.title, QStringLiteral("Corvetta Rezo – city.ppr"));
     QVERIFY(shell.workPanel);
     QVERIFY(shell.projectMenu);
     QCOMPARE(shell.buttons, (QMap<int, bool>{{StepProjectOptions, true},

@@ -6,6 +6,7 @@
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 
@@ -145,27 +146,28 @@ QString SectionEditor::commandText(Kind kind, const LineEditState &next)
 {
     switch (kind) {
     case Kind::Draw:
-        return QStringLiteral("Drawing step");
+        return QCoreApplication::translate("MapEditor", "Drawing step");
     case Kind::StartStop:
-        return next.DrawMode ? QStringLiteral("Start") : QStringLiteral("Stop");
+        return next.DrawMode ? QCoreApplication::translate("MapEditor", "Start")
+                             : QCoreApplication::translate("MapEditor", "Stop");
     case Kind::Move:
-        return QStringLiteral("Move sections");
+        return QCoreApplication::translate("MapEditor", "Move sections");
     case Kind::Adjust:
-        return QStringLiteral("Adjust section");
+        return QCoreApplication::translate("MapEditor", "Adjust section");
     case Kind::Delete:
-        return QStringLiteral("Delete section");
+        return QCoreApplication::translate("MapEditor", "Delete section");
     case Kind::DeleteAll:
-        return QStringLiteral("Delete all sections");
+        return QCoreApplication::translate("MapEditor", "Delete all sections");
     case Kind::Color:
-        return QStringLiteral("Line colour");
+        return QCoreApplication::translate("MapEditor", "Line colour");
     case Kind::Width:
-        return QStringLiteral("Line width");
+        return QCoreApplication::translate("MapEditor", "Line width");
     case Kind::Mode:
-        return QStringLiteral("Work mode");
+        return QCoreApplication::translate("MapEditor", "Work mode");
     case Kind::Cursor:
-        return QStringLiteral("Cursor");
+        return QCoreApplication::translate("MapEditor", "Cursor");
     case Kind::Selection:
-        return QStringLiteral("Selection");
+        return QCoreApplication::translate("MapEditor", "Selection");
     }
     return QString();
 }
@@ -861,7 +863,8 @@ bool SectionEditor::isStarted() const
 
 QString SectionEditor::lineCaption() const
 {
-    return isOpen() ? QStringLiteral("Line: ") + m_doc.lineName(state().AktLineID) : QString();
+    return isOpen() ? QCoreApplication::translate("MapEditor", "Line: %1").arg(m_doc.lineName(state().AktLineID))
+                    : QString();
 }
 
 QString SectionEditor::startStopCaption() const
@@ -1016,7 +1019,9 @@ QString SectionEditor::statusText() const
 {
     if (!cursorVisible())
         return QString();
-    return QStringLiteral("Cursor position (x,y): [%1, %2]").arg(state().AktXPos).arg(state().AktYPos);
+    return QCoreApplication::translate("MapEditor", "Cursor position (x,y): [%1, %2]")
+        .arg(state().AktXPos)
+        .arg(state().AktYPos);
 }
 
 bool SectionEditor::hasRun() const

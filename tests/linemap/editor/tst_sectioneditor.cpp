@@ -25,10 +25,10 @@ private slots:
     void drawing_data();
     void drawing();
     void drawingStaysOnAMapOffTheRaster();
-    void drawingFromBeyondTheEdge_data();
-    void drawingFromBeyondTheEdge();
     void backingUpAfterATurnIntoTheEdge_data();
     void backingUpAfterATurnIntoTheEdge();
+    void drawingFromBeyondTheEdge_data();
+    void drawingFromBeyondTheEdge();
     void placingTheCursor_data();
     void placingTheCursor();
     void openingALine();
@@ -120,40 +120,6 @@ void TstSectionEditor::drawingStaysOnAMapOffTheRaster()
     QCOMPARE(f.ed->sectionEntries().size(), 1);
 }
 
-void TstSectionEditor::drawingFromBeyondTheEdge_data()
-{
-    QTest::addColumn<QList<QPoint>>("stored");
-    QTest::addColumn<QString>("script");
-    QTest::addColumn<QPoint>("cursor");
-    QTest::addColumn<QString>("drawn");
-
-    // A map made smaller than its lines (400 x 300 here), or sections moved off it: the cursor
-    // on such a section goes only the way of the key, or stays.
-    const QList<QPoint> pastRight = {{40, 40}, {480, 40}, {480, 200}};
-    QTest::newRow("down beyond the right edge")
-        << pastRight << "list:1 start 180 stop" << QPoint(480, 140) << "2 | 480/120 => 480/140 (180°)";
-    QTest::newRow("up beyond the right edge")
-        << pastRight << "list:1 start 0 0 stop" << QPoint(480, 80) << "2 | 480/120 => 480/80 (0°)";
-    QTest::newRow("further out: nothing moves")
-        << pastRight << "list:1 start 45 90" << QPoint(480, 120) << "1 | 480/40 => 480/200 (180°)";
-    QTest::newRow("down beyond the left edge") << QList<QPoint>{{-40, 40}, {-40, 200}} << "list:0 start 180 stop"
-                                               << QPoint(-40, 60) << "2 | -40/40 => -40/60 (180°)";
-}
-
-void TstSectionEditor::drawingFromBeyondTheEdge()
-{
-    QFETCH(QList<QPoint>, stored);
-    QFETCH(QString, script);
-    QFETCH(QPoint, cursor);
-    QFETCH(QString, drawn);
-    EditorFixture f;
-    f.storeLine(1, stored);
-    QVERIFY(f.ed->openLine(1));
-    f.run(script);
-    QCOMPARE(f.cursor(), cursor);
-    QCOMPARE(f.ed->sectionEntries().last(), drawn);
-}
-
 // On a map of 600 × 400 with a raster of 10, a turn into the map's edge moves nothing. A key
 // that then runs along the section drawn before shortens or continues it; any other key is a
 // turn, and what was drawn stays. The rows stored after saving: start, end, degree.
@@ -199,6 +165,40 @@ void TstSectionEditor::backingUpAfterATurnIntoTheEdge()
                     .arg(t.intValue(r, "Degree"));
     QCOMPARE(rows, stored);
     QCOMPARE(f.problems(), QStringList());
+}
+
+void TstSectionEditor::drawingFromBeyondTheEdge_data()
+{
+    QTest::addColumn<QList<QPoint>>("stored");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QPoint>("cursor");
+    QTest::addColumn<QString>("drawn");
+
+    // A map made smaller than its lines (400 x 300 here), or sections moved off it: the cursor
+    // on such a section goes only the way of the key, or stays.
+    const QList<QPoint> pastRight = {{40, 40}, {480, 40}, {480, 200}};
+    QTest::newRow("down beyond the right edge")
+        << pastRight << "list:1 start 180 stop" << QPoint(480, 140) << "2 | 480/120 => 480/140 (180°)";
+    QTest::newRow("up beyond the right edge")
+        << pastRight << "list:1 start 0 0 stop" << QPoint(480, 80) << "2 | 480/120 => 480/80 (0°)";
+    QTest::newRow("further out: nothing moves")
+        << pastRight << "list:1 start 45 90" << QPoint(480, 120) << "1 | 480/40 => 480/200 (180°)";
+    QTest::newRow("down beyond the left edge") << QList<QPoint>{{-40, 40}, {-40, 200}} << "list:0 start 180 stop"
+                                               << QPoint(-40, 60) << "2 | -40/40 => -40/60 (180°)";
+}
+
+void TstSectionEditor::drawingFromBeyondTheEdge()
+{
+    QFETCH(QList<QPoint>, stored);
+    QFETCH(QString, script);
+    QFETCH(QPoint, cursor);
+    QFETCH(QString, drawn);
+    EditorFixture f;
+    f.storeLine(1, stored);
+    QVERIFY(f.ed->openLine(1));
+    f.run(script);
+    QCOMPARE(f.cursor(), cursor);
+    QCOMPARE(f.ed->sectionEntries().last(), drawn);
 }
 
 void TstSectionEditor::placingTheCursor_data()

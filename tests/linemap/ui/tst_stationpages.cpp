@@ -343,7 +343,7 @@ void TestStationPages::stationPageSession()
     std::optional<SwapQuestion> hint;
     bool cursorDuringQuestion = true;
     t.prompts.whileAsked = [&](const QString &question) {
-        QCOMPARE(question, QStringLiteral("Change direction?"));
+        QVERIFY2(question.startsWith(QStringLiteral("Change direction?\nNow A, ")), qPrintable(question));
         hint = w.painter().overlay().swapHint;
         cursorDuringQuestion = w.painter().cursor().visible;
     };
