@@ -38,7 +38,9 @@ QString usage()
                           "  render PROJECT.ppr --map NAME-or-ID [--zoom PERCENT | --width PX | --height PX]\n"
                           "         [--show grid,image,lines,stations,transfers] [--background FILE]\n"
                           "         -o OUT.(jpg|bmp|png|svg|pdf)\n"
-                          "                            draw a line map into an image, SVG or PDF file\n");
+                          "                            draw a line map into an image, SVG or PDF file; without a\n"
+                          "                            size as the window shows it, with one as large as a poster\n"
+                          "                            (pictures up to 16384 pixels a side, SVG and PDF any size)\n");
 }
 
 bool hasDisplay()

@@ -43,7 +43,9 @@ namespace corvetta {
 
 namespace {
 
-const char *const kManualFileName = "Corvetta_1_3_Manual.pdf";
+// The manual as one page with its pictures, opened in the web browser (the PDF beside it is
+// for printing).
+const char *const kManualFileName = "manual/index.html";
 
 struct EditButtonSpec {
     const char *name;

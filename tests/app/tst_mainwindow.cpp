@@ -636,15 +636,17 @@ void TestMainWindow::newProjectThatCannotBeWrittenIsNotOpen()
 void TestMainWindow::manualOpensFromTheProgramFolder()
 {
     QTemporaryDir programDir;
-    writeFile(QDir(programDir.path()).filePath(QStringLiteral("Corvetta_1_3_Manual.pdf")), "%PDF-1.4\n");
+    writeFile(QDir(programDir.path()).filePath(QStringLiteral("manual/index.html")), "<html></html>\n");
     Shell shell;
     shell.dm.state.programDirectory = programDir.path();
-    shell.window.findChild<QAction *>(QStringLiteral("miManual"))->trigger();
+    auto *manual = shell.window.findChild<QAction *>(QStringLiteral("miManual"));
+    QCOMPARE(manual->shortcut(), QKeySequence(Qt::Key_F1));
+    manual->trigger();
     QCOMPARE(shell.openedUrls,
-             QList<QUrl>{QUrl::fromLocalFile(QDir(programDir.path()).filePath("Corvetta_1_3_Manual.pdf"))});
+             QList<QUrl>{QUrl::fromLocalFile(QDir(programDir.path()).filePath("manual/index.html"))});
     QVERIFY(shell.prompts.records.isEmpty());
 
-    shell.urlOpens = false; // no viewer for PDF files
+    shell.urlOpens = false; // no web browser
     shell.window.showManual();
     QCOMPARE(shell.prompts.records.size(), 1);
     QCOMPARE(shell.prompts.records.at(0).kind, PromptRecord::Error);
@@ -661,7 +663,7 @@ void TestMainWindow::manualMissingShowsAnError()
     QCOMPARE(shell.prompts.records.size(), 1);
     QCOMPARE(shell.prompts.records.at(0).kind, PromptRecord::Error);
     QCOMPARE(shell.prompts.records.at(0).caption, QStringLiteral("Error"));
-    QVERIFY(shell.prompts.records.at(0).text.contains(QStringLiteral("Corvetta_1_3_Manual.pdf")));
+    QVERIFY(shell.prompts.records.at(0).text.contains(QStringLiteral("manual/index.html")));
 }
 
 void TestMainWindow::websiteAndContactOpenTheMakersAddress()

@@ -423,19 +423,45 @@ void TfmPrintLineMap::tbSaveClick()
     request.filter = tr(kSaveFilter);
     request.defaultSuffix = QStringLiteral("jpg");
     request.startPath = m_dm.state.projectDirectory;
-    const QString path = m_dm.prompts()->saveFile(request);
+    // A file may be far larger than the view, for print and posters: the scale is chosen in
+    // the save dialog, starting at the preview's.
+    const int mapWidth = m_prefs.Width, mapHeight = m_prefs.Height;
+    ScaleChoice scale;
+    scale.label = tr("Scale (%):");
+    scale.percent = m_drawn.size.zoom * 100;
+    scale.describe = [mapWidth, mapHeight](double percent, const QString &fileName) {
+        return fileSizeText(percent, mapWidth, mapHeight, outputFormatFor(fileName));
+    };
+    const QString path = m_dm.prompts()->saveFileAtScale(request, scale);
     if (path.isEmpty())
         return;
+    const OutputFormat format = outputFormatFor(path);
+    if (format == OutputFormat::Unknown) {
+        m_dm.prompts()->show(Result::failure(unknownFormatMessage(path)));
+        return;
+    }
+    MapRenderOptions options = m_drawn;
+    // The preview's own scale keeps the preview's size to the pixel (a typed width may not
+    // be a whole percentage).
+    if (zoomPercentText(scale.percent / 100) != zoomPercentText(m_drawn.size.zoom)) {
+        const SizeEntry entry = fileSizeAtScale(scale.percent, mapWidth, mapHeight, format);
+        if (entry.outcome != SizeEntry::Accepted) {
+            m_dm.prompts()->information(entry.message);
+            return;
+        }
+        options.size = entry.size;
+    }
     Result written;
-    switch (outputFormatFor(path)) {
-    case OutputFormat::Svg:
-    case OutputFormat::Pdf:
-        // Vector formats are drawn afresh, exactly as the preview was.
-        written = m_scene ? writeMapFile(*m_scene, m_drawn, path) : Result::failure();
-        break;
-    default:
+    const bool picture = format != OutputFormat::Svg && format != OutputFormat::Pdf;
+    if (picture && options.size.width == m_preview.width() && options.size.height == m_preview.height()) {
         written = writeMapImage(m_preview, path);
-        break;
+    } else if (m_scene) {
+        // Drawn afresh: a drawing exactly as the preview was, a picture at its own size.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        written = writeMapFile(*m_scene, options, path);
+        QApplication::restoreOverrideCursor();
+    } else {
+        written = Result::failure();
     }
     m_dm.prompts()->show(written);
 }
