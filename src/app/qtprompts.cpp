@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
+#include <QPushButton>
 
 namespace corvetta {
 
@@ -109,6 +110,26 @@ bool QtPrompts::confirm(const QString &text, const QString &caption)
 {
     return QMessageBox::question(parentWidget(), captionOr(caption), boxText(text), QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+int QtPrompts::choose(const QString &text, const QStringList &buttons, const QString &caption)
+{
+    QMessageBox box(QMessageBox::Question, captionOr(caption), boxText(text), QMessageBox::NoButton, parentWidget());
+    QList<QAbstractButton *> added;
+    for (int i = 0; i < buttons.size(); ++i) {
+        // The first acts, the last goes back; those between (Discard) act otherwise.
+        const QMessageBox::ButtonRole role = i == 0                         ? QMessageBox::AcceptRole
+                                             : i == int(buttons.size()) - 1 ? QMessageBox::RejectRole
+                                                                            : QMessageBox::DestructiveRole;
+        added.append(box.addButton(buttons.at(i), role));
+    }
+    if (!added.isEmpty()) {
+        box.setDefaultButton(qobject_cast<QPushButton *>(added.constFirst()));
+        box.setEscapeButton(added.constLast());
+    }
+    box.exec();
+    const int chosen = int(added.indexOf(box.clickedButton()));
+    return chosen < 0 ? int(buttons.size()) - 1 : chosen;
 }
 
 QString QtPrompts::openFile(const FileRequest &request)

@@ -1,6 +1,7 @@
 #include "storage/prompts.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace corvetta {
 
@@ -16,9 +17,14 @@ void Prompts::show(const Result &result)
         information(message);
 }
 
+int Prompts::choose(const QString &, const QStringList &buttons, const QString &)
+{
+    return int(buttons.size()) - 1;
+}
+
 void ScriptedPrompts::record(PromptRecord::Kind kind, const QString &text, const QString &caption)
 {
-    records.append({kind, text, caption});
+    records.append({kind, text, caption, {}});
     shown(records.last());
 }
 
@@ -36,6 +42,16 @@ bool ScriptedPrompts::confirm(const QString &text, const QString &caption)
 {
     record(PromptRecord::Confirm, text, caption);
     return confirmAnswers.isEmpty() ? defaultConfirm : confirmAnswers.takeFirst();
+}
+
+int ScriptedPrompts::choose(const QString &text, const QStringList &buttons, const QString &caption)
+{
+    records.append({PromptRecord::Choose, text, caption, buttons});
+    shown(records.last());
+    const int last = int(buttons.size()) - 1;
+    if (choiceAnswers.isEmpty())
+        return last;
+    return std::clamp(choiceAnswers.takeFirst(), 0, last);
 }
 
 QString ScriptedPrompts::openFile(const FileRequest &request)

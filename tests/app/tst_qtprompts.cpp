@@ -59,6 +59,8 @@ private slots:
     void boxesShowCaptionTextAndIcon();
     void confirmAnswersYesAndNo_data();
     void confirmAnswersYesAndNo();
+    void chooseOffersItsButtons_data();
+    void chooseOffersItsButtons();
     void saveDialogAddsTheDefaultSuffix();
     void saveDialogAddsTheChosenTypesSuffix();
     void saveDialogAsksForTheScale();
@@ -121,6 +123,44 @@ void TestQtPrompts::confirmAnswersYesAndNo()
     QCOMPARE(seen.buttons.size(), 2);
     QVERIFY(seen.buttons.contains(QStringLiteral("Yes")));
     QVERIFY(seen.buttons.contains(QStringLiteral("No")));
+}
+
+void TestQtPrompts::chooseOffersItsButtons_data()
+{
+    QTest::addColumn<QString>("press"); // a button's caption, or empty for Escape
+    QTest::addColumn<int>("answer");
+    QTest::newRow("save") << "Save" << 0;
+    QTest::newRow("discard") << "Discard" << 1;
+    QTest::newRow("go back") << "Go back" << 2;
+    QTest::newRow("escape goes back") << "" << 2;
+}
+
+void TestQtPrompts::chooseOffersItsButtons()
+{
+    QFETCH(QString, press);
+    QFETCH(int, answer);
+    QtPrompts prompts;
+    QObject context; // ends the wait for a dialog with the test
+    QStringList buttons;
+    QString defaultButton;
+    whenModalShown(&context, [&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        for (QAbstractButton *b : box->buttons())
+            buttons.append(b->text());
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        if (press.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        for (QAbstractButton *b : box->buttons())
+            if (b->text() == press)
+                b->click();
+    });
+    QCOMPARE(prompts.choose(QStringLiteral("Save the changes?"), {"Save", "Discard", "Go back"}), answer);
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"Discard", "Go back", "Save"}));
+    QCOMPARE(defaultButton, QStringLiteral("Save"));
 }
 
 void TestQtPrompts::saveDialogAddsTheDefaultSuffix()

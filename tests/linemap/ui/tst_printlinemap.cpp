@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -88,6 +90,8 @@ private slots:
     void sizeEntries_data();
     void sizeEntries();
     void entryTakesEffectOnUpdatePreview();
+    void windowShowsTheWholeMap_data();
+    void windowShowsTheWholeMap();
     void unknownMapIsRefused();
     void damagedSizeIsRefused();
     void mapRowsAreTheWindowsOwn();
@@ -226,6 +230,39 @@ void TstPrintLineMap::entryTakesEffectOnUpdatePreview()
     QTest::mouseClick(child<QPushButton>(w, "bbRefreshPreview"), Qt::LeftButton);
     QCOMPARE(w.preview().size(), QSize(600, 250));
     QCOMPARE(child<QLabel>(w, "lStatusImageSize")->text(), QStringLiteral("Image size: 150,000 pixel"));
+}
+
+void TstPrintLineMap::windowShowsTheWholeMap_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("small map") << 400 << 300;
+    QTest::newRow("larger than the screen") << 2400 << 1000;
+}
+
+// The window opens at the size of the map, within the screen; the size fields say which is which.
+void TstPrintLineMap::windowShowsTheWholeMap()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    MapProject p(width, height);
+    TfmPrintLineMap w(p.dm);
+    QVERIFY(w.openForMap(QStringLiteral("Plan")));
+    w.show();
+    QApplication::processEvents();
+    const QSize view = child<QScrollArea>(w, "sbPreview")->maximumViewportSize();
+    const QRect screen = w.screen()->availableGeometry();
+    QVERIFY(w.width() <= screen.width() && w.height() <= screen.height());
+    const ZoomedSize size = w.currentSize();
+    if (size.width < screen.width() / 2)
+        QVERIFY(view.width() >= size.width && view.height() >= size.height);
+    else
+        QVERIFY(w.width() >= screen.width() * 3 / 4); // as large as the screen lets it be
+    QStringList names;
+    for (const char *field : {"leZoomFactor", "leWidth", "leHeight"})
+        names.append(child<QLineEdit>(w, field)->accessibleName());
+    QCOMPARE(names,
+             (QStringList{"Zoom factor in percent", "Width of the image in pixels", "Height of the image in pixels"}));
 }
 
 void TstPrintLineMap::unknownMapIsRefused()
