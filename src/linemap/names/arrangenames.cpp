@@ -76,7 +76,9 @@ void restore(Tdm1 &dm, MapRows &rows, const Snapshot &s)
     dm.cdsLineMapLineTextOffset.appendRows(s.labelShifts);
 }
 
-void applyChanges(Tdm1 &dm, MapRows &rows, const NameArrangement &a)
+} // namespace
+
+void ApplyNameArrangement(Tdm1 &dm, MapRows &rows, const NameArrangement &a)
 {
     for (const StationTextChange &c : a.stationTexts) {
         DeleteLineMapStationPrefs(rows.stationPrefs, c.lineId, 0, c.stationId);
@@ -92,12 +94,14 @@ void applyChanges(Tdm1 &dm, MapRows &rows, const NameArrangement &a)
                                                                     c.row->Rotation});
     }
     for (const LabelShiftChange &c : a.labelShifts) {
-        DeleteLineMapLineTextOffset(dm, rows.lineMapId(), c.lineId, c.position);
+        DeleteLineMapLineTextOffset(dm, a.lineMapId, c.lineId, c.position);
         if (c.shift)
-            AppendLineMapLineTextOffset(
-                dm, {rows.lineMapId(), c.lineId, c.position, c.sectionId, c.shift->x(), c.shift->y()});
+            AppendLineMapLineTextOffset(dm,
+                                        {a.lineMapId, c.lineId, c.position, c.sectionId, c.shift->x(), c.shift->y()});
     }
 }
+
+namespace {
 
 // Moves the tables from `from` to `to` and writes the files whose rows differ. When a file
 // cannot be written, the tables go back to `from` and the files written before are written
@@ -184,7 +188,7 @@ ArrangedNames ArrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows)
         return out;
     }
     const Snapshot before = snapshotOf(dm, rows);
-    applyChanges(dm, rows, out.arrangement);
+    ApplyNameArrangement(dm, rows, out.arrangement);
     const Snapshot after = snapshotOf(dm, rows);
     if (!out.result.take(writeRows(dm, rows, before, after)))
         return out;

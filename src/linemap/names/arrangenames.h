@@ -33,6 +33,10 @@ struct ArrangedNames {
     ArrangedNamesUndo undo;      // valid when rows were written
 };
 
+// Writes the rows of an arrangement into the tables: the station text rows and transfer
+// station text rows of `rows`, the label shifts of the data module. No file is written.
+void ApplyNameArrangement(Tdm1 &dm, MapRows &rows, const NameArrangement &arrangement);
+
 // Arranges the names of map `lineMapId`, reading its settings and its own rows from the
 // project's files first. Fails, writing nothing, when the map cannot be read; a file that
 // cannot be written is reported, and the rows stay as they were, in memory and on disk.

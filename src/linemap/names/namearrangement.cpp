@@ -105,8 +105,8 @@ struct Item {
     quint64 run = 0; // (line, section) of a station name: its neighbours along the section
     bool movable = false;
     bool placed = false;
-    // A line label stands at its line's end: it may cover the stroke of the end section there,
-    // but not run along the section's middle.
+    // A line label stands at its line's end: it may cover the round end of its line there,
+    // but keeps clear of the rest of the end section.
     int ownSectionId = -1;
     NameShape ownMiddle;
     int sectionId = 1; // a label's end section, for its shift row
@@ -271,9 +271,9 @@ private:
     void finishCandidates(Item &item, QPointF anchor) const;
     Candidate stationCandidate(const TStationDirectionPrefs &p, QPoint anchor, TDirection degree, QSize cell) const;
     NameShape symbolShape(const StationGroup &g) const;
-    // The symbol of a station and the strokes whose middle runs through it (`lineId` > 0:
-    // only that line's).
-    Surroundings surroundings(const StationGroup &g, int lineId = 0) const;
+    // The symbol of a station and the lines and symbols within `reach` of it; with `lineId`,
+    // only the strokes of that line that run through the symbol.
+    Surroundings surroundings(const StationGroup &g, double reach, int lineId = 0) const;
     // The smallest shift, trying `alongs` in turn and each pushed `away` up to `maxPush`
     // steps, that keeps `shape` clear of `near`; nothing when none does.
     std::optional<QPoint> clearShift(const NameShape &shape, const Surroundings &near, QPoint away, int maxPush,
@@ -381,20 +381,27 @@ void Arranger::collectObstacles()
     m_fixed = RTree(entries.begin(), entries.end());
 }
 
-Surroundings Arranger::surroundings(const StationGroup &g, int lineId) const
+Surroundings Arranger::surroundings(const StationGroup &g, double reach, int lineId) const
 {
     Surroundings out;
     const NameShape symbol = symbolShape(g);
+    const int stationId = m_rows.at(g.first).StationID;
     out.add(symbol);
-    for (const IndexEntry *q : found(m_fixed, toBox(symbol.bounds()), m_found)) {
+    for (const IndexEntry *q : found(m_fixed, toBox(symbol.bounds(), reach), m_found)) {
         const Obstacle &o = m_obstacles[q->second];
-        if (o.type != Obstacle::Stroke || (lineId > 0 && o.lineId != lineId))
-            continue;
-        NameShape middle = o.shape;
-        middle.radius = 0;
-        middle.update();
-        if (ShapesCloserThan(middle, symbol, 0.01))
+        if (lineId > 0) {
+            // Only the station's own line where it runs through the symbol.
+            if (o.type != Obstacle::Stroke || o.lineId != lineId)
+                continue;
+            NameShape middle = o.shape;
+            middle.radius = 0;
+            middle.update();
+            if (ShapesCloserThan(middle, symbol, 0.01))
+                out.add(o.shape);
+        } else if ((o.type == Obstacle::Stroke || o.stationId != stationId) &&
+                   ShapesCloserThan(o.shape, symbol, reach)) {
             out.add(o.shape);
+        }
     }
     return out;
 }
@@ -538,9 +545,16 @@ void Arranger::stationCandidates(Item &item, bool all) const
     item.cands.append(base);
     item.cands.append(stationCandidate(asRow(drawn), anchor, degree, cell));
     if (all) {
-        // Off the symbol and every line through it; else at least off its own line.
-        const Surroundings near = surroundings(g);
-        const Surroundings ownNear = surroundings(g, parallel ? 0 : ref.LineID);
+        // Off the symbol and every line and symbol close by, sliding along the line where they
+        // are in the way; else at least off its own line.
+        const double reach = cell.height() + m_clearance;
+        const Surroundings near = surroundings(g, reach);
+        Surroundings ownNear = surroundings(g, 0, ref.LineID);
+        if (parallel)
+            for (int r = g.first; r < g.first + g.count; ++r)
+                if (r != g.reference)
+                    for (const NameShape &n : surroundings(g, 0, m_rows.at(r).LineID).shapes.mid(1))
+                        ownNear.add(n);
         const int maxPush = int(std::ceil(near.widest / 2 + m_clearance)) + 3;
         const int step = int(std::ceil(near.widest / 2 + m_clearance)) + 1;
         const int steps = std::clamp((cell.height() + step) / std::max(1, step) + 1, 2, 5);
@@ -584,7 +598,7 @@ void Arranger::transferCandidates(Item &item, bool all) const
     item.cands.append(base);
     item.cands.append(candidate(m_scene.transferTextPrefs(item.text.stationId)));
     if (all) {
-        const Surroundings near = surroundings(g);
+        const Surroundings near = surroundings(g, cell.height() + m_clearance);
         const Surroundings symbol = [&] {
             Surroundings s;
             s.add(symbolShape(g));
@@ -639,14 +653,15 @@ void Arranger::labelCandidates(Item &item, bool all) const
         return;
     item.sectionId = s.SectionID;
     item.ownSectionId = s.SectionID;
-    // The part of the end section beyond its round end, which the label must leave uncovered.
+    // The end section short of its round end, which the label keeps clear of like any line.
     const QPointF a(end.x() + 0.5, end.y() + 0.5);
     const QPointF b(ClampMapValue(t.atStart ? s.EndX : s.StartX) + 0.5,
                     ClampMapValue(t.atStart ? s.EndY : s.StartY) + 0.5);
     const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
-    const double keep = std::max(1, std::clamp(l->width, 0, kMaxLineWidth)) / 2.0 + m_clearance;
+    const double radius = std::max(1, std::clamp(l->width, 0, kMaxLineWidth)) / 2.0;
+    const double keep = radius + m_clearance;
     if (length > keep)
-        item.ownMiddle = NameShape::segment(a + (b - a) * (keep / length), b, 0);
+        item.ownMiddle = NameShape::segment(a + (b - a) * (keep / length), b, radius);
 
     item.cands.append(*base);
     item.cands.first().resolved = true;
@@ -725,7 +740,7 @@ void Arranger::forFixedNear(int i, const Candidate &c, Visit &&visit) const
         if (item.kind() == SceneText::LineLabel && o.type == Obstacle::Stroke && o.lineId == item.text.lineId &&
             o.sectionId == item.ownSectionId) {
             // The label's own end section: its middle counts, its end does not.
-            return visit(k, item.ownMiddle.count > 0 && ShapesCloserThan(c.shape, item.ownMiddle, 0.5));
+            return visit(k, item.ownMiddle.count > 0 && ShapesCloserThan(c.shape, item.ownMiddle, m_clearance));
         }
         return visit(k, ShapesCloserThan(c.shape, o.shape, m_clearance));
     };
@@ -1020,7 +1035,15 @@ void Arranger::arrange()
         crowd.insert(i, int(item.nearObstacles.size() +
                             found(m_placed, toBox(item.region, m_clearance), m_found).size()));
     }
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return crowd.value(a) > crowd.value(b); });
+    // Labels make way for names: a label can stand in eight directions, a name only beside
+    // its station.
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const bool labelA = m_items[size_t(a)].kind() == SceneText::LineLabel;
+        const bool labelB = m_items[size_t(b)].kind() == SceneText::LineLabel;
+        if (labelA != labelB)
+            return labelB;
+        return crowd.value(a) > crowd.value(b);
+    });
     for (const int i : order)
         unplace(i);
     // Greedy: each at its best free placement, or where it overlaps least.
@@ -1201,6 +1224,7 @@ NameArrangement ArrangeSceneNames(const MapScene &scene, int clearance)
 {
     Arranger a(scene, clearance);
     NameArrangement out;
+    out.lineMapId = scene.lineMapId();
     out.names = a.names();
     out.collidedBefore = a.countCollisions();
     if (out.collidedBefore == 0)

@@ -83,6 +83,7 @@ struct LabelShiftChange {
 };
 
 struct NameArrangement {
+    int lineMapId = -1; // the map arranged
     QList<StationTextChange> stationTexts;
     QList<TransferTextChange> transferTexts;
     QList<LabelShiftChange> labelShifts;
