@@ -9,6 +9,7 @@
 #include "storage/tdm1.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <algorithm>
 #include <functional>
@@ -114,15 +115,22 @@ Result writeRows(Tdm1 &dm, MapRows &rows, const Snapshot &from, const Snapshot &
     restore(dm, rows, to);
     Result result;
     QList<std::function<Result()>> written;
-    const auto step = [&](bool needed, const std::function<Result()> &save) {
+    const auto step = [&](bool needed, const QString &file, const std::function<Result()> &save) {
         if (!needed || !result.ok)
             return;
-        if (result.take(save()))
+        const Result r = save();
+        if (r) {
             written.append(save);
+            result.messages += r.messages;
+        } else {
+            result.messages += r.messages;
+            result.fail(Texts::tr("Error saving the file %1").arg(QDir::toNativeSeparators(dm.projectFile(file))));
+        }
     };
-    step(station, [&] { return rows.saveStationPrefs(dm); });
-    step(transfer, [&] { return rows.saveMultiStationPrefs(dm); });
-    step(shifts, [&] { return dm.SaveLineMapLineTextOffset(); });
+    const int id = rows.lineMapId();
+    step(station, rows.stationPrefs.fileNameFor(id), [&] { return rows.saveStationPrefs(dm); });
+    step(transfer, rows.multiStationPrefs.fileNameFor(id), [&] { return rows.saveMultiStationPrefs(dm); });
+    step(shifts, dm.cdsLineMapLineTextOffset.fileName(), [&] { return dm.SaveLineMapLineTextOffset(); });
     if (!result.ok) {
         restore(dm, rows, from);
         for (const auto &save : written)
