@@ -659,7 +659,8 @@ void Arranger::labelCandidates(Item &item, bool all) const
                     ClampMapValue(t.atStart ? s.EndY : s.StartY) + 0.5);
     const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
     const double radius = std::max(1, std::clamp(l->width, 0, kMaxLineWidth)) / 2.0;
-    const double keep = radius + m_clearance;
+    // The line's pen runs through pixel centres, half a pixel into a label flush with its end.
+    const double keep = radius + m_clearance + 1;
     if (length > keep)
         item.ownMiddle = NameShape::segment(a + (b - a) * (keep / length), b, radius);
 
