@@ -233,6 +233,7 @@ Result UndoArrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows, con
     Result result = writeRows(dm, rows, now, {undo.stationTextsBefore, undo.transferTextsBefore, undo.labelShiftsBefore});
     if (!result.ok)
         return result;
+    result.tell(Texts::tr("The names of the line map %1 stand as they did before they were arranged.").arg(prefs.Name));
     result.messages += writeMapImage(dm, prefs, rows).messages;
     return result;
 }

@@ -22,6 +22,7 @@ class QWidget;
 
 namespace corvetta {
 
+class ArrangeNamesActions;
 class NumberEdit;
 class PicturePreview;
 class TFrameColorChoice2;
@@ -110,6 +111,7 @@ private:
     QListWidget *lbMaps;
     QPushButton *btNewLineMap, *btLineMapEdit, *btLineMapDelete, *bbLineMapWork, *btLineMapPrint;
     QPushButton *btSave, *btCancel, *btClose;
+    ArrangeNamesActions *m_arrangeNames; // btArrangeNames, btUndoArrangeNames
     QGroupBox *gbLineMapEdit;
     QTabWidget *pcLineMapPrefs;
     PicturePreview *pbPreview;
