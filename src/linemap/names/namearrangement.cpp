@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -112,8 +113,12 @@ struct Item {
     int sectionId = 1; // a label's end section, for its shift row
     QRectF region;            // where its placements could go (once expanded)
     QList<int> nearObstacles; // the lines and symbols there
+    QList<QRectF> nearBounds; // their boxes, side by side for a quick first look
     SceneText::Kind kind() const { return text.kind; }
 };
+
+// The shifts a name tries beside its station, few enough to stay off the heap.
+using Shifts = QVarLengthArray<QPoint, 16>;
 
 struct Hit {
     enum Type { Edge, Fixed, Name };
@@ -162,9 +167,9 @@ QPoint awayFromLine(TAlignment cls, bool farSide)
 
 // The steps along the line by which a station name may slide off what crosses its station:
 // a name that starts at the station slides the way it reads, a centred one stays.
-QList<QPoint> alongTheLine(TAlignment cls, int textDirection, int step, int count)
+Shifts alongTheLine(TAlignment cls, int textDirection, int step, int count)
 {
-    QList<QPoint> dirs;
+    Shifts dirs;
     switch (cls) {
     case WE:
         if (textDirection == DIRTOP)
@@ -182,7 +187,7 @@ QList<QPoint> alongTheLine(TAlignment cls, int textDirection, int step, int coun
         dirs = {{1, -1}, {-1, 1}};
         break;
     }
-    QList<QPoint> out;
+    Shifts out;
     for (int k = 1; k <= count; ++k)
         for (const QPoint d : dirs)
             out.append(d * (k * step));
@@ -203,9 +208,9 @@ QPoint awayFromSymbol(int position)
 
 // The steps by which a transfer station name may slide beside its symbol: into the corner
 // its position names, both ways from a middle position.
-QList<QPoint> besideTheSymbol(int position, int step, int count)
+Shifts besideTheSymbol(int position, int step, int count)
 {
-    QList<QPoint> dirs;
+    Shifts dirs;
     switch (position) {
     case RIGHT_TOP_POS:
     case LEFT_TOP_POS:
@@ -231,7 +236,7 @@ QList<QPoint> besideTheSymbol(int position, int step, int count)
         dirs = {{1, 0}, {-1, 0}};
         break;
     }
-    QList<QPoint> out;
+    Shifts out;
     for (int k = 1; k <= count; ++k)
         for (const QPoint d : dirs)
             out.append(d * (k * step));
@@ -242,12 +247,23 @@ QList<QPoint> besideTheSymbol(int position, int step, int count)
 struct Surroundings {
     QList<NameShape> shapes;
     QList<QRectF> bounds;
-    double widest = 0; // the widest of them, symbol included
-    void add(const NameShape &s)
+    QList<int> throughLine; // the line whose middle runs through the symbol, else 0
+    double widest = 0;      // the widest of them, symbol included
+    void add(const NameShape &s, int through = 0)
     {
         shapes.append(s);
         bounds.append(s.bounds());
+        throughLine.append(through);
         widest = std::max(widest, 2 * s.radius);
+    }
+    // The symbol (always first) and the strokes of these lines through it.
+    Surroundings own(const QList<int> &lines) const
+    {
+        Surroundings out;
+        for (int i = 0; i < shapes.size(); ++i)
+            if (i == 0 || (throughLine[i] && lines.contains(throughLine[i])))
+                out.add(shapes[i], throughLine[i]);
+        return out;
     }
 };
 
@@ -271,18 +287,17 @@ private:
     void finishCandidates(Item &item, QPointF anchor) const;
     Candidate stationCandidate(const TStationDirectionPrefs &p, QPoint anchor, TDirection degree, QSize cell) const;
     NameShape symbolShape(const StationGroup &g) const;
-    // The symbol of a station and the lines and symbols within `reach` of it; with `lineId`,
-    // only the strokes of that line that run through the symbol.
-    Surroundings surroundings(const StationGroup &g, double reach, int lineId = 0) const;
+    // The symbol of a station (first) and the lines and symbols within `reach` of it.
+    Surroundings surroundings(const StationGroup &g, double reach) const;
     // The smallest shift, trying `alongs` in turn and each pushed `away` up to `maxPush`
     // steps, that keeps `shape` clear of `near`; nothing when none does.
     std::optional<QPoint> clearShift(const NameShape &shape, const Surroundings &near, QPoint away, int maxPush,
-                                     const QList<QPoint> &alongs) const;
+                                     const Shifts &alongs = {}) const;
 
     template <typename Visit>
     void forFixedNear(int item, const Candidate &c, Visit &&visit) const;
     bool fixedBlocked(int item, const Candidate &c) const;
-    double fixedOverlap(int item, const Candidate &c) const;
+    double fixedOverlap(int item, const Candidate &c, double bound = std::numeric_limits<double>::max()) const;
     void fixedHits(int item, const Candidate &c, QList<Hit> *hits) const;
     // Names in the way; stops at the first without `hits`, or once the area passes `bound`.
     bool nameHits(int item, const Candidate &c, QList<Hit> *hits = nullptr,
@@ -313,6 +328,7 @@ private:
     std::vector<Item> m_items;
     QHash<quint64, std::array<int, 2>> m_runSides; // placed names per side along a section
     std::array<QList<StationTextPositionEntry>, 4> m_entries;
+    QList<TransferTextPrefs> m_transferChoices; // every position, alignment and turn offered
     mutable qint64 m_tries = 0;
     mutable std::vector<const IndexEntry *> m_found; // what the last index query found
 };
@@ -326,6 +342,12 @@ Arranger::Arranger(const MapScene &scene, int clearance)
     m_inside = QRectF(QPointF(c, c), QPointF(m_prefs.Width - c, m_prefs.Height - c));
     for (const TAlignment cls : {WE, NS, NWSE, SWNE})
         m_entries[cls] = StationTextRules::stationPositionEntries(cls);
+    for (int position = RIGHT_TOP_POS; position <= BOTTOM_RIGHT_POS; ++position) {
+        const std::optional<int> forced = StationTextRules::forcedMultiAlignment(position);
+        for (const int align : forced ? QList<int>{*forced} : QList<int>{DIRTOP, DIRMIDDLE, DIRBOTTOM})
+            for (const TextDirectionChoice &d : StationTextRules::multiDirectionChoices(position, align))
+                m_transferChoices.append({position, 0, 0, align, d.rotation});
+    }
     m_rows = scene.stationRows();
     m_groups = ClassifyStations(m_rows, m_prefs, m_scene.textLookup());
     collectObstacles();
@@ -381,7 +403,7 @@ void Arranger::collectObstacles()
     m_fixed = RTree(entries.begin(), entries.end());
 }
 
-Surroundings Arranger::surroundings(const StationGroup &g, double reach, int lineId) const
+Surroundings Arranger::surroundings(const StationGroup &g, double reach) const
 {
     Surroundings out;
     const NameShape symbol = symbolShape(g);
@@ -389,43 +411,61 @@ Surroundings Arranger::surroundings(const StationGroup &g, double reach, int lin
     out.add(symbol);
     for (const IndexEntry *q : found(m_fixed, toBox(symbol.bounds(), reach), m_found)) {
         const Obstacle &o = m_obstacles[q->second];
-        if (lineId > 0) {
-            // Only the station's own line where it runs through the symbol.
-            if (o.type != Obstacle::Stroke || o.lineId != lineId)
-                continue;
+        if (o.type == Obstacle::Symbol && o.stationId == stationId)
+            continue;
+        if (!ShapesCloserThan(o.shape, symbol, reach))
+            continue;
+        int through = 0;
+        if (o.type == Obstacle::Stroke) {
             NameShape middle = o.shape;
             middle.radius = 0;
             middle.update();
             if (ShapesCloserThan(middle, symbol, 0.01))
-                out.add(o.shape);
-        } else if ((o.type == Obstacle::Stroke || o.stationId != stationId) &&
-                   ShapesCloserThan(o.shape, symbol, reach)) {
-            out.add(o.shape);
+                through = o.lineId;
         }
+        out.add(o.shape, through);
     }
     return out;
 }
 
 std::optional<QPoint> Arranger::clearShift(const NameShape &shape, const Surroundings &near, QPoint away,
-                                           int maxPush, const QList<QPoint> &alongs) const
+                                           int maxPush, const Shifts &alongs) const
 {
     const QRectF b = shape.bounds();
+    // Only what the name can reach in any of its shifts matters.
+    const int px1 = std::min(0, away.x() * maxPush), px2 = std::max(0, away.x() * maxPush);
+    const int py1 = std::min(0, away.y() * maxPush), py2 = std::max(0, away.y() * maxPush);
+    int x1 = px1, x2 = px2, y1 = py1, y2 = py2;
+    for (const QPoint a : alongs) {
+        x1 = std::min(x1, a.x() + px1);
+        x2 = std::max(x2, a.x() + px2);
+        y1 = std::min(y1, a.y() + py1);
+        y2 = std::max(y2, a.y() + py2);
+    }
+    const QRectF sweep = b.adjusted(x1 - m_clearance, y1 - m_clearance, x2 + m_clearance, y2 + m_clearance);
+    std::array<int, 32> inReach;
+    int reachable = 0;
+    for (int n = 0; n < near.shapes.size() && reachable < int(inReach.size()); ++n)
+        if (meet(sweep, near.bounds[n]))
+            inReach[size_t(reachable++)] = n;
     const auto clearAt = [&](QPoint shift) {
         const QRectF moved = b.translated(shift).adjusted(-m_clearance, -m_clearance, m_clearance, m_clearance);
-        for (int n = 0; n < near.shapes.size(); ++n)
+        for (int i = 0; i < reachable; ++i) {
+            const int n = inReach[size_t(i)];
             if (meet(moved, near.bounds[n]) &&
                 ShapesCloserThan(shape.translated(shift.x(), shift.y()), near.shapes[n], m_clearance))
                 return false;
+        }
         return true;
     };
     for (int a = -1; a < alongs.size(); ++a) {
         const QPoint along = a < 0 ? QPoint() : alongs[a];
-        // Pushing away from the line and symbol only frees a name more: the smallest push that
-        // frees it is found by halving, and where the largest does not, none does.
-        if (clearAt(along))
-            return along;
+        // Pushing away from the line and symbol only frees a name more: where the largest push
+        // does not free it, none does; else the smallest that does is found by halving.
         if (!clearAt(along + away * maxPush))
             continue;
+        if (clearAt(along))
+            return along;
         int lo = 0, hi = maxPush; // clear at hi, not at lo
         while (hi - lo > 1) {
             const int mid = (lo + hi) / 2;
@@ -437,6 +477,25 @@ std::optional<QPoint> Arranger::clearShift(const NameShape &shape, const Surroun
         return along + away * hi;
     }
     return std::nullopt;
+}
+
+// A placement moved by its offsets, which the placement functions add as they are: the same
+// as placing it anew with the offsets.
+Candidate shiftedBy(const Candidate &plain, QPoint shift)
+{
+    if (shift.isNull())
+        return plain;
+    Candidate c = plain;
+    c.place.origin += shift;
+    c.place.cell.translate(shift);
+    c.place.bounds.translate(shift);
+    c.shape = plain.shape.translated(shift.x(), shift.y());
+    c.bounds = c.shape.bounds();
+    c.station.OffsetX += shift.x();
+    c.station.OffsetY += shift.y();
+    c.transfer.OffsetX += shift.x();
+    c.transfer.OffsetY += shift.y();
+    return c;
 }
 
 Candidate Arranger::stationCandidate(const TStationDirectionPrefs &p, QPoint anchor, TDirection degree,
@@ -506,9 +565,14 @@ void Arranger::expand(int i)
     for (const Candidate &c : item.cands)
         item.region = item.region.united(c.bounds);
     item.nearObstacles.clear();
-    for (const IndexEntry *q : found(m_fixed, toBox(item.region, m_clearance), m_found))
+    item.nearBounds.clear();
+    found(m_fixed, toBox(item.region, m_clearance), m_found);
+    item.nearObstacles.reserve(qsizetype(m_found.size()));
+    item.nearBounds.reserve(qsizetype(m_found.size()));
+    for (const IndexEntry *q : m_found) {
         item.nearObstacles.append(q->second);
-    std::sort(item.nearObstacles.begin(), item.nearObstacles.end());
+        item.nearBounds.append(m_obstacles[q->second].shape.bounds());
+    }
     if (wasPlaced)
         place(i, item.current);
 }
@@ -547,17 +611,17 @@ void Arranger::stationCandidates(Item &item, bool all) const
     if (all) {
         // Off the symbol and every line and symbol close by, sliding along the line where they
         // are in the way; else at least off its own line.
-        const double reach = cell.height() + m_clearance;
-        const Surroundings near = surroundings(g, reach);
-        Surroundings ownNear = surroundings(g, 0, ref.LineID);
+        const Surroundings near = surroundings(g, cell.height() + m_clearance);
+        QList<int> ownLines{ref.LineID};
         if (parallel)
             for (int r = g.first; r < g.first + g.count; ++r)
-                if (r != g.reference)
-                    for (const NameShape &n : surroundings(g, 0, m_rows.at(r).LineID).shapes.mid(1))
-                        ownNear.add(n);
+                ownLines.append(m_rows.at(r).LineID);
+        const Surroundings ownNear = near.own(ownLines);
+        // Sliding along the line helps only where something besides its own line is near.
+        const bool crossed = near.shapes.size() > ownNear.shapes.size();
         const int maxPush = int(std::ceil(near.widest / 2 + m_clearance)) + 3;
         const int step = int(std::ceil(near.widest / 2 + m_clearance)) + 1;
-        const int steps = std::clamp((cell.height() + step) / std::max(1, step) + 1, 2, 5);
+        const int steps = std::clamp((cell.height() + step) / std::max(1, step) + 1, 2, 4);
         for (const StationTextPositionEntry &e : m_entries[cls]) {
             const bool far = PositionIsFarSide(cls, e.position);
             if (parallel && far != mapFarSide)
@@ -565,14 +629,13 @@ void Arranger::stationCandidates(Item &item, bool all) const
             const QPoint away = awayFromLine(cls, far);
             const TStationDirectionPrefs p{quint8(e.position), 0, 0, quint8(e.textDirection), e.rotation};
             const Candidate plain = stationCandidate(p, anchor, degree, cell);
+            // Flat names slide along the line off what crosses it; turned ones only move away.
             std::optional<QPoint> shift =
-                clearShift(plain.shape, near, away, maxPush, alongTheLine(cls, e.textDirection, step, steps));
+                clearShift(plain.shape, near, away, maxPush,
+                           e.rotation == 0 && crossed ? alongTheLine(cls, e.textDirection, step, steps) : Shifts());
             if (!shift)
-                shift = clearShift(plain.shape, ownNear, away, maxPush, {});
-            TStationDirectionPrefs q = p;
-            q.OffsetX = shift ? shift->x() : 0;
-            q.OffsetY = shift ? shift->y() : 0;
-            item.cands.append(stationCandidate(q, anchor, degree, cell));
+                shift = clearShift(plain.shape, ownNear, away, maxPush);
+            item.cands.append(shiftedBy(plain, shift.value_or(QPoint())));
         }
     }
     finishCandidates(item, QPointF(anchor.x() + 0.5, anchor.y() + 0.5));
@@ -599,30 +662,19 @@ void Arranger::transferCandidates(Item &item, bool all) const
     item.cands.append(candidate(m_scene.transferTextPrefs(item.text.stationId)));
     if (all) {
         const Surroundings near = surroundings(g, cell.height() + m_clearance);
-        const Surroundings symbol = [&] {
-            Surroundings s;
-            s.add(symbolShape(g));
-            return s;
-        }();
+        const Surroundings symbol = near.own({});
+        const bool crossed = near.shapes.size() > 1;
         const int maxPush = int(std::ceil(near.widest / 2 + m_clearance)) + 3;
         const int step = std::max(1, (cell.height() + 1) / 2);
-        for (int position = RIGHT_TOP_POS; position <= BOTTOM_RIGHT_POS; ++position) {
-            const std::optional<int> forced = StationTextRules::forcedMultiAlignment(position);
-            const QList<int> aligns = forced ? QList<int>{*forced} : QList<int>{DIRTOP, DIRMIDDLE, DIRBOTTOM};
-            const QPoint away = awayFromSymbol(position);
-            for (const int align : aligns) {
-                for (const TextDirectionChoice &d : StationTextRules::multiDirectionChoices(position, align)) {
-                    TransferTextPrefs p{position, 0, 0, align, d.rotation};
-                    const Candidate plain = candidate(p);
-                    std::optional<QPoint> shift =
-                        clearShift(plain.shape, near, away, maxPush, besideTheSymbol(position, step, 3));
-                    if (!shift)
-                        shift = clearShift(plain.shape, symbol, away, maxPush, {});
-                    p.OffsetX = shift ? shift->x() : 0;
-                    p.OffsetY = shift ? shift->y() : 0;
-                    item.cands.append(candidate(p));
-                }
-            }
+        for (const TransferTextPrefs &p : m_transferChoices) {
+            const QPoint away = awayFromSymbol(p.Position);
+            const Candidate plain = candidate(p);
+            std::optional<QPoint> shift =
+                clearShift(plain.shape, near, away, maxPush,
+                           p.Rotation == 0 && crossed ? besideTheSymbol(p.Position, step, 3) : Shifts());
+            if (!shift)
+                shift = clearShift(plain.shape, symbol, away, maxPush);
+            item.cands.append(shiftedBy(plain, shift.value_or(QPoint())));
         }
     }
     finishCandidates(item, QPointF((box.x1 + box.x2) / 2.0, (box.y1 + box.y2) / 2.0));
@@ -736,8 +788,6 @@ void Arranger::forFixedNear(int i, const Candidate &c, Visit &&visit) const
     const QRectF reach = c.bounds.adjusted(-m_clearance, -m_clearance, m_clearance, m_clearance);
     const auto check = [&](int k) {
         const Obstacle &o = m_obstacles[k];
-        if (!meet(reach, o.shape.bounds()))
-            return true;
         if (item.kind() == SceneText::LineLabel && o.type == Obstacle::Stroke && o.lineId == item.text.lineId &&
             o.sectionId == item.ownSectionId) {
             // The label's own end section: its middle counts, its end does not.
@@ -746,8 +796,8 @@ void Arranger::forFixedNear(int i, const Candidate &c, Visit &&visit) const
         return visit(k, ShapesCloserThan(c.shape, o.shape, m_clearance));
     };
     if (item.expanded) {
-        for (const int k : item.nearObstacles)
-            if (!check(k))
+        for (qsizetype n = 0; n < item.nearObstacles.size(); ++n)
+            if (meet(reach, item.nearBounds[n]) && !check(item.nearObstacles[n]))
                 return;
         return;
     }
@@ -790,18 +840,33 @@ bool Arranger::fixedBlocked(int i, const Candidate &c) const
     return c.fixedHit == 1;
 }
 
-double Arranger::fixedOverlap(int i, const Candidate &c) const
+double Arranger::fixedOverlap(int i, const Candidate &c, double bound) const
 {
     if (!fixedBlocked(i, c))
         return 0;
-    if (c.fixedArea < 0) {
-        QList<Hit> hits;
-        fixedHits(i, c, &hits);
-        c.fixedArea = 0;
-        for (const Hit &h : hits)
-            c.fixedArea += h.area;
+    if (c.fixedArea >= 0)
+        return c.fixedArea;
+    // Measured only as far as it matters: past the bound the placement has lost.
+    const Item &item = m_items[size_t(i)];
+    double area = 0;
+    if (!m_inside.contains(c.bounds)) {
+        const QRectF in = c.bounds.intersected(m_inside);
+        area += std::max(1.0, c.bounds.width() * c.bounds.height() - (in.isValid() ? in.width() * in.height() : 0.0));
     }
-    return c.fixedArea;
+    bool whole = true;
+    forFixedNear(i, c, [&](int k, bool touches) {
+        if (touches) {
+            const Obstacle &o = m_obstacles[k];
+            const bool ownEnd = item.kind() == SceneText::LineLabel && o.type == Obstacle::Stroke &&
+                                o.lineId == item.text.lineId && o.sectionId == item.ownSectionId;
+            area += overlapArea(c.bounds, (ownEnd ? item.ownMiddle : o.shape).bounds());
+        }
+        whole = area <= bound;
+        return whole;
+    });
+    if (whole)
+        c.fixedArea = area;
+    return area;
 }
 
 bool Arranger::nameHits(int i, const Candidate &c, QList<Hit> *hits, double bound) const
@@ -877,7 +942,7 @@ void Arranger::unplace(int i)
 int Arranger::bestFree(int i, int side)
 {
     const Item &item = m_items[size_t(i)];
-    QList<std::pair<int, int>> order; // (cost, candidate)
+    QVarLengthArray<std::pair<int, int>, 64> order; // (cost, candidate)
     for (int k = 0; k < item.cands.size(); ++k)
         if (side < 0 || item.cands[k].side == side)
             order.append({effectiveCost(i, item.cands[k]), k});
@@ -913,7 +978,7 @@ int Arranger::leastOverlap(int i)
     int bestCost = std::numeric_limits<int>::max();
     for (const auto &[cost, k] : pool) {
         const Candidate &c = item.cands[k];
-        const double fixed = fixedOverlap(i, c);
+        const double fixed = fixedOverlap(i, c, bestArea);
         if (fixed > bestArea)
             continue;
         QList<Hit> hits;

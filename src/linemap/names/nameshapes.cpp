@@ -121,7 +121,9 @@ NameShape NameShape::box(const QRectF &r)
     NameShape s;
     s.corners = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
     s.count = 4;
-    s.upright = true;
+    s.upright = s.rectangle = true;
+    s.width = r.width();
+    s.height = r.height();
     s.update();
     return s;
 }
@@ -151,6 +153,11 @@ NameShape NameShape::text(const TextPlacement &place)
     NameShape s;
     s.corners = {turned(0, 0), turned(w, 0), turned(w, h), turned(0, h)};
     s.count = 4;
+    s.rectangle = true;
+    s.u = QPointF(c, -sn);
+    s.v = QPointF(sn, c);
+    s.width = w;
+    s.height = h;
     s.update();
     return s;
 }
@@ -162,11 +169,9 @@ NameShape NameShape::stroke(int x1, int y1, int x2, int y2, int width)
 
 namespace {
 
-// The squared gap between an upright box and a point or segment.
-double boxDistance2(const NameShape &box, const NameShape &other)
+// The squared gap between the box (x1, y1)–(x2, y2) and the segment p–q (a point when p = q).
+double boxSegmentDistance2(double x1, double y1, double x2, double y2, QPointF p, QPointF q)
 {
-    const double x1 = box.corners[0].x(), y1 = box.corners[0].y(), x2 = box.corners[2].x(), y2 = box.corners[2].y();
-    const QPointF p = other.corners[0], q = other.count == 2 ? other.corners[1] : other.corners[0];
     const auto pointToBox2 = [&](QPointF v) {
         const double dx = std::max({x1 - v.x(), 0.0, v.x() - x2}), dy = std::max({y1 - v.y(), 0.0, v.y() - y2});
         return dx * dx + dy * dy;
@@ -188,10 +193,45 @@ double boxDistance2(const NameShape &box, const NameShape &other)
     if (clip(-dx, p.x() - x1) && clip(dx, x2 - p.x()) && clip(-dy, p.y() - y1) && clip(dy, y2 - p.y()))
         return 0;
     double d2 = std::min(pointToBox2(p), pointToBox2(q));
-    if (other.count == 2)
+    if (p != q)
         for (const QPointF c : {QPointF(x1, y1), QPointF(x2, y1), QPointF(x2, y2), QPointF(x1, y2)})
             d2 = std::min(d2, pointSegmentDistance2(c, p, q));
     return d2;
+}
+
+// The squared gap between a rectangle and a point or segment, measured in the rectangle's own
+// frame, where it is an upright box.
+double rectangleDistance2(const NameShape &r, const NameShape &other)
+{
+    const QPointF o = r.corners[0];
+    const auto local = [&](QPointF p) {
+        const QPointF d = p - o;
+        return QPointF(d.x() * r.u.x() + d.y() * r.u.y(), d.x() * r.v.x() + d.y() * r.v.y());
+    };
+    const QPointF p = local(other.corners[0]);
+    const QPointF q = other.count == 2 ? local(other.corners[1]) : p;
+    return boxSegmentDistance2(0, 0, r.width, r.height, p, q);
+}
+
+// Whether two rectangles come closer than `gap`, one of them turned: on none of their four edge
+// directions are they `gap` apart. Near corners this counts a little more as close than the
+// exact gap does, never less.
+bool rectanglesCloserThan(const NameShape &a, const NameShape &b, double gap)
+{
+    for (const QPointF axis : {a.u, a.v, b.u, b.v}) {
+        double minA = std::numeric_limits<double>::max(), maxA = -minA, minB = minA, maxB = -minA;
+        for (int i = 0; i < 4; ++i) {
+            const double pa = a.corners[i].x() * axis.x() + a.corners[i].y() * axis.y();
+            const double pb = b.corners[i].x() * axis.x() + b.corners[i].y() * axis.y();
+            minA = std::min(minA, pa);
+            maxA = std::max(maxA, pa);
+            minB = std::min(minB, pb);
+            maxB = std::max(maxB, pb);
+        }
+        if (minB - maxA >= gap || minA - maxB >= gap)
+            return false;
+    }
+    return true;
 }
 
 // The squared gap between the outlines (radii left out), stopping as soon as it is below
@@ -203,10 +243,10 @@ double outlineDistance2(const NameShape &a, const NameShape &b, double stop2)
         const double dy = std::max({a.corners[0].y() - b.corners[2].y(), 0.0, b.corners[0].y() - a.corners[2].y()});
         return dx * dx + dy * dy;
     }
-    if (a.upright && b.count <= 2)
-        return boxDistance2(a, b);
-    if (b.upright && a.count <= 2)
-        return boxDistance2(b, a);
+    if (a.rectangle && b.count <= 2)
+        return rectangleDistance2(a, b);
+    if (b.rectangle && a.count <= 2)
+        return rectangleDistance2(b, a);
     if (contains(a, b.corners[0]) || contains(b, a.corners[0]))
         return 0;
     double d2 = std::numeric_limits<double>::max();
@@ -243,6 +283,8 @@ bool ShapesCloserThan(const NameShape &a, const NameShape &b, double gap)
     if (ba.right() + gap <= bb.left() || bb.right() + gap <= ba.left() || ba.bottom() + gap <= bb.top() ||
         bb.bottom() + gap <= ba.top())
         return false;
+    if (a.rectangle && b.rectangle && !(a.upright && b.upright))
+        return rectanglesCloserThan(a, b, gap);
     const double limit2 = limit * limit;
     return outlineDistance2(a, b, limit2) < limit2;
 }

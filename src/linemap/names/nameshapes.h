@@ -22,6 +22,11 @@ struct NameShape {
     int count = 0;      // 1, 2 or 4
     double radius = 0;  // widening on every side
     bool upright = false; // a box with edges along the axes (corners: top left, top right, ...)
+    // A rectangle (a box or a text cell): its corners are corners[0] + w·u, + w·u + h·v and
+    // + h·v, with u and v unit vectors at right angles.
+    bool rectangle = false;
+    QPointF u{1, 0}, v{0, 1};
+    double width = 0, height = 0;
 
     // The smallest box around the shape, radius included.
     const QRectF &bounds() const { return box_; }
