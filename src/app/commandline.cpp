@@ -16,13 +16,15 @@ namespace {
 
 QString usage()
 {
-    return QStringLiteral("Usage: corvetta [PROJECT.ppr [--map NAME-or-ID]]\n"
+    return QStringLiteral("Usage: corvetta [--lang en|de] [PROJECT.ppr [--map NAME-or-ID]]\n"
                           "       corvetta VERB [ARGUMENTS]\n"
                           "\n"
                           "Without a verb the editor window opens (it needs a display), with the project when one\n"
                           "is named. --map then opens the line map editor on that map of the project (by its name,\n"
                           "else by its ID); a map the project does not have is said in a message and the main\n"
-                          "window stays open with the project.\n"
+                          "window stays open with the project. The windows speak the system's language when\n"
+                          "the program knows it (English, German), else English; --lang chooses one of them.\n"
+                          "The verbs below always print English.\n"
                           "\n"
                           "Verbs:\n"
                           "  --version                 print the program version\n"

@@ -28,6 +28,14 @@ namespace {
 const QString kLineMapID = QStringLiteral("LineMapID");
 const QString kLineID = QStringLiteral("LineID");
 const QString kStationID = QStringLiteral("StationID");
+// The two ends of a line's edge.
+const QString kFromStationID = QStringLiteral("FromStationID");
+const QString kToStationID = QStringLiteral("ToStationID");
+
+bool namesStation(const QString &field)
+{
+    return field == kStationID || field == kFromStationID || field == kToStationID;
+}
 
 // A table in the order its rows were read: right after a load that is the file's order.
 Table inReadOrder(const Table &table)
@@ -66,6 +74,8 @@ public:
         checkReferences(m_dm.cdsLineMapLineTextColor, m_dm.cdsLineMapLineTextColor.fileName(), {kLineMapID, kLineID});
         checkReferences(m_dm.cdsLineMapLineTextOffset, m_dm.cdsLineMapLineTextOffset.fileName(), {kLineMapID, kLineID});
         checkSections();
+        checkReferences(m_dm.cdsStationPositions, m_dm.cdsStationPositions.fileName(), {kStationID});
+        checkReferences(m_dm.cdsLineEdges, m_dm.cdsLineEdges.fileName(), {kLineID, kFromStationID, kToStationID});
 
         QList<int> maps = m_maps.values();
         std::sort(maps.begin(), maps.end());
@@ -113,7 +123,7 @@ private:
 
     bool refersToExisting(const QString &field, int id) const
     {
-        if (field == kStationID)
+        if (namesStation(field))
             return m_stations.contains(id);
         if (field == kLineID)
             return m_lines.contains(id);
@@ -122,7 +132,7 @@ private:
 
     static QString kindOf(const QString &field)
     {
-        if (field == kStationID)
+        if (namesStation(field))
             return QStringLiteral("station");
         if (field == kLineID)
             return QStringLiteral("line");

@@ -5,6 +5,7 @@
 #include "storage/ptf.h"
 #include "storage/tdm1.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -205,9 +206,20 @@ QString Tdm1::StationNameByID(int id)
 
 QString Tdm1::noFreeIdMessage(const QString &what)
 {
-    return QStringLiteral("No new %1 can be added: the largest %1 ID is %2, the highest ID there is.")
-        .arg(what)
-        .arg(std::numeric_limits<int>::max());
+    // Whole sentences, so that a translation can decline each kind as its language needs.
+    const char *text = "No new %1 can be added: the largest %1 ID is %2, the highest ID there is.";
+    if (what == QLatin1String("station"))
+        text = QT_TRANSLATE_NOOP("Project", "No new station can be added: the largest station ID is %1, the highest "
+                                            "ID there is.");
+    else if (what == QLatin1String("line"))
+        text = QT_TRANSLATE_NOOP("Project", "No new line can be added: the largest line ID is %1, the highest ID "
+                                            "there is.");
+    else if (what == QLatin1String("line map"))
+        text = QT_TRANSLATE_NOOP("Project", "No new line map can be added: the largest line map ID is %1, the "
+                                            "highest ID there is.");
+    else
+        return QString::fromLatin1(text).arg(what).arg(std::numeric_limits<int>::max());
+    return QCoreApplication::translate("Project", text).arg(std::numeric_limits<int>::max());
 }
 
 int Tdm1::AddStation(const QString &name)
@@ -259,14 +271,29 @@ Result Tdm1::DeleteStation(int id)
             if (!result.take(pruneMapFile(*this, m, cdsLineMapStations, ofStation, QStringLiteral("idxLineStation"),
                                           &Tdm1::LoadLineMapStations, &Tdm1::SaveLineMapStations)) ||
                 !result.take(pruneMapFile(*this, m, cdsLineMapIndividualStationPrefs, prefsOfStation, {},
-                                          &Tdm1::LoadLineMapStationPrefs, &Tdm1::SaveLineMapStationPrefs)) ||
-                !result.take(pruneMapFile(*this, m, cdsLineMapIndividualMultiStationPrefs, ofStation, {},
-                                          &Tdm1::LoadLineMapMultiStationPrefs, &Tdm1::SaveLineMapMultiStationPrefs)))
+                                          &Tdm1::LoadLineMapStationPrefs, &Tdm1::SaveLineMapStationPrefs)))
                 return result;
         }
     }
+    // A transfer station text belongs to the station alone and stays on a map that its lines
+    // left: it goes from every map (a new station given the same ID must not inherit it).
+    for (int r = 0; r < cdsLineMaps.rowCount(); ++r)
+        if (!result.take(pruneMapFile(*this, cdsLineMaps.intValue(r, QStringLiteral("ID")),
+                                      cdsLineMapIndividualMultiStationPrefs, intEquals(stationIdField, id), {},
+                                      &Tdm1::LoadLineMapMultiStationPrefs, &Tdm1::SaveLineMapMultiStationPrefs)))
+            return result;
 
-    // 2. Take the station out of every line and close the gap in the numbering. A ring line
+    // 2. Its place on the globe and the edges of the lines that run through it.
+    if (cdsStationPositions.removeIf(intEquals(stationIdField, id)) > 0 && !result.take(SaveStationPositions()))
+        return result;
+    const auto edgeAtStation = [id](const Table &t, int row) {
+        return t.intValue(row, QStringLiteral("FromStationID")) == id ||
+               t.intValue(row, QStringLiteral("ToStationID")) == id;
+    };
+    if (cdsLineEdges.removeIf(edgeAtStation) > 0 && !result.take(SaveLineEdges()))
+        return result;
+
+    // 3. Take the station out of every line and close the gap in the numbering. A ring line
     // may hold the station twice, so look again after each removal.
     cdsLineStations.setSortOrder(QString());
     bool removedFromLine = false;
@@ -287,12 +314,12 @@ Result Tdm1::DeleteStation(int id)
     if (removedFromLine && !SaveTableToPTF(projectFile(cdsLineStations.fileName()), cdsLineStations))
         return result.fail();
 
-    // 3. The recall list of stations for a new line.
+    // 4. The recall list of stations for a new line.
     if (cdsNewStations.removeIf(intEquals(stationIdField, id)) > 0 &&
         !SaveTableToPTF(projectFile(cdsNewStations.fileName()), cdsNewStations))
         return result.fail();
 
-    // 4. The station itself.
+    // 5. The station itself.
     const int r = cdsStations.find(QStringLiteral("idxID"), {id});
     if (r < 0)
         return result.fail();
@@ -397,6 +424,9 @@ Result Tdm1::DeleteLine(int id)
                      &cdsLineMapLineConnections, &cdsLineMapLineSections, &cdsLineMapLines})
         if (!result.take(DeleteLineRows(*t, id)))
             return result;
+    // Its edges, which hold the shape of the network the maps are drawn from.
+    if (cdsLineEdges.removeIf(intEquals(QStringLiteral("LineID"), id)) > 0 && !result.take(SaveLineEdges()))
+        return result;
 
     // 2. The line and its station sequence. A failed write of lines.ptf stops here, so the
     // line does not come back on the next opening without its stations.

@@ -39,4 +39,44 @@ bool AppendNewStation(Tdm1 &dm, int stationId)
     return dm.cdsNewStations.appendValues({{QStringLiteral("StationID"), stationId}});
 }
 
+bool AppendStationPosition(Tdm1 &dm, const StationPositionRow &r)
+{
+    return dm.cdsStationPositions.appendValues({{QStringLiteral("StationID"), r.StationID},
+                                                {QStringLiteral("Longitude"), r.Longitude},
+                                                {QStringLiteral("Latitude"), r.Latitude}});
+}
+
+bool AppendLineEdge(Tdm1 &dm, const LineEdgeRow &r)
+{
+    return dm.cdsLineEdges.appendValues({{QStringLiteral("LineID"), r.LineID},
+                                         {QStringLiteral("FromStationID"), r.FromStationID},
+                                         {QStringLiteral("ToStationID"), r.ToStationID}});
+}
+
+QList<StationPositionRow> StationPositions(const Tdm1 &dm)
+{
+    Table t = dm.cdsStationPositions;
+    t.setSortOrder(QStringLiteral("idxStationID"));
+    const int station = t.fieldIndex(QStringLiteral("StationID"));
+    const int lon = t.fieldIndex(QStringLiteral("Longitude")), lat = t.fieldIndex(QStringLiteral("Latitude"));
+    QList<StationPositionRow> out;
+    out.reserve(t.rowCount());
+    for (int r = 0; r < t.rowCount(); ++r)
+        out.append({t.intAt(r, station), t.value(r, lon).toDouble(), t.value(r, lat).toDouble()});
+    return out;
+}
+
+QList<LineEdgeRow> LineEdges(const Tdm1 &dm)
+{
+    Table t = dm.cdsLineEdges;
+    t.setSortOrder(QStringLiteral("idxEdge"));
+    const int line = t.fieldIndex(QStringLiteral("LineID"));
+    const int from = t.fieldIndex(QStringLiteral("FromStationID")), to = t.fieldIndex(QStringLiteral("ToStationID"));
+    QList<LineEdgeRow> out;
+    out.reserve(t.rowCount());
+    for (int r = 0; r < t.rowCount(); ++r)
+        out.append({t.intAt(r, line), t.intAt(r, from), t.intAt(r, to)});
+    return out;
+}
+
 } // namespace corvetta

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace corvetta {
@@ -33,6 +34,20 @@ struct LineMapNameRow {
     QString Name;
 };
 
+// Where a station lies: degrees east and north (WGS 84), as a timetable feed gives them.
+struct StationPositionRow {
+    int StationID = 0;
+    double Longitude = 0, Latitude = 0;
+    bool operator==(const StationPositionRow &) const = default;
+};
+
+// Two stations a line serves one after the other, in either direction; a line has one row
+// per such pair.
+struct LineEdgeRow {
+    int LineID = 0, FromStationID = 0, ToStationID = 0;
+    bool operator==(const LineEdgeRow &) const = default;
+};
+
 bool AppendStation(Tdm1 &dm, const StationNameRow &row);
 bool AppendLine(Tdm1 &dm, const LineNameRow &row);
 bool AppendLineStation(Tdm1 &dm, const LineStationRow &row);
@@ -40,5 +55,11 @@ bool AppendLineGraphic(Tdm1 &dm, const LineGraphicRow &row);
 bool AppendLineMap(Tdm1 &dm, const LineMapNameRow &row);
 // A station on the recall list for a new line.
 bool AppendNewStation(Tdm1 &dm, int stationId);
+bool AppendStationPosition(Tdm1 &dm, const StationPositionRow &row);
+bool AppendLineEdge(Tdm1 &dm, const LineEdgeRow &row);
+
+// The rows as the tables hold them now, by station / by line and stations.
+QList<StationPositionRow> StationPositions(const Tdm1 &dm);
+QList<LineEdgeRow> LineEdges(const Tdm1 &dm);
 
 } // namespace corvetta

@@ -1,6 +1,10 @@
 #include "storage/tdm1.h"
 
+#include "corvetta_version.h"
+#include "storage/ptf.h"
+
 #include <QDir>
+#include <QFileInfo>
 
 namespace corvetta {
 
@@ -198,6 +202,10 @@ Tdm1::Tdm1(Prompts *prompts, ShellView *shell)
           QStringLiteral("cdsLineMapLineTextOffset"), ints({"LineMapID", "LineID", "Position", "SectionID", "X", "Y"}),
           {O("idxMapLine", {"LineMapID", "LineID"}), O("idxLineMapID", {"LineMapID"}), O("idxLineID", {"LineID"}),
            O("idxMapLinePosition", {"LineMapID", "LineID", "Position"})}),
+      cdsStationPositions(QStringLiteral("cdsStationPositions"), {I("StationID"), F("Longitude"), F("Latitude")},
+                          {O("idxStationID", {"StationID"})}),
+      cdsLineEdges(QStringLiteral("cdsLineEdges"), ints({"LineID", "FromStationID", "ToStationID"}),
+                   {O("idxLineID", {"LineID"}), O("idxEdge", {"LineID", "FromStationID", "ToStationID"})}),
       m_prompts(prompts), m_shell(shell)
 {
     // The files of the catalogue. The project file itself (cdsProject) is named by the user.
@@ -223,6 +231,8 @@ Tdm1::Tdm1(Prompts *prompts, ShellView *shell)
     cdsLineMapLineTextVisible.setFileName(QStringLiteral("line_map_line_text_visible.ptf"));
     cdsLineMapLineTextColor.setFileName(QStringLiteral("line_map_line_text_color.ptf"));
     cdsLineMapLineTextOffset.setFileName(QStringLiteral("line_map_line_text_offset.ptf"));
+    cdsStationPositions.setFileName(QStringLiteral("station_positions.ptf"));
+    cdsLineEdges.setFileName(QStringLiteral("line_edges.ptf"));
 }
 
 QList<Table *> Tdm1::allTables()
@@ -249,7 +259,9 @@ QList<Table *> Tdm1::allTables()
             &cdsLineMapIndividualMultiStationPrefs,
             &cdsLineMapLineTextVisible,
             &cdsLineMapLineTextColor,
-            &cdsLineMapLineTextOffset};
+            &cdsLineMapLineTextOffset,
+            &cdsStationPositions,
+            &cdsLineEdges};
 }
 
 QString Tdm1::projectFile(const QString &fileName) const
@@ -257,9 +269,41 @@ QString Tdm1::projectFile(const QString &fileName) const
     return QDir(state.projectDirectory).filePath(fileName);
 }
 
+std::optional<QByteArray> Tdm1::readFileBytes(const QString &path) const
+{
+    if (!state.filesInMemory.isEmpty()) {
+        const QFileInfo info(path);
+        const auto converted = state.filesInMemory.constFind(info.fileName());
+        if (converted != state.filesInMemory.constEnd() && info.absoluteFilePath() == projectFile(info.fileName()))
+            return *converted;
+    }
+    return readWholeFile(path);
+}
+
+Result Tdm1::loadTableFile(const QString &path, Table &table) const
+{
+    const auto bytes = readFileBytes(path);
+    return bytes ? LoadTableFromPTFBytes(*bytes, path, table) : Result::failure();
+}
+
+bool Tdm1::mergeTableFile(const QString &path, Table &table, const QStringList &defaults) const
+{
+    const auto bytes = readFileBytes(path);
+    if (!bytes) {
+        table.clear();
+        return false;
+    }
+    return MergeTableFromPTFBytes(*bytes, table, defaults);
+}
+
 QString Tdm1::programFile(const QString &fileName) const
 {
     return QDir(state.programDirectory).filePath(fileName);
+}
+
+QString projectWindowTitle(const QString &projectFileName)
+{
+    return QString::fromLatin1(kProgramName) + QStringLiteral(" \u2013 ") + projectFileName;
 }
 
 QString Tdm1::perMapFileName(const QString &prefix, int lineMapId)

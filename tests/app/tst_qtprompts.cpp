@@ -70,7 +70,7 @@ void TestQtPrompts::boxesShowCaptionTextAndIcon_data()
     QTest::newRow("information, program caption")
         << false << QString() << QStringLiteral("Corvetta Rezo") << QMessageBox::Information;
     QTest::newRow("error with its caption")
-        << true << QStringLiteral("Fehler") << QStringLiteral("Fehler") << QMessageBox::Critical;
+        << true << QStringLiteral("Error") << QStringLiteral("Error") << QMessageBox::Critical;
 }
 
 void TestQtPrompts::boxesShowCaptionTextAndIcon()
@@ -112,7 +112,7 @@ void TestQtPrompts::confirmAnswersYesAndNo()
     SeenBox seen;
     whenModalShown(&context,
                    [&seen, press](QWidget *modal) { seen = answerBox(modal, QMessageBox::StandardButton(press)); });
-    QCOMPARE(prompts.confirm(QStringLiteral("Do you really want delete the linemap %1").arg("Map 1")), answer);
+    QCOMPARE(prompts.confirm(QStringLiteral("Do you really want to delete the line map %1?").arg("Map 1")), answer);
     QCOMPARE(seen.icon, QMessageBox::Question);
     QCOMPARE(seen.buttons.size(), 2);
     QVERIFY(seen.buttons.contains(QStringLiteral("Yes")));

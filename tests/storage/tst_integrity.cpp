@@ -130,6 +130,19 @@ void TstIntegrity::reportsEachProblemWithFileAndRow_data()
     }) << QStringList{"line_map_line_text_offset.ptf, row 1: LineID 7 refers to no line"};
 
     // Numbering.
+    QTest::newRow("position of a missing station") << Damage([](CleanProject &p) {
+        AppendStationPosition(p.dm, {1, 7.8, 48.0});
+        AppendStationPosition(p.dm, {4, 7.9, 48.1});
+    }) << QStringList{"station_positions.ptf, row 2: StationID 4 refers to no station"};
+    QTest::newRow("edges of a missing line and to a missing station")
+        << Damage([](CleanProject &p) {
+               AppendLineEdge(p.dm, {1, 1, 2});
+               AppendLineEdge(p.dm, {3, 2, 3});
+               AppendLineEdge(p.dm, {2, 8, 9});
+           })
+        << QStringList{"line_edges.ptf, row 2: LineID 3 refers to no line",
+                       "line_edges.ptf, row 3: FromStationID 8 refers to no station",
+                       "line_edges.ptf, row 3: ToStationID 9 refers to no station"};
     QTest::newRow("gap in a line's station numbers")
         << Damage([](CleanProject &p) { p.dm.cdsLineStations.setValue(2, "LineStationNumber", 4); })
         << QStringList{"line_stations.ptf, row 3: LineStationNumber 4 of line 1 breaks the run 1, 2, 3, ... (3 "

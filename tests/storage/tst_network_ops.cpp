@@ -160,8 +160,10 @@ private slots:
     void deleteStationClosesGapsInEveryLine();
     void deleteStationCleansMapFiles();
     void deleteStationOnNoLineLeavesMapFilesAlone();
+    void deleteStationTakesItsTransferTextFromEveryMap();
     void deleteLineCleansMapsAndTables();
     void deleteLineWithoutStationFilesStillCleansTables();
+    void shapeRowsFollowDeletedStationsAndLines();
     void removeLineStationsFromMaps();
     void pruneLineFromMapsPrunesEveryMap();
     void deleteLineMapRemovesFilesAndRows();
@@ -417,6 +419,28 @@ void TstNetworkOps::deleteStationOnNoLineLeavesMapFilesAlone()
     QCOMPARE(n.column(n.fileRows("stations.ptf", n.dm.cdsStations), "ID"), QList<int>({1, 2}));
 }
 
+void TstNetworkOps::deleteStationTakesItsTransferTextFromEveryMap()
+{
+    // C is on no line drawn on the map (its lines left it), but keeps a transfer text there.
+    Network n;
+    n.stations({"A", "B", "C"});
+    const int m = n.map("Map");
+    n.draw(m, n.line("1", {"A", "B"}), 50);
+    QVERIFY(n.dm.LoadLineMapMultiStationPrefs(m));
+    AppendLineMapMultiStationPrefs(n.dm, {.StationID = 3, .Position = 5});
+    QVERIFY(n.dm.SaveLineMapMultiStationPrefs(m));
+
+    QVERIFY(n.dm.DeleteStationByName("C"));
+    const auto transferTexts = [&] {
+        return n.column(n.fileRows(n.perMap("lmimsp_", m), n.dm.cdsLineMapIndividualMultiStationPrefs), "StationID");
+    };
+    QCOMPARE(transferTexts(), QList<int>({1, 2}));
+    QCOMPARE(n.problems(), QStringList());
+    // The next station takes the ID, not the text.
+    QCOMPARE(n.dm.AddStation("D"), 3);
+    QCOMPARE(transferTexts(), QList<int>({1, 2}));
+}
+
 void TstNetworkOps::deleteLineCleansMapsAndTables()
 {
     Network n;
@@ -468,6 +492,46 @@ void TstNetworkOps::deleteLineWithoutStationFilesStillCleansTables()
         QVERIFY2(any.rowCount() == 0, file);
     }
     QVERIFY(!QFileInfo::exists(n.path(n.perMap("lms_", m))));
+    QCOMPARE(n.problems(), QStringList());
+}
+
+void TstNetworkOps::shapeRowsFollowDeletedStationsAndLines()
+{
+    Network n;
+    n.stations({"A", "B", "C", "D", "E"});
+    const int trunk = n.line("1", {"A", "B", "C"});
+    const int branch = n.line("2", {"B", "D"});
+    for (int s = 1; s <= 5; ++s)
+        AppendStationPosition(n.dm, {s, 7.8 + s / 1000.0, 47.99 - s / 1000.0});
+    for (auto [line, from, to] : {std::tuple{trunk, 1, 2}, {trunk, 2, 3}, {branch, 2, 4}, {branch, 4, 2}})
+        AppendLineEdge(n.dm, {line, from, to});
+    QVERIFY(n.dm.SaveStationPositions() && n.dm.SaveLineEdges());
+    // Table files in their strict form: a browser may run them, older versions pass them by.
+    for (const char *file : {"station_positions.ptf", "line_edges.ptf"})
+        QVERIFY2(isStrictPtf(n.read(file)), file);
+    QCOMPARE(n.problems(), QStringList());
+
+    const auto onDisk = [&n] {
+        Tdm1 reread(&n.prompts);
+        reread.state = n.dm.state;
+        reread.LoadStationPositions();
+        reread.LoadLineEdges();
+        QList<int> stations;
+        for (const StationPositionRow &p : StationPositions(reread))
+            stations.append(p.StationID);
+        return std::pair{stations, LineEdges(reread)};
+    };
+    QVERIFY(n.dm.DeleteStationByName("C"));
+    QVERIFY(n.dm.DeleteStationByName("E")); // on no line: only its position goes
+    auto [stations, edges] = onDisk();
+    QCOMPARE(stations, QList<int>({1, 2, 4}));
+    QCOMPARE(edges, (QList<LineEdgeRow>{{trunk, 1, 2}, {branch, 2, 4}, {branch, 4, 2}}));
+    QCOMPARE(StationPositions(n.dm).value(1), (StationPositionRow{2, 7.8 + 2 / 1000.0, 47.99 - 2 / 1000.0}));
+
+    QVERIFY(n.dm.DeleteLineByName("2"));
+    std::tie(stations, edges) = onDisk();
+    QCOMPARE(stations, QList<int>({1, 2, 4}));
+    QCOMPARE(edges, (QList<LineEdgeRow>{{trunk, 1, 2}}));
     QCOMPARE(n.problems(), QStringList());
 }
 
@@ -621,6 +685,15 @@ void TstNetworkOps::failedWriteStopsOperation_data()
         << "lms_1.ptf" << Operation([](Network &n) { return n.dm.DeleteStation(1).ok; }) << Operation([](Network &n) {
                return n.dm.StationIDByName("A") == 1 && n.stationsOfLine(1) == QList<int>({1, 2});
            });
+    QTest::newRow("DeleteStation stops at the station positions it cannot write")
+        << "station_positions.ptf" << Operation([](Network &n) { return n.dm.DeleteStation(1).ok; })
+        << Operation([](Network &n) {
+               return n.dm.StationIDByName("A") == 1 && n.stationsOfLine(1) == QList<int>({1, 2});
+           });
+    QTest::newRow("DeleteLine stops at the edges it cannot write")
+        << "line_edges.ptf" << Operation([](Network &n) { return n.dm.DeleteLine(1).ok; }) << Operation([](Network &n) {
+               return n.dm.LineIDByName("1") == 1 && n.stationsOfLine(1) == QList<int>({1, 2});
+           });
     QTest::newRow("DeleteLineMap stops at a table it cannot write")
         << "line_map_line_sections.ptf" << Operation([](Network &n) { return n.dm.DeleteLineMap(1).ok; })
         << Operation([](Network &n) {
@@ -643,6 +716,9 @@ void TstNetworkOps::failedWriteStopsOperation()
     QVERIFY(n.dm.RememberNewStation(3));
     const int m = n.map("Map");
     n.draw(m, l, 50);
+    AppendStationPosition(n.dm, {1, 7.8, 48.0});
+    AppendLineEdge(n.dm, {l, 1, 2});
+    QVERIFY(n.dm.SaveStationPositions() && n.dm.SaveLineEdges());
     n.dm.state.projectHeaderWritten = true;
 
     if (blocked.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -30,6 +31,12 @@ QString programDataDir()
 QString testSourceDir()
 {
     return QStringLiteral(CORVETTA_TEST_SOURCE_DIR);
+}
+
+QString scratchDir()
+{
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    return shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
 }
 
 Fixture::Fixture() : dm(&prompts)

@@ -1,5 +1,6 @@
 #include "linemap/output/mapoutput.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -35,7 +36,8 @@ SizeEntry checkLimits(const ZoomedSize &wanted, const QString &sideMessage)
     }
     if (qint64(wanted.width) * wanted.height > kMaxImagePixels) {
         e.outcome = SizeEntry::Refused;
-        e.message = QStringLiteral("Value above maximum image size (width x height) of 530 megapixels");
+        e.message = QCoreApplication::translate("MapOutput",
+                                                "Value above maximum image size (width x height) of 530 megapixels");
         return e;
     }
     e.outcome = SizeEntry::Accepted;
@@ -73,8 +75,9 @@ QString fittedSizeProblem(const QString &mapName, int mapWidth, int mapHeight)
     const ZoomedSize z = fittingZoom(mapWidth, mapHeight);
     if (z.zoom > 0 && z.width >= 1 && z.height >= 1)
         return {};
-    return QStringLiteral("The line map %1 cannot be drawn: brought down from %2 x %3 to at most %4 pixel, it would "
-                          "be %5 x %6 pixel at a zoom of %7 %.")
+    return QCoreApplication::translate("MapOutput",
+                                       "The line map %1 cannot be drawn: brought down from %2 x %3 to at most %4 "
+                                       "pixel, it would be %5 x %6 pixel at a zoom of %7 %.")
         .arg(mapName)
         .arg(mapWidth)
         .arg(mapHeight)
@@ -111,7 +114,8 @@ SizeEntry enterZoomPercent(const QString &text, const ZoomedSize &current, int w
     }
     const double f = roundToThousandths(value) / 100;
     const ZoomedSize wanted{f, clampToInt(roundEven(w * f)), clampToInt(roundEven(h * f))};
-    return checkLimits(wanted, QStringLiteral("Value above the allowed maximum of %1 Pixel width and height"));
+    return checkLimits(wanted, QCoreApplication::translate(
+                                   "MapOutput", "Value above the allowed maximum of %1 Pixel width and height"));
 }
 
 SizeEntry enterWidth(const QString &text, const ZoomedSize &current, int w, int h)
@@ -126,7 +130,7 @@ SizeEntry enterWidth(const QString &text, const ZoomedSize &current, int w, int 
     }
     const double f = roundToThousandths(value / w);
     const ZoomedSize wanted{f, clampToInt(roundEven(value)), clampToInt(roundEven(h * f))};
-    return checkLimits(wanted, QStringLiteral("Maximum allowed is %1 Pixel"));
+    return checkLimits(wanted, QCoreApplication::translate("MapOutput", "Maximum allowed is %1 Pixel"));
 }
 
 SizeEntry enterHeight(const QString &text, const ZoomedSize &current, int w, int h)
@@ -141,12 +145,13 @@ SizeEntry enterHeight(const QString &text, const ZoomedSize &current, int w, int
     }
     const double f = roundToThousandths(value / h);
     const ZoomedSize wanted{f, clampToInt(roundEven(w * f)), clampToInt(roundEven(value))};
-    return checkLimits(wanted, QStringLiteral("Maximum allowed is %1 Pixel"));
+    return checkLimits(wanted, QCoreApplication::translate("MapOutput", "Maximum allowed is %1 Pixel"));
 }
 
 QString imageSizeStatus(int width, int height, const QLocale &locale)
 {
-    return QStringLiteral("Image size: %1 pixel").arg(locale.toString(qint64(width) * height));
+    return QCoreApplication::translate("MapOutput", "Image size: %1 pixel")
+        .arg(locale.toString(qint64(width) * height));
 }
 
 QString storageStatus(int width, int height, const QLocale &locale)
@@ -154,7 +159,7 @@ QString storageStatus(int width, int height, const QLocale &locale)
     const qint64 b = 4 * qint64(width) * height;
     QString amount;
     if (b < 1024) {
-        amount = locale.toString(b) + QStringLiteral(" Bytes");
+        amount = QCoreApplication::translate("MapOutput", "%1 Bytes").arg(locale.toString(b));
     } else {
         double v = 0;
         const char *unit = "";
@@ -171,7 +176,7 @@ QString storageStatus(int width, int height, const QLocale &locale)
         const double rounded = std::floor(v * 100 + 0.5) / 100; // two decimals, halves up
         amount = locale.toString(rounded, 'g', 15) + QLatin1String(unit);
     }
-    return QStringLiteral("Storage location (display/clipboard): ") + amount;
+    return QCoreApplication::translate("MapOutput", "Storage location (display/clipboard): %1").arg(amount);
 }
 
 OutputFormat outputFormatFor(const QString &fileName)
@@ -192,7 +197,8 @@ OutputFormat outputFormatFor(const QString &fileName)
 
 QString unknownFormatMessage(const QString &fileName)
 {
-    return QStringLiteral("The file %1 was not saved: choose a name ending in .jpg, .jpeg, .bmp, .png, .svg or .pdf.")
+    return QCoreApplication::translate(
+               "MapOutput", "The file %1 was not saved: choose a name ending in .jpg, .jpeg, .bmp, .png, .svg or .pdf.")
         .arg(QFileInfo(fileName).fileName());
 }
 
