@@ -18,10 +18,6 @@ namespace corvetta {
 
 namespace {
 
-struct Texts {
-    Q_DECLARE_TR_FUNCTIONS(ArrangeNames)
-};
-
 // The rows an arrangement touches: the map's station text rows, its transfer station text
 // rows and its rows of the label shift table.
 struct Snapshot {
@@ -90,9 +86,9 @@ void ApplyNameArrangement(Tdm1 &dm, MapRows &rows, const NameArrangement &a)
     for (const TransferTextChange &c : a.transferTexts) {
         DeleteLineMapMultiStationPrefs(rows.multiStationPrefs, c.stationId);
         if (c.row)
-            AppendLineMapMultiStationPrefs(rows.multiStationPrefs, {c.stationId, c.row->Position, c.row->OffsetX,
-                                                                    c.row->OffsetY, c.row->TextDirection,
-                                                                    c.row->Rotation});
+            AppendLineMapMultiStationPrefs(
+                rows.multiStationPrefs,
+                {c.stationId, c.row->Position, c.row->OffsetX, c.row->OffsetY, c.row->TextDirection, c.row->Rotation});
     }
     for (const LabelShiftChange &c : a.labelShifts) {
         DeleteLineMapLineTextOffset(dm, a.lineMapId, c.lineId, c.position);
@@ -124,7 +120,8 @@ Result writeRows(Tdm1 &dm, MapRows &rows, const Snapshot &from, const Snapshot &
             result.messages += r.messages;
         } else {
             result.messages += r.messages;
-            result.fail(Texts::tr("Error saving the file %1").arg(QDir::toNativeSeparators(dm.projectFile(file))));
+            result.fail(QCoreApplication::translate("ArrangeNames", "Error saving the file %1")
+                            .arg(QDir::toNativeSeparators(dm.projectFile(file))));
         }
     };
     const int id = rows.lineMapId();
@@ -158,19 +155,24 @@ QStringList summaryOf(const QString &mapName, const NameArrangement &a)
 {
     QStringList out;
     if (a.collidedBefore == 0) {
-        out.append(Texts::tr("No name of the line map %1 collides with anything; nothing was changed.").arg(mapName));
+        out.append(QCoreApplication::translate(
+                       "ArrangeNames", "No name of the line map %1 collides with anything; nothing was changed.")
+                       .arg(mapName));
         return out;
     }
     const int moved = int(a.stationTexts.size() + a.transferTexts.size() + a.labelShifts.size());
-    out.append(Texts::tr("Line map %1: %2 of %3 names and labels collided; %4 were placed anew.")
+    out.append(QCoreApplication::translate("ArrangeNames",
+                                           "Line map %1: %2 of %3 names and labels collided; %4 were placed anew.")
                    .arg(mapName)
                    .arg(a.collidedBefore)
                    .arg(a.names)
                    .arg(moved));
     if (a.after.isEmpty()) {
-        out.append(Texts::tr("Now no name collides with anything."));
+        out.append(QCoreApplication::translate("ArrangeNames", "Now no name collides with anything."));
     } else {
-        out.append(Texts::tr("%1 found no free place and stand where they overlap least:").arg(a.after.size()));
+        out.append(
+            QCoreApplication::translate("ArrangeNames", "%1 found no free place and stand where they overlap least:")
+                .arg(a.after.size()));
         for (const NameCollision &c : a.after)
             out.append(DescribeNameCollision(c));
     }
@@ -180,7 +182,8 @@ QStringList summaryOf(const QString &mapName, const NameArrangement &a)
 Result readMap(Tdm1 &dm, int lineMapId, TLineMapPrefs &prefs, MapRows &rows)
 {
     if (dm.cdsLineMaps.findIf(Table::fieldEquals({{QStringLiteral("ID"), lineMapId}})) < 0)
-        return Result::failure(Texts::tr("The line map %1 does not exist.").arg(lineMapId));
+        return Result::failure(
+            QCoreApplication::translate("ArrangeNames", "The line map %1 does not exist.").arg(lineMapId));
     return prepareMapForOutput(dm, lineMapId, prefs, rows);
 }
 
@@ -202,8 +205,8 @@ ArrangedNames ArrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows)
         return out;
     out.result.messages += summaryOf(prefs.Name, out.arrangement);
     out.result.messages += writeMapImage(dm, prefs, rows).messages;
-    out.undo = {rows.lineMapId(),  before.stationTexts, after.stationTexts, before.transferTexts,
-                after.transferTexts, before.labelShifts, after.labelShifts};
+    out.undo = {rows.lineMapId(),    before.stationTexts, after.stationTexts, before.transferTexts,
+                after.transferTexts, before.labelShifts,  after.labelShifts};
     return out;
 }
 
@@ -222,18 +225,24 @@ ArrangedNames ArrangeNames(Tdm1 &dm, int lineMapId)
 Result UndoArrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows, const ArrangedNamesUndo &undo)
 {
     if (!undo.isValid() || undo.lineMapId != rows.lineMapId())
-        return Result::failure(Texts::tr("There is no arrangement of names to undo."));
+        return Result::failure(
+            QCoreApplication::translate("ArrangeNames", "There is no arrangement of names to undo."));
     const Snapshot now = snapshotOf(dm, rows);
     if (!sameRows(now.stationTexts, undo.stationTextsAfter) || !sameRows(now.transferTexts, undo.transferTextsAfter) ||
         !sameRows(now.labelShifts, undo.labelShiftsAfter))
         return Result::failure(
-            Texts::tr("The names of the line map %1 were changed after they were arranged; the arrangement cannot be "
-                      "undone.")
+            QCoreApplication::translate(
+                "ArrangeNames",
+                "The names of the line map %1 were changed after they were arranged; the arrangement cannot be "
+                "undone.")
                 .arg(prefs.Name));
-    Result result = writeRows(dm, rows, now, {undo.stationTextsBefore, undo.transferTextsBefore, undo.labelShiftsBefore});
+    Result result =
+        writeRows(dm, rows, now, {undo.stationTextsBefore, undo.transferTextsBefore, undo.labelShiftsBefore});
     if (!result.ok)
         return result;
-    result.tell(Texts::tr("The names of the line map %1 stand as they did before they were arranged.").arg(prefs.Name));
+    result.tell(QCoreApplication::translate("ArrangeNames",
+                                            "The names of the line map %1 stand as they did before they were arranged.")
+                    .arg(prefs.Name));
     result.messages += writeMapImage(dm, prefs, rows).messages;
     return result;
 }
@@ -244,7 +253,8 @@ Result UndoArrangeNames(Tdm1 &dm, const ArrangedNamesUndo &undo)
     MapRows rows(dm);
     Result result;
     if (!undo.isValid())
-        return Result::failure(Texts::tr("There is no arrangement of names to undo."));
+        return Result::failure(
+            QCoreApplication::translate("ArrangeNames", "There is no arrangement of names to undo."));
     if (!result.take(readMap(dm, undo.lineMapId, prefs, rows)))
         return result;
     result.take(UndoArrangeNames(dm, prefs, rows, undo));

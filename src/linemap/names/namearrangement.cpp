@@ -24,10 +24,6 @@ namespace corvetta {
 
 namespace {
 
-struct Texts {
-    Q_DECLARE_TR_FUNCTIONS(NameArrangement)
-};
-
 namespace bg = boost::geometry;
 namespace bgi = boost::geometry::index;
 using BPoint = bg::model::point<double, 2, bg::cs::cartesian>;
@@ -42,9 +38,8 @@ template <typename Tree>
 const std::vector<const IndexEntry *> &found(const Tree &tree, const BBox &box, std::vector<const IndexEntry *> &out)
 {
     out.clear();
-    tree.query(bgi::intersects(box), boost::make_function_output_iterator([&](const IndexEntry &e) {
-                   out.push_back(&e);
-               }));
+    tree.query(bgi::intersects(box),
+               boost::make_function_output_iterator([&](const IndexEntry &e) { out.push_back(&e); }));
     return out;
 }
 
@@ -91,7 +86,7 @@ struct Candidate {
     TransferTextPrefs transfer;     // what a transfer station's row says
     QPoint shift;                   // a line label's shift
     // What never moves (lines, symbols, the map's edges) is checked once per placement.
-    mutable int fixedHit = -1; // −1 not checked yet, 0 free, 1 blocked
+    mutable int fixedHit = -1;     // −1 not checked yet, 0 free, 1 blocked
     mutable double fixedArea = -1; // how much of it they cover; −1 not measured yet
 };
 
@@ -110,7 +105,7 @@ struct Item {
     // but keeps clear of the rest of the end section.
     int ownSectionId = -1;
     NameShape ownMiddle;
-    int sectionId = 1; // a label's end section, for its shift row
+    int sectionId = 1;        // a label's end section, for its shift row
     QRectF region;            // where its placements could go (once expanded)
     QList<int> nearObstacles; // the lines and symbols there
     QList<QRectF> nearBounds; // their boxes, side by side for a quick first look
@@ -294,8 +289,7 @@ private:
     std::optional<QPoint> clearShift(const NameShape &shape, const Surroundings &near, QPoint away, int maxPush,
                                      const Shifts &alongs = {}) const;
 
-    template <typename Visit>
-    void forFixedNear(int item, const Candidate &c, Visit &&visit) const;
+    template <typename Visit> void forFixedNear(int item, const Candidate &c, Visit &&visit) const;
     bool fixedBlocked(int item, const Candidate &c) const;
     double fixedOverlap(int item, const Candidate &c, double bound = std::numeric_limits<double>::max()) const;
     void fixedHits(int item, const Candidate &c, QList<Hit> *hits) const;
@@ -428,8 +422,8 @@ Surroundings Arranger::surroundings(const StationGroup &g, double reach) const
     return out;
 }
 
-std::optional<QPoint> Arranger::clearShift(const NameShape &shape, const Surroundings &near, QPoint away,
-                                           int maxPush, const Shifts &alongs) const
+std::optional<QPoint> Arranger::clearShift(const NameShape &shape, const Surroundings &near, QPoint away, int maxPush,
+                                           const Shifts &alongs) const
 {
     const QRectF b = shape.bounds();
     // Only what the name can reach in any of its shifts matters.
@@ -755,8 +749,8 @@ void Arranger::finishCandidates(Item &item, QPointF anchor) const
     for (Candidate &c : item.cands) {
         c.resolved = samePlace(c.place, resolved);
         c.cost = c.resolved ? 0 : kNotResolved + closeness(c, anchor);
-        const auto same = std::find_if(unique.begin(), unique.end(),
-                                       [&](const Candidate &u) { return samePlace(u.place, c.place); });
+        const auto same =
+            std::find_if(unique.begin(), unique.end(), [&](const Candidate &u) { return samePlace(u.place, c.place); });
         if (same == unique.end())
             unique.append(c);
         else if (c.cost < same->cost)
@@ -781,8 +775,7 @@ void Arranger::finishCandidates(Item &item, QPointF anchor) const
 
 // Calls `visit(obstacle index, touches)` for the lines and symbols that come near the
 // placement, until it returns false.
-template <typename Visit>
-void Arranger::forFixedNear(int i, const Candidate &c, Visit &&visit) const
+template <typename Visit> void Arranger::forFixedNear(int i, const Candidate &c, Visit &&visit) const
 {
     const Item &item = m_items[size_t(i)];
     const QRectF reach = c.bounds.adjusted(-m_clearance, -m_clearance, m_clearance, m_clearance);
@@ -1083,7 +1076,7 @@ bool Arranger::harmoniseRuns()
 
 void Arranger::arrange()
 {
-    
+
     const qint64 budget = std::max(kMinTries, kTriesPerName * qint64(m_items.size()));
     QList<int> order;
     for (size_t i = 0; i < m_items.size(); ++i) {
@@ -1098,8 +1091,8 @@ void Arranger::arrange()
     QHash<int, int> crowd;
     for (const int i : order) {
         const Item &item = m_items[size_t(i)];
-        crowd.insert(i, int(item.nearObstacles.size() +
-                            found(m_placed, toBox(item.region, m_clearance), m_found).size()));
+        crowd.insert(i,
+                     int(item.nearObstacles.size() + found(m_placed, toBox(item.region, m_clearance), m_found).size()));
     }
     // Labels make way for names: a label can stand in eight directions, a name only beside
     // its station.
@@ -1251,34 +1244,39 @@ QString DescribeNameCollision(const NameCollision &c)
     for (const NameObstacle &o : c.with) {
         switch (o.kind) {
         case NameObstacle::Line:
-            parts.append(Texts::tr("line %1").arg(o.name));
+            parts.append(QCoreApplication::translate("NameArrangement", "line %1").arg(o.name));
             break;
         case NameObstacle::Symbol:
-            parts.append(Texts::tr("the symbol of %1").arg(o.name));
+            parts.append(QCoreApplication::translate("NameArrangement", "the symbol of %1").arg(o.name));
             break;
         case NameObstacle::OwnSymbol:
-            parts.append(Texts::tr("its own symbol"));
+            parts.append(QCoreApplication::translate("NameArrangement", "its own symbol"));
             break;
         case NameObstacle::StationName:
-            parts.append(Texts::tr("the name %1").arg(o.name));
+            parts.append(QCoreApplication::translate("NameArrangement", "the name %1").arg(o.name));
             break;
         case NameObstacle::LineLabel:
-            parts.append(o.atStart ? Texts::tr("the label of line %1 at its start").arg(o.name)
-                                   : Texts::tr("the label of line %1 at its end").arg(o.name));
+            parts.append(
+                o.atStart
+                    ? QCoreApplication::translate("NameArrangement", "the label of line %1 at its start").arg(o.name)
+                    : QCoreApplication::translate("NameArrangement", "the label of line %1 at its end").arg(o.name));
             break;
         case NameObstacle::MapEdge:
-            parts.append(Texts::tr("the edge of the map"));
+            parts.append(QCoreApplication::translate("NameArrangement", "the edge of the map"));
             break;
         }
     }
-    const QString with = parts.size() <= 1 ? parts.join(QString())
-                                           : Texts::tr("%1 and %2").arg(parts.mid(0, parts.size() - 1).join(
-                                                                            QStringLiteral(", ")),
-                                                                        parts.last());
+    const QString with = parts.size() <= 1
+                             ? parts.join(QString())
+                             : QCoreApplication::translate("NameArrangement", "%1 and %2")
+                                   .arg(parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")), parts.last());
     if (c.kind == SceneText::LineLabel)
-        return c.atStart ? Texts::tr("The label of line %1 at its start touches %2.").arg(c.name, with)
-                         : Texts::tr("The label of line %1 at its end touches %2.").arg(c.name, with);
-    return Texts::tr("%1 touches %2.").arg(c.name, with);
+        return c.atStart
+                   ? QCoreApplication::translate("NameArrangement", "The label of line %1 at its start touches %2.")
+                         .arg(c.name, with)
+                   : QCoreApplication::translate("NameArrangement", "The label of line %1 at its end touches %2.")
+                         .arg(c.name, with);
+    return QCoreApplication::translate("NameArrangement", "%1 touches %2.").arg(c.name, with);
 }
 
 QList<NameCollision> FindNameCollisions(const MapScene &scene, int clearance)
