@@ -4,9 +4,14 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QTimer>
+#include <QPushButton>
 
 namespace corvetta {
 
@@ -26,15 +31,20 @@ QString boxText(const QString &text)
     return t;
 }
 
-QString runFileDialog(QWidget *parent, const FileRequest &request, QFileDialog::AcceptMode mode)
+void setUpFileDialog(QFileDialog &dialog, const FileRequest &request, QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(parent, request.caption);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!request.filter.isEmpty())
         dialog.setNameFilter(request.filter);
-    if (!request.defaultSuffix.isEmpty())
+    if (!request.defaultSuffix.isEmpty()) {
         dialog.setDefaultSuffix(request.defaultSuffix);
+        // A name typed without an extension gets the one of the type chosen.
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &type) {
+            if (const QString suffix = filterSuffix(type); !suffix.isEmpty())
+                dialog.setDefaultSuffix(suffix);
+        });
+    }
     if (!request.startPath.isEmpty()) {
         const QFileInfo start(request.startPath);
         if (start.isDir()) {
@@ -44,9 +54,35 @@ QString runFileDialog(QWidget *parent, const FileRequest &request, QFileDialog::
             dialog.selectFile(start.fileName());
         }
     }
+}
+
+// Runs the dialog: the file chosen, and the type chosen in its filter when the request asks
+// for it; nothing when the user cancels.
+QString acceptedFile(QFileDialog &dialog, const FileRequest &request)
+{
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
+    if (request.chosenType && !request.filter.isEmpty())
+        *request.chosenType = dialog.selectedNameFilter();
     return dialog.selectedFiles().constFirst();
+}
+
+QString runFileDialog(QWidget *parent, const FileRequest &request, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent, request.caption);
+    setUpFileDialog(dialog, request, mode);
+    return acceptedFile(dialog, request);
+}
+
+// The name the dialog would save under as far as its type goes: the typed name, or, while
+// it has no extension, the extension of the chosen file type.
+QString nameWithType(const QFileDialog &dialog)
+{
+    const QString typed = dialog.selectedFiles().value(0);
+    if (!QFileInfo(typed).suffix().isEmpty())
+        return typed;
+    const QString suffix = filterSuffix(dialog.selectedNameFilter());
+    return suffix.isEmpty() ? typed : typed + QLatin1Char('.') + suffix;
 }
 
 } // namespace
@@ -76,6 +112,26 @@ bool QtPrompts::confirm(const QString &text, const QString &caption)
                                  QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+int QtPrompts::choose(const QString &text, const QStringList &buttons, const QString &caption)
+{
+    QMessageBox box(QMessageBox::Question, captionOr(caption), boxText(text), QMessageBox::NoButton, parentWidget());
+    QList<QAbstractButton *> added;
+    for (int i = 0; i < buttons.size(); ++i) {
+        // The first acts, the last goes back; those between (Discard) act otherwise.
+        const QMessageBox::ButtonRole role = i == 0                         ? QMessageBox::AcceptRole
+                                             : i == int(buttons.size()) - 1 ? QMessageBox::RejectRole
+                                                                            : QMessageBox::DestructiveRole;
+        added.append(box.addButton(buttons.at(i), role));
+    }
+    if (!added.isEmpty()) {
+        box.setDefaultButton(qobject_cast<QPushButton *>(added.constFirst()));
+        box.setEscapeButton(added.constLast());
+    }
+    box.exec();
+    const int chosen = int(added.indexOf(box.clickedButton()));
+    return chosen < 0 ? int(buttons.size()) - 1 : chosen;
+}
+
 QString QtPrompts::openFile(const FileRequest &request)
 {
     return runFileDialog(parentWidget(), request, QFileDialog::AcceptOpen);
@@ -84,6 +140,49 @@ QString QtPrompts::openFile(const FileRequest &request)
 QString QtPrompts::saveFile(const FileRequest &request)
 {
     return runFileDialog(parentWidget(), request, QFileDialog::AcceptSave);
+}
+
+QString QtPrompts::saveFileAtScale(const FileRequest &request, ScaleChoice &scale)
+{
+    QFileDialog dialog(parentWidget(), request.caption);
+    // The program's own dialog, so that the scale can stand below the file name.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    setUpFileDialog(dialog, request, QFileDialog::AcceptSave);
+
+    auto *label = new QLabel(scale.label, &dialog);
+    label->setObjectName(QStringLiteral("lScale"));
+    auto *field = new QDoubleSpinBox(&dialog);
+    field->setObjectName(QStringLiteral("sbScale"));
+    field->setDecimals(1);
+    field->setRange(0.1, 100000);
+    field->setSuffix(QStringLiteral(" %"));
+    field->setValue(scale.percent);
+    label->setBuddy(field);
+    auto *about = new QLabel(&dialog);
+    about->setObjectName(QStringLiteral("lScaleResult"));
+    about->setWordWrap(true);
+    const auto describe = [&] {
+        about->setText(scale.describe ? scale.describe(field->value(), nameWithType(dialog)) : QString());
+    };
+    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout())) {
+        const int row = grid->rowCount();
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 1);
+        grid->addWidget(about, row + 1, 1, 1, grid->columnCount() - 1);
+    }
+    QObject::connect(field, &QDoubleSpinBox::valueChanged, &dialog, describe);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, describe);
+    QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog, describe);
+    // A typed extension changes the type too; the dialog has no signal for typing.
+    QTimer typing(&dialog);
+    QObject::connect(&typing, &QTimer::timeout, &dialog, describe);
+    typing.start(300);
+    describe();
+
+    const QString chosen = acceptedFile(dialog, request);
+    if (!chosen.isEmpty())
+        scale.percent = field->value();
+    return chosen;
 }
 
 QString QtPrompts::chooseDirectory(const QString &caption, const QString &startDir)

@@ -188,13 +188,15 @@ int runRenderVerb(const QStringList &args)
     options.backgroundImage = a.background;
     options.size = fittingZoom(prefs.Width, prefs.Height);
     if (!a.sizeOption.isEmpty()) {
+        // A file may be far larger than the window's view: a poster.
+        const SizeLimits limits = fileLimits(outputFormatFor(a.output));
         SizeEntry entry;
         if (a.sizeOption == QLatin1String("--zoom"))
-            entry = enterZoomPercent(a.sizeValue, options.size, prefs.Width, prefs.Height);
+            entry = enterZoomPercent(a.sizeValue, options.size, prefs.Width, prefs.Height, limits);
         else if (a.sizeOption == QLatin1String("--width"))
-            entry = enterWidth(a.sizeValue, options.size, prefs.Width, prefs.Height);
+            entry = enterWidth(a.sizeValue, options.size, prefs.Width, prefs.Height, limits);
         else
-            entry = enterHeight(a.sizeValue, options.size, prefs.Width, prefs.Height);
+            entry = enterHeight(a.sizeValue, options.size, prefs.Width, prefs.Height, limits);
         entry = refuseEmptyImage(entry);
         switch (entry.outcome) {
         case SizeEntry::Unchanged:

@@ -368,9 +368,10 @@ Result Tdm1::LoadLineEdges()
 
 QString Tdm1::ConvertedInMemoryNote()
 {
-    return QStringLiteral("The project was written by an older version of the program. Its texts were converted "
-                          "to UTF-8 in memory only; its files are left as they are (opening it in the program "
-                          "converts them).");
+    return QCoreApplication::translate("Project",
+                                       "The project was written by an older version of the program. Its texts were "
+                                       "converted to UTF-8 in memory only; its files are left as they are (opening "
+                                       "it in the program converts them).");
 }
 
 QString Tdm1::ConversionQuestion()

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace corvetta {
@@ -19,6 +20,22 @@ struct FileRequest {
     QString filter;
     QString defaultSuffix;
     QString startPath;
+    // When set, a save chooser leaves here the type chosen in its filter ("PNG (*.png)"); it
+    // stays empty when the chooser has no filter or cannot tell.
+    QString *chosenType = nullptr;
+};
+
+// The extension a type of a chooser's filter stands for: the first one it lists, without the
+// dot ("JPEG (*.jpg *.jpeg)" → "jpg"); empty when it lists none ("All files (*)").
+QString filterSuffix(const QString &type);
+
+// A number asked for beside the file name in a save dialog: the scale a map is saved at.
+struct ScaleChoice {
+    QString label;        // e.g. "Scale (%):"
+    double percent = 100; // shown first; afterwards what the user chose
+    // What the scale gives for the chosen file name (the file's size, or why it cannot be
+    // written), shown beside the field while the user types; may be left empty.
+    std::function<QString(double percent, const QString &fileName)> describe;
 };
 
 // Every message, question and chooser the program shows goes through this interface:
@@ -34,9 +51,20 @@ public:
     virtual void error(const QString &text, const QString &caption) = 0;
     // A Yes/No question; true for Yes.
     virtual bool confirm(const QString &text, const QString &caption = QString()) = 0;
+    // A question answered with one of the given buttons, for example Save, Discard and Go
+    // back. The first button is the default; the last one changes nothing and is also what
+    // Escape and the close box answer. Returns the index of the button chosen.
+    virtual int choose(const QString &text, const QStringList &buttons, const QString &caption = QString());
     // Choosers return an empty text / no value when the user cancels.
     virtual QString openFile(const FileRequest &request) = 0;
     virtual QString saveFile(const FileRequest &request) = 0;
+    // A save dialog that also asks for a scale; the chosen one is left in `scale.percent`.
+    // Without a field for it the scale stays as it was given.
+    virtual QString saveFileAtScale(const FileRequest &request, ScaleChoice &scale)
+    {
+        Q_UNUSED(scale);
+        return saveFile(request);
+    }
     virtual QString chooseDirectory(const QString &caption, const QString &startDir) = 0;
     virtual std::optional<QColor> chooseColor(const QColor &initial) = 0;
     virtual std::optional<QFont> chooseFont(const QFont &initial) = 0;
@@ -51,10 +79,22 @@ public:
 
 // One thing a scripted session was shown or asked.
 struct PromptRecord {
-    enum Kind { Information, Error, Confirm, OpenFile, SaveFile, ChooseDirectory, ChooseColor, ChooseFont, Beep };
+    enum Kind {
+        Information,
+        Error,
+        Confirm,
+        Choose,
+        OpenFile,
+        SaveFile,
+        ChooseDirectory,
+        ChooseColor,
+        ChooseFont,
+        Beep
+    };
     Kind kind;
     QString text;
     QString caption;
+    QStringList buttons = {}; // of a Choose
 };
 
 // Answers from a script and records everything it was shown. Used by the tests and by the
@@ -64,23 +104,32 @@ public:
     void information(const QString &text, const QString &caption = QString()) override;
     void error(const QString &text, const QString &caption) override;
     bool confirm(const QString &text, const QString &caption = QString()) override;
+    int choose(const QString &text, const QStringList &buttons, const QString &caption = QString()) override;
     QString openFile(const FileRequest &request) override;
+    // The path from fileAnswers; the chosen type, when asked for, from typeAnswers.
     QString saveFile(const FileRequest &request) override;
+    QString saveFileAtScale(const FileRequest &request, ScaleChoice &scale) override;
     QString chooseDirectory(const QString &caption, const QString &startDir) override;
     std::optional<QColor> chooseColor(const QColor &initial) override;
     std::optional<QFont> chooseFont(const QFont &initial) override;
     void beep() override;
 
     // Answers are taken in order; when a queue is empty the default answer is used
-    // (No for questions, cancel for choosers).
+    // (No for questions, cancel for choosers, the scale as given).
     QList<bool> confirmAnswers;
     bool defaultConfirm = false;
+    // Indexes of the buttons chosen; when empty, the last button (the one that changes nothing).
+    QList<int> choiceAnswers;
     QStringList fileAnswers;
+    QStringList typeAnswers;
+    QList<double> scaleAnswers;
     QStringList directoryAnswers;
     QList<QColor> colorAnswers;
     QList<QFont> fontAnswers;
 
     QList<PromptRecord> records;
+    // What the save dialog showed beside the scale it was answered with, in order.
+    QStringList scaleTexts;
     // The texts of the information and error boxes shown, in order.
     QStringList messages() const;
     void clear() { records.clear(); }

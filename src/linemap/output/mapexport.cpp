@@ -119,7 +119,7 @@ Result writeMapImage(const QImage &image, const QString &path)
     return Result::success();
 }
 
-Result writeMapFile(const MapScene &scene, const MapRenderOptions &options, const QString &path)
+Result writeMapFile(const MapScene &scene, const MapRenderOptions &options, const QString &path, qint64 freeMemory)
 {
     const RenderSettings settings = options.settings();
     DrawResult result;
@@ -135,6 +135,10 @@ Result writeMapFile(const MapScene &scene, const MapRenderOptions &options, cons
     case OutputFormat::Jpeg:
     case OutputFormat::Bmp:
     case OutputFormat::Png: {
+        const QSize size = DrawnSize(scene, settings);
+        if (const QString problem = pictureMemoryProblem(size.width(), size.height(), freeMemory);
+            !problem.isEmpty())
+            return Result::failure(problem);
         const QImage image = RenderSceneImage(scene, settings, &result);
         if (!result.ok)
             break;

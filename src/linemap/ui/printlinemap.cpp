@@ -138,6 +138,10 @@ void TfmPrintLineMap::buildControls()
     lWidth->setObjectName(QStringLiteral("lWidth"));
     lHeight = new QLabel(tr("Height (pixel)"), gbSize);
     lHeight->setObjectName(QStringLiteral("lHeight"));
+    // Three fields of numbers side by side: each says which it is.
+    leZoomFactor->setAccessibleName(tr("Zoom factor in percent"));
+    leWidth->setAccessibleName(tr("Width of the image in pixels"));
+    leHeight->setAccessibleName(tr("Height of the image in pixels"));
     sizeForm->addRow(lZoomFactor, leZoomFactor);
     sizeForm->addRow(lWidth, leWidth);
     sizeForm->addRow(lHeight, leHeight);
@@ -154,6 +158,7 @@ void TfmPrintLineMap::buildControls()
     gbBackground->setObjectName(QStringLiteral("gbBackgroundImage"));
     auto *backgroundBox = new QVBoxLayout(gbBackground);
     cbBackgroundImage = checkBox(gbBackground, "cbBackgroundImage", tr("Background image"));
+    cbBackgroundImage->setAccessibleName(tr("Use another background image"));
     lMapFilename = new QLabel(tr("File name:"), gbBackground);
     lMapFilename->setObjectName(QStringLiteral("lMapFilename"));
     eBackgroundImage = new QLineEdit(gbBackground);
@@ -161,6 +166,7 @@ void TfmPrintLineMap::buildControls()
     eBackgroundImage->setReadOnly(true);
     sbBackgroundImage = pushButton(gbBackground, "sbBackgroundImage", QStringLiteral("…"));
     sbBackgroundImage->setToolTip(tr("Choose the background image"));
+    sbBackgroundImage->setAccessibleName(sbBackgroundImage->toolTip());
     sbBackgroundImage->setMaximumWidth(32);
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(eBackgroundImage, 1);
@@ -262,6 +268,8 @@ bool TfmPrintLineMap::openForMap(const QString &mapName)
     m_preview = QImage();
     setPreviewPresent(false);
     drawPreview();
+    // The window opens showing the whole map, as far as the screen allows.
+    fitWindowToView(this, sbPreview, QSize(m_size.width, m_size.height));
     return true;
 }
 
@@ -423,19 +431,48 @@ void TfmPrintLineMap::tbSaveClick()
     request.filter = tr(kSaveFilter);
     request.defaultSuffix = QStringLiteral("jpg");
     request.startPath = m_dm.state.projectDirectory;
-    const QString path = m_dm.prompts()->saveFile(request);
-    if (path.isEmpty())
+    // A file may be far larger than the view, for print and posters: the scale is chosen in
+    // the save dialog, starting at the preview's.
+    const int mapWidth = m_prefs.Width, mapHeight = m_prefs.Height;
+    ScaleChoice scale;
+    scale.label = tr("Scale (%):");
+    scale.percent = m_drawn.size.zoom * 100;
+    scale.describe = [mapWidth, mapHeight](double percent, const QString &fileName) {
+        return fileSizeText(percent, mapWidth, mapHeight, outputFormatFor(fileName));
+    };
+    QString type;
+    request.chosenType = &type;
+    const QString chosen = m_dm.prompts()->saveFileAtScale(request, scale);
+    if (chosen.isEmpty())
         return;
+    const QString path = outputFileName(chosen, type);
+    const OutputFormat format = outputFormatFor(path);
+    if (format == OutputFormat::Unknown) {
+        m_dm.prompts()->show(Result::failure(unknownFormatMessage(path)));
+        return;
+    }
+    MapRenderOptions options = m_drawn;
+    // The preview's own scale keeps the preview's size to the pixel (a typed width may not
+    // be a whole percentage).
+    if (zoomPercentText(scale.percent / 100) != zoomPercentText(m_drawn.size.zoom)) {
+        const SizeEntry entry = fileSizeAtScale(scale.percent, mapWidth, mapHeight, format);
+        if (entry.outcome != SizeEntry::Accepted) {
+            m_dm.prompts()->information(entry.message);
+            return;
+        }
+        options.size = entry.size;
+    }
     Result written;
-    switch (outputFormatFor(path)) {
-    case OutputFormat::Svg:
-    case OutputFormat::Pdf:
-        // Vector formats are drawn afresh, exactly as the preview was.
-        written = m_scene ? writeMapFile(*m_scene, m_drawn, path) : Result::failure();
-        break;
-    default:
+    const bool picture = format != OutputFormat::Svg && format != OutputFormat::Pdf;
+    if (picture && options.size.width == m_preview.width() && options.size.height == m_preview.height()) {
         written = writeMapImage(m_preview, path);
-        break;
+    } else if (m_scene) {
+        // Drawn afresh: a drawing exactly as the preview was, a picture at its own size.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        written = writeMapFile(*m_scene, options, path);
+        QApplication::restoreOverrideCursor();
+    } else {
+        written = Result::failure();
     }
     m_dm.prompts()->show(written);
 }
