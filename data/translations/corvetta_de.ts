@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>ArrangeNames</name>
+    <message>
+        <source>Error saving the file %1</source>
+        <translation>Fehler beim Speichern der Datei %1</translation>
+    </message>
+    <message>
+        <source>No name of the line map %1 collides with anything; nothing was changed.</source>
+        <translation>Kein Name des Linienplans %1 berührt etwas; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Line map %1: %2 of %3 names and labels collided; %4 were placed anew.</source>
+        <translation>Linienplan %1: %2 von %3 Namen und Beschriftungen berührten etwas; %4 wurden neu gesetzt.</translation>
+    </message>
+    <message>
+        <source>Now no name collides with anything.</source>
+        <translation>Jetzt berührt kein Name mehr etwas.</translation>
+    </message>
+    <message>
+        <source>%1 found no free place and stand where they overlap least:</source>
+        <translation>%1 fanden keinen freien Platz und stehen, wo sie am wenigsten überdecken:</translation>
+    </message>
+    <message>
+        <source>The line map %1 does not exist.</source>
+        <translation>Den Linienplan %1 gibt es nicht.</translation>
+    </message>
+    <message>
+        <source>There is no arrangement of names to undo.</source>
+        <translation>Es gibt kein Anordnen der Namen, das sich rückgängig machen ließe.</translation>
+    </message>
+    <message>
+        <source>The names of the line map %1 were changed after they were arranged; the arrangement cannot be undone.</source>
+        <translation>Die Namen des Linienplans %1 wurden nach dem Anordnen geändert; das Anordnen kann nicht rückgängig gemacht werden.</translation>
+    </message>
+    <message>
+        <source>The names of the line map %1 stand as they did before they were arranged.</source>
+        <translation>Die Namen des Linienplans %1 stehen wieder wie vor dem Anordnen.</translation>
+    </message>
+</context>
+<context>
     <name>ColorChoice</name>
     <message>
         <source>Black</source>
@@ -441,6 +480,53 @@
     </message>
 </context>
 <context>
+    <name>NameArrangement</name>
+    <message>
+        <source>line %1</source>
+        <translation>Linie %1</translation>
+    </message>
+    <message>
+        <source>the symbol of %1</source>
+        <translation>das Symbol von %1</translation>
+    </message>
+    <message>
+        <source>its own symbol</source>
+        <translation>das eigene Symbol</translation>
+    </message>
+    <message>
+        <source>the name %1</source>
+        <translation>den Namen %1</translation>
+    </message>
+    <message>
+        <source>the label of line %1 at its start</source>
+        <translation>die Beschriftung der Linie %1 am Anfang</translation>
+    </message>
+    <message>
+        <source>the label of line %1 at its end</source>
+        <translation>die Beschriftung der Linie %1 am Ende</translation>
+    </message>
+    <message>
+        <source>the edge of the map</source>
+        <translation>den Rand des Plans</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 und %2</translation>
+    </message>
+    <message>
+        <source>The label of line %1 at its start touches %2.</source>
+        <translation>Die Beschriftung der Linie %1 am Anfang berührt %2.</translation>
+    </message>
+    <message>
+        <source>The label of line %1 at its end touches %2.</source>
+        <translation>Die Beschriftung der Linie %1 am Ende berührt %2.</translation>
+    </message>
+    <message>
+        <source>%1 touches %2.</source>
+        <translation>%1 berührt %2.</translation>
+    </message>
+</context>
+<context>
     <name>Project</name>
     <message>
         <source>Project-file %1 not found</source>
@@ -876,6 +962,25 @@ Ersetzen?</translation>
     <message>
         <source>%1: not a picture the viewer can show</source>
         <translation>%1: kein Bild, das der Viewer zeigen kann</translation>
+    </message>
+</context>
+<context>
+    <name>corvetta::ArrangeNamesActions</name>
+    <message>
+        <source>Arrange names</source>
+        <translation>Namen anordnen</translation>
+    </message>
+    <message>
+        <source>Place the station names and line labels of the map so that none touches another name, a line or a station</source>
+        <translation>Stationsnamen und Linienbeschriftungen des Plans so setzen, dass keiner einen anderen Namen, eine Linie oder eine Station berührt</translation>
+    </message>
+    <message>
+        <source>Undo arrange names</source>
+        <translation>Namen anordnen rückgängig</translation>
+    </message>
+    <message>
+        <source>Put back the names as they were before they were arranged</source>
+        <translation>Die Namen wieder so setzen, wie sie vor dem Anordnen standen</translation>
     </message>
 </context>
 <context>
@@ -1479,6 +1584,22 @@ Ersetzen?</translation>
     <message>
         <source>The line map %1 does not exist.</source>
         <translation>Den Linienplan %1 gibt es nicht.</translation>
+    </message>
+    <message>
+        <source>Arrange &amp;names</source>
+        <translation>&amp;Namen anordnen</translation>
+    </message>
+    <message>
+        <source>Place the station names and line labels of the map so that none touches another name, a line or a station</source>
+        <translation>Stationsnamen und Linienbeschriftungen des Plans so setzen, dass keiner einen anderen Namen, eine Linie oder eine Station berührt</translation>
+    </message>
+    <message>
+        <source>Undo arrange na&amp;mes</source>
+        <translation>Namen anordnen rü&amp;ckgängig</translation>
+    </message>
+    <message>
+        <source>Put back the names as they were before they were arranged</source>
+        <translation>Die Namen wieder so setzen, wie sie vor dem Anordnen standen</translation>
     </message>
     <message>
         <source>Choose a line in the list on the right, then draw its sections with &quot;Edit line&quot;, place its stations with &quot;Edit stations&quot;, and set where its name stands with &quot;Edit line text&quot;. &quot;Transfer stations&quot; sets the names where lines meet.</source>
