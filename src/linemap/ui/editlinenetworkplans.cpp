@@ -567,7 +567,7 @@ void TfmEditLineNetworkPlans::hideEvent(QHideEvent *event)
 void TfmEditLineNetworkPlans::updateSelectionButtons()
 {
     const bool selected = selectedItem(lbMaps) != nullptr;
-    for (QPushButton *b : {btLineMapEdit, btLineMapDelete, bbLineMapWork, btLineMapPrint})
+    for (QPushButton *b : {btLineMapEdit, btLineMapDelete, bbLineMapWork, btLineMapPrint, btLineMapArrange})
         b->setEnabled(selected);
     m_arrangeNames->update();
 }

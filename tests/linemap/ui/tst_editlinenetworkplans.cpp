@@ -584,8 +584,9 @@ private slots:
             Plans w(p.dm);
             w.show();
             // Nothing selected: the buttons cannot act, and show it.
-            QVERIFY(!child<QPushButton>(w, "bbLineMapWork")->isEnabled());
-            QVERIFY(!child<QPushButton>(w, "btLineMapPrint")->isEnabled());
+            for (const char *name : {"btLineMapEdit", "btLineMapDelete", "bbLineMapWork", "btLineMapPrint",
+                                     "btLineMapArrange"})
+                QVERIFY2(!child<QPushButton>(w, name)->isEnabled(), name);
             selectMap(w, QStringLiteral("Beta"));
             click(w, "bbLineMapWork");
             click(w, "btLineMapPrint");
