@@ -200,6 +200,7 @@ void TfmEditLineNetworkPlans::buildControls()
 {
     lMaps = named(new QLabel(tr("Line maps:")), "lMaps");
     lbMaps = named(new QListWidget, "lbMaps");
+    lbMaps->setAccessibleName(tr("Line maps"));
     lbMaps->setSelectionMode(QAbstractItemView::SingleSelection);
     lMaps->setBuddy(lbMaps);
     btNewLineMap = named(new QPushButton(tr("New")), "btNewLineMap");
@@ -323,6 +324,7 @@ QWidget *TfmEditLineNetworkPlans::buildCommonTab()
     sbBackgroundImage = named(new QToolButton, "sbBackgroundImage");
     sbBackgroundImage->setText(QStringLiteral("..."));
     sbBackgroundImage->setToolTip(tr("Choose the background image"));
+    sbBackgroundImage->setAccessibleName(sbBackgroundImage->toolTip());
     connect(sbBackgroundImage, &QToolButton::clicked, this, &TfmEditLineNetworkPlans::sbBackgroundImageClick);
     lBackgroundImage = named(new QLabel(tr("File name:")), "lBackgroundImage");
     addRow(grid, lBackgroundImage, eBackgroundImage, sbBackgroundImage);
@@ -371,6 +373,7 @@ QWidget *TfmEditLineNetworkPlans::buildLinesTab()
     ends->addStretch();
     tg->addLayout(ends, 0, 0, 1, 2);
     eLineTextFont = fontField("eLineTextFont", sbLineTextFont, "sbLineTextFont", &m_prefs.LineTextFont);
+    sbLineTextFont->setAccessibleName(tr("Choose the font of the line texts"));
     addRow(tg, named(new QLabel(tr("Default font")), "lLineTextFont"), eLineTextFont, sbLineTextFont);
     cbLineTextDefaultColor = defaultColorSwitch(tr("Use line color for text"), "cbLineTextDefaultColor",
                                                 &TLineMapPrefs::LineTextDefaultColor);
@@ -399,6 +402,7 @@ QWidget *TfmEditLineNetworkPlans::buildStationsTab()
     auto *tab = named(new QWidget, "tsStations");
     auto *grid = newGrid(tab);
     eStationFont = fontField("eStationFont", sbStationFont, "sbStationFont", &m_prefs.StationFont);
+    sbStationFont->setAccessibleName(tr("Choose the font of the station names"));
     addRow(grid, named(new QLabel(tr("Default font:")), "lStationFont"), eStationFont, sbStationFont);
 
     auto *classes = new QHBoxLayout;
@@ -453,6 +457,13 @@ QWidget *TfmEditLineNetworkPlans::buildStationsTab()
         [this](int v) { StationTextRules::setShownOffsetY(m_cls, m_prefs.aStationDirectionPrefs[m_cls], v); });
     lStationTextDistanceH = named(new QLabel, "lStationTextDistanceH");
     lStationTextDistanceV = named(new QLabel, "lStationTextDistanceV");
+    // Their captions follow the line direction; the fields stay where they are.
+    int widest = 0;
+    for (TAlignment cls : {WE, NS, NWSE, SWNE})
+        for (const QString &caption : {StationTextRules::offsetXCaption(cls), StationTextRules::offsetYCaption(cls)})
+            widest = std::max(widest, lStationTextDistanceH->fontMetrics().horizontalAdvance(caption));
+    for (QLabel *label : {lStationTextDistanceH, lStationTextDistanceV})
+        label->setMinimumWidth(widest);
     addRow(grid, lStationTextDistanceH, eStationTextDistanceH);
     addRow(grid, lStationTextDistanceV, eStationTextDistanceV);
 
@@ -476,6 +487,7 @@ QWidget *TfmEditLineNetworkPlans::buildMultiStationsTab()
     auto *grid = newGrid(tab);
     eMultiStationFont =
         fontField("eMultiStationFont", sbMultiStationFont, "sbMultiStationFont", &m_prefs.MultiStationFont);
+    sbMultiStationFont->setAccessibleName(tr("Choose the font of the transfer station names"));
     addRow(grid, named(new QLabel(tr("Default font:")), "lMultiStationFont"), eMultiStationFont, sbMultiStationFont);
     cbMultiStationRoundSelfPos =
         named(new QCheckBox(tr("Round symbol for station on the same position")), "cbMultiStationRoundSelfPos");
@@ -546,8 +558,8 @@ void TfmEditLineNetworkPlans::hideEvent(QHideEvent *event)
 void TfmEditLineNetworkPlans::updateSelectionButtons()
 {
     const bool selected = selectedItem(lbMaps) != nullptr;
-    btLineMapEdit->setEnabled(selected);
-    btLineMapDelete->setEnabled(selected);
+    for (QPushButton *b : {btLineMapEdit, btLineMapDelete, bbLineMapWork, btLineMapPrint})
+        b->setEnabled(selected);
 }
 
 void TfmEditLineNetworkPlans::openSettings()

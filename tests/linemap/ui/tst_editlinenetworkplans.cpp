@@ -583,9 +583,9 @@ private slots:
             Project p(false);
             Plans w(p.dm);
             w.show();
-            click(w, "bbLineMapWork"); // nothing selected: nothing happens
-            click(w, "btLineMapPrint");
-            QVERIFY(p.prompts.messages().isEmpty());
+            // Nothing selected: the buttons cannot act, and show it.
+            QVERIFY(!child<QPushButton>(w, "bbLineMapWork")->isEnabled());
+            QVERIFY(!child<QPushButton>(w, "btLineMapPrint")->isEnabled());
             selectMap(w, QStringLiteral("Beta"));
             click(w, "bbLineMapWork");
             click(w, "btLineMapPrint");
