@@ -43,7 +43,10 @@ QString usage()
                           "                            (pictures up to 16384 pixels a side, SVG and PDF any size)\n"
                           "  layout PROJECT.ppr --map NAME-or-ID [--from geo|map] [--stats]\n"
                           "                            draw the map's network anew, automatically, as a new map\n"
-                          "                            beside it; prints the new map's ID (--stats: its figures)\n");
+                          "                            beside it; prints the new map's ID (--stats: its figures)\n"
+                          "  arrange-names PROJECT.ppr --map NAME-or-ID [--report]\n"
+                          "                            place the map's station names and line labels so that\n"
+                          "                            they collide with nothing; --report only lists collisions\n");
 }
 
 bool hasDisplay()
@@ -74,7 +77,7 @@ int runProgram(int argc, char *argv[])
             rest.append(QString::fromLocal8Bit(argv[i]));
         // The verbs work on files only: no display, no window.
         if (verb == QLatin1String("check") || verb == QLatin1String("render") || verb == QLatin1String("website") ||
-            verb == QLatin1String("layout")) {
+            verb == QLatin1String("layout") || verb == QLatin1String("arrange-names")) {
             // Fonts and images need a GUI application, but never a display.
             if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -85,6 +88,8 @@ int runProgram(int argc, char *argv[])
                 return runRenderVerb(rest);
             if (verb == QLatin1String("layout"))
                 return runLayoutVerb(rest);
+            if (verb == QLatin1String("arrange-names"))
+                return runArrangeNamesVerb(rest);
             return runWebsiteVerb(rest);
         }
     }
