@@ -620,6 +620,14 @@
 <context>
     <name>Project</name>
     <message>
+        <source>The grid width of this map was %1. The template&apos;s grid width %2 is used instead; save the settings to keep it.</source>
+        <translation>Die Rasterweite dieses Plans war %1. Stattdessen gilt die Rasterweite %2 der Vorlage; speichern Sie die Einstellungen, um sie zu behalten.</translation>
+    </message>
+    <message>
+        <source>The project folder is read-only: changes cannot be saved.</source>
+        <translation>Der Projektordner ist schreibgeschützt: Änderungen können nicht gespeichert werden.</translation>
+    </message>
+    <message>
         <source>Project-file %1 not found</source>
         <translation>Projektdatei %1 nicht gefunden</translation>
     </message>
@@ -1731,6 +1739,10 @@ Ersetzen?</translation>
 </context>
 <context>
     <name>corvetta::TfmEditLineNetworkPlans</name>
+    <message>
+        <source>Minimum allowed is %1 Pixel</source>
+        <translation>Erlaubt sind mindestens %1 Pixel</translation>
+    </message>
     <message>
         <source>Edit line maps</source>
         <translation>Linienpläne bearbeiten</translation>

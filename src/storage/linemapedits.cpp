@@ -50,6 +50,14 @@ QString errorSavingFile(const Table &table)
 
 } // namespace
 
+QString rasterWidthReplacedMessage(int stored, int used)
+{
+    return QCoreApplication::translate("Project", "The grid width of this map was %1. The template's grid width %2 is "
+                                                  "used instead; save the settings to keep it.")
+        .arg(stored)
+        .arg(used);
+}
+
 Result newLineMapSettings(Tdm1 &dm, TLineMapPrefs &prefs)
 {
     Result result;
@@ -64,8 +72,11 @@ Result lineMapSettings(Tdm1 &dm, const QString &name, TLineMapPrefs &prefs)
     Result result;
     result.messages += reloadProjectPrefs(dm).messages;
     // A map without a record of its own starts from the template; saving gives it one.
+    const std::optional<int> damaged = DamagedRasterWidth(dm, id);
     if (!ReadLineMapPrefs(dm, id, prefs))
         readTemplate(dm, prefs, result);
+    if (damaged)
+        result.tell(rasterWidthReplacedMessage(*damaged, prefs.LineRasterWidth));
     prefs.Name = name;
     return result;
 }
@@ -80,23 +91,20 @@ LineMapSaved saveLineMapSettings(Tdm1 &dm, const QString &oldName, const TLineMa
             out.result.fail(QCoreApplication::translate("Project", "Linemap already exists"));
             return out;
         }
-        id = dm.AddLineMap(name);
+        Result written;
+        id = dm.AddLineMap(name, &written);
         if (id < 0) {
-            // The row was not written: take it back so that a second attempt starts clean.
-            Table &maps = dm.cdsLineMaps;
-            const int row = maps.find(QStringLiteral("idxMapName"), {name});
-            if (row >= 0)
-                maps.removeRow(row);
-            maps.setSortOrder(QStringLiteral("idxID"));
+            // Nothing of it stays behind: a second attempt starts clean.
             out.result.fail(id == Tdm1::kNoFreeId ? Tdm1::noFreeIdMessage(QStringLiteral("line map"))
-                                                  : errorSavingFile(maps));
+                                                  : written.because(errorSavingFile(dm.cdsLineMaps)));
             return out;
         }
     } else {
         id = dm.LineMapIDByName(oldName);
-        if (name != oldName && (mapNameTaken(dm, name, id) || !dm.RenameLineMap(oldName, name))) {
-            out.result.fail(
-                QCoreApplication::translate("Project", "Error changing the mapname %1 in %2").arg(oldName, name));
+        Result renamed;
+        if (name != oldName && (mapNameTaken(dm, name, id) || !(renamed = dm.RenameLineMap(oldName, name)))) {
+            out.result.fail(renamed.because(
+                QCoreApplication::translate("Project", "Error changing the mapname %1 in %2").arg(oldName, name)));
             return out;
         }
     }
@@ -106,12 +114,12 @@ LineMapSaved saveLineMapSettings(Tdm1 &dm, const QString &oldName, const TLineMa
     // behind under its ID by an interrupted delete: it is overwritten.
     out.result.messages += reloadProjectPrefs(dm).messages;
     Result saved = oldName.isEmpty() ? AppendLineMapPrefs(dm, id, prefs) : UpdateLineMapPrefs(dm, id, prefs);
-    if (!saved)
+    if (!saved && saved.reason.isEmpty()) // the record was not where it was looked for; a failed write says why
         saved = oldName.isEmpty() ? UpdateLineMapPrefs(dm, id, prefs) : AppendLineMapPrefs(dm, id, prefs);
     out.result.messages += saved.messages;
     out.settingsSaved = saved.ok;
     if (!saved)
-        out.result.tell(errorSavingFile(dm.cdsLineMapPrefs));
+        out.result.tell(saved.because(errorSavingFile(dm.cdsLineMapPrefs)));
     return out;
 }
 
@@ -122,7 +130,7 @@ Result deleteLineMapNamed(Tdm1 &dm, const QString &name)
     // The cascade saves the preference table: it must hold the project's records.
     result.messages += reloadProjectPrefs(dm).messages;
     if (id < 0 || !result.take(dm.DeleteLineMap(id)))
-        result.fail(QCoreApplication::translate("Project", "Error deleting the linemap %1").arg(name));
+        result.fail(result.because(QCoreApplication::translate("Project", "Error deleting the linemap %1").arg(name)));
     return result;
 }
 

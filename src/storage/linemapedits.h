@@ -22,8 +22,11 @@ class Tdm1;
 // maps + 1. What could not be read is reported.
 Result newLineMapSettings(Tdm1 &dm, TLineMapPrefs &prefs);
 // The settings of the map of this name; a map without a record of its own gets the
-// template's values. What could not be read is reported.
+// template's values. What could not be read is reported, and a grid width of 0 or less in
+// the record, which is read as the template's (rasterWidthReplacedMessage).
 Result lineMapSettings(Tdm1 &dm, const QString &name, TLineMapPrefs &prefs);
+// What the settings say of a map whose stored grid width (0 or less) is read as the template's.
+QString rasterWidthReplacedMessage(int stored, int used);
 
 // How far saving a map's settings came.
 struct LineMapSaved {

@@ -18,12 +18,6 @@ namespace corvetta {
 
 namespace {
 
-// A write whose failure the caller words.
-Result saved(bool written)
-{
-    return written ? Result::success() : Result::failure();
-}
-
 // Largest ID + 1, 1 for an empty table: the largest ID comes back after its row was deleted.
 // IDs are positive, so a table holding only damaged IDs below 1 starts at 1 as well. When
 // the largest ID is the largest integer there is no next one: kNoFreeId, never a wrap.
@@ -74,7 +68,7 @@ Result purgeNamelessAndSave(Table &table, const QString &nameField, const QStrin
 {
     table.setSortOrder(QStringLiteral("idxID"));
     table.removeIf([&nameField](const Table &t, int r) { return t.textValue(r, nameField).isEmpty(); });
-    return saved(SaveTableToPTF(path, table));
+    return SaveTableToPTF(path, table);
 }
 
 int addNamedRow(Table &table, const QString &nameOrder, const QString &nameField, const QString &name)
@@ -92,6 +86,19 @@ int addNamedRow(Table &table, const QString &nameOrder, const QString &nameField
 Table::Predicate intEquals(const QString &field, int value)
 {
     return [field, value](const Table &t, int r) { return t.intValue(r, field) == value; };
+}
+
+// The ID of a row just added, once its table was written; else −1, and the row is taken back,
+// so that the table holds what its file holds and the user's next attempt adds it anew. The
+// write goes to `to` when asked for.
+int idIfWritten(Table &table, int id, const Result &written, Result *to)
+{
+    if (to)
+        *to = written;
+    if (written)
+        return id;
+    table.removeIf(intEquals(QStringLiteral("ID"), id));
+    return -1;
 }
 
 // Whether the table's file (of the given map, for a table with a file per map) is in the
@@ -222,12 +229,12 @@ QString Tdm1::noFreeIdMessage(const QString &what)
     return QCoreApplication::translate("Project", text).arg(std::numeric_limits<int>::max());
 }
 
-int Tdm1::AddStation(const QString &name)
+int Tdm1::AddStation(const QString &name, Result *written)
 {
     const int id = addNamedRow(cdsStations, QStringLiteral("idxStationName"), QStringLiteral("Station"), name);
     if (id < 0)
         return id;
-    return SaveStations() ? id : -1;
+    return idIfWritten(cdsStations, id, SaveStations(), written);
 }
 
 Result Tdm1::RenameStation(const QString &oldName, const QString &newName)
@@ -311,13 +318,13 @@ Result Tdm1::DeleteStation(int id)
         }
     }
     cdsLineStations.setSortOrder(QStringLiteral("idxLineStations"));
-    if (removedFromLine && !SaveTableToPTF(projectFile(cdsLineStations.fileName()), cdsLineStations))
-        return result.fail();
+    if (removedFromLine && !result.take(SaveTableToPTF(projectFile(cdsLineStations.fileName()), cdsLineStations)))
+        return result;
 
     // 4. The recall list of stations for a new line.
     if (cdsNewStations.removeIf(intEquals(stationIdField, id)) > 0 &&
-        !SaveTableToPTF(projectFile(cdsNewStations.fileName()), cdsNewStations))
-        return result.fail();
+        !result.take(SaveTableToPTF(projectFile(cdsNewStations.fileName()), cdsNewStations)))
+        return result;
 
     // 5. The station itself.
     const int r = cdsStations.find(QStringLiteral("idxID"), {id});
@@ -337,13 +344,13 @@ Result Tdm1::RememberNewStation(int stationId)
 {
     // A station already on the list stays there once.
     AppendNewStation(*this, stationId);
-    return saved(SaveTableToPTF(projectFile(cdsNewStations.fileName()), cdsNewStations));
+    return SaveTableToPTF(projectFile(cdsNewStations.fileName()), cdsNewStations);
 }
 
 Result Tdm1::ClearNewStations()
 {
     cdsNewStations.clear();
-    return saved(SaveTableToPTF(projectFile(cdsNewStations.fileName()), cdsNewStations));
+    return SaveTableToPTF(projectFile(cdsNewStations.fileName()), cdsNewStations);
 }
 
 // --- lines ---------------------------------------------------------------------------------
@@ -389,15 +396,15 @@ Result Tdm1::SetLineColor(int lineId, int red, int green, int blue)
     } else {
         AppendLineGraphic(*this, {lineId, red, green, blue});
     }
-    return saved(SaveTableToPTF(projectFile(cdsLineGraphic.fileName()), cdsLineGraphic));
+    return SaveTableToPTF(projectFile(cdsLineGraphic.fileName()), cdsLineGraphic);
 }
 
-int Tdm1::AddLine(const QString &name)
+int Tdm1::AddLine(const QString &name, Result *written)
 {
     const int id = addNamedRow(cdsLines, QStringLiteral("idxLineName"), QStringLiteral("Line"), name);
     if (id < 0)
         return id;
-    return SaveLines() ? id : -1;
+    return idIfWritten(cdsLines, id, SaveLines(), written);
 }
 
 Result Tdm1::RenameLine(const QString &oldName, const QString &newName)
@@ -438,8 +445,8 @@ Result Tdm1::DeleteLine(int id)
         return result;
     if (cdsLineStations.removeIf(intEquals(QStringLiteral("LineID"), id)) > 0) {
         cdsLineStations.setSortOrder(QStringLiteral("idxLineStations"));
-        if (!SaveTableToPTF(projectFile(cdsLineStations.fileName()), cdsLineStations))
-            return result.fail();
+        if (!result.take(SaveTableToPTF(projectFile(cdsLineStations.fileName()), cdsLineStations)))
+            return result;
     }
 
     // 3. Its own colour.
@@ -467,7 +474,7 @@ Result Tdm1::ReplaceLineStations(int lineId, const QStringList &stationNames)
     for (int i = 0; i < ids.size(); ++i)
         AppendLineStation(*this, {lineId, i + 1, ids[i]});
     cdsLineStations.setSortOrder(QStringLiteral("idxLineStations"));
-    return saved(SaveTableToPTF(projectFile(cdsLineStations.fileName()), cdsLineStations));
+    return SaveTableToPTF(projectFile(cdsLineStations.fileName()), cdsLineStations);
 }
 
 Result Tdm1::RemoveLineStationsFromMaps(int lineId)
@@ -523,7 +530,7 @@ int Tdm1::LineMapIDByName(const QString &name)
     return idByName(cdsLineMaps, QStringLiteral("idxMapName"), name);
 }
 
-int Tdm1::AddLineMap(const QString &name)
+int Tdm1::AddLineMap(const QString &name, Result *written)
 {
     // The manager checks the name against the other maps before it adds one.
     const int id = nextId(cdsLineMaps);
@@ -531,14 +538,14 @@ int Tdm1::AddLineMap(const QString &name)
         return id;
     if (!AppendLineMap(*this, {id, name}))
         return -1;
-    return SaveTableToPTF(projectFile(cdsLineMaps.fileName()), cdsLineMaps) ? id : -1;
+    return idIfWritten(cdsLineMaps, id, SaveTableToPTF(projectFile(cdsLineMaps.fileName()), cdsLineMaps), written);
 }
 
 Result Tdm1::RenameLineMap(const QString &oldName, const QString &newName)
 {
     if (!renameRow(cdsLineMaps, QStringLiteral("idxMapName"), QStringLiteral("Name"), oldName, newName))
         return Result::failure();
-    return saved(SaveTableToPTF(projectFile(cdsLineMaps.fileName()), cdsLineMaps));
+    return SaveTableToPTF(projectFile(cdsLineMaps.fileName()), cdsLineMaps);
 }
 
 Result Tdm1::DeleteLineMap(int id)
@@ -546,9 +553,9 @@ Result Tdm1::DeleteLineMap(int id)
     // 1. The map's own files; a missing one counts as deleted.
     for (const Table *t :
          {&cdsLineMapIndividualMultiStationPrefs, &cdsLineMapIndividualStationPrefs, &cdsLineMapStations}) {
-        const QString path = projectFile(t->fileNameFor(id));
-        if (QFileInfo::exists(path) && !QFile::remove(path))
-            return Result::failure();
+        QFile file(projectFile(t->fileNameFor(id)));
+        if (file.exists() && !file.remove())
+            return Result::failedBecause(file.errorString());
     }
 
     // 2. Its rows in the tables of all maps. A table without a file counts as empty and is
@@ -564,19 +571,19 @@ Result Tdm1::DeleteLineMap(int id)
         }
     }
 
-    // 3. The preference record: a map without one is left in place.
-    if (cdsLineMapPrefs.find(QStringLiteral("idxMapID"), {id}) < 0)
-        return result.fail();
-    cdsLineMapPrefs.removeIf(ofMap);
-    if (!result.take(SaveLineMapPrefs()))
+    // 3. The preference record; a map without one has nothing to delete here.
+    if (cdsLineMapPrefs.removeIf(ofMap) > 0 && !result.take(SaveLineMapPrefs()))
         return result;
 
     // 4. The map.
     const int r = cdsLineMaps.find(QStringLiteral("idxID"), {id});
     if (r < 0)
         return result.fail();
+    const Row map = cdsLineMaps.row(r);
     cdsLineMaps.removeRow(r);
-    result.take(SaveLineMaps());
+    // Still in its file, the map stays in the table, to be deleted again.
+    if (!result.take(SaveLineMaps()))
+        cdsLineMaps.append(map);
     return result;
 }
 

@@ -142,6 +142,12 @@ std::optional<int> ownLineColor(Tdm1 &dm, int lineId)
 StationsAdded addTypedStations(Tdm1 &dm, const QStringList &lines, bool remember, bool startNewList)
 {
     StationsAdded out;
+    Result notWritten, recallNotWritten; // the first failed write of each, with its reason
+    const auto failed = [](Result &first, const Result &write) {
+        if (!write && first)
+            first = write;
+        return !write;
+    };
     bool recallSaveFailed = false;
     bool listStarted = false;
     bool noFreeId = false;
@@ -155,8 +161,10 @@ StationsAdded addTypedStations(Tdm1 &dm, const QStringList &lines, bool remember
             existing.append(name);
             continue;
         }
-        const int id = dm.AddStation(name);
+        Result written;
+        const int id = dm.AddStation(name, &written);
         if (id < 0) {
+            failed(notWritten, written);
             noFreeId = noFreeId || id == Tdm1::kNoFreeId;
             out.notSaved.append(name);
             continue;
@@ -165,22 +173,23 @@ StationsAdded addTypedStations(Tdm1 &dm, const QStringList &lines, bool remember
         if (remember) {
             if (startNewList && !listStarted) {
                 listStarted = true;
-                if (!dm.ClearNewStations())
+                if (failed(recallNotWritten, dm.ClearNewStations()))
                     recallSaveFailed = true;
             }
-            if (!dm.RememberNewStation(id))
+            if (failed(recallNotWritten, dm.RememberNewStation(id)))
                 recallSaveFailed = true;
         }
     }
 
     // A recall list that could not be written is not reported as saved.
     if (recallSaveFailed)
-        out.result.fail(errorSavingFile(dm.cdsNewStations));
+        out.result.fail(recallNotWritten.because(errorSavingFile(dm.cdsNewStations)));
     if (noFreeId)
         out.result.fail(Tdm1::noFreeIdMessage(QStringLiteral("station")));
     if (!out.notSaved.isEmpty())
-        out.result.fail(QCoreApplication::translate("Project", "The following stations could not be saved: %1")
-                            .arg(commaList(out.notSaved)));
+        out.result.fail(notWritten.because(
+            QCoreApplication::translate("Project", "The following stations could not be saved: %1")
+                .arg(commaList(out.notSaved))));
     if (!existing.isEmpty())
         out.result.tell(QCoreApplication::translate("Project", "The following stations already existed: %1")
                             .arg(commaList(existing)));
@@ -191,8 +200,8 @@ Result renameStationAsTyped(Tdm1 &dm, const QString &oldName, const QString &new
 {
     Result renamed = dm.RenameStation(oldName, newName);
     if (!renamed)
-        renamed.fail(
-            QCoreApplication::translate("Project", "Error changing the station %1 in %2!").arg(oldName, newName));
+        renamed.fail(renamed.because(
+            QCoreApplication::translate("Project", "Error changing the station %1 in %2!").arg(oldName, newName)));
     return renamed;
 }
 
@@ -200,7 +209,8 @@ Result deleteStationNamed(Tdm1 &dm, const QString &name)
 {
     Result deleted = dm.DeleteStationByName(name);
     if (!deleted)
-        deleted.fail(QCoreApplication::translate("Project", "Error deleting the station: %1 !").arg(name));
+        deleted.fail(
+            deleted.because(QCoreApplication::translate("Project", "Error deleting the station: %1 !").arg(name)));
     return deleted;
 }
 
@@ -220,11 +230,12 @@ LineSaved saveLineAsEdited(Tdm1 &dm, const QString &oldName, const QString &name
             out.result.fail(QCoreApplication::translate("Project", "Line already exists"));
             return out;
         }
-        lineId = dm.AddLine(name);
+        Result written;
+        lineId = dm.AddLine(name, &written);
         if (lineId < 0) {
             // Nothing was stored: the user keeps the edit area to try again.
             out.result.fail(lineId == Tdm1::kNoFreeId ? Tdm1::noFreeIdMessage(QStringLiteral("line"))
-                                                      : errorSavingFile(dm.cdsLines));
+                                                      : written.because(errorSavingFile(dm.cdsLines)));
             return out;
         }
         out.name = name;
@@ -232,11 +243,11 @@ LineSaved saveLineAsEdited(Tdm1 &dm, const QString &oldName, const QString &name
         out.name = oldName;
         lineId = dm.LineIDByName(oldName);
         if (name != oldName && !name.isEmpty()) {
-            if (dm.RenameLine(oldName, name))
+            if (const Result renamed = dm.RenameLine(oldName, name))
                 out.name = name;
             else
-                out.result.tell(
-                    QCoreApplication::translate("Project", "Error changing the line %1 in %2").arg(oldName, name));
+                out.result.tell(renamed.because(
+                    QCoreApplication::translate("Project", "Error changing the line %1 in %2").arg(oldName, name)));
         }
     }
     if (lineId < 0)
@@ -253,7 +264,7 @@ LineSaved saveLineAsEdited(Tdm1 &dm, const QString &oldName, const QString &name
     }
     out.result.messages += colored.messages;
     if (!colored)
-        out.result.tell(errorSavingFile(dm.cdsLineGraphic));
+        out.result.tell(colored.because(errorSavingFile(dm.cdsLineGraphic)));
     return out;
 }
 
@@ -261,7 +272,7 @@ Result deleteLineNamed(Tdm1 &dm, const QString &name)
 {
     Result deleted = dm.DeleteLineByName(name);
     if (!deleted)
-        deleted.fail(QCoreApplication::translate("Project", "Error deleting the line %1").arg(name));
+        deleted.fail(deleted.because(QCoreApplication::translate("Project", "Error deleting the line %1").arg(name)));
     return deleted;
 }
 
@@ -280,9 +291,9 @@ Result assignLineStations(Tdm1 &dm, const QString &lineName, const QStringList &
     if (!names.isEmpty() && hasRows) {
         if (QFileInfo::exists(dm.projectFile(dm.cdsLineMaps.fileName())) &&
             !result.take(dm.PruneLineFromMaps(lineId, names)))
-            return result.fail(notRemoved);
+            return result.fail(result.because(notRemoved));
         if (!result.take(dm.ReplaceLineStations(lineId, names)))
-            return result.fail(errorSavingFile(table));
+            return result.fail(result.because(errorSavingFile(table)));
         return result;
     }
     if (!names.isEmpty()) {
@@ -290,15 +301,15 @@ Result assignLineStations(Tdm1 &dm, const QString &lineName, const QStringList &
         for (int i = 0; i < names.size(); ++i)
             AppendLineStation(dm, {lineId, i + 1, dm.StationIDByName(names.at(i))});
         if (!result.take(dm.SaveLineStations()))
-            return result.fail(errorSavingFile(table));
+            return result.fail(result.because(errorSavingFile(table)));
         return result;
     }
     if (hasRows) {
         if (!result.take(dm.RemoveLineStationsFromMaps(lineId)))
-            return result.fail(notRemoved);
+            return result.fail(result.because(notRemoved));
         table.removeIf(Table::fieldEquals({{QStringLiteral("LineID"), lineId}}));
         if (!result.take(dm.SaveLineStations()))
-            return result.fail(errorSavingFile(table));
+            return result.fail(result.because(errorSavingFile(table)));
     }
     return result;
 }
@@ -316,8 +327,8 @@ Result saveDefaultLineColor(Tdm1 &dm, int red, int green, int blue)
     Result result = dm.SavePrefs();
     if (!result)
         return result;
-    if (!dm.WriteWebLoader())
-        result.tell(QCoreApplication::translate("Project", "Error saving the file %1").arg(kWebLoaderFile));
+    if (const Result written = dm.WriteWebLoader(); !written)
+        result.tell(written.because(QCoreApplication::translate("Project", "Error saving the file %1").arg(kWebLoaderFile)));
     return result;
 }
 

@@ -152,13 +152,13 @@ bool convertFileToUtf8(const QString &path)
     if (!text)
         return false;
     const QByteArray converted = utf8WithCrLf(*text);
-    return converted == *bytes || writeWholeFile(path, converted);
+    return converted == *bytes || writeWholeFile(path, converted).ok;
 }
 
 bool copyOver(const QString &from, const QString &to)
 {
     const auto bytes = readWholeFile(from);
-    return bytes && writeWholeFile(to, *bytes);
+    return bytes && writeWholeFile(to, *bytes).ok;
 }
 
 QString backupName(const QString &file, int generation)
@@ -279,10 +279,18 @@ Result Tdm1::LoadPrefs()
     // header is left as the project's own program wrote it.
     if (state.leaveFilesAlone)
         return Result::success();
-    if (!SaveTableToPTF(path, cdsPrefs))
-        return Result::failure(
-            QCoreApplication::translate("Project", "Error saving the preferences file %1").arg(name));
+    if (const Result written = SaveTableToPTF(path, cdsPrefs); !written)
+        return Result::failure(written.because(
+            QCoreApplication::translate("Project", "Error saving the preferences file %1").arg(name)));
     return Result::success();
+}
+
+Result Tdm1::CheckProjectFolderWritable() const
+{
+    if (state.projectDirectory.isEmpty() || QFileInfo(state.projectDirectory).isWritable())
+        return Result::success();
+    return Result::failure(
+        QCoreApplication::translate("Project", "The project folder is read-only: changes cannot be saved."));
 }
 
 Result Tdm1::LoadStations()

@@ -43,11 +43,13 @@ QString escapeHtmlAttribute(const QString &text)
 }
 
 // Saves a table after putting it into the given sort order (empty: keep the current one).
-bool saveInOrder(Table &table, const QString &path, const QString &order = QString())
+Result saveInOrder(Table &table, const QString &path, const QString &order = QString())
 {
     if (!order.isEmpty())
         table.setSortOrder(order);
-    return SaveTableToPTF(path, table);
+    Result written = SaveTableToPTF(path, table);
+    table.setUnwrittenRows(!written.ok);
+    return written;
 }
 
 // The address of the viewer opened on the project folder. The folder travels as one query
@@ -81,9 +83,12 @@ Result Tdm1::WriteProjectHeader()
     set("LastSave", QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     cdsProject.update(0, row);
 
-    if (state.projectFilePath.isEmpty() || !SaveTableToPTF(state.projectFilePath, cdsProject))
-        return Result::failure(
-            QCoreApplication::translate("Project", "Error saving the project file %1").arg(state.projectFilePath));
+    const QString message =
+        QCoreApplication::translate("Project", "Error saving the project file %1").arg(state.projectFilePath);
+    if (state.projectFilePath.isEmpty())
+        return Result::failure(message);
+    if (const Result written = SaveTableToPTF(state.projectFilePath, cdsProject); !written)
+        return Result::failure(written.because(message));
     state.projectHeaderWritten = true;
     return Result::success();
 }
@@ -119,13 +124,13 @@ Result Tdm1::WriteWebLoader()
     for (const QString &line : lines)
         bytes += line.toUtf8() + "\r\n";
     // Its failure has no words of its own: the project options say it.
-    return writeWholeFile(projectFile(kWebLoaderFile), bytes) ? Result::success() : Result::failure();
+    return writeWholeFile(projectFile(kWebLoaderFile), bytes);
 }
 
-Result Tdm1::refreshHeader(bool written)
+Result Tdm1::refreshHeader(const Result &written)
 {
     if (!written)
-        return Result::failure();
+        return written;
     Result result;
     // The table is saved all the same when the header cannot be: that is only reported.
     if (!state.projectHeaderWritten)
@@ -136,10 +141,10 @@ Result Tdm1::refreshHeader(bool written)
 Result Tdm1::SavePrefs()
 {
     const QString name = cdsPrefs.fileName();
-    if (!SaveTableToPTF(projectFile(name), cdsPrefs))
-        return Result::failure(
-            QCoreApplication::translate("Project", "Error saving the preferences file %1").arg(name));
-    return refreshHeader(true);
+    if (const Result written = SaveTableToPTF(projectFile(name), cdsPrefs); !written)
+        return Result::failure(written.because(
+            QCoreApplication::translate("Project", "Error saving the preferences file %1").arg(name)));
+    return refreshHeader(Result::success());
 }
 
 Result Tdm1::SaveNewStations()

@@ -928,12 +928,12 @@ std::optional<QByteArray> readWholeFile(const QString &path)
     return f.readAll();
 }
 
-bool writeWholeFile(const QString &path, const QByteArray &bytes)
+Result writeWholeFile(const QString &path, const QByteArray &bytes)
 {
-    return writeFileAtomically(path, bytes).ok;
+    return writeFileAtomically(path, bytes);
 }
 
-bool SaveTableToPTF(const QString &path, const Table &table)
+Result SaveTableToPTF(const QString &path, const Table &table)
 {
     return writeWholeFile(path, ptfBytes(table));
 }

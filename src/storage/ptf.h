@@ -49,8 +49,9 @@ QString ptfEscape(const QString &text);
 // A float as the file writes it: shortest form that reads back to the same value.
 QString ptfFloat(double value);
 
-// Writes the whole table atomically; false (old file untouched) when it cannot be written.
-bool SaveTableToPTF(const QString &path, const Table &table);
+// Writes the whole table atomically; when it cannot be written the old file stays whole and
+// the result fails with the system's reason (Result::reason), for the caller to word.
+Result SaveTableToPTF(const QString &path, const Table &table);
 // Empties the table and fills it from the file, columns to fields by position. Fails without
 // a message when the file is missing or invalid (table unchanged); when a value cannot be
 // stored it fails with "Error by load PTF-File: <path>", keeping the rows read.
@@ -72,7 +73,7 @@ bool loadTableSchemaFromBytes(const QByteArray &bytes, Table &table);
 
 // Reads a whole file; empty optional when it cannot be read.
 std::optional<QByteArray> readWholeFile(const QString &path);
-// Writes a whole file atomically.
-bool writeWholeFile(const QString &path, const QByteArray &bytes);
+// Writes a whole file atomically (see SaveTableToPTF for a failure).
+Result writeWholeFile(const QString &path, const QByteArray &bytes);
 
 } // namespace corvetta

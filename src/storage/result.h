@@ -16,10 +16,19 @@ namespace corvetta {
 struct Result {
     bool ok = true;
     QStringList messages;
+    // Why a file could not be written, as the system says it ("Permission denied", "No space
+    // left on device"): the caller ends its own words with it (because()).
+    QString reason;
 
     static Result success() { return {}; }
     // A failure with one message (none when it is empty).
     static Result failure(const QString &message = QString());
+    // A failed write, without a message of its own, for the caller to word.
+    static Result failedBecause(const QString &reason);
+
+    // The message followed by ": " and the reason, when there is one (a closing "!" of the
+    // message gives way to it).
+    QString because(const QString &message) const;
 
     // So that `if (!dm.SaveStations())` reads as it did when the operations returned bool.
     explicit operator bool() const { return ok; }
@@ -30,7 +39,8 @@ struct Result {
     Result &tell(const QString &message);
     // Makes this a failure, with one more message when one is given.
     Result &fail(const QString &message = QString());
-    // Takes in what a step reported: its messages follow ours, its failure becomes ours.
+    // Takes in what a step reported: its messages follow ours, its failure (and the reason of
+    // the first failed write) becomes ours.
     // Returns whether the step succeeded, so that a sequence reads
     // `if (!result.take(step())) return result;`.
     bool take(const Result &step);

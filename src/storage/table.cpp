@@ -409,6 +409,7 @@ int Table::removeIf(const Predicate &accept)
 
 void Table::clear()
 {
+    m_file.unwritten = false;
     m_rows.clear();
     rebuildUniqueIndexes();
 }

@@ -59,6 +59,10 @@ public:
     const QString &fileName() const { return m_file.name; }
     bool hasFilePerId() const { return m_file.onePerId; }
     QString fileNameFor(int id) const;
+    // Whether the table holds rows its file lacks because its last write failed: reading it
+    // from its file again would lose them. Set and cleared by the saves; clear() clears it.
+    bool hasUnwrittenRows() const { return m_file.unwritten; }
+    void setUnwrittenRows(bool unwritten) { m_file.unwritten = unwritten; }
 
     // --- schema -------------------------------------------------------------------
     const QList<FieldDef> &fields() const { return m_fields; }
@@ -178,6 +182,7 @@ private:
     struct File {
         QString name;
         bool onePerId = false;
+        bool unwritten = false;
         File() = default;
         File(const File &) = default;
         File &operator=(const File &) { return *this; }

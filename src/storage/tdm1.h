@@ -110,7 +110,10 @@ public:
     static QString noFreeIdMessage(const QString &what);
     int StationIDByName(const QString &name);
     QString StationNameByID(int id);
-    int AddStation(const QString &name);
+    // The Add operations return the new ID; −1 when its table could not be written (the row is
+    // taken back again, and `written`, when given, gets the failed write with its reason); or
+    // kNoFreeId.
+    int AddStation(const QString &name, Result *written = nullptr);
     Result RenameStation(const QString &oldName, const QString &newName);
     Result DeleteStationByName(const QString &name);
     Result DeleteStation(int id);
@@ -122,7 +125,7 @@ public:
     int LineCount() const;
     int LineColor(int lineId);
     Result SetLineColor(int lineId, int red, int green, int blue);
-    int AddLine(const QString &name);
+    int AddLine(const QString &name, Result *written = nullptr);
     Result RenameLine(const QString &oldName, const QString &newName);
     Result DeleteLineByName(const QString &name);
     Result DeleteLine(int id);
@@ -131,7 +134,7 @@ public:
     Result RemoveLineStationsFromMaps(int lineId);
     Result PruneLineFromMaps(int lineId, const QStringList &stationNames);
     int LineMapIDByName(const QString &name);
-    int AddLineMap(const QString &name);
+    int AddLineMap(const QString &name, Result *written = nullptr);
     Result RenameLineMap(const QString &oldName, const QString &newName);
     Result DeleteLineMap(int id);
 
@@ -156,6 +159,10 @@ public:
     static QString ConversionQuestion();
     // What opening an older project reports when it was converted in memory only.
     static QString ConvertedInMemoryNote();
+    // Whether changes can be saved in the open project's folder: fails with "The project folder
+    // is read-only: changes cannot be saved." when it cannot be written to. The windows tell
+    // it once when a project opens; the command line, which leaves projects alone, does not.
+    Result CheckProjectFolderWritable() const;
     // Empties the tables for a new project and reads the program's default files (what is
     // missing among them is reported).
     Result NewProject();
@@ -187,8 +194,9 @@ public:
     static bool RotatingBackup(const QString &file, int generations = 3);
 
     // --- saving (project_save.cpp) ------------------------------------------------------
-    // A failed table write fails without a message (the editors word it); the first write of
-    // a run also writes the project header, and a failure there is reported in the result.
+    // A failed table write fails without a message, with the system's reason (Result::reason)
+    // for the editors to end their words with; the first write of a run also writes the
+    // project header, and a failure there is reported in the result.
     Result WriteProjectHeader();
     void SetProjectName();
     Result WriteWebLoader();
@@ -219,7 +227,7 @@ public:
 
 private:
     // After a successful write: the first one in a run also writes the project header.
-    Result refreshHeader(bool written);
+    Result refreshHeader(const Result &written);
     Result loadProjectTables();
 
     Prompts *m_prompts;

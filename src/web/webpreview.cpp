@@ -109,10 +109,14 @@ Result PrepareWebPreview(const ProjectState &state, Prompts &prompts, const QStr
     const QList<RefusedFile> unsafe =
         state.projectFilePath.isEmpty() ? QList<RefusedFile>() : unsafeTableFiles(state.projectDirectory);
     const QString currentData = web.filePath(QStringLiteral("CurrentData.js"));
-    if (!web.mkpath(QStringLiteral(".")) ||
-        !writeWholeFile(currentData, currentDataScript(unsafe.isEmpty() ? state.projectDirectory : QString())))
-        return Result::failure(QCoreApplication::translate("Website", "Error saving the file %1")
-                                   .arg(QDir::toNativeSeparators(currentData)));
+    const QString notSaved =
+        QCoreApplication::translate("Website", "Error saving the file %1").arg(QDir::toNativeSeparators(currentData));
+    if (!web.mkpath(QStringLiteral(".")))
+        return Result::failure(notSaved);
+    if (const Result written =
+            writeWholeFile(currentData, currentDataScript(unsafe.isEmpty() ? state.projectDirectory : QString()));
+        !written)
+        return Result::failure(written.because(notSaved));
     if (state.projectFilePath.isEmpty())
         return Result::failure(QCoreApplication::translate("Website", "No project loaded"));
     if (!unsafe.isEmpty())

@@ -62,7 +62,7 @@ private slots:
     void failedWritesAreToldInTheProgramsWords_data();
     void failedWritesAreToldInTheProgramsWords();
     void aNewMapThatCannotBeStoredLeavesNothingBehind();
-    void whatTheCascadeReportsComesFirst();
+    void anUnreadablePreferenceFileIsToldAndLeftAlone();
 };
 
 void TstEditOperations::failedWritesAreToldInTheProgramsWords_data()
@@ -75,37 +75,37 @@ void TstEditOperations::failedWritesAreToldInTheProgramsWords_data()
     QTest::newRow("new stations") << "stations.ptf" << Operation([](Project &p) {
         return addTypedStations(p.dm, {" C", "D ", "a"}, false, false).result;
     }) << false
-                                  << QStringList{"The following stations could not be saved: C,D",
+                                  << QStringList{"The following stations could not be saved: C,D: Filename refers to a directory",
                                                  "The following stations already existed: a"};
     QTest::newRow("recall list") << "newstations.ptf" << Operation([](Project &p) {
         return addTypedStations(p.dm, {"C"}, true, true).result;
-    }) << false << QStringList{"Error saving the file newstations.ptf"};
+    }) << false << QStringList{"Error saving the file newstations.ptf: Filename refers to a directory"};
     QTest::newRow("station rename") << "stations.ptf"
                                     << Operation([](Project &p) { return renameStationAsTyped(p.dm, "A", "Z"); })
-                                    << false << QStringList{"Error changing the station A in Z!"};
+                                    << false << QStringList{"Error changing the station A in Z: Filename refers to a directory"};
     QTest::newRow("new line") << "lines.ptf"
                               << Operation([](Project &p) { return saveLineAsEdited(p.dm, {}, "2", {}).result; })
-                              << false << QStringList{"Error saving the file lines.ptf"};
+                              << false << QStringList{"Error saving the file lines.ptf: Filename refers to a directory"};
     QTest::newRow("line colour") << "line_graphic.ptf"
                                  << Operation([](Project &p) { return saveLineAsEdited(p.dm, "1", "1", 255).result; })
-                                 << true << QStringList{"Error saving the file line_graphic.ptf"};
+                                 << true << QStringList{"Error saving the file line_graphic.ptf: Filename refers to a directory"};
     QTest::newRow("line stations") << "line_stations.ptf" << Operation([](Project &p) {
         return assignLineStations(p.dm, "1", {"B", "A"});
-    }) << false << QStringList{"Error saving the file line_stations.ptf"};
+    }) << false << QStringList{"Error saving the file line_stations.ptf: Filename refers to a directory"};
     QTest::newRow("map settings") << "line_map_prefs.ptf" << Operation([](Project &p) {
         return saveLineMapSettings(p.dm, "Map", named("Map")).result;
     }) << true
                                   << QStringList{"File line_map_prefs.ptf (line-map-preferences) not found",
-                                                 "Error saving the file line_map_prefs.ptf"};
+                                                 "Error saving the file line_map_prefs.ptf: Filename refers to a directory"};
     QTest::newRow("map rename") << "line_maps.ptf" << Operation([](Project &p) {
         return saveLineMapSettings(p.dm, "Map", named("Plan")).result;
-    }) << false << QStringList{"Error changing the mapname Map in Plan"};
+    }) << false << QStringList{"Error changing the mapname Map in Plan: Filename refers to a directory"};
     QTest::newRow("project options") << "webloader.htm"
                                      << Operation([](Project &p) { return saveDefaultLineColor(p.dm, 1, 2, 3); })
-                                     << true << QStringList{"Error saving the file webloader.htm"};
+                                     << true << QStringList{"Error saving the file webloader.htm: Filename refers to a directory"};
     QTest::newRow("project options, preferences")
         << "prefs.ptf" << Operation([](Project &p) { return saveDefaultLineColor(p.dm, 1, 2, 3); }) << false
-        << QStringList{"Error saving the preferences file prefs.ptf"};
+        << QStringList{"Error saving the preferences file prefs.ptf: Filename refers to a directory"};
 }
 
 void TstEditOperations::failedWritesAreToldInTheProgramsWords()
@@ -128,7 +128,7 @@ void TstEditOperations::aNewMapThatCannotBeStoredLeavesNothingBehind()
     p.block("line_maps.ptf");
     const LineMapSaved refused = saveLineMapSettings(p.dm, QString(), named("Plan"));
     QCOMPARE(refused.lineMapId, -1);
-    QCOMPARE(refused.result.messages, QStringList{"Error saving the file line_maps.ptf"});
+    QCOMPARE(refused.result.messages, QStringList{"Error saving the file line_maps.ptf: Filename refers to a directory"});
     QCOMPARE(p.dm.LineMapIDByName("Plan"), -1);
 
     // Once the file can be written, the same map is stored under the next free ID.
@@ -142,17 +142,17 @@ void TstEditOperations::aNewMapThatCannotBeStoredLeavesNothingBehind()
     QCOMPARE(read.Name, QStringLiteral("Plan"));
 }
 
-void TstEditOperations::whatTheCascadeReportsComesFirst()
+void TstEditOperations::anUnreadablePreferenceFileIsToldAndLeftAlone()
 {
-    // An unreadable preference file leaves the map without its record, so the delete stops
-    // there: the user reads why first, then that the map was not deleted.
+    // A map whose preference file cannot be read is deleted all the same: the user reads why
+    // its record could not be read, and the file is left as it is, with the other maps' records.
     Project p;
     p.write("line_map_prefs.ptf", "not a table");
     const Result deleted = deleteLineMapNamed(p.dm, "Map");
-    QVERIFY(!deleted);
-    QCOMPARE(deleted.messages, (QStringList{"File line_map_prefs.ptf (line-map-preferences) not found",
-                                            "Error deleting the linemap Map"}));
-    QCOMPARE(p.dm.LineMapIDByName("Map"), 1);
+    QVERIFY(deleted);
+    QCOMPARE(deleted.messages, QStringList{"File line_map_prefs.ptf (line-map-preferences) not found"});
+    QCOMPARE(p.dm.LineMapIDByName("Map"), -1);
+    QCOMPARE(p.read("line_map_prefs.ptf"), QByteArray("not a table"));
 }
 
 QTEST_GUILESS_MAIN(TstEditOperations)

@@ -167,7 +167,7 @@ private slots:
     void removeLineStationsFromMaps();
     void pruneLineFromMapsPrunesEveryMap();
     void deleteLineMapRemovesFilesAndRows();
-    void deleteLineMapWithoutPrefsKeepsMap();
+    void deleteLineMapWithoutPrefsDeletesIt();
     void rowDeletesSaveMapWideTables();
     void failedWriteStopsOperation_data();
     void failedWriteStopsOperation();
@@ -605,7 +605,7 @@ void TstNetworkOps::deleteLineMapRemovesFilesAndRows()
     QCOMPARE(n.problems(), QStringList());
 }
 
-void TstNetworkOps::deleteLineMapWithoutPrefsKeepsMap()
+void TstNetworkOps::deleteLineMapWithoutPrefsDeletesIt()
 {
     Network n;
     const int m = n.dm.AddLineMap("Bare");
@@ -614,12 +614,13 @@ void TstNetworkOps::deleteLineMapWithoutPrefsKeepsMap()
             ptfLines({"/* Portable Table Format 1.0 */", "porTables[porTables.length] = new Array(",
                       "\"LineID\",\"LineSectionID\",\"StationID\",\"XPos\",\"YPos\",", "5);"}));
 
-    QVERIFY(!n.dm.DeleteLineMap(m));
-    // Everything before the preference record went; the map itself stays listed.
+    // A map without a preference record has none to delete: the map goes all the same.
+    QVERIFY(n.dm.DeleteLineMap(m));
     QVERIFY(!QFileInfo::exists(n.path(n.perMap("lms_", m))));
-    QCOMPARE(n.dm.LineMapIDByName("Bare"), m);
-    QCOMPARE(n.column(n.fileRows("line_maps.ptf", n.dm.cdsLineMaps), "ID"), QList<int>({m}));
-    // Tables without a file count as empty and are not written.
+    QCOMPARE(n.dm.LineMapIDByName("Bare"), -1);
+    QCOMPARE(n.column(n.fileRows("line_maps.ptf", n.dm.cdsLineMaps), "ID"), QList<int>());
+    // Tables without a file count as empty and are not written, nor is the preference file.
+    QVERIFY(!QFileInfo::exists(n.path("line_map_prefs.ptf")));
     QVERIFY(!QFileInfo::exists(n.path("line_map_line_sections.ptf")));
 }
 
@@ -656,8 +657,11 @@ void TstNetworkOps::failedWriteStopsOperation_data()
     QTest::addColumn<QString>("blocked");
     QTest::addColumn<Operation>("operation");
     QTest::addColumn<Operation>("stillThere");
+    // A row that could not be written is taken back: added again, it gets the same ID.
     QTest::newRow("AddStation") << QString() << Operation([](Network &n) { return n.dm.AddStation("New") >= 0; })
-                                << Operation([](Network &n) { return n.dm.StationIDByName("New") == 4; });
+                                << Operation([](Network &n) {
+                                       return n.dm.StationIDByName("New") == -1 && n.dm.AddStation("New") == 4;
+                                   });
     QTest::newRow("RenameStation") << QString() << Operation([](Network &n) { return n.dm.RenameStation("A", "Z").ok; })
                                    << Operation([](Network &n) { return n.dm.StationIDByName("Z") == 1; });
     QTest::newRow("DeleteStation on a line")
@@ -676,7 +680,9 @@ void TstNetworkOps::failedWriteStopsOperation_data()
                                          << Operation([](Network &n) { return n.dm.ReplaceLineStations(1, {"C"}).ok; })
                                          << Operation([](Network &) { return true; });
     QTest::newRow("AddLineMap") << QString() << Operation([](Network &n) { return n.dm.AddLineMap("Other") >= 0; })
-                                << Operation([](Network &) { return true; });
+                                << Operation([](Network &n) {
+                                       return n.dm.LineMapIDByName("Other") == -1 && n.dm.AddLineMap("Other") == 2;
+                                   });
     QTest::newRow("DeleteLine keeps the stations of the line when lines.ptf fails")
         << "lines.ptf" << Operation([](Network &n) { return n.dm.DeleteLine(1).ok; }) << Operation([](Network &n) {
                return n.stationsOfLine(1) == QList<int>({1, 2});

@@ -131,7 +131,8 @@ void TstProjectSave::failedHeaderIsTriedAgain()
     const Result saved = fx.dm.SaveLineMaps();
     QVERIFY(saved); // the table file itself was written
     QCOMPARE(saved.messages,
-             QStringList{QStringLiteral("Error saving the project file %1").arg(fx.path("blocker/test.ppr"))});
+             QStringList{QStringLiteral("Error saving the project file %1: Not a directory")
+                             .arg(fx.path("blocker/test.ppr"))});
     QVERIFY(!fx.dm.state.projectHeaderWritten);
 
     fx.dm.state.projectFilePath = goodPath;
@@ -290,17 +291,19 @@ void TstProjectSave::failedWritesReportAndKeepNothingHalf()
 
     const Result prefs = fx.dm.SavePrefs();
     QVERIFY(!prefs);
-    QCOMPARE(prefs.messages, QStringList{"Error saving the preferences file prefs.ptf"});
-    // The other routines report nothing of their own.
+    QCOMPARE(prefs.messages, QStringList{"Error saving the preferences file prefs.ptf: Not a directory"});
+    // The other routines report nothing of their own: they give the system's reason for the
+    // caller's words.
     for (const Result &r : {fx.dm.SaveLineMaps(), fx.dm.SaveLineMapStations(1), fx.dm.WriteWebLoader()}) {
         QVERIFY(!r);
         QVERIFY(r.messages.isEmpty());
+        QCOMPARE(r.reason, QStringLiteral("Not a directory"));
     }
     QVERIFY(!fx.dm.state.projectHeaderWritten);
     const Result header = fx.dm.WriteProjectHeader();
     QVERIFY(!header);
     QCOMPARE(header.messages,
-             QStringList{QStringLiteral("Error saving the project file %1").arg(fx.path("blocker/p.ppr"))});
+             QStringList{QStringLiteral("Error saving the project file %1: Not a directory").arg(fx.path("blocker/p.ppr"))});
     QVERIFY(!fx.dm.CreateProject(fx.path("blocker/q.ppr")));
     QCOMPARE(fx.read("blocker"), QByteArray("a file, not a folder"));
     QCOMPARE(QDir(fx.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"blocker"});

@@ -45,6 +45,7 @@ void TstSaveFile::failedWriteKeepsThePreviousFile()
     });
     QVERIFY(!r.ok);
     QCOMPARE(r.messages, QStringList{QStringLiteral("the picture could not be encoded")});
+    QCOMPARE(r.reason, QStringLiteral("the picture could not be encoded"));
     QCOMPARE(read(path), QByteArray("old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.ptf")});
 }
@@ -55,8 +56,10 @@ void TstSaveFile::unwritablePlaceSaysWhy()
     const Result r =
         writeFileAtomically(QDir(dir.path()).filePath(QStringLiteral("no/such/folder/a.ptf")), QByteArray("x"));
     QVERIFY(!r.ok);
-    QCOMPARE(r.messages.size(), 1);
-    QVERIFY(!r.messages.first().isEmpty());
+    QCOMPARE(r.messages, QStringList()); // the caller words it
+    QCOMPARE(r.reason, QStringLiteral("No such file or directory"));
+    QCOMPARE(r.because(QStringLiteral("Error saving the file a.ptf")),
+             QStringLiteral("Error saving the file a.ptf: No such file or directory"));
 }
 
 QTEST_GUILESS_MAIN(TstSaveFile)

@@ -346,7 +346,7 @@ private:
         if (m_dm.cdsProject.isEmpty())
             return false;
         m_dm.cdsProject.setValue(0, QStringLiteral("LastSave"), m_plan.lastSave);
-        return SaveTableToPTF(m_dm.state.projectFilePath, m_dm.cdsProject);
+        return SaveTableToPTF(m_dm.state.projectFilePath, m_dm.cdsProject).ok;
     }
 
     const TownPlan &m_plan;

@@ -63,14 +63,19 @@ PageSaveResult LineTextEditor::save()
     if (!isOpen())
         return result;
     Tdm1 &dm = m_doc.dm();
+    bool all = true;
     const auto wrote = [&](const Result &r, const Table &table) {
-        TakeWrite(
-            result, r,
-            QCoreApplication::translate("MapEditor", "Error saving the file %1").arg(dm.projectFile(table.fileName())));
+        all = TakeWrite(result, r,
+                        QCoreApplication::translate("MapEditor", "Error saving the file %1")
+                            .arg(dm.projectFile(table.fileName()))) &&
+              all;
     };
     wrote(dm.SaveLineMapLineTextVisible(), dm.cdsLineMapLineTextVisible);
     wrote(dm.SaveLineMapLineTextColor(), dm.cdsLineMapLineTextColor);
     wrote(dm.SaveLineMapLineTextOffset(), dm.cdsLineMapLineTextOffset);
+    // What could not be written stays on the page, for the user to save again.
+    if (!all)
+        return result;
     close();
     result.closed = true;
     result.writeMapImage = true;

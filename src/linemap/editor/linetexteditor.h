@@ -48,7 +48,7 @@ public:
     PageOpenResult open(int lineId);
     bool isOpen() const { return m_lineId > 0; }
     // Writes the three line text files; each that cannot be written adds
-    // "Error saving the file <path>". The page closes all the same.
+    // "Error saving the file <path>: <reason>", and the page stays open to be saved again.
     PageSaveResult save();
     // Closes without writing and reads the three files again; each that cannot be read makes
     // the result a failure with "Error loading the file <path>!" after what the reader said,

@@ -16,7 +16,7 @@ bool TakeWrite(PageSaveResult &result, const Result &written, const QString &fai
 {
     result.messages += written.messages;
     if (!written)
-        result.messages << failure;
+        result.messages << written.because(failure);
     return written.ok;
 }
 

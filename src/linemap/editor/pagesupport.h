@@ -34,8 +34,8 @@ struct PageSaveResult {
 };
 
 // Takes a write into what "Save changes" reports: the messages it brought (a write that
-// succeeded may still report something, the project header) and then `failure` when it
-// failed. Returns whether it succeeded.
+// succeeded may still report something, the project header) and then `failure`, ended with
+// the system's reason, when it failed. Returns whether it succeeded.
 bool TakeWrite(PageSaveResult &result, const Result &written, const QString &failure);
 
 // One undoable change on a page: the value of something before and after the change (the

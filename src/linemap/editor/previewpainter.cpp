@@ -397,18 +397,19 @@ QString LineMapImagePath(const QString &projectDirectory, int lineMapId)
 Result SaveLineMapImage(const QImage &image, const QString &projectDirectory, int lineMapId)
 {
     const QString path = LineMapImagePath(projectDirectory, lineMapId);
-    const Result failed = Result::failure(
-        QCoreApplication::translate("MapEditor", "Error saving the file %1").arg(QDir::toNativeSeparators(path)));
-    if (image.isNull() || projectDirectory.isEmpty() ||
-        !QDir().mkpath(QDir(projectDirectory).filePath(QStringLiteral("images"))))
-        return failed;
+    const QString message =
+        QCoreApplication::translate("MapEditor", "Error saving the file %1").arg(QDir::toNativeSeparators(path));
+    if (image.isNull() || projectDirectory.isEmpty())
+        return Result::failure(message);
+    // A folder that cannot be made shows in the write, with the system's reason.
+    QDir().mkpath(QDir(projectDirectory).filePath(QStringLiteral("images")));
     const Result written = writeFileAtomically(path, [&image](QIODevice &file) {
         QImageWriter writer(&file, "jpg");
         writer.setQuality(90);
         return writer.write(image.convertToFormat(QImage::Format_RGB32)) ? Result::success()
                                                                          : Result::failure(writer.errorString());
     });
-    return written ? Result::success() : failed;
+    return written ? Result::success() : Result::failure(written.because(message));
 }
 
 } // namespace corvetta

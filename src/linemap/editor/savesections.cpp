@@ -46,12 +46,17 @@ QString saveMessage(const QString &path)
 }
 
 // Reads a table file into `table` without a message: an absent file gives an empty table, a
-// file that cannot be read leaves the table as it was.
+// file that cannot be read leaves the table as it was, and so does a file whose folder is gone
+// (moved, unmounted): that says nothing of its rows. A table whose last write failed keeps its
+// rows: they are newer than its file, and the save writes them.
 bool readQuietly(const QString &path, Table &table)
 {
+    if (table.hasUnwrittenRows())
+        return true;
     Table fresh(table.name(), table.fields(), table.sortOrders());
     fresh.setSortOrder(table.sortOrder());
-    if (QFileInfo::exists(path) && !LoadTableFromPTF(path, fresh))
+    const QFileInfo file(path);
+    if (!file.dir().exists() || (file.exists() && !LoadTableFromPTF(path, fresh)))
         return false;
     table = std::move(fresh);
     return true;
@@ -428,7 +433,8 @@ private:
             m_result.written.append(path);
             return true;
         }
-        m_result.problems.append({path, saveMessage(path)});
+        m_result.writeFailed = true;
+        m_result.problems.append({path, written.because(saveMessage(path))});
         if (stops && m_result.stoppedAt < 0)
             m_result.stoppedAt = int(m_result.problems.size()) - 1;
         return false;
@@ -535,7 +541,7 @@ private:
             if (!placed)
                 changed = true; // the station's section is gone: so is its place on this line
         }
-        if (!changed)
+        if (!changed && !t.hasUnwrittenRows())
             return;
         t.removeIf(ofLine());
         t.appendRows(kept);
@@ -575,7 +581,7 @@ private:
                 changed = true;
             }
         }
-        if (!changed)
+        if (!changed && !t.hasUnwrittenRows())
             return;
         // One row per section: where two rows now name the same section, the first stays.
         QList<Row> rows;
@@ -614,9 +620,11 @@ private:
         const int r = t.findIf(Table::fieldEquals({{QStringLiteral("LineMapID"), m_mapId},
                                                    {QStringLiteral("LineID"), m_lineId},
                                                    {QStringLiteral("Position"), 2}}));
-        if (r < 0 || t.intValue(r, QStringLiteral("SectionID")) == last)
+        const bool current = r < 0 || t.intValue(r, QStringLiteral("SectionID")) == last;
+        if (current && !t.hasUnwrittenRows())
             return;
-        t.setValue(r, QStringLiteral("SectionID"), last);
+        if (!current)
+            t.setValue(r, QStringLiteral("SectionID"), last);
         wrote(m_dm.SaveLineMapLineTextOffset(), path);
     }
 

@@ -29,6 +29,7 @@ struct SaveSectionsResult {
     QStringList written;         // full paths, in the order written
     QList<SaveProblem> problems; // every failure, in the order met
     int stoppedAt = -1;          // index in problems of the failure that stopped the save, −1 for none
+    bool writeFailed = false;    // some file could not be written (the editor keeps the line open)
 
     bool ok() const { return stoppedAt < 0; }
     std::optional<SaveProblem> stoppingFailure() const;
@@ -43,9 +44,10 @@ struct SaveSectionsResult {
 // without sections is removed from every table of the map instead.
 //
 // Works on the data module's map-wide tables and on the map's own rows `rows` (which are read
-// again from their files first). `state` is the working copy; on return it holds the stored
-// form, with every section's old number and displacement set to what was written, so that
-// saving again after a failure writes the same again.
+// again from their files first, unless their last write failed: then their rows are newer and
+// are written). `state` is the working copy; on return it holds the stored form, with every
+// section's old number and displacement set to what was written, so that saving again after a
+// failure writes the same again.
 SaveSectionsResult SaveLineSections(Tdm1 &dm, MapRows &rows, int lineMapId, LineEditState &state);
 
 // Reads a per-map file of the map ("lms_", "lmisp_" or "lmimsp_" + the map's ID) into one of

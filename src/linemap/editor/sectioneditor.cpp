@@ -812,7 +812,8 @@ SaveSectionsResult SectionEditor::save()
         startStop();
     LineEditState s = state();
     SaveSectionsResult result = SaveLineSections(m_doc.dm(), m_doc.rows(), m_doc.lineMapId(), s);
-    if (result.ok()) {
+    // Whatever could not be written keeps the line open, so that saving again writes it.
+    if (result.ok() && !result.writeFailed) {
         closeLine(s);
         m_doc.undoStack()->clear();
         m_doc.setLineState(s);

@@ -71,9 +71,9 @@ public:
     void setLineColor(TColor color);
     void setLineDefaultWidth(bool on);
     void setLineWidth(int width);
-    // "Save changes": a started line is stopped first. On success the line is closed; the
-    // window then redraws and writes the map image. Otherwise the line stays open and the
-    // window shows the result's messages.
+    // "Save changes": a started line is stopped first. When every file was written the line is
+    // closed; the window then redraws and writes the map image. Otherwise the line stays open
+    // (saving it again writes what is missing) and the window shows the result's messages.
     SaveSectionsResult save();
     // "Close without save": discards the working copy and reads the station text rows again.
     // Returns the messages to show (a file that could not be read).

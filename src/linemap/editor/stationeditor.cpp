@@ -97,14 +97,19 @@ PageSaveResult StationEditor::save()
         }
     }
     const int id = m_doc.lineMapId();
+    bool all = true;
     const auto wrote = [&](const Result &r, const Table &table) {
-        TakeWrite(result, r,
-                  QCoreApplication::translate("MapEditor", "Error deleting the file %1")
-                      .arg(dm.projectFile(table.fileNameFor(id))));
+        all = TakeWrite(result, r,
+                        QCoreApplication::translate("MapEditor", "Error deleting the file %1")
+                            .arg(dm.projectFile(table.fileNameFor(id)))) &&
+              all;
     };
     wrote(rows.saveStations(dm), rows.stations);
     wrote(rows.saveStationPrefs(dm), rows.stationPrefs);
     wrote(rows.saveMultiStationPrefs(dm), rows.multiStationPrefs);
+    // What could not be written stays on the page, for the user to save again.
+    if (!all)
+        return result;
     close();
     result.closed = true;
     result.writeMapImage = true;

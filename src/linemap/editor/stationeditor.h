@@ -79,7 +79,8 @@ public:
     bool isOpen() const { return m_open; }
     // Writes the line's stations to the rows and the map's three files. "Error creating
     // station entries" keeps the page open with nothing written; a file that cannot be written
-    // adds "Error deleting the file <path>" and the rest goes on. Otherwise the page closes.
+    // adds "Error deleting the file <path>: <reason>", the rest goes on, and the page stays open
+    // to be saved again. Otherwise the page closes.
     PageSaveResult save();
     // Closes without writing; the map's station rows and station text rows are read again
     // from their files. A file that cannot be read is a failure with its messages, for the

@@ -115,7 +115,7 @@ Result writeMapImage(const QImage &image, const QString &path)
     });
     if (!written)
         return Result::failure(QCoreApplication::translate("MapOutput", "The file %1 could not be written: %2")
-                                   .arg(path, written.message()));
+                                   .arg(path, written.reason));
     return Result::success();
 }
 

@@ -327,7 +327,30 @@ bool ReadLineMapPrefs(Tdm1 &dm, int lineMapId, TLineMapPrefs &prefs)
     if (r < 0)
         return false;
     readRow(dm.cdsLineMapPrefs, r, prefs);
+    if (prefs.LineRasterWidth <= 0)
+        prefs.LineRasterWidth = TemplateRasterWidth(dm);
     return true;
+}
+
+int TemplateRasterWidth(Tdm1 &dm)
+{
+    const Table &like = dm.cdsLineMapPrefs;
+    Table scratch(like.name(), like.fields(), like.sortOrders());
+    const int fallback = TLineMapPrefs().LineRasterWidth;
+    if (!MergeTableFromPTF(dm.programFile(like.fileName()), scratch, lineMapPrefsDefaults()))
+        return fallback;
+    const int r = scratch.find(QStringLiteral("idxMapID"), {1});
+    const int width = r < 0 ? 0 : scratch.intValue(r, QStringLiteral("LineRasterWidth"));
+    return width > 0 ? width : fallback;
+}
+
+std::optional<int> DamagedRasterWidth(Tdm1 &dm, int lineMapId)
+{
+    const int r = findPrefsRow(dm, lineMapId);
+    if (r < 0)
+        return std::nullopt;
+    const int stored = dm.cdsLineMapPrefs.intValue(r, QStringLiteral("LineRasterWidth"));
+    return stored > 0 ? std::nullopt : std::optional<int>(stored);
 }
 
 Result AppendLineMapPrefs(Tdm1 &dm, int lineMapId, const TLineMapPrefs &prefs)

@@ -508,7 +508,7 @@ DrawResult RenderSceneSvg(const MapScene &scene, const RenderSettings &settings,
     if (!r.ok)
         return r;
     if (const Result written = writeFileAtomically(path, buffer.data()); !written)
-        return Result::failure(QStringLiteral("%1: %2").arg(path, written.message()));
+        return Result::failure(written.because(path));
     return r;
 }
 
@@ -535,7 +535,7 @@ DrawResult RenderScenePdf(const MapScene &scene, const RenderSettings &settings,
     if (!r.ok)
         return r;
     if (const Result written = writeFileAtomically(path, buffer.data()); !written)
-        return Result::failure(QStringLiteral("%1: %2").arg(path, written.message()));
+        return Result::failure(written.because(path));
     return r;
 }
 

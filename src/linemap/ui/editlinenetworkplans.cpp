@@ -315,9 +315,8 @@ QWidget *TfmEditLineNetworkPlans::buildCommonTab()
     connect(eMapHeight, &NumberEdit::left, this, [this] { sizeLeft(eMapHeight, m_prefs.Height); });
     addRow(grid, named(new QLabel(tr("Width:")), "lMapWidth"), eMapWidth);
     addRow(grid, named(new QLabel(tr("Height:")), "lMapHeight"), eMapHeight);
-    eLineRasterWidth = numberField(
-        "eLineRasterWidth", false, [this] { return m_prefs.LineRasterWidth; },
-        [this](int v) { m_prefs.LineRasterWidth = v; });
+    eLineRasterWidth = numberField("eLineRasterWidth", false, [this] { return m_prefs.LineRasterWidth; }, {});
+    connect(eLineRasterWidth, &NumberEdit::left, this, &TfmEditLineNetworkPlans::rasterLeft);
     addRow(grid, named(new QLabel(tr("Grid width:")), "lLineRasterWidth"), eLineRasterWidth);
 
     cobBackgroundColor = colorFrame("cobBackgroundColor", &TLineMapPrefs::BackgroundColor);
@@ -675,8 +674,13 @@ void TfmEditLineNetworkPlans::btSaveClick()
     }
     if (name != oldName) {
         delete m_editing;
-        m_editing = nullptr;
-        lbMaps->setCurrentItem(insertSorted(lbMaps, name));
+        m_editing = insertSorted(lbMaps, name);
+        lbMaps->setCurrentItem(m_editing);
+    }
+    if (!saved.settingsSaved) {
+        // The map is stored, its settings are not: they stay open, to be saved again.
+        m_dm.prompts()->show(saved.result);
+        return;
     }
     closeSettings(true);
     m_dm.prompts()->show(saved.result);
@@ -934,6 +938,25 @@ void TfmEditLineNetworkPlans::sizeLeft(NumberEdit *field, int &value)
         return;
     }
     value = *typed;
+    changed();
+}
+
+void TfmEditLineNetworkPlans::rasterLeft()
+{
+    if (m_inEntry || m_showing || !isEditing())
+        return;
+    const auto typed = eLineRasterWidth->number();
+    if (!typed || *typed == m_prefs.LineRasterWidth)
+        return; // an emptied field has its value back already
+    if (*typed < 1) {
+        // A grid of no width would leave the editor stepping one pixel at a time.
+        m_inEntry = true;
+        m_dm.prompts()->information(tr("Minimum allowed is %1 Pixel").arg(1));
+        m_inEntry = false;
+        eLineRasterWidth->setNumber(m_prefs.LineRasterWidth);
+        return;
+    }
+    m_prefs.LineRasterWidth = *typed;
     changed();
 }
 

@@ -89,6 +89,7 @@ private:
     void redrawPreview();
 
     void sizeLeft(NumberEdit *field, int &value);
+    void rasterLeft();
     void chooseClass(TAlignment cls);
     void stationPositionClicked(int position);
     void stationAlignChosen(int index);

@@ -398,7 +398,7 @@ private slots:
         const Result bad = SaveLineMapImage(img, g.dir.path(), 7);
         QVERIFY(!bad.ok);
         QCOMPARE(bad.messages,
-                 QStringList{QStringLiteral("Error saving the file %1")
+                 QStringList{QStringLiteral("Error saving the file %1: Not a directory")
                                  .arg(QDir::toNativeSeparators(g.path(QStringLiteral("images/line_map_7.jpg"))))});
         QCOMPARE(g.read(QStringLiteral("images")), QByteArray("x"));
     }

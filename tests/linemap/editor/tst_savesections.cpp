@@ -250,6 +250,7 @@ private slots:
     void stationsFollowTheirSections();
     void lineRecordAndEndText();
     void deleteAllRemovesEveryTrace();
+    void mergedSectionsKeepTheirOwnStationsAndTheFirstText();
     void failures();
     void stoppedSaveCanBeRepeated();
     void storedFormMatchesTheDirectScan();
@@ -435,6 +436,35 @@ void TstSaveSections::deleteAllRemovesEveryTrace()
     QCOMPARE(g.stored(), QStringList{"1 | 40/40 => 60/40 (90°)"});
 }
 
+// Two sections of one straight run (as an older file may hold them), the second moved along
+// when the first is stretched: saved, they merge into one. Each station moves by its own
+// section's displacement, and of the two sections' text rows the first one's stays.
+void TstSaveSections::mergedSectionsKeepTheirOwnStationsAndTheFirstText()
+{
+    EditorFixture f;
+    f.storeLine(1, {{40, 40}, {100, 40}, {160, 40}});
+    Tdm1 &dm = f.fx.dm;
+    AppendLineMapStation(dm.cdsLineMapStations, {1, 1, 1, 60, 40});
+    AppendLineMapStation(dm.cdsLineMapStations, {1, 2, 2, 140, 40});
+    QVERIFY(dm.SaveLineMapStations(1));
+    AppendLineMapStationPrefs(dm.cdsLineMapIndividualStationPrefs, {1, 1, 1, 1, 5});
+    AppendLineMapStationPrefs(dm.cdsLineMapIndividualStationPrefs, {1, 1, 2, 0, 6});
+    QVERIFY(dm.SaveLineMapStationPrefs(1));
+    f.reopenDocument();
+    QVERIFY(f.ed->openLine(1));
+    f.run("adjust list:0 list:0 start 90 stop");
+    QCOMPARE(f.ed->sectionEntries(), (QStringList{"1 | 40/40 => 120/40 (90°)", "1 | 120/40 => 180/40 (90°)"}));
+    QCOMPARE(f.ed->save().messages(), QStringList());
+    QCOMPARE(f.stored(), QStringList{"1 | 40/40 => 180/40 (90°)"});
+    QCOMPARE(stationRows(f), (QStringList{"1 on 1 at 60,40", "2 on 1 at 160,40"}));
+    QCOMPARE(textRows(f), QStringList{"1/1"});
+    const auto kept = FindLineMapStationPrefs(dm, 1, 1, 1);
+    QVERIFY(kept);
+    QCOMPARE(kept->Position, 1);
+    QCOMPARE(kept->OffsetX, 5);
+    QCOMPARE(f.problems(), QStringList{});
+}
+
 void TstSaveSections::failures()
 {
     // The line record cannot be written: nothing else is written, the line stays open as it was.
@@ -448,7 +478,8 @@ void TstSaveSections::failures()
         const SaveSectionsResult result = f.ed->save();
         QVERIFY(!result.ok());
         QCOMPARE(result.written, QStringList{});
-        QCOMPARE(result.messages(), QStringList{"Error saving the file " + f.fx.path("line_map_lines.ptf")});
+        QCOMPARE(result.messages(),
+                 QStringList{"Error saving the file " + f.fx.path("line_map_lines.ptf") + ": Filename refers to a directory"});
         QCOMPARE(f.state(), before);
         QVERIFY(f.doc->undoStack()->canUndo());
         QCOMPARE(stationRows(f).size(), 4);
@@ -492,7 +523,7 @@ void TstSaveSections::failures()
         QVERIFY(blockFile(f, "line_map_line_intersections.ptf"));
         const SaveSectionsResult result = f.ed->save();
         QCOMPARE(result.stoppingFailure()->message,
-                 "Error saving the file " + f.fx.path("line_map_line_intersections.ptf"));
+                 "Error saving the file " + f.fx.path("line_map_line_intersections.ptf") + ": Filename refers to a directory");
         QVERIFY(f.ed->isOpen());
     }
 }

@@ -103,7 +103,7 @@ void TestTextPages::transferSaveFailureKeepsThePageOpen()
     e.changePosition(LEFT_BOTTOM_POS);
     p.blockFile("lmimsp_1.ptf");
     const PageSaveResult r = e.save();
-    QCOMPARE(r.messages, QStringList{"Error saving the file " + p.f.dm.projectFile("lmimsp_1.ptf")});
+    QCOMPARE(r.messages, QStringList{"Error saving the file " + p.f.dm.projectFile("lmimsp_1.ptf") + ": Filename refers to a directory"});
     QVERIFY(!r.closed && e.isOpen());
     QCOMPARE(FindLineMapMultiStationPrefs(p.doc.rows().multiStationPrefs, P::F)->Position, int(LEFT_BOTTOM_POS));
     QCOMPARE(p.doc.undoStack()->count(), 1);
@@ -171,10 +171,13 @@ void TestTextPages::lineTextSaveAndCancelReportEachFile()
     e.setVisibilityDefaults(false);
     p.blockFile("line_map_line_text_color.ptf");
     const PageSaveResult r = e.save();
-    QCOMPARE(r.messages, QStringList{"Error saving the file " + p.f.dm.projectFile("line_map_line_text_color.ptf")});
-    QVERIFY(r.closed && !e.isOpen()); // closes all the same
-    p.unblockFile("line_map_line_text_color.ptf");
+    QCOMPARE(r.messages, QStringList{"Error saving the file " + p.f.dm.projectFile("line_map_line_text_color.ptf") +
+                                     ": Filename refers to a directory"});
+    QVERIFY(!r.closed && e.isOpen()); // the changes stay, to be saved again
     QVERIFY(QFileInfo::exists(p.f.path("line_map_line_text_visible.ptf")));
+    p.unblockFile("line_map_line_text_color.ptf");
+    QVERIFY(e.save().closed);
+    QVERIFY(QFileInfo::exists(p.f.path("line_map_line_text_color.ptf")));
 
     // Closed without saving: the stored rows come back; a file that cannot be read is named.
     e.open(1);

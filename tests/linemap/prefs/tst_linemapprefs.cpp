@@ -1,4 +1,5 @@
 #include "linemap/prefs/linemapprefs.h"
+#include "storage/linemapedits.h"
 #include "storage/ptf.h"
 #include "storage/tdm1.h"
 #include "testsupport.h"
@@ -112,6 +113,8 @@ private slots:
     void appendUpdateDeleteRefusals();
     void templateMakesAGoodFirstMap();
     void fontConversion();
+    void damagedGridWidthReadsTheTemplates_data();
+    void damagedGridWidthReadsTheTemplates();
 };
 
 void TstLineMapPrefs::missingLabelFieldsTakeDefaults()
@@ -359,6 +362,50 @@ void TstLineMapPrefs::fontConversion()
     pixels.setPixelSize(16);
     back.fromQFont(pixels);
     QCOMPARE(back.size, 12);
+}
+
+// A grid width of 0 or less in a map's record (a damaged or hand-edited file) is read as the
+// template's; the map's settings say so, and once saved they say nothing more.
+void TstLineMapPrefs::damagedGridWidthReadsTheTemplates_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("read");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("0") << 0 << 15 << QStringList{rasterWidthReplacedMessage(0, 15)};
+    QTest::newRow("negative") << -5 << 15 << QStringList{rasterWidthReplacedMessage(-5, 15)};
+    QTest::newRow("sound") << 7 << 7 << QStringList{};
+}
+
+void TstLineMapPrefs::damagedGridWidthReadsTheTemplates()
+{
+    QFETCH(int, stored);
+    QFETCH(int, read);
+    QFETCH(QStringList, messages);
+    // A program folder whose template has a grid of 15.
+    Fixture program;
+    program.openEmpty();
+    TLineMapPrefs templ;
+    templ.LineRasterWidth = 15;
+    QVERIFY(AppendLineMapPrefs(program.dm, 1, templ));
+    Fixture fx;
+    fx.openEmpty();
+    fx.dm.state.programDirectory = program.dir.path();
+    QCOMPARE(TemplateRasterWidth(fx.dm), 15);
+
+    QCOMPARE(fx.dm.AddLineMap(QStringLiteral("Town")), 1);
+    TLineMapPrefs damaged;
+    damaged.LineRasterWidth = stored;
+    QVERIFY(AppendLineMapPrefs(fx.dm, 1, damaged));
+    TLineMapPrefs p;
+    QVERIFY(ReadLineMapPrefs(fx.dm, 1, p));
+    QCOMPARE(p.LineRasterWidth, read);
+
+    TLineMapPrefs shown;
+    QCOMPARE(lineMapSettings(fx.dm, QStringLiteral("Town"), shown).messages, messages);
+    QCOMPARE(shown.LineRasterWidth, read);
+    QVERIFY(saveLineMapSettings(fx.dm, QStringLiteral("Town"), shown).settingsSaved);
+    QCOMPARE(lineMapSettings(fx.dm, QStringLiteral("Town"), shown).messages, QStringList());
+    QCOMPARE(shown.LineRasterWidth, read);
 }
 
 QTEST_GUILESS_MAIN(TstLineMapPrefs)

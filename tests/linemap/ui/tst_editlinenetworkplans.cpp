@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -483,19 +484,73 @@ private slots:
         QCOMPARE(f.cdsLineMapPrefs.rowCount(), 2);
     }
 
-    void failedDeleteKeepsTheMapListed()
+    // A map without a preference record is deleted like any other. A delete that cannot write
+    // the list of maps says why and keeps the map listed, to be deleted again.
+    void mapWithoutRecordIsDeletedAndAFailedDeleteStaysListed()
     {
         Project p;
-        // No record: the cascade stops before the map itself.
         QVERIFY(DeleteLineMapPrefs(p.dm, 3));
         Plans w(p.dm);
         w.show();
+        const auto listed = [&] {
+            return child<QListWidget>(w, "lbMaps")->findItems(QStringLiteral("Gamma"), Qt::MatchExactly).size();
+        };
+        QVERIFY(QFile::remove(p.path(QStringLiteral("line_maps.ptf"))));
+        QVERIFY(QDir(p.dir.path()).mkdir(QStringLiteral("line_maps.ptf")));
         selectMap(w, QStringLiteral("Gamma"));
         p.prompts.confirmAnswers = {true};
         click(w, "btLineMapDelete");
-        QCOMPARE(p.prompts.messages(), QStringList{QStringLiteral("Error deleting the linemap Gamma")});
+        QCOMPARE(p.prompts.messages(),
+                 QStringList{QStringLiteral("Error deleting the linemap Gamma: Filename refers to a directory")});
         QCOMPARE(p.dm.LineMapIDByName(QStringLiteral("Gamma")), 3);
-        QCOMPARE(child<QListWidget>(w, "lbMaps")->findItems(QStringLiteral("Gamma"), Qt::MatchExactly).size(), 1);
+        QCOMPARE(listed(), 1);
+
+        QVERIFY(QDir(p.dir.path()).rmdir(QStringLiteral("line_maps.ptf")));
+        p.prompts.clear();
+        selectMap(w, QStringLiteral("Gamma"));
+        p.prompts.confirmAnswers = {true};
+        click(w, "btLineMapDelete");
+        QCOMPARE(p.prompts.messages(), QStringList());
+        QCOMPARE(listed(), 0);
+        Fixture fresh;
+        QVERIFY(fresh.dm.LoadProject(p.path(QStringLiteral("test.ppr"))));
+        QCOMPARE(fresh.dm.LineMapIDByName(QStringLiteral("Gamma")), -1);
+        QCOMPARE(fresh.dm.LineMapIDByName(QStringLiteral("Alpha")), 1);
+    }
+
+    // The grid width takes whole numbers of at least 1; 0 is refused as a width above the limit
+    // is, and the old width stays.
+    void gridWidthEntries_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("0") << "0" << 20 << QStringList{QStringLiteral("Minimum allowed is 1 Pixel")};
+        QTest::newRow("00") << "00" << 20 << QStringList{QStringLiteral("Minimum allowed is 1 Pixel")};
+        QTest::newRow("a sign is not taken") << "-5" << 5 << QStringList{};
+        QTest::newRow("1") << "1" << 1 << QStringList{};
+        QTest::newRow("emptied") << "" << 20 << QStringList{};
+    }
+    void gridWidthEntries()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, width);
+        QFETCH(QStringList, messages);
+        Project p;
+        Plans w(p.dm);
+        w.show();
+        selectMap(w, QStringLiteral("Alpha"));
+        click(w, "btLineMapEdit");
+        QCOMPARE(w.AktMapPrefs().LineRasterWidth, 20);
+        enter(w, "eLineRasterWidth", typed);
+        QCOMPARE(w.AktMapPrefs().LineRasterWidth, width);
+        QCOMPARE(child<QLineEdit>(w, "eLineRasterWidth")->text(), QString::number(width));
+        QCOMPARE(p.prompts.messages(), messages);
+        // Nothing changed, nothing to save; a new width is stored.
+        QCOMPARE(child<QPushButton>(w, "btSave")->isVisibleTo(&w), width != 20);
+        if (width != 20)
+            click(w, "btSave");
+        QCOMPARE(recordOf(p.dm, 1).LineRasterWidth, width);
     }
 
     void settingsSurviveReopeningTheProject()

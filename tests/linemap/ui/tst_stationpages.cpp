@@ -458,19 +458,22 @@ void TestStationPages::stationPageRefusalsAndFailures()
     QCOMPARE(t.prompts.records.size(), 1);
     QCOMPARE(t.prompts.records.first().kind, PromptRecord::Beep);
 
-    // The station file cannot be written: said with its path; the other files are written
-    // and the page closes.
+    // The station file cannot be written: said with its path and why; the other files are
+    // written and the page stays open, to be saved again.
     t.prompts.clear();
     selectLine(w, QStringLiteral("Red"));
     click(w, "bbEditStations");
     click(w, "bbStationsArrange");
     t.block(QStringLiteral("lms_1.ptf"));
     click(w, "bbSaveStation");
-    QCOMPARE(t.prompts.messages(),
-             QStringList{QStringLiteral("Error deleting the file %1").arg(t.path(QStringLiteral("lms_1.ptf")))});
-    QVERIFY(!w.isEditing());
+    QCOMPARE(t.prompts.messages(), QStringList{QStringLiteral("Error deleting the file %1: Filename refers to a directory")
+                                                   .arg(t.path(QStringLiteral("lms_1.ptf")))});
+    QVERIFY(w.isEditing());
     QVERIFY(QFileInfo::exists(t.path(QStringLiteral("lmisp_1.ptf"))));
     t.unblock(QStringLiteral("lms_1.ptf"));
+    click(w, "bbSaveStation");
+    QVERIFY(!w.isEditing());
+    QCOMPARE(t.storedStations(1).size(), 4);
 
     // Left without saving while a station text file cannot be read: said with its path, and
     // the page closes.
@@ -556,8 +559,8 @@ void TestStationPages::transferStationSession()
     t.prompts.clear();
     t.block(QStringLiteral("lmimsp_1.ptf"));
     click(w, "bbSaveMultiStations");
-    QCOMPARE(t.prompts.messages(),
-             QStringList{QStringLiteral("Error saving the file %1").arg(t.path(QStringLiteral("lmimsp_1.ptf")))});
+    QCOMPARE(t.prompts.messages(), QStringList{QStringLiteral("Error saving the file %1: Filename refers to a directory")
+                                                   .arg(t.path(QStringLiteral("lmimsp_1.ptf")))});
     QVERIFY(w.isEditing());
     QVERIFY(!QFileInfo::exists(t.mapImage()));
     t.unblock(QStringLiteral("lmimsp_1.ptf"));

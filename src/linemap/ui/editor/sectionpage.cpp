@@ -380,7 +380,7 @@ void TSectionPage::saveClick()
         m_editor->setLineColor(cobLineColor->colorValue());
     const SaveSectionsResult result = m_editor->save();
     showMessages(result.messages());
-    if (result.ok())
+    if (!m_editor->isOpen())
         emit closed(true);
 }
 
