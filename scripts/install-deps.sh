@@ -11,6 +11,8 @@ PACKAGES=(
   libgl-dev libxkbcommon-dev
   fonts-liberation2 fontconfig
   libbenchmark-dev
+  # Boost.Geometry's spatial index, for arranging names.
+  libboost-dev
   clang libclang-rt-dev
   chromium
   # The package test: building the Debian package and checking the desktop files.

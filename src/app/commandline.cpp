@@ -40,7 +40,13 @@ QString usage()
                           "         -o OUT.(jpg|bmp|png|svg|pdf)\n"
                           "                            draw a line map into an image, SVG or PDF file; without a\n"
                           "                            size as the window shows it, with one as large as a poster\n"
-                          "                            (pictures up to 16384 pixels a side, SVG and PDF any size)\n");
+                          "                            (pictures up to 16384 pixels a side, SVG and PDF any size)\n"
+                          "  layout PROJECT.ppr --map NAME-or-ID [--from geo|map] [--stats]\n"
+                          "                            draw the map's network anew, automatically, as a new map\n"
+                          "                            beside it; prints the new map's ID (--stats: its figures)\n"
+                          "  arrange-names PROJECT.ppr --map NAME-or-ID [--report]\n"
+                          "                            place the map's station names and line labels so that\n"
+                          "                            they collide with nothing; --report only lists collisions\n");
 }
 
 bool hasDisplay()
@@ -70,7 +76,8 @@ int runProgram(int argc, char *argv[])
         for (int i = 2; i < argc; ++i)
             rest.append(QString::fromLocal8Bit(argv[i]));
         // The verbs work on files only: no display, no window.
-        if (verb == QLatin1String("check") || verb == QLatin1String("render") || verb == QLatin1String("website")) {
+        if (verb == QLatin1String("check") || verb == QLatin1String("render") || verb == QLatin1String("website") ||
+            verb == QLatin1String("layout") || verb == QLatin1String("arrange-names")) {
             // Fonts and images need a GUI application, but never a display.
             if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -79,6 +86,10 @@ int runProgram(int argc, char *argv[])
                 return runCheckVerb(rest);
             if (verb == QLatin1String("render"))
                 return runRenderVerb(rest);
+            if (verb == QLatin1String("layout"))
+                return runLayoutVerb(rest);
+            if (verb == QLatin1String("arrange-names"))
+                return runArrangeNamesVerb(rest);
             return runWebsiteVerb(rest);
         }
     }

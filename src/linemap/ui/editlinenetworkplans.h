@@ -1,6 +1,7 @@
 #pragma once
 
 #include "linemap/prefs/linemapprefs.h"
+#include "linemap/prefs/maplimits.h"
 #include "widgets/editstatedialog.h"
 
 #include <functional>
@@ -22,6 +23,7 @@ class QWidget;
 
 namespace corvetta {
 
+class ArrangeNamesActions;
 class NumberEdit;
 class PicturePreview;
 class TFrameColorChoice2;
@@ -34,8 +36,9 @@ class TfmEditLineNetworkPlans : public EditStateDialog {
 public:
     explicit TfmEditLineNetworkPlans(Tdm1 &dm, QWidget *parent = nullptr);
 
-    // The largest width and height of a map, in pixels.
-    static constexpr int kMaxMapSide = 1200;
+    // The largest width and height of a map, and its largest number of pixels.
+    static constexpr int kMaxMapSide = kLargestMapSide;
+    static constexpr qint64 kMaxMapPixels = kLargestMapPixels;
 
     const TLineMapPrefs &AktMapPrefs() const { return m_prefs; }
     TAlignment AktLineDirection() const { return m_cls; }
@@ -71,6 +74,7 @@ private:
     void btLineMapDeleteClick();
     void bbLineMapWorkClick();
     void btLineMapPrintClick();
+    void btLineMapArrangeClick();
     void btSaveClick();
     void updateSelectionButtons();
 
@@ -109,7 +113,9 @@ private:
     QLabel *lMaps;
     QListWidget *lbMaps;
     QPushButton *btNewLineMap, *btLineMapEdit, *btLineMapDelete, *bbLineMapWork, *btLineMapPrint;
+    QPushButton *btLineMapArrange; // "Arrange automatically…": a new map drawn from the selected one's network
     QPushButton *btSave, *btCancel, *btClose;
+    ArrangeNamesActions *m_arrangeNames; // btArrangeNames, btUndoArrangeNames
     QGroupBox *gbLineMapEdit;
     QTabWidget *pcLineMapPrefs;
     PicturePreview *pbPreview;
