@@ -416,6 +416,10 @@
         <translation>Fehler beim Speichern der Datei %1</translation>
     </message>
     <message>
+        <source>The map &quot;%1&quot; was drawn: %2 stations, %3 stretches between them.</source>
+        <translation>Der Plan „%1“ wurde gezeichnet: %2 Stationen, %3 Abschnitte zwischen ihnen.</translation>
+    </message>
+    <message>
         <source>The map could not be arranged; nothing was written.</source>
         <translation>Der Plan konnte nicht angeordnet werden; es wurde nichts geschrieben.</translation>
     </message>
