@@ -89,8 +89,8 @@ struct LargeProject {
                 AppendLineStation(build, {l, k, station});
                 // Three stations on each of the first five right-running sections.
                 const int section = (k - 1) % 5 * 2 + 1, along = (k - 1) / 5 % 3 * 20 + 10;
-                AppendLineMapStation(rows[map - 1].stations,
-                                     {l, section, station, 40 + (section - 1) / 2 * 60 + along, y + (section - 1) / 2 * kRaster});
+                AppendLineMapStation(rows[map - 1].stations, {l, section, station, 40 + (section - 1) / 2 * 60 + along,
+                                                              y + (section - 1) / 2 * kRaster});
                 if (k % 10 == 0)
                     AppendLineMapStationPrefs(rows[map - 1].stationPrefs, {l, 0, station, 3, 4, 4, 0, 0});
             }
@@ -261,12 +261,12 @@ void BM_CheckProject(benchmark::State &state)
         benchmark::DoNotOptimize(checkProjectIntegrity(*p.dm));
 }
 
-// The slow steps take a few runs each; both sizes of every step.
+// The slow steps take a few runs each, the quick ones more; both sizes of every step.
 BENCHMARK(BM_OpenProject)->Arg(1)->Arg(4)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenMapInEditor)->Arg(1)->Arg(4)->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EditAndSaveLine)->Arg(1)->Arg(4)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlaceAndSaveStations)->Arg(1)->Arg(4)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveLineText)->Arg(1)->Arg(4)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenMapInEditor)->Arg(1)->Arg(4)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditAndSaveLine)->Arg(1)->Arg(4)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaceAndSaveStations)->Arg(1)->Arg(4)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveLineText)->Arg(1)->Arg(4)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddRenameDeleteStation)->Arg(1)->Arg(4)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteStation)->Arg(1)->Arg(4)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteLine)->Arg(1)->Arg(4)->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -278,12 +278,12 @@ int main(int argc, char **argv)
 {
     return runWithRatios(argc, argv, [](const RatioReporter &r) {
         std::printf("\nHow much longer each step takes on the project four times as large (goal: below 5)\n");
-        for (const char *step : {"BM_OpenProject", "BM_OpenMapInEditor", "BM_EditAndSaveLine",
-                                 "BM_PlaceAndSaveStations", "BM_SaveLineText", "BM_AddRenameDeleteStation",
-                                 "BM_DeleteStation", "BM_DeleteLine", "BM_CheckProject"}) {
+        for (const char *step :
+             {"BM_OpenProject", "BM_OpenMapInEditor", "BM_EditAndSaveLine", "BM_PlaceAndSaveStations",
+              "BM_SaveLineText", "BM_AddRenameDeleteStation", "BM_DeleteStation", "BM_DeleteLine", "BM_CheckProject"}) {
             const std::string name(step), suffix = "/iterations:";
             const auto time = [&](int scale) {
-                for (const char *iterations : {"3", "5", "10"})
+                for (const char *iterations : {"3", "5", "20"})
                     if (const double t = r.cpu(name + "/" + std::to_string(scale) + suffix + iterations); t > 0)
                         return t;
                 return 0.0;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <vector>
 
 namespace corvetta {
 
@@ -134,10 +136,64 @@ bool Table::rowLess(const StoredRow &a, const StoredRow &b) const
     return c != 0 ? c < 0 : a.seq < b.seq;
 }
 
+template <typename Key, typename KeyOf> void Table::sortAlongKeys(const KeyOf &keyOf)
+{
+    struct Entry {
+        Key key;
+        quint64 seq;
+        int row;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(m_rows.size());
+    for (int r = 0; r < m_rows.size(); ++r)
+        entries.push_back({keyOf(m_rows.at(r).values.constData()), m_rows.at(r).seq, r});
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry &a, const Entry &b) { return std::tie(a.key, a.seq) < std::tie(b.key, b.seq); });
+    QList<StoredRow> sorted;
+    sorted.reserve(m_rows.size());
+    for (const Entry &e : entries)
+        sorted.append(std::move(m_rows[e.row]));
+    m_rows = std::move(sorted);
+}
+
 void Table::resort()
 {
     // The insertion sequence breaks ties, so the order is total and a plain sort is stable.
-    std::sort(m_rows.begin(), m_rows.end(), [this](const StoredRow &a, const StoredRow &b) { return rowLess(a, b); });
+    const auto less = [this](const StoredRow &a, const StoredRow &b) { return rowLess(a, b); };
+    // Rows already in the order stay: a table put back in the order it was read in, or sorted
+    // on a key its file holds in order, costs one look.
+    if (std::is_sorted(m_rows.cbegin(), m_rows.cend(), less))
+        return;
+    // A single key holding only numbers or only texts (and nulls) is taken out of the rows
+    // once, so that sorting a large table compares plain values (as compareValues does).
+    if (m_currentKeys.isEmpty()) {
+        sortAlongKeys<char>([](const QVariant *) { return char(0); });
+        return;
+    }
+    if (m_currentKeys.size() == 1) {
+        const int f = m_currentKeys.first();
+        const auto kindOf = [&](QMetaType::Type type) {
+            return std::all_of(m_rows.cbegin(), m_rows.cend(), [&](const StoredRow &r) {
+                const QVariant &v = r.values.at(f);
+                return !v.isValid() || v.typeId() == type;
+            });
+        };
+        if (kindOf(QMetaType::Int)) {
+            sortAlongKeys<std::pair<bool, int>>([f](const QVariant *values) {
+                const QVariant &v = values[f];
+                return std::pair(v.isValid(), v.isValid() ? *static_cast<const int *>(v.constData()) : 0);
+            });
+            return;
+        }
+        if (kindOf(QMetaType::QString)) {
+            sortAlongKeys<std::pair<bool, QString>>([f](const QVariant *values) {
+                const QVariant &v = values[f];
+                return std::pair(v.isValid(), v.isValid() ? *static_cast<const QString *>(v.constData()) : QString());
+            });
+            return;
+        }
+    }
+    std::sort(m_rows.begin(), m_rows.end(), less);
 }
 
 int Table::insertPosition(const StoredRow &row) const

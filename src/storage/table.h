@@ -168,6 +168,8 @@ private:
     bool rowLess(const StoredRow &a, const StoredRow &b) const;
     int insertPosition(const StoredRow &row) const;
     void resort();
+    // Sorts the rows by keyOf(row values), then by their insertion sequence.
+    template <typename Key, typename KeyOf> void sortAlongKeys(const KeyOf &keyOf);
     QString uniqueKey(const Row &row, const QList<int> &keyFields) const;
     IndexKey indexKey(const Row &row, int order) const;
     bool uniqueAllows(const Row &row, const Row *replacing) const;

@@ -16,6 +16,8 @@ private slots:
     void bulkAppendMatchesSingleAppends();
     void removeIfKeepsOrderAndUniqueKeys();
     void hugeFloatsReadAsClampedIntegers();
+    void switchingOrdersSortsEveryKind_data();
+    void switchingOrdersSortsEveryKind();
 };
 
 namespace {
@@ -128,3 +130,49 @@ void TstTable::hugeFloatsReadAsClampedIntegers()
 
 QTEST_GUILESS_MAIN(TstTable)
 #include "tst_table.moc"
+
+void TstTable::switchingOrdersSortsEveryKind_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QList<int>>("expected"); // row numbers as added
+    // Rows as added: (K, T, F) with nulls and ties; a tie keeps the order the rows were added in.
+    QTest::newRow("numbers, nulls first") << "idxK" << QList<int>{2, 5, 4, 1, 6, 0, 3};
+    QTest::newRow("texts by character, nulls first") << "idxT" << QList<int>{3, 1, 5, 0, 4, 6, 2};
+    QTest::newRow("two keys") << "idxKT" << QList<int>{5, 2, 4, 1, 6, 0, 3};
+    QTest::newRow("fractions") << "idxF" << QList<int>{3, 0, 2, 4, 1, 5, 6};
+    QTest::newRow("as added") << "" << QList<int>{0, 1, 2, 3, 4, 5, 6};
+}
+
+void TstTable::switchingOrdersSortsEveryKind()
+{
+    QFETCH(QString, order);
+    QFETCH(QList<int>, expected);
+    Table t(QStringLiteral("x"),
+            {{"N", FieldKind::Integer, 0},
+             {"K", FieldKind::Integer, 0},
+             {"T", FieldKind::Text, 8},
+             {"F", FieldKind::Float, 0}},
+            {{"idxK", {"K"}, false}, {"idxT", {"T"}, false}, {"idxKT", {"K", "T"}, false}, {"idxF", {"F"}, false}});
+    const QVariant null;
+    const QList<QVariantList> rows{{7, "b", 0.5}, {3, "Z", 2.0},    {null, "ä", 1.0}, {9, null, -3.0},
+                                   {2, "b", 1.5}, {null, "a", 2.5}, {3, "b", 2.5}};
+    for (int n = 0; n < rows.size(); ++n) {
+        Row r = t.newRow();
+        t.set(r, "N", n);
+        t.set(r, "K", rows[n][0]);
+        t.set(r, "T", rows[n][1]);
+        t.set(r, "F", rows[n][2]);
+        QVERIFY(t.append(r));
+    }
+    // From every other order, so that each is reached from rows out of its order.
+    for (const QString &from : {"idxT", "idxK", "idxF", ""}) {
+        if (from == order)
+            continue;
+        QVERIFY(t.setSortOrder(from));
+        QVERIFY(t.setSortOrder(order));
+        QList<int> got;
+        for (int r = 0; r < t.rowCount(); ++r)
+            got << t.intValue(r, "N");
+        QCOMPARE(got, expected);
+    }
+}

@@ -14,12 +14,6 @@ namespace corvetta {
 
 QList<TLineStation> BuildLineStations(const Tdm1 &dm, const Table &mapStations, int lineId)
 {
-    const Table &st = dm.cdsStations;
-    const int fId = st.fieldIndex(QStringLiteral("ID")), fName = st.fieldIndex(QStringLiteral("Station"));
-    QHash<int, QString> names;
-    for (int r = 0; r < st.rowCount(); ++r)
-        names.insert(st.intAt(r, fId), st.value(r, fName).toString());
-
     const Table &ls = dm.cdsLineStations;
     const int fLine = ls.fieldIndex(QStringLiteral("LineID")),
               fNumber = ls.fieldIndex(QStringLiteral("LineStationNumber")),
@@ -32,6 +26,16 @@ QList<TLineStation> BuildLineStations(const Tdm1 &dm, const Table &mapStations, 
         if (ls.intAt(r, fLine) == lineId)
             stops.append({ls.intAt(r, fNumber), ls.intAt(r, fStation)});
     std::stable_sort(stops.begin(), stops.end(), [](const Stop &a, const Stop &b) { return a.number < b.number; });
+
+    // The names of this line's stations only: a project may hold many thousands.
+    QHash<int, QString> names;
+    for (const Stop &s : stops)
+        names.insert(s.stationId, QString());
+    const Table &st = dm.cdsStations;
+    const int fId = st.fieldIndex(QStringLiteral("ID")), fName = st.fieldIndex(QStringLiteral("Station"));
+    for (int r = 0; r < st.rowCount(); ++r)
+        if (const auto it = names.find(st.intAt(r, fId)); it != names.end())
+            *it = st.value(r, fName).toString();
 
     struct Placement {
         int section, x, y;

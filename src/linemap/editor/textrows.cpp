@@ -158,9 +158,12 @@ QList<TMultiStation> CollectTransferStations(const Tdm1 &dm, const Table &mapSta
 
     const Table &st = dm.cdsStations;
     const int fId = st.fieldIndex(QStringLiteral("ID")), fName = st.fieldIndex(QStringLiteral("Station"));
-    QHash<int, QString> names;
+    QHash<int, QString> names; // of these stations only: a project may hold many thousands
+    for (const int id : ids)
+        names.insert(id, QString());
     for (int r = 0; r < st.rowCount(); ++r)
-        names.insert(st.intAt(r, fId), st.value(r, fName).toString());
+        if (const auto it = names.find(st.intAt(r, fId)); it != names.end())
+            *it = st.value(r, fName).toString();
 
     QList<TMultiStation> out;
     for (const int id : ids)

@@ -86,6 +86,42 @@ QHash<int, QString> namesById(const Table &t, const char *nameField)
     return out;
 }
 
+// The IDs in field `field` of every row of `t`.
+void addIds(QSet<int> &ids, const Table &t, const QString &field)
+{
+    const int f = t.fieldIndex(field);
+    for (int r = 0; r < t.rowCount(); ++r)
+        ids.insert(t.intAt(r, f));
+}
+
+// The names of the stations a map can show: those its rows place or set texts for, and every
+// station of the lines it draws (placed while the map is edited). A map is small beside a
+// large project: the names of the others are left out.
+QHash<int, QString> stationNamesOf(const Tdm1 &dm, const MapScene &scene, const MapRows &rows)
+{
+    QSet<int> wanted;
+    addIds(wanted, rows.stations, QStringLiteral("StationID"));
+    addIds(wanted, rows.stationPrefs, QStringLiteral("StationID"));
+    addIds(wanted, rows.multiStationPrefs, QStringLiteral("StationID"));
+    {
+        const Table &t = dm.cdsLineStations;
+        const int fLine = t.fieldIndex(QStringLiteral("LineID")), fStation = t.fieldIndex(QStringLiteral("StationID"));
+        for (int r = 0; r < t.rowCount(); ++r)
+            if (scene.line(t.intAt(r, fLine)))
+                wanted.insert(t.intAt(r, fStation));
+    }
+    QHash<int, QString> out;
+    out.reserve(wanted.size());
+    const Table &t = dm.cdsStations;
+    const int fId = t.fieldIndex(QStringLiteral("ID")), fName = t.fieldIndex(QStringLiteral("Station"));
+    for (int r = 0; r < t.rowCount(); ++r) {
+        const int id = t.intAt(r, fId);
+        if (wanted.contains(id) && !out.contains(id))
+            out.insert(id, t.value(r, fName).toString());
+    }
+    return out;
+}
+
 quint64 shiftKey(int lineId, int position)
 {
     return (quint64(quint32(lineId)) << 32) | quint32(position);
@@ -132,7 +168,6 @@ MapScene MapScene::build(const Tdm1 &dm, int lineMapId, const TLineMapPrefs &pre
                         p.fieldIndex(QStringLiteral("LineColorGreen")), p.fieldIndex(QStringLiteral("LineColorBlue")));
     }
     scene.m_lineNames = namesById(dm.cdsLines, "Line");
-    scene.m_stationNames = namesById(dm.cdsStations, "Station");
     scene.readLabelRows(dm);
 
     {
@@ -179,6 +214,7 @@ MapScene MapScene::build(const Tdm1 &dm, int lineMapId, const TLineMapPrefs &pre
             sortSections(l.sections);
     }
 
+    scene.m_stationNames = stationNamesOf(dm, scene, rows);
     scene.m_lookup = StationTextPrefsLookup(dm, lineMapId, rows.stationPrefs);
     scene.m_stations = StationRowsByStation(rows.stations);
     for (StationRow &r : scene.m_stations) {

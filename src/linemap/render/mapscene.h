@@ -91,6 +91,7 @@ public:
     const QList<StationRow> &stationRows() const { return m_stations; }
     // The rows without those of one line (all rows for −1).
     QList<StationRow> stationRowsWithout(int skipLineId) const;
+    // The name of a station the map can show (placed on it, or on one of its lines).
     QString stationName(int stationId) const { return m_stationNames.value(stationId); }
     QString lineName(int lineId) const { return m_lineNames.value(lineId); }
     // The station text rows and the degrees of the sections, for resolving station names.

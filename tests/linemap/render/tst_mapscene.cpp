@@ -224,6 +224,10 @@ void TestMapScene::workingCopyOfSections()
 void TestMapScene::workingCopyOfStationsAndTexts()
 {
     TwoLines t;
+    // Line 2 also serves stations 3 and 1, which its working copy places below.
+    AppendLineStation(t.f.dm, {2, 1, 2});
+    AppendLineStation(t.f.dm, {2, 2, 3});
+    AppendLineStation(t.f.dm, {2, 3, 1});
     MapScene scene = t.scene();
     const RenderSettings s;
     // Station 2 is a spread transfer station of lines 1 and 2.
