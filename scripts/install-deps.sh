@@ -9,6 +9,8 @@ PACKAGES=(
   libgl-dev libxkbcommon-dev
   fonts-liberation2 fontconfig
   libbenchmark-dev
+  # Importing timetable feeds: zip archives and CSV files.
+  libzip-dev libcsv-dev
   clang libclang-rt-dev
   chromium
   # The package test: building the Debian package and checking the desktop files.
