@@ -434,7 +434,8 @@ private:
         // The same name within 50 m: one station. Places without a position stay apart.
         const auto nameOf = [this](int root) {
             const Stop &s = m_stops[size_t(root)];
-            return s.name.isEmpty() ? cleanImportedName(s.id) : s.name;
+            const QString name = s.name.isEmpty() ? cleanImportedName(s.id) : s.name;
+            return name.isEmpty() ? QStringLiteral("Stop") : name;
         };
         QHash<QString, QList<int>> rootsOfName;
         for (int i = 0; i < roots.size(); ++i)
@@ -515,9 +516,11 @@ private:
         int stationCount = 0;
         for (int ri = 0; ri < m_routes.size(); ++ri) {
             const Route &route = m_routes[ri];
-            const QString name = !route.shortName.isEmpty()  ? route.shortName
-                                 : !route.longName.isEmpty() ? route.longName
-                                                             : cleanImportedName(route.id);
+            QString name = !route.shortName.isEmpty()  ? route.shortName
+                           : !route.longName.isEmpty() ? route.longName
+                                                       : cleanImportedName(route.id);
+            if (name.isEmpty())
+                name = QStringLiteral("Route");
             if (!route.taken) {
                 network.skipped.append({route.id, name, route.type, SkippedRoute::TypeNotChosen});
                 continue;

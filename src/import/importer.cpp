@@ -1,0 +1,402 @@
+#include "import/importer.h"
+
+#include "import/linegraph.h"
+#include "storage/networkrows.h"
+#include "storage/prompts.h"
+#include "storage/tdm1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <system_error>
+
+namespace corvetta {
+
+ImportSourceKind importSourceKind(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return ImportSourceKind::Feed;
+    const QString suffix = info.suffix().toLower();
+    if (suffix == QLatin1String("json") || suffix == QLatin1String("geojson"))
+        return ImportSourceKind::LineGraph;
+    if (suffix == QLatin1String("zip") || suffix == QLatin1String("txt"))
+        return ImportSourceKind::Feed;
+    // Anything else by its first byte: a line graph is a JSON object.
+    QFile file(path);
+    char first = 0;
+    if (file.open(QIODevice::ReadOnly))
+        while (file.getChar(&first) && QChar::isSpace(uchar(first))) {
+        }
+    return first == '{' ? ImportSourceKind::LineGraph : ImportSourceKind::Feed;
+}
+
+QString importSourcePath(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isFile() && info.fileName().compare(QLatin1String("stops.txt"), Qt::CaseInsensitive) == 0)
+        return info.absolutePath();
+    return path;
+}
+
+// --- the target ------------------------------------------------------------------------------
+
+namespace {
+
+bool isProjectEntry(const QFileInfo &entry)
+{
+    static const QRegularExpression backup(QStringLiteral("\\.(ppr|ptf)\\.bak[0-9]+$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (entry.isSymLink())
+        return false;
+    if (entry.isDir())
+        return entry.fileName() == QLatin1String("images");
+    if (!entry.isFile())
+        return false;
+    const QString suffix = entry.suffix().toLower();
+    return suffix == QLatin1String("ppr") || suffix == QLatin1String("ptf") ||
+           entry.fileName() == QLatin1String("webloader.htm") || backup.match(entry.fileName()).hasMatch();
+}
+
+QString shownPath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+std::filesystem::path fsPath(const QString &path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+} // namespace
+
+ImportFolderState inspectImportFolder(const QString &projectFile, QStringList *other)
+{
+    const QString folder = QFileInfo(projectFile).absolutePath();
+    const QFileInfo info(folder);
+    if (!info.exists() && !info.isSymLink())
+        return ImportFolderState::New;
+    QStringList foreign;
+    if (info.isSymLink() || !info.isDir()) {
+        foreign.append(info.fileName());
+    } else {
+        const QFileInfoList entries = QDir(folder).entryInfoList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        if (entries.isEmpty())
+            return ImportFolderState::Empty;
+        bool hasProjectFile = false;
+        for (const QFileInfo &e : entries) {
+            if (!isProjectEntry(e))
+                foreign.append(e.fileName());
+            else if (e.isFile() && e.suffix().compare(QLatin1String("ppr"), Qt::CaseInsensitive) == 0)
+                hasProjectFile = true;
+        }
+        // Table files without a project file are no project either.
+        if (foreign.isEmpty() && !hasProjectFile)
+            for (const QFileInfo &e : entries)
+                foreign.append(e.fileName());
+    }
+    if (foreign.isEmpty())
+        return ImportFolderState::HoldsProject;
+    if (other) {
+        *other = foreign.mid(0, 5);
+        if (foreign.size() > 5)
+            other->append(QStringLiteral("…"));
+    }
+    return ImportFolderState::HoldsOther;
+}
+
+Result checkImportTarget(const QString &projectFile, bool replace)
+{
+    const QString folder = shownPath(QFileInfo(projectFile).absolutePath());
+    QStringList other;
+    switch (inspectImportFolder(projectFile, &other)) {
+    case ImportFolderState::New:
+    case ImportFolderState::Empty:
+        return Result::success();
+    case ImportFolderState::HoldsProject:
+        if (replace)
+            return Result::success();
+        return Result::failure(QStringLiteral("The folder %1 already holds a project. An import writes a new project "
+                                              "into a new or empty folder, or replaces a project when asked to.")
+                                   .arg(folder));
+    case ImportFolderState::HoldsOther:
+        break;
+    }
+    return Result::failure(QStringLiteral("The folder %1 holds more than a project (%2). An import writes a new "
+                                          "project into a new or empty folder only, or in place of a project that is "
+                                          "all its folder holds.")
+                               .arg(folder, other.join(QStringLiteral(", "))));
+}
+
+QString noMapDrawnMessage()
+{
+    return QStringLiteral("No map was drawn: this version cannot draw one by itself yet. Draw it with Line maps.");
+}
+
+// --- writing -----------------------------------------------------------------------------------
+
+namespace {
+
+// Folders made on the way to the target, removed again unless the import succeeds.
+class MadeFolders {
+public:
+    explicit MadeFolders(const QString &folder)
+    {
+        QString at = QDir::cleanPath(folder);
+        while (!QFileInfo::exists(at)) {
+            m_made.prepend(at);
+            const QString up = QFileInfo(at).absolutePath();
+            if (up == at)
+                break;
+            at = up;
+        }
+        m_ok = m_made.isEmpty() || QDir().mkpath(folder);
+    }
+    ~MadeFolders()
+    {
+        if (m_keep)
+            return;
+        for (auto it = m_made.crbegin(); it != m_made.crend(); ++it)
+            QDir().rmdir(*it); // only when empty: nothing but what this import made
+    }
+    bool ok() const { return m_ok; }
+    void keep() { m_keep = true; }
+
+private:
+    QStringList m_made;
+    bool m_ok = true;
+    bool m_keep = false;
+};
+
+Result cannotWrite(const QString &what)
+{
+    return Result::failure(QStringLiteral("The new project cannot be written: %1").arg(what));
+}
+
+// Fills the tables of a new project and saves each with its own routine.
+Result writeTables(Tdm1 &dm, const ImportedNetwork &network)
+{
+    for (const ImportedStation &s : network.stations) {
+        AppendStation(dm, {s.id, s.name});
+        AppendStationPosition(dm, {s.id, s.longitude, s.latitude});
+    }
+    for (const ImportedLine &l : network.lines) {
+        AppendLine(dm, {l.id, l.name});
+        AppendLineGraphic(dm, {l.id, l.color.red(), l.color.green(), l.color.blue()});
+        for (int i = 0; i < l.stations.size(); ++i)
+            AppendLineStation(dm, {l.id, i + 1, l.stations[i]});
+        for (const auto &[from, to] : l.edges)
+            AppendLineEdge(dm, {l.id, from, to});
+    }
+    dm.cdsLineStations.setSortOrder(QStringLiteral("idxLineStations"));
+    dm.cdsLineGraphic.setSortOrder(QStringLiteral("idxLineID"));
+    const std::pair<const Table *, Result (Tdm1::*)()> saves[] = {
+        {&dm.cdsStations, &Tdm1::SaveStations},
+        {&dm.cdsLines, &Tdm1::SaveLines},
+        {&dm.cdsLineStations, &Tdm1::SaveLineStations},
+        {&dm.cdsLineGraphic, &Tdm1::SaveLineGraphic},
+        {&dm.cdsStationPositions, &Tdm1::SaveStationPositions},
+        {&dm.cdsLineEdges, &Tdm1::SaveLineEdges},
+    };
+    Result result;
+    for (const auto &[table, save] : saves) {
+        const Result saved = (dm.*save)();
+        if (!saved) {
+            Result failed = cannotWrite(QStringLiteral("%1 could not be saved.").arg(table->fileName()));
+            failed.messages += saved.messages;
+            return failed;
+        }
+        result.messages += saved.messages;
+    }
+    return result;
+}
+
+// Moves the finished project folder into the target's place: into a new folder, over an empty
+// one, or, when replacing, swapping the old project out whole and removing it only after.
+Result moveIntoPlace(const QString &built, const QString &folder, const QString &parent)
+{
+    std::error_code error;
+    const ImportFolderState state = inspectImportFolder(QDir(folder).filePath(QStringLiteral("x.ppr")));
+    if (state == ImportFolderState::New || state == ImportFolderState::Empty) {
+        std::filesystem::rename(fsPath(built), fsPath(folder), error);
+        if (error)
+            return cannotWrite(QStringLiteral("it cannot be moved to %1 (%2).")
+                                   .arg(shownPath(folder), QString::fromLocal8Bit(error.message())));
+        return Result::success();
+    }
+    if (state != ImportFolderState::HoldsProject)
+        return cannotWrite(QStringLiteral("the folder %1 changed while the import ran.").arg(shownPath(folder)));
+    QTemporaryDir aside(
+        QDir(parent).filePath(QLatin1Char('.') + QFileInfo(folder).fileName() + QStringLiteral(".replaced-XXXXXX")));
+    if (!aside.isValid())
+        return cannotWrite(QStringLiteral("no room beside %1 to set the old project aside (%2).")
+                               .arg(shownPath(folder), aside.errorString()));
+    std::filesystem::rename(fsPath(folder), fsPath(aside.path()), error);
+    if (error)
+        return cannotWrite(QStringLiteral("the project in %1 cannot be set aside (%2).")
+                               .arg(shownPath(folder), QString::fromLocal8Bit(error.message())));
+    std::filesystem::rename(fsPath(built), fsPath(folder), error);
+    if (error) {
+        std::error_code back;
+        std::filesystem::rename(fsPath(aside.path()), fsPath(folder), back);
+        if (back)
+            aside.setAutoRemove(false); // the old project stays where it was set aside
+        return cannotWrite(QStringLiteral("it cannot be moved to %1 (%2).")
+                               .arg(shownPath(folder), QString::fromLocal8Bit(error.message())));
+    }
+    return Result::success(); // the old project goes with `aside`
+}
+
+QString plural(int n, const char *one, const char *many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
+QString someNames(const QStringList &names)
+{
+    constexpr int kShown = 10;
+    if (names.size() <= kShown)
+        return names.join(QStringLiteral(", "));
+    return names.mid(0, kShown).join(QStringLiteral(", ")) + QStringLiteral(" and %1 more").arg(names.size() - kShown);
+}
+
+} // namespace
+
+Result writeImportedProject(const ImportedNetwork &network, const ImportRequest &request, ImportSummary &summary)
+{
+    summary = {};
+    Result result = checkImportTarget(request.projectFile, request.replace);
+    if (!result)
+        return result;
+    const QFileInfo target(request.projectFile);
+    const QString folder = target.absolutePath();
+    const QString parent = QFileInfo(folder).absolutePath();
+    MadeFolders made(parent);
+    if (!made.ok())
+        return cannotWrite(QStringLiteral("the folder %1 cannot be made.").arg(shownPath(parent)));
+    QTemporaryDir building(
+        QDir(parent).filePath(QLatin1Char('.') + QFileInfo(folder).fileName() + QStringLiteral(".import-XXXXXX")));
+    if (!building.isValid())
+        return cannotWrite(
+            QStringLiteral("no folder can be made in %1 (%2).").arg(shownPath(parent), building.errorString()));
+
+    // The program's own routines write every file, as if the user had made the project.
+    ScriptedPrompts unseen;
+    Tdm1 dm(&unseen);
+    dm.state.programDirectory = request.programDirectory;
+    Result created = dm.CreateProject(QDir(building.path()).filePath(target.fileName()));
+    if (!created) {
+        Result failed = cannotWrite(QStringLiteral("its project file or preferences could not be saved."));
+        failed.messages += created.messages;
+        return failed;
+    }
+    result.messages += created.messages;
+    if (!result.take(writeTables(dm, network)))
+        return result;
+
+    if (request.firstMap) {
+        const Result map = request.firstMap(dm, request.maxMapSize);
+        summary.mapDrawn = map.ok;
+        summary.mapNote = map.messages;
+        if (!map.ok && !summary.mapNote.isEmpty())
+            summary.mapNote.first().prepend(QStringLiteral("No map was drawn: "));
+        else if (!map.ok)
+            summary.mapNote = {QStringLiteral("No map was drawn.")};
+    } else {
+        summary.mapNote = {noMapDrawnMessage()};
+    }
+
+    if (!result.take(moveIntoPlace(building.path(), folder, parent)))
+        return result;
+    building.setAutoRemove(false);
+    made.keep();
+
+    // The web loader page names the project's folder: now the folder it lives in.
+    dm.state.projectFilePath = target.absoluteFilePath();
+    dm.state.projectDirectory = folder;
+    dm.WriteWebLoader();
+
+    summary.projectFile = target.absoluteFilePath();
+    summary.stations = int(network.stations.size());
+    summary.lines = int(network.lines.size());
+    summary.sourceStops = network.sourceStops;
+    summary.skipped = network.skipped;
+    return result;
+}
+
+Result importNetwork(const ImportRequest &request, ImportSummary &summary)
+{
+    summary = {};
+    // Before a long read: a target that cannot take the project fails at once.
+    Result result = checkImportTarget(request.projectFile, request.replace);
+    if (!result)
+        return result;
+    ImportedNetwork network;
+    const QString source = importSourcePath(request.source);
+    if (importSourceKind(source) == ImportSourceKind::LineGraph) {
+        const QString name = QFileInfo(source).fileName();
+        const qint64 size = QFileInfo(source).size();
+        if (request.progress && !request.progress({name, 0, 0, size}))
+            return Result::failure(importCancelledMessage());
+        result = readLineGraphFile(source, network);
+        if (result && request.progress && !request.progress({name, 0, size, size}))
+            return Result::failure(importCancelledMessage());
+    } else {
+        result = readGtfsFeed(source, request.routeTypes, network, request.progress);
+    }
+    if (!result)
+        return result;
+    Result written = writeImportedProject(network, request, summary);
+    written.messages = result.messages + written.messages;
+    return written;
+}
+
+QStringList ImportSummary::describe() const
+{
+    QStringList out;
+    out.append(
+        QStringLiteral("Imported %1 and %2 into %3.")
+            .arg(plural(stations, "station", "stations"), plural(lines, "line", "lines"), shownPath(projectFile)));
+    if (sourceStops > stations)
+        out.append(
+            QStringLiteral("The stations stand for %1 of the source.").arg(plural(sourceStops, "stop", "stops")));
+
+    QMap<int, int> notChosen;
+    QStringList withoutTrips, tooShort;
+    for (const SkippedRoute &s : skipped) {
+        switch (s.reason) {
+        case SkippedRoute::TypeNotChosen:
+            ++notChosen[s.routeType];
+            break;
+        case SkippedRoute::NoTrips:
+            withoutTrips.append(s.name);
+            break;
+        case SkippedRoute::TooFewStops:
+            tooShort.append(s.name);
+            break;
+        }
+    }
+    if (!notChosen.isEmpty()) {
+        QStringList types;
+        for (auto it = notChosen.cbegin(); it != notChosen.cend(); ++it)
+            types.append(QStringLiteral("%1 (%2): %3")
+                             .arg(routeTypeName(it.key()))
+                             .arg(it.key())
+                             .arg(plural(it.value(), "route", "routes")));
+        out.append(QStringLiteral("Skipped, of a route type not chosen: %1.").arg(types.join(QStringLiteral("; "))));
+    }
+    if (!withoutTrips.isEmpty())
+        out.append(QStringLiteral("Skipped, without trips: %1.").arg(someNames(withoutTrips)));
+    if (!tooShort.isEmpty())
+        out.append(QStringLiteral("Skipped, serving fewer than two stations: %1.").arg(someNames(tooShort)));
+    out += mapNote;
+    return out;
+}
+
+} // namespace corvetta
