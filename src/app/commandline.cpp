@@ -36,7 +36,10 @@ QString usage()
                           "  render PROJECT.ppr --map NAME-or-ID [--zoom PERCENT | --width PX | --height PX]\n"
                           "         [--show grid,image,lines,stations,transfers] [--background FILE]\n"
                           "         -o OUT.(jpg|bmp|png|svg|pdf)\n"
-                          "                            draw a line map into an image, SVG or PDF file\n");
+                          "                            draw a line map into an image, SVG or PDF file\n"
+                          "  import SOURCE -o PROJECT.ppr [--route-types LIST] [--max-size WxH] [--force]\n"
+                          "                            import a GTFS feed (.zip or folder) or a GeoJSON line graph\n"
+                          "                            as a new project in a new or empty folder\n");
 }
 
 bool hasDisplay()
@@ -66,7 +69,8 @@ int runProgram(int argc, char *argv[])
         for (int i = 2; i < argc; ++i)
             rest.append(QString::fromLocal8Bit(argv[i]));
         // The verbs work on files only: no display, no window.
-        if (verb == QLatin1String("check") || verb == QLatin1String("render") || verb == QLatin1String("website")) {
+        if (verb == QLatin1String("check") || verb == QLatin1String("render") || verb == QLatin1String("website") ||
+            verb == QLatin1String("import")) {
             // Fonts and images need a GUI application, but never a display.
             if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -75,6 +79,8 @@ int runProgram(int argc, char *argv[])
                 return runCheckVerb(rest);
             if (verb == QLatin1String("render"))
                 return runRenderVerb(rest);
+            if (verb == QLatin1String("import"))
+                return runImportVerb(rest);
             return runWebsiteVerb(rest);
         }
     }

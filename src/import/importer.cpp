@@ -1,6 +1,7 @@
 #include "import/importer.h"
 
 #include "import/linegraph.h"
+#include "linemap/output/mapoutput.h"
 #include "storage/networkrows.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace corvetta {
@@ -132,6 +134,29 @@ Result checkImportTarget(const QString &projectFile, bool replace)
                                           "project into a new or empty folder only, or in place of a project that is "
                                           "all its folder holds.")
                                .arg(folder, other.join(QStringLiteral(", "))));
+}
+
+FirstMapStep programFirstMapStep()
+{
+    return {};
+}
+
+std::optional<QSize> parseImportMapSize(const QString &text, QString *error)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,6})\\s*[xX×]\\s*(\\d{1,6})\\s*$"));
+    const auto match = form.match(text);
+    const int width = match.hasMatch() ? match.captured(1).toInt() : 0;
+    const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
+    const auto within = [](int side) { return side >= kSmallestImportMapSide && side <= kMaxMapSide; };
+    if (within(width) && within(height))
+        return QSize(width, height);
+    if (error)
+        *error =
+            QStringLiteral("\"%1\" is no map size: give WIDTHxHEIGHT, each from %2 to %3 pixels, such as 1200x800.")
+                .arg(text)
+                .arg(kSmallestImportMapSide)
+                .arg(kMaxMapSide);
+    return std::nullopt;
 }
 
 QString noMapDrawnMessage()
@@ -285,6 +310,12 @@ Result writeImportedProject(const ImportedNetwork &network, const ImportRequest 
     if (!building.isValid())
         return cannotWrite(
             QStringLiteral("no folder can be made in %1 (%2).").arg(shownPath(parent), building.errorString()));
+    // A temporary folder is for its owner only; the project folder it becomes is like any other.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    std::error_code ignored;
+    std::filesystem::permissions(fsPath(building.path()), std::filesystem::perms::all & ~std::filesystem::perms(mask),
+                                 ignored);
 
     // The program's own routines write every file, as if the user had made the project.
     ScriptedPrompts unseen;

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace corvetta {
 
@@ -40,6 +41,16 @@ Result checkImportTarget(const QString &projectFile, bool replace);
 // Draws the first map of the project just written (the automatic layout). It gets the open
 // project and the largest size the map may take (an invalid size: its own choice).
 using FirstMapStep = std::function<Result(Tdm1 &project, const QSize &maxSize)>;
+
+// The step that draws the first map of an imported project in this program; none yet, so an
+// import makes no map (and says so).
+FirstMapStep programFirstMapStep();
+
+// The bounds a user may set on the size of the first map, in pixels.
+inline constexpr int kSmallestImportMapSide = 100;
+// A size given as WIDTHxHEIGHT ("1200x800"), each side within the bounds above and the
+// largest side a map may have. No value, and `error` says why, for anything else.
+std::optional<QSize> parseImportMapSize(const QString &text, QString *error = nullptr);
 
 struct ImportRequest {
     QString source;

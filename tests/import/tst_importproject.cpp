@@ -108,6 +108,10 @@ void TstImportProject::feedBecomesAProjectToWorkOn()
     for (const QString &f : kImportedFiles)
         if (f.endsWith(".ptf") || f.endsWith(".ppr"))
             QVERIFY2(isStrictPtf(*readWholeFile(ws.path("town/" + f))), qPrintable(f));
+    // A folder like any the user makes, not one for its owner only.
+    QVERIFY(QDir().mkdir(ws.path("made")));
+    QCOMPARE(QFileInfo(ws.path("town")).permissions(), QFileInfo(ws.path("made")).permissions());
+    QVERIFY(QDir().rmdir(ws.path("made")));
     // The web loader page opens the project where it is now.
     const QByteArray loader = *readWholeFile(ws.path("town/webloader.htm"));
     QVERIFY(loader.contains(QUrl::fromLocalFile(ws.path("town/")).toEncoded()));

@@ -1,0 +1,163 @@
+#include "app/commandline.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace corvetta;
+using namespace corvetta::test;
+
+namespace {
+
+struct VerbRun {
+    int status = -1;
+    QString out, err;
+};
+
+// Runs a verb in this process with standard output and error sent to files.
+VerbRun run(int (*verb)(const QStringList &), const QStringList &args)
+{
+    QTemporaryFile outFile, errFile;
+    if (!outFile.open() || !errFile.open())
+        return {};
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int savedOut = ::dup(1), savedErr = ::dup(2);
+    ::dup2(outFile.handle(), 1);
+    ::dup2(errFile.handle(), 2);
+    VerbRun r;
+    r.status = verb(args);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::dup2(savedOut, 1);
+    ::dup2(savedErr, 2);
+    ::close(savedOut);
+    ::close(savedErr);
+    outFile.seek(0);
+    errFile.seek(0);
+    r.out = QString::fromUtf8(outFile.readAll());
+    r.err = QString::fromUtf8(errFile.readAll());
+    return r;
+}
+
+QString fixture(const QString &name)
+{
+    return testSourceDir() + QStringLiteral("/import/fixtures/") + name;
+}
+
+QStringList everythingBelow(const QString &dir)
+{
+    QStringList out;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out.append(QDir(dir).relativeFilePath(it.next()));
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+class TstVerbImport : public QObject {
+    Q_OBJECT
+private slots:
+    void importThenCheckIsClean();
+    void wrongArgumentsExitWithTwo_data();
+    void wrongArgumentsExitWithTwo();
+    void failuresExitWithOneAndLeaveNothing();
+};
+
+void TstVerbImport::importThenCheckIsClean()
+{
+    QTemporaryDir dir;
+    const QString project = QDir(dir.path()).filePath("town/town.ppr");
+    const VerbRun imported = run(
+        runImportVerb, {fixture("town.zip"), "-o", project, "--route-types", "default,3", "--max-size", "1200x800"});
+    QCOMPARE(imported.status, 0);
+    QCOMPARE(imported.out, QString());
+    QVERIFY2(imported.err.contains("Reading stop_times.txt\n"), qPrintable(imported.err));
+    QVERIFY2(
+        imported.err.contains("Imported 14 stations and 7 lines into " + QDir::toNativeSeparators(project) + ".\n"),
+        qPrintable(imported.err));
+    QVERIFY(imported.err.contains("No map was drawn: "));
+
+    const VerbRun checked = run(runCheckVerb, {project});
+    QCOMPARE(checked.out, QStringLiteral("No problems found.\n"));
+    QCOMPARE(checked.status, 0);
+
+    // The same place again only with --force; the project (without its name here) then gets
+    // replaced whole.
+    const QString again = QDir(dir.path()).filePath("town/graph");
+    VerbRun refused = run(runImportVerb, {fixture("junctions.geojson"), "-o", again});
+    QCOMPARE(refused.status, 1);
+    QVERIFY2(refused.err.contains("corvetta import: --force replaces that project.\n"), qPrintable(refused.err));
+    QVERIFY(QFile::exists(project));
+    const VerbRun replaced = run(runImportVerb, {fixture("junctions.geojson"), "--force", "-o", again});
+    QCOMPARE(replaced.status, 0);
+    QVERIFY(!QFile::exists(project));
+    QVERIFY(QFile::exists(again + ".ppr"));
+    QCOMPARE(run(runCheckVerb, {again + ".ppr"}).status, 0);
+}
+
+void TstVerbImport::wrongArgumentsExitWithTwo_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("nothing") << QStringList() << "no source given";
+    QTest::newRow("no project") << QStringList{"feed.zip"} << "no project file given (-o PROJECT.ppr)";
+    QTest::newRow("-o without a value") << QStringList{"feed.zip", "-o"} << "-o needs the project file to write";
+    QTest::newRow("two sources") << QStringList{"a.zip", "b.zip", "-o", "p.ppr"}
+                                 << "only one source can be imported at a time";
+    QTest::newRow("not a project file") << QStringList{"a.zip", "-o", "p.txt"}
+                                        << "the project file p.txt does not end in .ppr";
+    QTest::newRow("unknown option") << QStringList{"a.zip", "-o", "p.ppr", "--map"} << "unknown option --map";
+    QTest::newRow("route types")
+        << QStringList{"a.zip", "-o", "p.ppr", "--route-types", "bus"}
+        << "\"bus\" is neither a route type, a range such as 700-899, \"default\" nor \"all\".";
+    QTest::newRow("size too small") << QStringList{"a.zip", "-o", "p.ppr", "--max-size", "99x800"}
+                                    << "\"99x800\" is no map size: give WIDTHxHEIGHT, each from 100 to 1200 pixels, "
+                                       "such as 1200x800.";
+    QTest::newRow("size too large") << QStringList{"a.zip", "-o", "p.ppr", "--max-size", "1201x800"}
+                                    << "\"1201x800\" is no map size: give WIDTHxHEIGHT, each from 100 to 1200 "
+                                       "pixels, such as 1200x800.";
+    QTest::newRow("size without its height") << QStringList{"a.zip", "-o", "p.ppr", "--max-size", "800"}
+                                             << "\"800\" is no map size: give WIDTHxHEIGHT, each from 100 to 1200 "
+                                                "pixels, such as 1200x800.";
+}
+
+void TstVerbImport::wrongArgumentsExitWithTwo()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    const VerbRun r = run(runImportVerb, args);
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.startsWith("corvetta import: " + why + "\nUsage: corvetta import SOURCE"), qPrintable(r.err));
+    QCOMPARE(everythingBelow(dir.path()), QStringList());
+}
+
+void TstVerbImport::failuresExitWithOneAndLeaveNothing()
+{
+    QTemporaryDir dir;
+    const QString notZip = QDir(dir.path()).filePath("feed.zip");
+    QFile f(notZip);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("stop_id\n");
+    f.close();
+    const VerbRun r = run(runImportVerb, {notZip, "-o", QDir(dir.path()).filePath("out/new/p.ppr")});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err, "The feed " + QDir::toNativeSeparators(notZip) +
+                        " is not a zip archive that can be read: Not a zip archive.\n"
+                        "corvetta import: nothing was imported.\n");
+    QCOMPARE(everythingBelow(dir.path()), QStringList{"feed.zip"});
+}
+
+QTEST_GUILESS_MAIN(TstVerbImport)
+#include "tst_verb_import.moc"
