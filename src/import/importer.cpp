@@ -283,15 +283,35 @@ QString plural(int n, const char *one, const char *many)
     return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
 }
 
-QString someNames(const QStringList &names)
+} // namespace
+
+SkippedRouteGroups groupSkippedRoutes(const QList<SkippedRoute> &skipped)
+{
+    SkippedRouteGroups groups;
+    for (const SkippedRoute &s : skipped) {
+        switch (s.reason) {
+        case SkippedRoute::TypeNotChosen:
+            ++groups.notChosen[s.routeType];
+            break;
+        case SkippedRoute::NoTrips:
+            groups.withoutTrips.append(s.name);
+            break;
+        case SkippedRoute::TooFewStops:
+            groups.tooFewStops.append(s.name);
+            break;
+        }
+    }
+    return groups;
+}
+
+QString someNames(const QStringList &names, const QString &more)
 {
     constexpr int kShown = 10;
     if (names.size() <= kShown)
         return names.join(QStringLiteral(", "));
-    return names.mid(0, kShown).join(QStringLiteral(", ")) + QStringLiteral(" and %1 more").arg(names.size() - kShown);
+    const QString rest = more.isEmpty() ? QStringLiteral(" and %1 more") : more;
+    return names.mid(0, kShown).join(QStringLiteral(", ")) + rest.arg(names.size() - kShown);
 }
-
-} // namespace
 
 Result writeImportedProject(const ImportedNetwork &network, const ImportRequest &request, ImportSummary &summary)
 {
@@ -397,35 +417,20 @@ QStringList ImportSummary::describe() const
     if (sourceStops > stations)
         out.append(
             QStringLiteral("The stations stand for %1 of the source.").arg(plural(sourceStops, "stop", "stops")));
-
-    QMap<int, int> notChosen;
-    QStringList withoutTrips, tooShort;
-    for (const SkippedRoute &s : skipped) {
-        switch (s.reason) {
-        case SkippedRoute::TypeNotChosen:
-            ++notChosen[s.routeType];
-            break;
-        case SkippedRoute::NoTrips:
-            withoutTrips.append(s.name);
-            break;
-        case SkippedRoute::TooFewStops:
-            tooShort.append(s.name);
-            break;
-        }
-    }
-    if (!notChosen.isEmpty()) {
+    const SkippedRouteGroups groups = groupSkippedRoutes(skipped);
+    if (!groups.notChosen.isEmpty()) {
         QStringList types;
-        for (auto it = notChosen.cbegin(); it != notChosen.cend(); ++it)
+        for (auto it = groups.notChosen.cbegin(); it != groups.notChosen.cend(); ++it)
             types.append(QStringLiteral("%1 (%2): %3")
                              .arg(routeTypeName(it.key()))
                              .arg(it.key())
                              .arg(plural(it.value(), "route", "routes")));
         out.append(QStringLiteral("Skipped, of a route type not chosen: %1.").arg(types.join(QStringLiteral("; "))));
     }
-    if (!withoutTrips.isEmpty())
-        out.append(QStringLiteral("Skipped, without trips: %1.").arg(someNames(withoutTrips)));
-    if (!tooShort.isEmpty())
-        out.append(QStringLiteral("Skipped, serving fewer than two stations: %1.").arg(someNames(tooShort)));
+    if (!groups.withoutTrips.isEmpty())
+        out.append(QStringLiteral("Skipped, without trips: %1.").arg(someNames(groups.withoutTrips)));
+    if (!groups.tooFewStops.isEmpty())
+        out.append(QStringLiteral("Skipped, serving fewer than two stations: %1.").arg(someNames(groups.tooFewStops)));
     out += mapNote;
     return out;
 }

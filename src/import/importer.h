@@ -5,6 +5,7 @@
 #include "import/network.h"
 #include "storage/result.h"
 
+#include <QMap>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -76,6 +77,17 @@ struct ImportSummary {
     // reasons, and the map.
     QStringList describe() const;
 };
+
+// The skipped routes as a summary tells them: how many of each type not chosen, and the names
+// of those without trips and of those serving fewer than two stations.
+struct SkippedRouteGroups {
+    QMap<int, int> notChosen; // routes by route type
+    QStringList withoutTrips, tooFewStops;
+};
+SkippedRouteGroups groupSkippedRoutes(const QList<SkippedRoute> &skipped);
+// Names joined by commas, the first ten and "and n more" (in English; `more` replaces it,
+// with %1 for the number).
+QString someNames(const QStringList &names, const QString &more = QString());
 
 // Reads the source and writes it as a new project: built in a temporary folder beside the
 // target and moved into place only when complete, with the program's own creation and save

@@ -40,6 +40,10 @@ public:
     virtual QString chooseDirectory(const QString &caption, const QString &startDir) = 0;
     virtual std::optional<QColor> chooseColor(const QColor &initial) = 0;
     virtual std::optional<QFont> chooseFont(const QFont &initial) = 0;
+    // A list of items to tick, ticked as `checked` to begin with; the ticks as the user left
+    // them, or no value when the user cancels. Without a list to show: `checked` as it is.
+    virtual std::optional<QList<bool>> chooseItems(const QString &caption, const QString &text,
+                                                   const QStringList &items, const QList<bool> &checked);
     // The refusal of a bad key or value in an entry field.
     virtual void beep() {}
 
@@ -51,7 +55,18 @@ public:
 
 // One thing a scripted session was shown or asked.
 struct PromptRecord {
-    enum Kind { Information, Error, Confirm, OpenFile, SaveFile, ChooseDirectory, ChooseColor, ChooseFont, Beep };
+    enum Kind {
+        Information,
+        Error,
+        Confirm,
+        OpenFile,
+        SaveFile,
+        ChooseDirectory,
+        ChooseColor,
+        ChooseFont,
+        Beep,
+        ChooseItems, // the text, then a line per item: "[x] item" or "[ ] item"
+    };
     Kind kind;
     QString text;
     QString caption;
@@ -69,6 +84,8 @@ public:
     QString chooseDirectory(const QString &caption, const QString &startDir) override;
     std::optional<QColor> chooseColor(const QColor &initial) override;
     std::optional<QFont> chooseFont(const QFont &initial) override;
+    std::optional<QList<bool>> chooseItems(const QString &caption, const QString &text, const QStringList &items,
+                                           const QList<bool> &checked) override;
     void beep() override;
 
     // Answers are taken in order; when a queue is empty the default answer is used
@@ -79,6 +96,7 @@ public:
     QStringList directoryAnswers;
     QList<QColor> colorAnswers;
     QList<QFont> fontAnswers;
+    QList<QList<bool>> itemAnswers;
 
     QList<PromptRecord> records;
     // The texts of the information and error boxes shown, in order.
