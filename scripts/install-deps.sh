@@ -9,6 +9,8 @@ PACKAGES=(
   libgl-dev libxkbcommon-dev
   fonts-liberation2 fontconfig
   libbenchmark-dev
+  # Comparing the import's speed with pandas (bench/import_vs_pandas.py).
+  python3-pandas
   # Importing timetable feeds: zip archives and CSV files.
   libzip-dev libcsv-dev
   clang libclang-rt-dev

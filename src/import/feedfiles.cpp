@@ -238,7 +238,11 @@ Result CsvReader::read(const QStringList &columns, const QStringList &required, 
             return true;
         }
         ++p.record.m_number;
-        return result.take(row(p.record));
+        Result handled = row(p.record);
+        if (handled.ok)
+            return true;
+        result.take(handled);
+        return false;
     };
 
     if (csv_init(&p.csv, 0) != 0)

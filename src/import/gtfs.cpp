@@ -9,11 +9,11 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <numeric>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 namespace corvetta {
@@ -112,12 +112,102 @@ namespace {
 
 // --- reading helpers ----------------------------------------------------------------------
 
-// Looks up texts by the bytes of a field, without making a string of each field.
-struct BytesHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+// The IDs of a feed to their numbers, looked up by the bytes of a field without making a
+// string of each: open addressing over one block of the IDs' bytes.
+class IdIndex {
+public:
+    // False (nothing changes) when the ID is there already.
+    bool insert(std::string_view id, int value)
+    {
+        if ((m_entries.size() + 1) * 2 > m_index.size())
+            grow();
+        const Key key(id);
+        size_t at = key.hash & (m_index.size() - 1);
+        for (; m_index[at] != 0; at = (at + 1) & (m_index.size() - 1))
+            if (matches(m_entries[m_index[at] - 1], key, id))
+                return false;
+        Entry entry;
+        entry.hash = key.hash;
+        entry.length = quint32(id.size());
+        entry.value = value;
+        if (id.size() <= kShort) {
+            entry.head[0] = key.head[0];
+            entry.head[1] = key.head[1];
+        } else {
+            entry.offset = quint32(m_bytes.size());
+            m_bytes.append(id);
+        }
+        m_entries.push_back(entry);
+        m_index[at] = quint32(m_entries.size());
+        return true;
+    }
+    // The number of the ID, or null when the feed has no such ID.
+    const int *find(std::string_view id) const
+    {
+        if (m_index.empty())
+            return nullptr;
+        const Key key(id);
+        for (size_t at = key.hash & (m_index.size() - 1); m_index[at] != 0; at = (at + 1) & (m_index.size() - 1)) {
+            const Entry &entry = m_entries[m_index[at] - 1];
+            if (matches(entry, key, id))
+                return &entry.value;
+        }
+        return nullptr;
+    }
+
+private:
+    // IDs of up to this many bytes (most) are kept in their entry, so that a lookup reads one
+    // entry and a small index, both likely in the cache.
+    static constexpr size_t kShort = 16;
+    struct Key {
+        explicit Key(std::string_view id)
+        {
+            if (id.size() > kShort) {
+                hash = quint32(std::hash<std::string_view>{}(id));
+                return;
+            }
+            std::memcpy(head, id.data(), id.size());
+            // The two words mixed (as in splitmix64): cheap, and every bit counts.
+            quint64 h = head[0] * 0x9E3779B97F4A7C15ull ^ (head[1] + id.size()) * 0xC2B2AE3D27D4EB4Full;
+            h ^= h >> 31;
+            h *= 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 29;
+            hash = quint32(h ^ (h >> 32));
+        }
+        quint32 hash = 0;
+        quint64 head[2] = {0, 0};
+    };
+    struct Entry {
+        quint32 hash = 0;
+        quint32 length = 0;
+        int value = 0;
+        quint32 offset = 0;       // of a long ID in m_bytes
+        quint64 head[2] = {0, 0}; // a short ID, padded with zeros
+    };
+    bool matches(const Entry &entry, const Key &key, std::string_view id) const
+    {
+        if (entry.hash != key.hash || entry.length != id.size())
+            return false;
+        if (id.size() <= kShort)
+            return entry.head[0] == key.head[0] && entry.head[1] == key.head[1];
+        return std::string_view(m_bytes.data() + entry.offset, id.size()) == id;
+    }
+    void grow()
+    {
+        std::vector<quint32> index(std::max<size_t>(64, m_index.size() * 2), 0);
+        for (size_t e = 0; e < m_entries.size(); ++e) {
+            size_t at = m_entries[e].hash & (index.size() - 1);
+            while (index[at] != 0)
+                at = (at + 1) & (index.size() - 1);
+            index[at] = quint32(e + 1);
+        }
+        m_index.swap(index);
+    }
+
+    std::string m_bytes; // the long IDs, one after the other
+    std::vector<Entry> m_entries;
+    std::vector<quint32> m_index; // entry + 1 by hash; 0 for a free place
 };
-using IdIndex = std::unordered_map<std::string, int, BytesHash, std::equal_to<>>;
 
 std::string_view trimmed(std::string_view s)
 {
@@ -286,7 +376,7 @@ private:
                 if (!readNumber(r.field(1), route.type))
                     return Result::failure(reader.where(r) +
                                            QStringLiteral("route_type \"%1\" is not a number.").arg(shown(r.field(1))));
-                if (!m_routeOfId.emplace(std::string(r.field(0)), int(m_routes.size())).second)
+                if (!m_routeOfId.insert(r.field(0), int(m_routes.size())))
                     return Result::failure(reader.where(r) +
                                            QStringLiteral("the route \"%1\" is there twice.").arg(route.id));
                 route.shortName = cleanImportedName(r.text(2));
@@ -303,19 +393,19 @@ private:
         return m_reading.read(
             QStringLiteral("trips.txt"), {"trip_id", "route_id", "direction_id"}, {"trip_id", "route_id"},
             [this](CsvReader &reader, const CsvRecord &r) {
-                const auto route = m_routeOfId.find(r.field(1));
-                if (route == m_routeOfId.end())
+                const int *route = m_routeOfId.find(r.field(1));
+                if (!route)
                     return Result::failure(reader.where(r) +
                                            QStringLiteral("the trip \"%1\" runs on the route \"%2\", which routes.txt "
                                                           "does not have.")
                                                .arg(r.text(0), r.text(1)));
                 // Trips of routes not taken are known, so that their stop times pass.
                 int index = -1;
-                if (m_routes[route->second].taken) {
+                if (m_routes[*route].taken) {
                     index = int(m_trips.size());
-                    m_trips.push_back({route->second, trimmed(r.field(2)) == "1"});
+                    m_trips.push_back({*route, trimmed(r.field(2)) == "1"});
                 }
-                if (!m_tripOfId.emplace(std::string(r.field(0)), index).second)
+                if (!m_tripOfId.insert(r.field(0), index))
                     return Result::failure(reader.where(r) +
                                            QStringLiteral("the trip \"%1\" is there twice.").arg(r.text(0)));
                 return Result::success();
@@ -341,7 +431,7 @@ private:
                     stop.hasPosition = true;
                 }
                 stop.parentKey = std::string(trimmed(r.field(4)));
-                if (!m_stopOfId.emplace(std::string(r.field(0)), int(m_stops.size())).second)
+                if (!m_stopOfId.insert(r.field(0), int(m_stops.size())))
                     return Result::failure(reader.where(r) +
                                            QStringLiteral("the stop \"%1\" is there twice.").arg(stop.id));
                 m_stops.push_back(std::move(stop));
@@ -350,8 +440,8 @@ private:
         // A parent the feed does not have leaves the stop a station of its own.
         for (Stop &stop : m_stops)
             if (!stop.parentKey.empty())
-                if (const auto p = m_stopOfId.find(stop.parentKey); p != m_stopOfId.end())
-                    stop.parent = p->second;
+                if (const int *p = m_stopOfId.find(stop.parentKey))
+                    stop.parent = *p;
         return result;
     }
 
@@ -366,16 +456,16 @@ private:
             {"trip_id", "stop_id", "stop_sequence"}, [&](CsvReader &reader, const CsvRecord &r) {
                 const std::string_view tripId = r.field(0);
                 if (tripId != lastTrip) {
-                    const auto trip = m_tripOfId.find(tripId);
-                    if (trip == m_tripOfId.end())
+                    const int *trip = m_tripOfId.find(tripId);
+                    if (!trip)
                         return Result::failure(
                             reader.where(r) +
                             QStringLiteral("the trip \"%1\" is not in trips.txt.").arg(shown(tripId)));
                     lastTrip.assign(tripId);
-                    lastTripIndex = trip->second;
+                    lastTripIndex = *trip;
                 }
-                const auto stop = m_stopOfId.find(r.field(1));
-                if (stop == m_stopOfId.end())
+                const int *stop = m_stopOfId.find(r.field(1));
+                if (!stop)
                     return Result::failure(reader.where(r) +
                                            QStringLiteral("the stop \"%1\" is not in stops.txt.").arg(r.text(1)));
                 quint32 sequence = 0;
@@ -384,8 +474,8 @@ private:
                                            QStringLiteral("stop_sequence \"%1\" is not a number.").arg(r.text(2)));
                 if (lastTripIndex < 0)
                     return Result::success(); // a trip of a route not taken
-                m_stopTimes.push_back({lastTripIndex, stop->second, sequence});
-                m_served[size_t(stop->second)] = true;
+                m_stopTimes.push_back({lastTripIndex, *stop, sequence});
+                m_served[size_t(*stop)] = true;
                 return Result::success();
             });
     }
@@ -488,14 +578,22 @@ private:
             grouped[fill[size_t(t.trip)]++] = t;
         std::vector<StopTime>().swap(m_stopTimes);
 
+        std::vector<int> stationOfStop(m_stops.size(), -1);
+        for (size_t stop = 0; stop < m_stops.size(); ++stop)
+            if (m_served[stop])
+                stationOfStop[stop] = m_stationOfRoot.value(m_stops[stop].root);
+        const auto bySequence = [](const StopTime &a, const StopTime &b) { return a.sequence < b.sequence; };
+
         stationsOfTrip.assign(m_trips.size(), {});
         for (size_t trip = 0; trip < m_trips.size(); ++trip) {
             const auto first = grouped.begin() + qsizetype(start[trip]),
                        last = grouped.begin() + qsizetype(start[trip + 1]);
-            std::stable_sort(first, last, [](const StopTime &a, const StopTime &b) { return a.sequence < b.sequence; });
+            if (!std::is_sorted(first, last, bySequence))
+                std::stable_sort(first, last, bySequence);
             QList<int> &stations = stationsOfTrip[trip];
+            stations.reserve(last - first);
             for (auto it = first; it != last; ++it) {
-                const int station = m_stationOfRoot.value(m_stops[size_t(it->stop)].root);
+                const int station = stationOfStop[size_t(it->stop)];
                 if (stations.isEmpty() || stations.last() != station)
                     stations.append(station);
             }

@@ -13,9 +13,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
+#include <tuple>
 
 namespace corvetta {
 
@@ -204,23 +206,78 @@ Result cannotWrite(const QString &what)
     return Result::failure(QStringLiteral("The new project cannot be written: %1").arg(what));
 }
 
+// Adds `count` rows to an empty table in the order they are saved in, filled by field number
+// (`fill(i, row, fields)`, with the numbers of `names`): a network of thousands of stations
+// goes in without a sort.
+template <typename Fill>
+void fillInOrder(Table &table, const char *order, std::initializer_list<const char *> names, qsizetype count,
+                 const Fill &fill)
+{
+    QList<int> fields;
+    for (const char *name : names)
+        fields.append(table.fieldIndex(QLatin1String(name)));
+    table.setSortOrder(QLatin1String(order));
+    QList<Row> rows;
+    rows.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        Row row = table.newRow();
+        fill(i, row, fields);
+        rows.append(std::move(row));
+    }
+    table.appendRows(std::move(rows));
+}
+
 // Fills the tables of a new project and saves each with its own routine.
 Result writeTables(Tdm1 &dm, const ImportedNetwork &network)
 {
-    for (const ImportedStation &s : network.stations) {
-        AppendStation(dm, {s.id, s.name});
-        AppendStationPosition(dm, {s.id, s.longitude, s.latitude});
-    }
-    for (const ImportedLine &l : network.lines) {
-        AppendLine(dm, {l.id, l.name});
-        AppendLineGraphic(dm, {l.id, l.color.red(), l.color.green(), l.color.blue()});
+    const auto &stations = network.stations;
+    fillInOrder(dm.cdsStations, "idxID", {"ID", "Station"}, stations.size(),
+                [&](qsizetype i, Row &r, const QList<int> &f) {
+                    dm.cdsStations.set(r, f[0], stations[i].id);
+                    dm.cdsStations.set(r, f[1], stations[i].name);
+                });
+    fillInOrder(dm.cdsStationPositions, "idxStationID", {"StationID", "Longitude", "Latitude"}, stations.size(),
+                [&](qsizetype i, Row &r, const QList<int> &f) {
+                    dm.cdsStationPositions.set(r, f[0], stations[i].id);
+                    dm.cdsStationPositions.set(r, f[1], stations[i].longitude);
+                    dm.cdsStationPositions.set(r, f[2], stations[i].latitude);
+                });
+    const auto &lines = network.lines;
+    fillInOrder(dm.cdsLines, "idxID", {"ID", "Line"}, lines.size(), [&](qsizetype i, Row &r, const QList<int> &f) {
+        dm.cdsLines.set(r, f[0], lines[i].id);
+        dm.cdsLines.set(r, f[1], lines[i].name);
+    });
+    fillInOrder(dm.cdsLineGraphic, "idxLineID", {"LineID", "ColorRed", "ColorGreen", "ColorBlue"}, lines.size(),
+                [&](qsizetype i, Row &r, const QList<int> &f) {
+                    const QColor &c = lines[i].color;
+                    for (const auto &[field, value] :
+                         {std::pair{f[0], lines[i].id}, {f[1], c.red()}, {f[2], c.green()}, {f[3], c.blue()}})
+                        dm.cdsLineGraphic.set(r, field, value);
+                });
+    // One row per station of a line, and per edge (by its stations, as the edges are saved).
+    QList<LineStationRow> lineStations;
+    QList<LineEdgeRow> edges;
+    for (const ImportedLine &l : lines) {
         for (int i = 0; i < l.stations.size(); ++i)
-            AppendLineStation(dm, {l.id, i + 1, l.stations[i]});
+            lineStations.append({l.id, i + 1, l.stations[i]});
         for (const auto &[from, to] : l.edges)
-            AppendLineEdge(dm, {l.id, from, to});
+            edges.append({l.id, from, to});
     }
-    dm.cdsLineStations.setSortOrder(QStringLiteral("idxLineStations"));
-    dm.cdsLineGraphic.setSortOrder(QStringLiteral("idxLineID"));
+    std::sort(edges.begin(), edges.end(), [](const LineEdgeRow &a, const LineEdgeRow &b) {
+        return std::tie(a.LineID, a.FromStationID, a.ToStationID) < std::tie(b.LineID, b.FromStationID, b.ToStationID);
+    });
+    fillInOrder(dm.cdsLineStations, "idxLineStations", {"LineID", "LineStationNumber", "StationID"},
+                lineStations.size(), [&](qsizetype i, Row &r, const QList<int> &f) {
+                    dm.cdsLineStations.set(r, f[0], lineStations[i].LineID);
+                    dm.cdsLineStations.set(r, f[1], lineStations[i].LineStationNumber);
+                    dm.cdsLineStations.set(r, f[2], lineStations[i].StationID);
+                });
+    fillInOrder(dm.cdsLineEdges, "idxEdge", {"LineID", "FromStationID", "ToStationID"}, edges.size(),
+                [&](qsizetype i, Row &r, const QList<int> &f) {
+                    dm.cdsLineEdges.set(r, f[0], edges[i].LineID);
+                    dm.cdsLineEdges.set(r, f[1], edges[i].FromStationID);
+                    dm.cdsLineEdges.set(r, f[2], edges[i].ToStationID);
+                });
     const std::pair<const Table *, Result (Tdm1::*)()> saves[] = {
         {&dm.cdsStations, &Tdm1::SaveStations},
         {&dm.cdsLines, &Tdm1::SaveLines},
