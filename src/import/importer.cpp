@@ -206,12 +206,12 @@ Result cannotWrite(const QString &what)
     return Result::failure(QStringLiteral("The new project cannot be written: %1").arg(what));
 }
 
-// Adds `count` rows to an empty table in the order they are saved in, filled by field number
-// (`fill(i, row, fields)`, with the numbers of `names`): a network of thousands of stations
-// goes in without a sort.
-template <typename Fill>
+// Adds `count` rows to an empty table in the order it is saved in (so that no sort is
+// needed for a network of thousands of stations); `values(i)` gives the i-th row's values of
+// the fields `names`.
+template <typename Values>
 void fillInOrder(Table &table, const char *order, std::initializer_list<const char *> names, qsizetype count,
-                 const Fill &fill)
+                 const Values &values)
 {
     QList<int> fields;
     for (const char *name : names)
@@ -221,7 +221,9 @@ void fillInOrder(Table &table, const char *order, std::initializer_list<const ch
     rows.reserve(count);
     for (qsizetype i = 0; i < count; ++i) {
         Row row = table.newRow();
-        fill(i, row, fields);
+        const QVariantList v = values(i);
+        for (qsizetype k = 0; k < fields.size(); ++k)
+            table.set(row, fields[k], v.value(k));
         rows.append(std::move(row));
     }
     table.appendRows(std::move(rows));
@@ -231,53 +233,38 @@ void fillInOrder(Table &table, const char *order, std::initializer_list<const ch
 Result writeTables(Tdm1 &dm, const ImportedNetwork &network)
 {
     const auto &stations = network.stations;
-    fillInOrder(dm.cdsStations, "idxID", {"ID", "Station"}, stations.size(),
-                [&](qsizetype i, Row &r, const QList<int> &f) {
-                    dm.cdsStations.set(r, f[0], stations[i].id);
-                    dm.cdsStations.set(r, f[1], stations[i].name);
-                });
-    fillInOrder(dm.cdsStationPositions, "idxStationID", {"StationID", "Longitude", "Latitude"}, stations.size(),
-                [&](qsizetype i, Row &r, const QList<int> &f) {
-                    dm.cdsStationPositions.set(r, f[0], stations[i].id);
-                    dm.cdsStationPositions.set(r, f[1], stations[i].longitude);
-                    dm.cdsStationPositions.set(r, f[2], stations[i].latitude);
-                });
     const auto &lines = network.lines;
-    fillInOrder(dm.cdsLines, "idxID", {"ID", "Line"}, lines.size(), [&](qsizetype i, Row &r, const QList<int> &f) {
-        dm.cdsLines.set(r, f[0], lines[i].id);
-        dm.cdsLines.set(r, f[1], lines[i].name);
+    fillInOrder(dm.cdsStations, "idxID", {"ID", "Station"}, stations.size(), [&](qsizetype i) {
+        return QVariantList{stations[i].id, stations[i].name};
+    });
+    fillInOrder(dm.cdsStationPositions, "idxStationID", {"StationID", "Longitude", "Latitude"}, stations.size(),
+                [&](qsizetype i) {
+                    return QVariantList{stations[i].id, stations[i].longitude, stations[i].latitude};
+                });
+    fillInOrder(dm.cdsLines, "idxID", {"ID", "Line"}, lines.size(), [&](qsizetype i) {
+        return QVariantList{lines[i].id, lines[i].name};
     });
     fillInOrder(dm.cdsLineGraphic, "idxLineID", {"LineID", "ColorRed", "ColorGreen", "ColorBlue"}, lines.size(),
-                [&](qsizetype i, Row &r, const QList<int> &f) {
+                [&](qsizetype i) {
                     const QColor &c = lines[i].color;
-                    for (const auto &[field, value] :
-                         {std::pair{f[0], lines[i].id}, {f[1], c.red()}, {f[2], c.green()}, {f[3], c.blue()}})
-                        dm.cdsLineGraphic.set(r, field, value);
+                    return QVariantList{lines[i].id, c.red(), c.green(), c.blue()};
                 });
-    // One row per station of a line, and per edge (by its stations, as the edges are saved).
-    QList<LineStationRow> lineStations;
-    QList<LineEdgeRow> edges;
+    // A row per station of a line, and per edge (in the order of its stations, as saved).
+    QList<QVariantList> lineStations;
+    QList<std::tuple<int, int, int>> edges;
     for (const ImportedLine &l : lines) {
         for (int i = 0; i < l.stations.size(); ++i)
             lineStations.append({l.id, i + 1, l.stations[i]});
         for (const auto &[from, to] : l.edges)
             edges.append({l.id, from, to});
     }
-    std::sort(edges.begin(), edges.end(), [](const LineEdgeRow &a, const LineEdgeRow &b) {
-        return std::tie(a.LineID, a.FromStationID, a.ToStationID) < std::tie(b.LineID, b.FromStationID, b.ToStationID);
-    });
+    std::sort(edges.begin(), edges.end());
     fillInOrder(dm.cdsLineStations, "idxLineStations", {"LineID", "LineStationNumber", "StationID"},
-                lineStations.size(), [&](qsizetype i, Row &r, const QList<int> &f) {
-                    dm.cdsLineStations.set(r, f[0], lineStations[i].LineID);
-                    dm.cdsLineStations.set(r, f[1], lineStations[i].LineStationNumber);
-                    dm.cdsLineStations.set(r, f[2], lineStations[i].StationID);
-                });
-    fillInOrder(dm.cdsLineEdges, "idxEdge", {"LineID", "FromStationID", "ToStationID"}, edges.size(),
-                [&](qsizetype i, Row &r, const QList<int> &f) {
-                    dm.cdsLineEdges.set(r, f[0], edges[i].LineID);
-                    dm.cdsLineEdges.set(r, f[1], edges[i].FromStationID);
-                    dm.cdsLineEdges.set(r, f[2], edges[i].ToStationID);
-                });
+                lineStations.size(), [&](qsizetype i) { return lineStations[i]; });
+    fillInOrder(dm.cdsLineEdges, "idxEdge", {"LineID", "FromStationID", "ToStationID"}, edges.size(), [&](qsizetype i) {
+        const auto &[line, from, to] = edges[i];
+        return QVariantList{line, from, to};
+    });
     const std::pair<const Table *, Result (Tdm1::*)()> saves[] = {
         {&dm.cdsStations, &Tdm1::SaveStations},
         {&dm.cdsLines, &Tdm1::SaveLines},

@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QProgressDialog>
 #include <QTemporaryDir>
@@ -19,29 +18,6 @@ using namespace corvetta;
 using namespace corvetta::test;
 
 namespace {
-
-QString fixture(const QString &name)
-{
-    return testSourceDir() + QStringLiteral("/import/fixtures/") + name;
-}
-
-QStringList everythingBelow(const QString &dir)
-{
-    QStringList out;
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out.append(QDir(dir).relativeFilePath(it.next()));
-    out.sort();
-    return out;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
-}
 
 // The main window on a data module that answers its prompts from a script.
 struct Shell {
@@ -90,7 +66,7 @@ void TstImportWindow::severalImportsInOneSession()
     QCOMPARE(child<QAction>(shell.window, "actImportNetwork")->text(), QStringLiteral("Import network…"));
 
     // A feed, the buses ticked as well: the project is open with every step of the work.
-    shell.prompts.fileAnswers = {fixture("town.zip"), ws.filePath("town/town")};
+    shell.prompts.fileAnswers = {importFixture("town.zip"), ws.filePath("town/town")};
     shell.prompts.itemAnswers = {{true, true, true, true}};
     shell.importNetwork();
     QCOMPARE(shell.dm.state.projectFilePath, ws.filePath("town/town.ppr"));
@@ -112,9 +88,9 @@ void TstImportWindow::severalImportsInOneSession()
 
     // A line graph into a folder that holds other files: the project goes into a new folder
     // there, and is the one open now.
-    writeFile(ws.filePath("mine/notes.txt"), "mine");
+    writeFileAt(ws.filePath("mine/notes.txt"), "mine");
     shell.prompts.clear();
-    shell.prompts.fileAnswers = {fixture("junctions.geojson"), ws.filePath("mine/graph.ppr")};
+    shell.prompts.fileAnswers = {importFixture("junctions.geojson"), ws.filePath("mine/graph.ppr")};
     shell.prompts.confirmAnswers = {true};
     shell.importNetwork();
     QCOMPARE(shell.prompts.records[2].text,
@@ -126,7 +102,7 @@ void TstImportWindow::severalImportsInOneSession()
 
     // The feed again, in place of the first project, with the types as they come.
     shell.prompts.clear();
-    shell.prompts.fileAnswers = {fixture("town"), ws.filePath("town/tram.ppr")};
+    shell.prompts.fileAnswers = {importFixture("town"), ws.filePath("town/tram.ppr")};
     shell.prompts.confirmAnswers = {true};
     shell.prompts.itemAnswers = {{true, false, false, false}};
     shell.importNetwork();
@@ -146,26 +122,26 @@ void TstImportWindow::stoppingAtAnyStepWritesNothing_data()
     QTest::addColumn<QString>("message"); // the last message shown, empty for none
     QTest::newRow("no source chosen") << Script([](ScriptedPrompts &, const QString &) {}) << QString();
     QTest::newRow("no place chosen") << Script([](ScriptedPrompts &p, const QString &) {
-        p.fileAnswers = {fixture("town.zip")};
+        p.fileAnswers = {importFixture("town.zip")};
     }) << QString();
     QTest::newRow("route types cancelled") << Script([](ScriptedPrompts &p, const QString &ws) {
-        p.fileAnswers = {fixture("town.zip"), ws + "/new/city.ppr"};
+        p.fileAnswers = {importFixture("town.zip"), ws + "/new/city.ppr"};
     }) << QString();
     QTest::newRow("no route type ticked") << Script([](ScriptedPrompts &p, const QString &ws) {
-        p.fileAnswers = {fixture("town.zip"), ws + "/new/city.ppr"};
+        p.fileAnswers = {importFixture("town.zip"), ws + "/new/city.ppr"};
         p.itemAnswers = {{false, false, false, false}};
     }) << "No route type was chosen, so nothing was imported.";
     QTest::newRow("project not replaced") << Script([](ScriptedPrompts &p, const QString &ws) {
-        writeFile(ws + "/old/old.ppr", "old");
-        p.fileAnswers = {fixture("town.zip"), ws + "/old/city.ppr"};
+        writeFileAt(ws + "/old/old.ppr", "old");
+        p.fileAnswers = {importFixture("town.zip"), ws + "/old/city.ppr"};
         p.confirmAnswers = {false};
     }) << QString();
     QTest::newRow("a zip that is not a zip") << Script([](ScriptedPrompts &p, const QString &ws) {
-        writeFile(ws + "/feed.zip", "no zip");
+        writeFileAt(ws + "/feed.zip", "no zip");
         p.fileAnswers = {ws + "/feed.zip", ws + "/new/city.ppr"};
     }) << "The feed %1/feed.zip is not a zip archive that can be read: Not a zip archive.";
     QTest::newRow("progress cancelled") << Script([](ScriptedPrompts &p, const QString &ws) {
-        p.fileAnswers = {fixture("town"), ws + "/new/city.ppr"};
+        p.fileAnswers = {importFixture("town"), ws + "/new/city.ppr"};
         p.itemAnswers = {{true, true, true, true}};
     }) << "The import was cancelled; nothing was written.";
 }
@@ -177,7 +153,7 @@ void TstImportWindow::stoppingAtAnyStepWritesNothing()
     QTemporaryDir workspace;
     ScriptedPrompts prompts;
     script(prompts, workspace.path());
-    const QStringList before = everythingBelow(workspace.path());
+    const QStringList before = entriesBelow(workspace.path());
     QWidget parent;
     ImportNetworkCommand command(prompts, &parent, programDataDir());
     int steps = 0;
@@ -188,7 +164,7 @@ void TstImportWindow::stoppingAtAnyStepWritesNothing()
     QCOMPARE(command.run(workspace.path()), QString());
     QCOMPARE(prompts.messages().value(prompts.messages().size() - 1),
              message.contains("%1") ? message.arg(QDir::toNativeSeparators(workspace.path())) : message);
-    QCOMPARE(everythingBelow(workspace.path()), before);
+    QCOMPARE(entriesBelow(workspace.path()), before);
 }
 
 QTEST_MAIN(TstImportWindow)

@@ -4,46 +4,16 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTest>
-
-#include <cstdio>
-#include <unistd.h>
 
 using namespace corvetta;
 using namespace corvetta::test;
 
 namespace {
 
-struct VerbRun {
-    int status = -1;
-    QString out, err;
-};
-
-// Runs the verb in this process with standard output and error sent to files.
 VerbRun runCheck(const QStringList &args)
 {
-    QTemporaryFile outFile, errFile;
-    if (!outFile.open() || !errFile.open())
-        return {};
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const int savedOut = ::dup(1), savedErr = ::dup(2);
-    ::dup2(outFile.handle(), 1);
-    ::dup2(errFile.handle(), 2);
-    VerbRun run;
-    run.status = runCheckVerb(args);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    ::dup2(savedOut, 1);
-    ::dup2(savedErr, 2);
-    ::close(savedOut);
-    ::close(savedErr);
-    outFile.seek(0);
-    errFile.seek(0);
-    run.out = QString::fromUtf8(outFile.readAll());
-    run.err = QString::fromUtf8(errFile.readAll());
-    return run;
+    return runVerb([&args] { return runCheckVerb(args); });
 }
 
 // A copy of the small town project, which the opening may write to.

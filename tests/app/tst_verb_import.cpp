@@ -2,64 +2,24 @@
 #include "testsupport.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTest>
-
-#include <cstdio>
-#include <unistd.h>
 
 using namespace corvetta;
 using namespace corvetta::test;
 
 namespace {
 
-struct VerbRun {
-    int status = -1;
-    QString out, err;
-};
-
-// Runs a verb in this process with standard output and error sent to files.
-VerbRun run(int (*verb)(const QStringList &), const QStringList &args)
+// Runs the import verb with these arguments in this process.
+VerbRun import(const QStringList &args)
 {
-    QTemporaryFile outFile, errFile;
-    if (!outFile.open() || !errFile.open())
-        return {};
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const int savedOut = ::dup(1), savedErr = ::dup(2);
-    ::dup2(outFile.handle(), 1);
-    ::dup2(errFile.handle(), 2);
-    VerbRun r;
-    r.status = verb(args);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    ::dup2(savedOut, 1);
-    ::dup2(savedErr, 2);
-    ::close(savedOut);
-    ::close(savedErr);
-    outFile.seek(0);
-    errFile.seek(0);
-    r.out = QString::fromUtf8(outFile.readAll());
-    r.err = QString::fromUtf8(errFile.readAll());
-    return r;
+    return runVerb([&args] { return runImportVerb(args); });
 }
 
-QString fixture(const QString &name)
+VerbRun check(const QString &project)
 {
-    return testSourceDir() + QStringLiteral("/import/fixtures/") + name;
-}
-
-QStringList everythingBelow(const QString &dir)
-{
-    QStringList out;
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out.append(QDir(dir).relativeFilePath(it.next()));
-    out.sort();
-    return out;
+    return runVerb([&project] { return runCheckVerb({project}); });
 }
 
 } // namespace
@@ -77,8 +37,8 @@ void TstVerbImport::importThenCheckIsClean()
 {
     QTemporaryDir dir;
     const QString project = QDir(dir.path()).filePath("town/town.ppr");
-    const VerbRun imported = run(
-        runImportVerb, {fixture("town.zip"), "-o", project, "--route-types", "default,3", "--max-size", "1200x800"});
+    const VerbRun imported =
+        import({importFixture("town.zip"), "-o", project, "--route-types", "default,3", "--max-size", "1200x800"});
     QCOMPARE(imported.status, 0);
     QCOMPARE(imported.out, QString());
     QVERIFY2(imported.err.contains("Reading stop_times.txt\n"), qPrintable(imported.err));
@@ -87,22 +47,22 @@ void TstVerbImport::importThenCheckIsClean()
         qPrintable(imported.err));
     QVERIFY(imported.err.contains("No map was drawn: "));
 
-    const VerbRun checked = run(runCheckVerb, {project});
+    const VerbRun checked = check(project);
     QCOMPARE(checked.out, QStringLiteral("No problems found.\n"));
     QCOMPARE(checked.status, 0);
 
     // The same place again only with --force; the project (without its name here) then gets
     // replaced whole.
     const QString again = QDir(dir.path()).filePath("town/graph");
-    VerbRun refused = run(runImportVerb, {fixture("junctions.geojson"), "-o", again});
+    VerbRun refused = import({importFixture("junctions.geojson"), "-o", again});
     QCOMPARE(refused.status, 1);
     QVERIFY2(refused.err.contains("corvetta import: --force replaces that project.\n"), qPrintable(refused.err));
     QVERIFY(QFile::exists(project));
-    const VerbRun replaced = run(runImportVerb, {fixture("junctions.geojson"), "--force", "-o", again});
+    const VerbRun replaced = import({importFixture("junctions.geojson"), "--force", "-o", again});
     QCOMPARE(replaced.status, 0);
     QVERIFY(!QFile::exists(project));
     QVERIFY(QFile::exists(again + ".ppr"));
-    QCOMPARE(run(runCheckVerb, {again + ".ppr"}).status, 0);
+    QCOMPARE(check(again + ".ppr").status, 0);
 }
 
 void TstVerbImport::wrongArgumentsExitWithTwo_data()
@@ -137,10 +97,10 @@ void TstVerbImport::wrongArgumentsExitWithTwo()
     QFETCH(QString, why);
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
-    const VerbRun r = run(runImportVerb, args);
+    const VerbRun r = import(args);
     QCOMPARE(r.status, 2);
     QVERIFY2(r.err.startsWith("corvetta import: " + why + "\nUsage: corvetta import SOURCE"), qPrintable(r.err));
-    QCOMPARE(everythingBelow(dir.path()), QStringList());
+    QCOMPARE(entriesBelow(dir.path()), QStringList());
 }
 
 void TstVerbImport::failuresExitWithOneAndLeaveNothing()
@@ -151,12 +111,12 @@ void TstVerbImport::failuresExitWithOneAndLeaveNothing()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("stop_id\n");
     f.close();
-    const VerbRun r = run(runImportVerb, {notZip, "-o", QDir(dir.path()).filePath("out/new/p.ppr")});
+    const VerbRun r = import({notZip, "-o", QDir(dir.path()).filePath("out/new/p.ppr")});
     QCOMPARE(r.status, 1);
     QCOMPARE(r.err, "The feed " + QDir::toNativeSeparators(notZip) +
                         " is not a zip archive that can be read: Not a zip archive.\n"
                         "corvetta import: nothing was imported.\n");
-    QCOMPARE(everythingBelow(dir.path()), QStringList{"feed.zip"});
+    QCOMPARE(entriesBelow(dir.path()), QStringList{"feed.zip"});
 }
 
 QTEST_GUILESS_MAIN(TstVerbImport)

@@ -15,17 +15,12 @@ namespace {
 
 using Edges = QList<std::pair<int, int>>;
 
-QString fixture(const QString &name)
-{
-    return testSourceDir() + QStringLiteral("/import/fixtures/") + name;
-}
-
 // A copy of a fixture feed folder that a test may change.
 struct FeedCopy {
     QTemporaryDir dir;
     explicit FeedCopy(const QString &name = QStringLiteral("town"))
     {
-        const QDir source(fixture(name));
+        const QDir source(importFixture(name));
         for (const QString &file : source.entryList(QDir::Files))
             QFile::copy(source.filePath(file), path(file));
     }
@@ -89,9 +84,9 @@ private slots:
 void TstGtfs::townFeedBecomesANetwork_data()
 {
     QTest::addColumn<QString>("source");
-    QTest::newRow("folder") << fixture(QStringLiteral("town"));
+    QTest::newRow("folder") << importFixture(QStringLiteral("town"));
     // The same files in a folder inside a zip archive.
-    QTest::newRow("zip") << fixture(QStringLiteral("town.zip"));
+    QTest::newRow("zip") << importFixture(QStringLiteral("town.zip"));
 }
 
 void TstGtfs::townFeedBecomesANetwork()
@@ -148,7 +143,7 @@ void TstGtfs::townFeedBecomesANetwork()
 void TstGtfs::directionlessFeedCountsEveryTripAsDirectionZero()
 {
     ImportedNetwork net;
-    QVERIFY(readGtfsFeed(fixture(QStringLiteral("nodirection")), RouteTypeFilter::defaults(), net));
+    QVERIFY(readGtfsFeed(importFixture(QStringLiteral("nodirection")), RouteTypeFilter::defaults(), net));
     QCOMPARE(stationNames(net), (QStringList{"1 Rise", "2 Quay", "3 Park"}));
     // Three trips R-Q-P against two P-Q-R: all count as one direction.
     QCOMPARE(net.lines[0].stations, QList<int>({1, 2, 3}));
@@ -160,18 +155,19 @@ void TstGtfs::directionlessFeedCountsEveryTripAsDirectionZero()
 void TstGtfs::routeTypesAreChosen()
 {
     QList<RouteTypeCount> types;
-    QVERIFY(readRouteTypes(fixture(QStringLiteral("town.zip")), types));
+    QVERIFY(readRouteTypes(importFixture(QStringLiteral("town.zip")), types));
     QList<std::pair<int, int>> counts;
     for (const RouteTypeCount &t : types)
         counts.append({t.type, t.routes});
     QCOMPARE(counts, (QList<std::pair<int, int>>{{0, 2}, {1, 3}, {2, 3}, {3, 1}}));
 
     ImportedNetwork net;
-    QVERIFY(readGtfsFeed(fixture(QStringLiteral("town")), *RouteTypeFilter::parse(QStringLiteral("default, 3")), net));
+    QVERIFY(readGtfsFeed(importFixture(QStringLiteral("town")), *RouteTypeFilter::parse(QStringLiteral("default, 3")),
+                         net));
     QVERIFY(lineNamed(net, QStringLiteral("Bus 7")));
     QCOMPARE(lineNamed(net, QStringLiteral("Bus 7"))->stations, QList<int>({1, 2}));
 
-    QVERIFY(readGtfsFeed(fixture(QStringLiteral("town")), RouteTypeFilter::of({0}), net));
+    QVERIFY(readGtfsFeed(importFixture(QStringLiteral("town")), RouteTypeFilter::of({0}), net));
     QStringList names;
     for (const ImportedLine &l : net.lines)
         names.append(l.name);
@@ -284,7 +280,7 @@ void TstGtfs::progressCountsRowsAndCanCancel()
 {
     QList<ImportProgress> heard;
     ImportedNetwork net;
-    QVERIFY(readGtfsFeed(fixture(QStringLiteral("town")), RouteTypeFilter::defaults(), net,
+    QVERIFY(readGtfsFeed(importFixture(QStringLiteral("town")), RouteTypeFilter::defaults(), net,
                          [&heard](const ImportProgress &p) {
                              heard.append(p);
                              return true;
@@ -295,7 +291,7 @@ void TstGtfs::progressCountsRowsAndCanCancel()
     QCOMPARE(last.rows, 66);
     QCOMPARE(last.bytesRead, last.bytesTotal);
 
-    const Result stopped = readGtfsFeed(fixture(QStringLiteral("town")), RouteTypeFilter::defaults(), net,
+    const Result stopped = readGtfsFeed(importFixture(QStringLiteral("town")), RouteTypeFilter::defaults(), net,
                                         [](const ImportProgress &p) { return p.file != QLatin1String("trips.txt"); });
     QVERIFY(!stopped.ok);
     QCOMPARE(stopped.message(), importCancelledMessage());

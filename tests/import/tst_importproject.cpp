@@ -7,7 +7,6 @@
 #include "web/copywebfiles.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,30 +18,6 @@ using namespace corvetta;
 using namespace corvetta::test;
 
 namespace {
-
-QString fixture(const QString &name)
-{
-    return testSourceDir() + QStringLiteral("/import/fixtures/") + name;
-}
-
-// Every file and folder below `dir`, relative, sorted: what an import leaves behind.
-QStringList everythingBelow(const QString &dir)
-{
-    QStringList out;
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out.append(QDir(dir).relativeFilePath(it.next()));
-    out.sort();
-    return out;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(bytes);
-}
 
 // A place for new projects, and the requests to import into it.
 struct Workspace {
@@ -65,11 +40,11 @@ const QStringList kImportedFiles = {"city.ppr",     "line_edges.ptf", "line_grap
 // A project as an earlier import or the user left it: project file, tables, a picture.
 void oldProject(const QString &folder)
 {
-    writeFile(QDir(folder).filePath("old.ppr"), "old");
-    writeFile(QDir(folder).filePath("lms_1.ptf"), "old");
-    writeFile(QDir(folder).filePath("stations.ptf.bak1"), "old");
-    writeFile(QDir(folder).filePath("webloader.htm"), "old");
-    writeFile(QDir(folder).filePath("images/line_map_1.jpg"), "old");
+    writeFileAt(QDir(folder).filePath("old.ppr"), "old");
+    writeFileAt(QDir(folder).filePath("lms_1.ptf"), "old");
+    writeFileAt(QDir(folder).filePath("stations.ptf.bak1"), "old");
+    writeFileAt(QDir(folder).filePath("webloader.htm"), "old");
+    writeFileAt(QDir(folder).filePath("images/line_map_1.jpg"), "old");
 }
 
 using Prepare = std::function<void(Workspace &)>;
@@ -94,12 +69,12 @@ void TstImportProject::feedBecomesAProjectToWorkOn()
 {
     Workspace ws;
     ImportSummary summary;
-    const Result imported = importNetwork(ws.request(fixture("town.zip"), "town/city.ppr"), summary);
+    const Result imported = importNetwork(ws.request(importFixture("town.zip"), "town/city.ppr"), summary);
     QVERIFY2(imported.ok, qPrintable(imported.message()));
 
     // Exactly the files the program writes, built beside the target: nothing else is left.
     QCOMPARE(
-        everythingBelow(ws.dir.path()), QStringList({"town"}) + [] {
+        entriesBelow(ws.dir.path()), QStringList({"town"}) + [] {
             QStringList files;
             for (const QString &f : kImportedFiles)
                 files.append("town/" + f);
@@ -169,7 +144,7 @@ void TstImportProject::lineGraphBecomesAProject()
 {
     Workspace ws;
     ImportSummary summary;
-    QVERIFY(importNetwork(ws.request(fixture("junctions.geojson"), "graph/city.ppr"), summary));
+    QVERIFY(importNetwork(ws.request(importFixture("junctions.geojson"), "graph/city.ppr"), summary));
     QCOMPARE(summary.stations, 8);
     QCOMPARE(summary.lines, 4);
     Fixture fx;
@@ -196,14 +171,14 @@ void TstImportProject::targets_data()
                                          << true << QString();
     QTest::newRow("more than a project") << Prepare([](Workspace &ws) {
         oldProject(ws.path("c"));
-        writeFile(ws.path("c/notes.txt"), "mine");
-        writeFile(ws.path("c/.hidden"), "mine");
+        writeFileAt(ws.path("c/notes.txt"), "mine");
+        writeFileAt(ws.path("c/.hidden"), "mine");
     }) << "c/city.ppr" << true
                                          << "The folder %1 holds more than a project (.hidden, notes.txt). An import "
                                             "writes a new project into a new or empty folder only, or in place of a "
                                             "project that is all its folder holds.";
     QTest::newRow("table files without a project file")
-        << Prepare([](Workspace &ws) { writeFile(ws.path("c/stations.ptf"), "mine"); }) << "c/city.ppr" << true
+        << Prepare([](Workspace &ws) { writeFileAt(ws.path("c/stations.ptf"), "mine"); }) << "c/city.ppr" << true
         << "The folder %1 holds more than a project (stations.ptf). "
            "An import writes a new project into a new or empty folder "
            "only, or in place of a project that is all its folder "
@@ -218,8 +193,8 @@ void TstImportProject::targets()
     QFETCH(QString, message);
     Workspace ws;
     prepare(ws);
-    const QStringList before = everythingBelow(ws.dir.path());
-    ImportRequest request = ws.request(fixture("town"), projectFile);
+    const QStringList before = entriesBelow(ws.dir.path());
+    ImportRequest request = ws.request(importFixture("town"), projectFile);
     request.replace = replace;
     ImportSummary summary;
     const Result imported = importNetwork(request, summary);
@@ -227,14 +202,14 @@ void TstImportProject::targets()
     if (!message.isEmpty()) {
         QVERIFY(!imported.ok);
         QCOMPARE(imported.message(), message.arg(QDir::toNativeSeparators(folder)));
-        QCOMPARE(everythingBelow(ws.dir.path()), before);
+        QCOMPARE(entriesBelow(ws.dir.path()), before);
         return;
     }
     QVERIFY2(imported.ok, qPrintable(imported.message()));
     // The folder holds the new project only: a replaced one went whole, pictures and all.
-    QStringList files = everythingBelow(folder);
+    QStringList files = entriesBelow(folder);
     QCOMPARE(files, kImportedFiles);
-    QVERIFY(!everythingBelow(ws.dir.path()).join(' ').contains(".replaced-"));
+    QVERIFY(!entriesBelow(ws.dir.path()).join(' ').contains(".replaced-"));
 }
 
 void TstImportProject::badSourcesLeaveNothing_data()
@@ -243,31 +218,32 @@ void TstImportProject::badSourcesLeaveNothing_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("message");
     QTest::newRow("a zip that is not a zip")
-        << Prepare([](Workspace &ws) { writeFile(ws.path("feed.zip"), "no zip"); }) << "feed.zip"
+        << Prepare([](Workspace &ws) { writeFileAt(ws.path("feed.zip"), "no zip"); }) << "feed.zip"
         << "The feed %1 is not a zip archive that can be read: Not a zip archive.";
     QTest::newRow("stop times naming an unknown stop") << Prepare([](Workspace &ws) {
         QDir().mkpath(ws.path("feed"));
         for (const char *f : {"stops.txt", "routes.txt", "trips.txt"})
-            QFile::copy(fixture(QStringLiteral("town/") + f), ws.path(QStringLiteral("feed/") + f));
-        writeFile(ws.path("feed/stop_times.txt"), "trip_id,stop_id,stop_sequence\nT1a,Z,1\n");
+            QFile::copy(importFixture(QStringLiteral("town/") + f), ws.path(QStringLiteral("feed/") + f));
+        writeFileAt(ws.path("feed/stop_times.txt"), "trip_id,stop_id,stop_sequence\nT1a,Z,1\n");
     }) << "feed"
                                                        << "stop_times.txt, row 1: the stop \"Z\" is not in stops.txt.";
     QTest::newRow("no usable route") << Prepare([](Workspace &ws) {
-        writeFile(ws.path("feed/stops.txt"), "stop_id,stop_name,stop_lat,stop_lon\nA,A,1,1\nB,B,1,2\n");
-        writeFile(ws.path("feed/routes.txt"), "route_id,route_type\nR,3\n");
-        writeFile(ws.path("feed/trips.txt"), "route_id,trip_id\nR,T\n");
-        writeFile(ws.path("feed/stop_times.txt"), "trip_id,stop_id,stop_sequence\nT,A,1\nT,B,2\n");
+        writeFileAt(ws.path("feed/stops.txt"), "stop_id,stop_name,stop_lat,stop_lon\nA,A,1,1\nB,B,1,2\n");
+        writeFileAt(ws.path("feed/routes.txt"), "route_id,route_type\nR,3\n");
+        writeFileAt(ws.path("feed/trips.txt"), "route_id,trip_id\nR,T\n");
+        writeFileAt(ws.path("feed/stop_times.txt"), "trip_id,stop_id,stop_sequence\nT,A,1\nT,B,2\n");
     }) << "feed/stops.txt"
                                      << "Nothing to import: no route of the chosen types runs between two stations. "
                                         "The feed also has routes of these types: Bus (3): 1 route.";
     QTest::newRow("a line graph edge naming an unknown node") << Prepare([](Workspace &ws) {
-        writeFile(ws.path("graph.geojson"), "{\"type\":\"FeatureCollection\",\"features\":[{\"type\":\"Feature\","
-                                            "\"geometry\":{\"type\":\"LineString\",\"coordinates\":[]},\"properties\":"
-                                            "{\"from\":\"a\",\"to\":\"b\",\"lines\":[]}}]}");
+        writeFileAt(ws.path("graph.geojson"),
+                    "{\"type\":\"FeatureCollection\",\"features\":[{\"type\":\"Feature\","
+                    "\"geometry\":{\"type\":\"LineString\",\"coordinates\":[]},\"properties\":"
+                    "{\"from\":\"a\",\"to\":\"b\",\"lines\":[]}}]}");
     }) << "graph.geojson"
                                                               << "The edge number 1 of the line graph names the node "
                                                                  "\"a\", which the file does not have.";
-    QTest::newRow("cancelled") << Prepare([](Workspace &) {}) << fixture("town") << importCancelledMessage();
+    QTest::newRow("cancelled") << Prepare([](Workspace &) {}) << importFixture("town") << importCancelledMessage();
 }
 
 void TstImportProject::badSourcesLeaveNothing()
@@ -277,7 +253,7 @@ void TstImportProject::badSourcesLeaveNothing()
     QFETCH(QString, message);
     Workspace ws;
     prepare(ws);
-    const QStringList before = everythingBelow(ws.dir.path());
+    const QStringList before = entriesBelow(ws.dir.path());
     const QString path = QFileInfo(source).isAbsolute() ? source : ws.path(source);
     ImportRequest request = ws.request(path, "new/deeper/city.ppr");
     if (message == importCancelledMessage())
@@ -286,13 +262,13 @@ void TstImportProject::badSourcesLeaveNothing()
     const Result imported = importNetwork(request, summary);
     QVERIFY(!imported.ok);
     QCOMPARE(imported.message(), message.contains("%1") ? message.arg(QDir::toNativeSeparators(path)) : message);
-    QCOMPARE(everythingBelow(ws.dir.path()), before);
+    QCOMPARE(entriesBelow(ws.dir.path()), before);
 }
 
 void TstImportProject::firstMapIsDrawnBeforeTheProjectMoves()
 {
     Workspace ws;
-    ImportRequest request = ws.request(fixture("nodirection"), "net/city.ppr");
+    ImportRequest request = ws.request(importFixture("nodirection"), "net/city.ppr");
     request.maxMapSize = QSize(800, 600);
     QSize sizeGiven;
     QString drawnIn;
@@ -316,7 +292,7 @@ void TstImportProject::firstMapIsDrawnBeforeTheProjectMoves()
 
     // A step that fails leaves the project without a map, and says why.
     Workspace other;
-    request = other.request(fixture("nodirection"), "net/city.ppr");
+    request = other.request(importFixture("nodirection"), "net/city.ppr");
     request.firstMap = [](Tdm1 &, const QSize &) {
         return Result::failure(QStringLiteral("the network is too dense."));
     };
