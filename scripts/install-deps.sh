@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-image-formats-plugins
+  # The translations: Qt's Linguist tools build them, Qt's own German texts come with them.
+  qt6-tools-dev qt6-l10n-tools linguist-qt6 qt6-translations-l10n
   libgl-dev libxkbcommon-dev
   fonts-liberation2 fontconfig
   libbenchmark-dev

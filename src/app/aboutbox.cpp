@@ -30,7 +30,7 @@ TAboutBox::TAboutBox(QWidget *parent)
       m_creditToolkit(namedLabel("Comments", this)), m_creditFonts(namedLabel("Comments2", this))
 {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("Info"));
+    setWindowTitle(tr("Info"));
 
     m_icon->setPixmap(programPixmap(64));
     m_icon->setAlignment(Qt::AlignTop);
@@ -60,7 +60,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
     ok->setObjectName(QStringLiteral("OKButton"));
-    ok->setText(QStringLiteral("OK"));
+    ok->setText(tr("OK"));
     ok->setDefault(true);
     buttons->setCenterButtons(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -75,13 +75,13 @@ TAboutBox::TAboutBox(QWidget *parent)
 void TAboutBox::setTexts()
 {
     m_productName->setText(QString::fromLatin1(kProgramName));
-    m_version->setText(QStringLiteral("Version ") + QString::fromLatin1(kProgramVersion));
+    m_version->setText(tr("Version %1").arg(QString::fromLatin1(kProgramVersion)));
     m_maker->setText(QStringLiteral("%1 — <a href=\"%2\">%2</a>").arg(makerName(), makerWebAddress()));
-    m_creditToolkit->setText(QStringLiteral("Built with Qt %1, © The Qt Company Ltd. and other contributors, "
-                                            "used under the GNU Lesser General Public License 3.")
+    m_creditToolkit->setText(tr("Built with Qt %1, © The Qt Company Ltd. and other contributors, "
+                                "used under the GNU Lesser General Public License 3.")
                                  .arg(QString::fromLatin1(qVersion())));
-    m_creditFonts->setText(QStringLiteral("The manual and the default map texts use the Liberation fonts "
-                                          "(SIL Open Font License) and the DejaVu fonts."));
+    m_creditFonts->setText(tr("The manual and the default map texts use the Liberation fonts "
+                              "(SIL Open Font License) and the DejaVu fonts."));
     // A wrapped label does not ask for the height its lines need; give it that height.
     const int textWidth = fontMetrics().averageCharWidth() * 52;
     for (QLabel *credit : {m_creditToolkit, m_creditFonts}) {

@@ -16,13 +16,15 @@ namespace {
 
 QString usage()
 {
-    return QStringLiteral("Usage: corvetta [PROJECT.ppr [--map NAME-or-ID]]\n"
+    return QStringLiteral("Usage: corvetta [--lang en|de] [PROJECT.ppr [--map NAME-or-ID]]\n"
                           "       corvetta VERB [ARGUMENTS]\n"
                           "\n"
                           "Without a verb the editor window opens (it needs a display), with the project when one\n"
                           "is named. --map then opens the line map editor on that map of the project (by its name,\n"
                           "else by its ID); a map the project does not have is said in a message and the main\n"
-                          "window stays open with the project.\n"
+                          "window stays open with the project. The windows speak the system's language when\n"
+                          "the program knows it (English, German), else English; --lang chooses one of them.\n"
+                          "The verbs below always print English.\n"
                           "\n"
                           "Verbs:\n"
                           "  --version                 print the program version\n"
@@ -36,7 +38,9 @@ QString usage()
                           "  render PROJECT.ppr --map NAME-or-ID [--zoom PERCENT | --width PX | --height PX]\n"
                           "         [--show grid,image,lines,stations,transfers] [--background FILE]\n"
                           "         -o OUT.(jpg|bmp|png|svg|pdf)\n"
-                          "                            draw a line map into an image, SVG or PDF file\n"
+                          "                            draw a line map into an image, SVG or PDF file; without a\n"
+                          "                            size as the window shows it, with one as large as a poster\n"
+                          "                            (pictures up to 16384 pixels a side, SVG and PDF any size)\n"
                           "  import SOURCE -o PROJECT.ppr [--route-types LIST] [--max-size WxH] [--force]\n"
                           "                            import a GTFS feed (.zip or folder) or a GeoJSON line graph\n"
                           "                            as a new project in a new or empty folder\n");

@@ -21,13 +21,14 @@ int runImportVerb(const QStringList &args);
 // The editor: the main window, with the project named on the command line opened.
 int runEditorWindow(QApplication &app);
 
-// The arguments of the editor: [PROJECT.ppr [--map NAME-or-ID]] (in either order).
+// The arguments of the editor: [--lang en|de] [PROJECT.ppr [--map NAME-or-ID]] (in any order).
 struct EditorArguments {
     bool ok = true;
     QString project;
     bool withMap = false;
     QString map;
-    QString error; // why the arguments are refused
+    QString language; // empty: the system's
+    QString error;    // why the arguments are refused
 };
 EditorArguments parseEditorArguments(const QStringList &args);
 

@@ -30,9 +30,9 @@ TfmCreateWebsite::TfmCreateWebsite(Tdm1 &dm, Prompts &prompts, QWidget *parent)
     : QDialog(parent), m_dm(dm), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("TfmCreateWebsite"));
-    setWindowTitle(QStringLiteral("Create website"));
+    setWindowTitle(tr("Create website"));
 
-    auto *lDirName = new QLabel(QStringLiteral("Directory:"), this);
+    auto *lDirName = new QLabel(tr("Directory:"), this);
     lDirName->setObjectName(QStringLiteral("lDirName"));
     m_leDirName = new QLineEdit(this);
     m_leDirName->setObjectName(QStringLiteral("leDirName"));
@@ -41,22 +41,22 @@ TfmCreateWebsite::TfmCreateWebsite(Tdm1 &dm, Prompts &prompts, QWidget *parent)
     auto *sbOpen = new QToolButton(this);
     sbOpen->setObjectName(QStringLiteral("sbOpen"));
     sbOpen->setText(QStringLiteral("..."));
-    sbOpen->setToolTip(QStringLiteral("Verzeichnis auswählen"));
+    sbOpen->setToolTip(tr("Choose a folder"));
 
-    m_cbProjectDataCopy = new QCheckBox(QStringLiteral("Copy project files"), this);
+    m_cbProjectDataCopy = new QCheckBox(tr("Copy project files"), this);
     m_cbProjectDataCopy->setObjectName(QStringLiteral("cbProjectDataCopy"));
     m_cbProjectDataCopy->setChecked(true);
-    m_cbHTMLDataCopy = new QCheckBox(QStringLiteral("Copy HTML-Files"), this);
+    m_cbHTMLDataCopy = new QCheckBox(tr("Copy HTML-Files"), this);
     m_cbHTMLDataCopy->setObjectName(QStringLiteral("cbHTMLDataCopy"));
     m_cbHTMLDataCopy->setChecked(true);
 
-    auto *bbWebsiteCopy = new QPushButton(QStringLiteral("Create website"), this);
+    auto *bbWebsiteCopy = new QPushButton(tr("Create website"), this);
     bbWebsiteCopy->setObjectName(QStringLiteral("bbWebsiteCopy"));
     bbWebsiteCopy->setAutoDefault(false);
-    m_bbWebsiteShow = new QPushButton(QStringLiteral("Open website"), this);
+    m_bbWebsiteShow = new QPushButton(tr("Open website"), this);
     m_bbWebsiteShow->setObjectName(QStringLiteral("bbWebsiteShow"));
     m_bbWebsiteShow->setAutoDefault(false);
-    auto *bbClose = new QPushButton(QStringLiteral("Close window"), this);
+    auto *bbClose = new QPushButton(tr("Close window"), this);
     bbClose->setObjectName(QStringLiteral("bbClose"));
     bbClose->setAutoDefault(false);
 
@@ -86,7 +86,7 @@ TfmCreateWebsite::TfmCreateWebsite(Tdm1 &dm, Prompts &prompts, QWidget *parent)
 
 void TfmCreateWebsite::sbOpenClick()
 {
-    const QString chosen = m_prompts.chooseDirectory(QStringLiteral("Verzeichnis auswählen"), m_leDirName->text());
+    const QString chosen = m_prompts.chooseDirectory(tr("Choose a folder"), m_leDirName->text());
     if (!chosen.isEmpty())
         m_leDirName->setText(QDir::toNativeSeparators(chosen));
 }
@@ -100,7 +100,7 @@ void TfmCreateWebsite::bbWebsiteCopyClick()
 {
     const QString dir = m_leDirName->text();
     if (dir.trimmed().isEmpty()) {
-        m_prompts.information(QStringLiteral("Please select directory!"));
+        m_prompts.information(tr("Please select directory!"));
         return;
     }
     if (!m_cbProjectDataCopy->isChecked() && !m_cbHTMLDataCopy->isChecked())
@@ -111,8 +111,7 @@ void TfmCreateWebsite::bbWebsiteCopyClick()
     std::unique_ptr<QProgressDialog> progressDialog;
     const CopyProgress progress = [this, &progressDialog](qint64 done, qint64 total) {
         if (!progressDialog) {
-            progressDialog = std::make_unique<QProgressDialog>(QStringLiteral("Copying files ..."),
-                                                               QStringLiteral("Cancel"), 0, 1000, this);
+            progressDialog = std::make_unique<QProgressDialog>(tr("Copying files ..."), tr("Cancel"), 0, 1000, this);
             progressDialog->setObjectName(QStringLiteral("pdCopy"));
             progressDialog->setWindowModality(Qt::WindowModal);
             progressDialog->setMinimumDuration(500);
@@ -127,11 +126,11 @@ void TfmCreateWebsite::bbWebsiteCopyClick()
                                     m_cbHTMLDataCopy->isChecked(), OverwritePolicy::Ask, progress, &refused);
     progressDialog.reset();
     if (result == CopyFilesRefused)
-        m_prompts.information(QStringLiteral("The website was created without these project files:\n") +
-                              refusedFilesList(refused));
+        m_prompts.information(
+            tr("The website was created without these project files:\n%1").arg(refusedFilesList(refused)));
     // Declining to replace files is the user's choice, not a failure.
     else if (result != CopySucceeded && result != CopyCancelled)
-        m_prompts.information(QStringLiteral("Fehler beim Kopieren (") + QString::number(result) + QLatin1Char(')'));
+        m_prompts.information(copyFailedMessage(result));
 }
 
 void TfmCreateWebsite::bbWebsiteShowClick()
@@ -139,7 +138,7 @@ void TfmCreateWebsite::bbWebsiteShowClick()
     const QString index = QDir(QDir::fromNativeSeparators(m_leDirName->text())).filePath(QStringLiteral("index.htm"));
     // A folder without the viewer would only open a browser error page.
     if (!QFileInfo::exists(index) || !m_openUrl(QUrl::fromLocalFile(QDir::current().absoluteFilePath(index))))
-        m_prompts.information(QStringLiteral("error"));
+        m_prompts.information(tr("error"));
 }
 
 } // namespace corvetta

@@ -3,13 +3,16 @@
 #include "app/appicon.h"
 #include "app/mainwindow.h"
 #include "app/qtprompts.h"
+#include "app/translations.h"
 #include "corvetta_version.h"
 #include "storage/programdir.h"
 #include "storage/tdm1.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTextStream>
 #include <QTimer>
 
@@ -23,6 +26,14 @@ EditorArguments parseEditorArguments(const QStringList &args)
         if (arg == QLatin1String("--map") && !a.withMap && i + 1 < args.size() && !args.at(i + 1).trimmed().isEmpty()) {
             a.map = args.at(++i);
             a.withMap = true;
+        } else if (arg == QLatin1String("--lang") && a.language.isEmpty() && i + 1 < args.size()) {
+            a.language = args.at(++i);
+            if (!availableLanguages().contains(a.language)) {
+                a.ok = false;
+                a.error = QStringLiteral("--lang knows %1, not \"%2\"")
+                              .arg(availableLanguages().join(QStringLiteral(" and ")), a.language);
+                return a;
+            }
         } else if (!arg.startsWith(QLatin1Char('-')) && a.project.isEmpty()) {
             a.project = arg;
         } else {
@@ -54,13 +65,19 @@ int runEditorWindow(QApplication &app)
         QTextStream(stderr) << "corvetta: " << args.error << "\nSee corvetta --help.\n";
         return 2;
     }
+    // Before any window is made, so that every window speaks the language from the start.
+    const QString programDirectory = defaultProgramDirectory();
+    const QString language = chooseLanguage(args.language, QLocale::system().uiLanguages());
+    if (!installTranslations(app, language, programDirectory))
+        QTextStream(stderr) << "corvetta: the translation \"" << language
+                            << "\" could not be read; the windows stay English.\n";
     const QString project = args.project, map = args.map;
     const bool withMap = args.withMap;
 
     // One data module and one set of prompts for the whole run.
     QtPrompts prompts;
     Tdm1 dm(&prompts);
-    dm.state.programDirectory = defaultProgramDirectory();
+    dm.state.programDirectory = programDirectory;
     TfmMain window(dm, prompts);
     dm.setShell(&window);
     prompts.setFallbackParent(&window);
@@ -70,7 +87,8 @@ int runEditorWindow(QApplication &app)
         const QString path = QFileInfo(project).absoluteFilePath();
         QTimer::singleShot(0, &window, [&window, &prompts, path, withMap, map] {
             if (!QFileInfo(path).isFile()) {
-                prompts.information(QStringLiteral("Project-file %1 not found").arg(QDir::toNativeSeparators(path)));
+                prompts.information(QCoreApplication::translate("Project", "Project-file %1 not found")
+                                        .arg(QDir::toNativeSeparators(path)));
                 return;
             }
             // An unknown map is said in a message; the main window stays with the project open.

@@ -10,14 +10,14 @@ namespace corvetta {
 
 QString TDlgFirstSave::remarkText()
 {
-    return QStringLiteral("A new project requires to be saved before entering data. On the save dialog we suggest to "
-                          "use an empty directory. A file name for the project is required.");
+    return tr("A new project requires to be saved before entering data. On the save dialog we suggest to "
+              "use an empty directory. A file name for the project is required.");
 }
 
 TDlgFirstSave::TDlgFirstSave(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DlgFirstSave"));
-    setWindowTitle(QStringLiteral("Remark"));
+    setWindowTitle(tr("Remark"));
 
     auto *frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("Bevel1"));
@@ -35,7 +35,7 @@ TDlgFirstSave::TDlgFirstSave(QWidget *parent) : QDialog(parent)
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
     ok->setObjectName(QStringLiteral("OKBtn"));
-    ok->setText(QStringLiteral("OK"));
+    ok->setText(tr("OK"));
     ok->setDefault(true);
     buttons->setCenterButtons(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -44,7 +44,9 @@ namespace corvetta {
 
 namespace {
 
-const char *const kManualFileName = "Corvetta_1_3_Manual.pdf";
+// The manual as one page with its pictures, opened in the web browser (the PDF beside it is
+// for printing).
+const char *const kManualFileName = "manual/index.html";
 
 struct EditButtonSpec {
     const char *name;
@@ -55,11 +57,16 @@ struct EditButtonSpec {
 
 // In the order a network is built; the index is the editing step.
 constexpr std::array<EditButtonSpec, 5> kEditButtons = {{
-    {"sbEditProject", "Project options", "Project name and default line colour", 0},
-    {"sbEditStations", "Edit stations", "Enter, rename and delete stations", 40},
-    {"sbEditLines", "Edit lines", "Enter, rename and colour lines", 16},
-    {"sbAssignStations", "Assign stations to line", "Put the stations of each line in order", 16},
-    {"sbEditLineNetworkPlans", "Line maps", "Draw, save and print line maps", 16},
+    {"sbEditProject", QT_TRANSLATE_NOOP("corvetta::TfmMain", "Project options"),
+     QT_TRANSLATE_NOOP("corvetta::TfmMain", "Project name and default line colour"), 0},
+    {"sbEditStations", QT_TRANSLATE_NOOP("corvetta::TfmMain", "Edit stations"),
+     QT_TRANSLATE_NOOP("corvetta::TfmMain", "Enter, rename and delete stations"), 40},
+    {"sbEditLines", QT_TRANSLATE_NOOP("corvetta::TfmMain", "Edit lines"),
+     QT_TRANSLATE_NOOP("corvetta::TfmMain", "Enter, rename and colour lines"), 16},
+    {"sbAssignStations", QT_TRANSLATE_NOOP("corvetta::TfmMain", "Assign stations to line"),
+     QT_TRANSLATE_NOOP("corvetta::TfmMain", "Put the stations of each line in order"), 16},
+    {"sbEditLineNetworkPlans", QT_TRANSLATE_NOOP("corvetta::TfmMain", "Line maps"),
+     QT_TRANSLATE_NOOP("corvetta::TfmMain", "Draw, save and print line maps"), 16},
 }};
 
 QString projectFolderStart()
@@ -116,50 +123,46 @@ void TfmMain::buildMenu()
         return action;
     };
 
-    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    QMenu *file = menuBar()->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("mnFile"));
-    addAction(file, "miNew", QStringLiteral("&New"), QStringLiteral("Create a new project"), &TfmMain::newProject,
-              QKeySequence::New);
-    addAction(file, "miOpen", QStringLiteral("&Open"), QStringLiteral("Open an existing project"),
-              &TfmMain::openProject, QKeySequence::Open);
-    m_recentMenu = file->addMenu(QStringLiteral("&Recent projects"));
+    addAction(file, "miNew", tr("&New"), tr("Create a new project"), &TfmMain::newProject, QKeySequence::New);
+    addAction(file, "miOpen", tr("&Open"), tr("Open an existing project"), &TfmMain::openProject, QKeySequence::Open);
+    m_recentMenu = file->addMenu(tr("&Recent projects"));
     m_recentMenu->setObjectName(QStringLiteral("mnRecentProjects"));
-    m_recentMenu->menuAction()->setStatusTip(QStringLiteral("Open one of the projects opened last"));
+    m_recentMenu->menuAction()->setStatusTip(tr("Open one of the projects opened last"));
     refreshRecentProjectsMenu();
     // Another window of the program may have opened a project since.
     connect(file, &QMenu::aboutToShow, this, &TfmMain::refreshRecentProjectsMenu);
     file->addSeparator();
-    m_loadSampleAction = addAction(file, "miLoadSample", QStringLiteral("Load sample project"),
-                                   QStringLiteral("Open the sample project SampleTown"), &TfmMain::loadSampleProject);
+    m_loadSampleAction = addAction(file, "miLoadSample", tr("Load sample project"),
+                                   tr("Open the sample project SampleTown"), &TfmMain::loadSampleProject);
     m_loadSampleAction->setVisible(!m_sampleProjectPath.isEmpty());
     addAction(file, "actImportNetwork", tr("Import network…"),
               tr("Make a new project from a timetable feed (GTFS) or a line graph (GeoJSON)"), &TfmMain::importNetwork);
     file->addSeparator();
-    QAction *exit = file->addAction(QStringLiteral("E&xit"));
+    QAction *exit = file->addAction(tr("E&xit"));
     exit->setObjectName(QStringLiteral("miExit"));
-    exit->setStatusTip(QStringLiteral("Close the program"));
+    exit->setStatusTip(tr("Close the program"));
     exit->setShortcut(QKeySequence::Quit);
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
-    m_projectMenu = menuBar()->addMenu(QStringLiteral("&Project"));
+    m_projectMenu = menuBar()->addMenu(tr("&Project"));
     m_projectMenu->setObjectName(QStringLiteral("mnProject"));
-    addAction(m_projectMenu, "miCreateWebsite", QStringLiteral("Create website"),
-              QStringLiteral("Publish the project as a website"), &TfmMain::createWebsite);
+    addAction(m_projectMenu, "miCreateWebsite", tr("Create website"), tr("Publish the project as a website"),
+              &TfmMain::createWebsite);
 
-    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QMenu *help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("mnHelp"));
-    addAction(help, "miManual", QStringLiteral("Manual"), QStringLiteral("Open the user manual"), &TfmMain::showManual,
+    addAction(help, "miManual", tr("Manual"), tr("Open the user manual"), &TfmMain::showManual,
               QKeySequence::HelpContents);
-    addAction(help, "miWebsite", QStringLiteral("Website"), QStringLiteral("Open the maker's website"),
-              &TfmMain::showWebsite);
+    addAction(help, "miWebsite", tr("Website"), tr("Open the maker's website"), &TfmMain::showWebsite);
     help->addSeparator();
-    addAction(help, "miInformation", QStringLiteral("Information"), QStringLiteral("Program version and credits"),
-              &TfmMain::showInformation);
+    addAction(help, "miInformation", tr("Information"), tr("Program version and credits"), &TfmMain::showInformation);
 }
 
 void TfmMain::buildToolBar()
 {
-    QToolBar *bar = addToolBar(QStringLiteral("Tools"));
+    QToolBar *bar = addToolBar(tr("Tools"));
     bar->setObjectName(QStringLiteral("tbMain"));
     bar->setMovable(false);
     bar->setFloatable(false);
@@ -176,13 +179,11 @@ void TfmMain::buildToolBar()
         button->setObjectName(QLatin1String(name));
         return button;
     };
-    m_sbNew =
-        addButton("sbNew", style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("New"), &TfmMain::newProject);
-    m_sbOpen = addButton("sbOpen", style()->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("Open"),
-                         &TfmMain::openProject);
+    m_sbNew = addButton("sbNew", style()->standardIcon(QStyle::SP_FileIcon), tr("New"), &TfmMain::newProject);
+    m_sbOpen =
+        addButton("sbOpen", style()->standardIcon(QStyle::SP_DialogOpenButton), tr("Open"), &TfmMain::openProject);
     bar->addSeparator();
-    m_sbWebView =
-        addButton("sbWebView", webApplicationIcon(), QStringLiteral("Web-application"), &TfmMain::showWebView);
+    m_sbWebView = addButton("sbWebView", webApplicationIcon(), tr("Web-application"), &TfmMain::showWebView);
 }
 
 void TfmMain::buildWorkPanel()
@@ -207,9 +208,9 @@ void TfmMain::buildWorkPanel()
                                                          &TfmMain::editLineNetworkPlans};
     for (size_t step = 0; step < kEditButtons.size(); ++step) {
         const EditButtonSpec &spec = kEditButtons[step];
-        auto *button = new QPushButton(QString::fromLatin1(spec.text), m_workPanel);
+        auto *button = new QPushButton(tr(spec.text), m_workPanel);
         button->setObjectName(QLatin1String(spec.name));
-        button->setStatusTip(QString::fromLatin1(spec.hint));
+        button->setStatusTip(tr(spec.hint));
         button->setFont(buttonFont);
         button->setFixedSize(233, 41);
         button->setAutoDefault(true); // Enter presses the focused button, as Space does
@@ -220,9 +221,9 @@ void TfmMain::buildWorkPanel()
     }
     panelLayout->addStretch(1);
 
-    m_contact = new QPushButton(QStringLiteral("Kontakt\n(Fehler melden, Verbesserungsvorschläge ...)"), central);
+    m_contact = new QPushButton(tr("Contact\n(report a fault, suggest an improvement …)"), central);
     m_contact->setObjectName(QStringLiteral("sbContact"));
-    m_contact->setStatusTip(QStringLiteral("Report faults and ideas on our website"));
+    m_contact->setStatusTip(tr("Report faults and ideas on our website"));
     // The second line is the longer one; the button is as wide as it needs, at least as the others.
     const int textWidth = m_contact->fontMetrics().horizontalAdvance(m_contact->text().section(QLatin1Char('\n'), 1));
     m_contact->setFixedWidth(std::max(m_editButtons[0]->width(), textWidth + 24));
@@ -328,8 +329,8 @@ void TfmMain::newProject()
     note.exec();
 
     FileRequest request;
-    request.caption = QStringLiteral("Save new project");
-    request.filter = QStringLiteral("Corvetta Project (*.ppr)");
+    request.caption = tr("Save new project");
+    request.filter = tr("Corvetta Project (*.ppr)");
     request.defaultSuffix = QStringLiteral("ppr");
     request.startPath = m_saveDialogFolder;
     QString path = m_prompts.saveFile(request);
@@ -359,7 +360,7 @@ void TfmMain::newProject()
     }
     m_saveDialogFolder = QFileInfo(m_dm.state.projectFilePath).absolutePath();
     rememberRecentProject(m_dm.state.projectFilePath);
-    setWindowTitle(QString::fromLatin1(kProgramName) + QStringLiteral(":  ") + QFileInfo(path).fileName());
+    setWindowTitle(projectWindowTitle(QFileInfo(path).fileName()));
     resetEditButtons();
     setProjectMenuEnabled(true);
     setWorkPanelVisible(true);
@@ -368,8 +369,8 @@ void TfmMain::newProject()
 void TfmMain::openProject()
 {
     FileRequest request;
-    request.caption = QStringLiteral("Open project");
-    request.filter = QStringLiteral("Corvetta Projects (*.ppr)");
+    request.caption = tr("Open project");
+    request.filter = tr("Corvetta Projects (*.ppr)");
     request.defaultSuffix = QStringLiteral("ppr");
     request.startPath = m_dm.state.saveDialogFileName.isEmpty() ? m_saveDialogFolder : m_dm.state.saveDialogFileName;
     const QString path = m_prompts.openFile(request);
@@ -399,7 +400,7 @@ bool TfmMain::openLineMapEditor(const QString &nameOrId)
         return false;
     const int id = findLineMap(m_dm, nameOrId);
     if (id < 0) {
-        m_prompts.information(QStringLiteral("The line map %1 does not exist.").arg(nameOrId));
+        m_prompts.information(tr("The line map %1 does not exist.").arg(nameOrId));
         return false;
     }
     if (const Result possible = linesExistForMaps(m_dm); !possible) {
@@ -419,8 +420,8 @@ void TfmMain::openRecentProject(const QString &path)
         recent.remove(path);
         recent.save(settings);
         refreshRecentProjectsMenu();
-        m_prompts.information(QStringLiteral("The project %1 no longer exists and was removed from the list.")
-                                  .arg(QDir::toNativeSeparators(path)));
+        m_prompts.information(
+            tr("The project %1 no longer exists and was removed from the list.").arg(QDir::toNativeSeparators(path)));
         return;
     }
     openProjectFile(path);
@@ -462,9 +463,9 @@ void TfmMain::refreshRecentProjectsMenu()
     }
     if (!paths.isEmpty()) {
         m_recentMenu->addSeparator();
-        QAction *clear = m_recentMenu->addAction(QStringLiteral("Clear list"));
+        QAction *clear = m_recentMenu->addAction(tr("Clear list"));
         clear->setObjectName(QStringLiteral("miClearRecentProjects"));
-        clear->setStatusTip(QStringLiteral("Empty the list of recent projects; the projects stay"));
+        clear->setStatusTip(tr("Empty the list of recent projects; the projects stay"));
         connect(clear, &QAction::triggered, this, &TfmMain::clearRecentProjects);
     }
     m_recentMenu->menuAction()->setEnabled(!paths.isEmpty());
@@ -478,7 +479,7 @@ void TfmMain::loadSampleProject()
     QString error;
     const QString path = userCopyOfSampleProject(m_sampleProjectPath, &error);
     if (path.isEmpty()) {
-        m_prompts.error(error, QStringLiteral("Fehler"));
+        m_prompts.error(error, tr("Error"));
         return;
     }
     m_sampleProjectPath = path;
@@ -558,19 +559,18 @@ void TfmMain::showManual()
     const QString path = m_dm.programFile(QString::fromLatin1(kManualFileName));
     const QString shown = QDir::toNativeSeparators(path);
     if (!QFileInfo::exists(path)) {
-        m_prompts.error(QStringLiteral("The manual %1 was not found.").arg(shown), QStringLiteral("Fehler"));
+        m_prompts.error(tr("The manual %1 was not found.").arg(shown), tr("Error"));
         return;
     }
     if (!openUrl(QUrl::fromLocalFile(path)))
-        m_prompts.error(QStringLiteral("No program to show %1 could be started.").arg(shown), QStringLiteral("Fehler"));
+        m_prompts.error(tr("No program to show %1 could be started.").arg(shown), tr("Error"));
 }
 
 void TfmMain::showWebsite()
 {
     if (!openUrl(QUrl(makerWebAddress())))
-        m_prompts.error(
-            QStringLiteral("The web browser could not be started. The address is %1").arg(makerWebAddress()),
-            QStringLiteral("Fehler"));
+        m_prompts.error(tr("The web browser could not be started. The address is %1").arg(makerWebAddress()),
+                        tr("Error"));
 }
 
 void TfmMain::showContact()

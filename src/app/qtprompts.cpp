@@ -6,11 +6,15 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace corvetta {
@@ -31,9 +35,8 @@ QString boxText(const QString &text)
     return t;
 }
 
-QString runFileDialog(QWidget *parent, const FileRequest &request, QFileDialog::AcceptMode mode)
+void setUpFileDialog(QFileDialog &dialog, const FileRequest &request, QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(parent, request.caption);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!request.filter.isEmpty())
@@ -49,9 +52,27 @@ QString runFileDialog(QWidget *parent, const FileRequest &request, QFileDialog::
             dialog.selectFile(start.fileName());
         }
     }
+}
+
+QString runFileDialog(QWidget *parent, const FileRequest &request, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent, request.caption);
+    setUpFileDialog(dialog, request, mode);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
+}
+
+// The name the dialog would save under as far as its type goes: the typed name, or, while
+// it has no extension, the extension of the chosen file type.
+QString nameWithType(const QFileDialog &dialog)
+{
+    const QString typed = dialog.selectedFiles().value(0);
+    if (!QFileInfo(typed).suffix().isEmpty())
+        return typed;
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+    const QRegularExpressionMatch m = pattern.match(dialog.selectedNameFilter());
+    return m.hasMatch() ? typed + QLatin1Char('.') + m.captured(1) : typed;
 }
 
 } // namespace
@@ -89,6 +110,49 @@ QString QtPrompts::openFile(const FileRequest &request)
 QString QtPrompts::saveFile(const FileRequest &request)
 {
     return runFileDialog(parentWidget(), request, QFileDialog::AcceptSave);
+}
+
+QString QtPrompts::saveFileAtScale(const FileRequest &request, ScaleChoice &scale)
+{
+    QFileDialog dialog(parentWidget(), request.caption);
+    // The program's own dialog, so that the scale can stand below the file name.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    setUpFileDialog(dialog, request, QFileDialog::AcceptSave);
+
+    auto *label = new QLabel(scale.label, &dialog);
+    label->setObjectName(QStringLiteral("lScale"));
+    auto *field = new QDoubleSpinBox(&dialog);
+    field->setObjectName(QStringLiteral("sbScale"));
+    field->setDecimals(1);
+    field->setRange(0.1, 100000);
+    field->setSuffix(QStringLiteral(" %"));
+    field->setValue(scale.percent);
+    label->setBuddy(field);
+    auto *about = new QLabel(&dialog);
+    about->setObjectName(QStringLiteral("lScaleResult"));
+    about->setWordWrap(true);
+    const auto describe = [&] {
+        about->setText(scale.describe ? scale.describe(field->value(), nameWithType(dialog)) : QString());
+    };
+    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout())) {
+        const int row = grid->rowCount();
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 1);
+        grid->addWidget(about, row + 1, 1, 1, grid->columnCount() - 1);
+    }
+    QObject::connect(field, &QDoubleSpinBox::valueChanged, &dialog, describe);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, describe);
+    QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog, describe);
+    // A typed extension changes the type too; the dialog has no signal for typing.
+    QTimer typing(&dialog);
+    QObject::connect(&typing, &QTimer::timeout, &dialog, describe);
+    typing.start(300);
+    describe();
+
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    scale.percent = field->value();
+    return dialog.selectedFiles().constFirst();
 }
 
 QString QtPrompts::chooseDirectory(const QString &caption, const QString &startDir)

@@ -19,6 +19,7 @@ public:
     bool confirm(const QString &text, const QString &caption = QString()) override;
     QString openFile(const FileRequest &request) override;
     QString saveFile(const FileRequest &request) override;
+    QString saveFileAtScale(const FileRequest &request, ScaleChoice &scale) override;
     QString chooseDirectory(const QString &caption, const QString &startDir) override;
     std::optional<QColor> chooseColor(const QColor &initial) override;
     std::optional<QFont> chooseFont(const QFont &initial) override;

@@ -1,5 +1,6 @@
 #include "app/sampleproject.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -67,8 +68,8 @@ QString userCopyOfSampleProject(const QString &installedProjectFile, QString *er
     if (!copyFolder(installedFolder, partial) || !QDir().rename(partial, folder)) {
         QDir(partial).removeRecursively();
         if (error)
-            *error =
-                QStringLiteral("The sample project could not be copied to %1.").arg(QDir::toNativeSeparators(folder));
+            *error = QCoreApplication::translate("Project", "The sample project could not be copied to %1.")
+                         .arg(QDir::toNativeSeparators(folder));
         return QString();
     }
     return copy;

@@ -52,6 +52,8 @@ int runCheckVerb(const QStringList &args)
     prompts.defaultConfirm = convert;
     Tdm1 dm(&prompts);
     dm.state.programDirectory = defaultProgramDirectory();
+    // Without --convert the check looks and leaves every file as it is.
+    dm.state.leaveFilesAlone = !convert;
     // A file that fails to load does not stop the opening, so the result of the load says
     // little; a refused conversion leaves no project open.
     openProject(dm, prompts, info.absoluteFilePath());

@@ -161,12 +161,13 @@ int runRenderVerb(const QStringList &args)
     if (!project.isFile())
         return failure(err, QStringLiteral("%1 is not a project file").arg(a.project));
 
-    // Every message goes to standard error; an old project is not converted behind the
-    // user's back.
+    // Every message goes to standard error; an older project is converted in memory only,
+    // its files stay as they are.
     PrintingPrompts prompts(err);
     prompts.defaultConfirm = false;
     Tdm1 dm(&prompts);
     dm.state.programDirectory = defaultProgramDirectory();
+    dm.state.leaveFilesAlone = true;
     openProject(dm, prompts, project.absoluteFilePath());
     if (dm.state.projectFilePath.isEmpty())
         return failure(err, QStringLiteral("the project %1 was not opened").arg(a.project));
@@ -187,13 +188,15 @@ int runRenderVerb(const QStringList &args)
     options.backgroundImage = a.background;
     options.size = fittingZoom(prefs.Width, prefs.Height);
     if (!a.sizeOption.isEmpty()) {
+        // A file may be far larger than the window's view: a poster.
+        const SizeLimits limits = fileLimits(outputFormatFor(a.output));
         SizeEntry entry;
         if (a.sizeOption == QLatin1String("--zoom"))
-            entry = enterZoomPercent(a.sizeValue, options.size, prefs.Width, prefs.Height);
+            entry = enterZoomPercent(a.sizeValue, options.size, prefs.Width, prefs.Height, limits);
         else if (a.sizeOption == QLatin1String("--width"))
-            entry = enterWidth(a.sizeValue, options.size, prefs.Width, prefs.Height);
+            entry = enterWidth(a.sizeValue, options.size, prefs.Width, prefs.Height, limits);
         else
-            entry = enterHeight(a.sizeValue, options.size, prefs.Width, prefs.Height);
+            entry = enterHeight(a.sizeValue, options.size, prefs.Width, prefs.Height, limits);
         entry = refuseEmptyImage(entry);
         switch (entry.outcome) {
         case SizeEntry::Unchanged:

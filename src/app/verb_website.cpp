@@ -17,10 +17,11 @@ namespace {
 
 constexpr const char *kWebsiteUsage =
     "Usage: corvetta website PROJECT.ppr OUTDIR [--no-project-files] [--no-viewer]\n"
-    "Copies the project's table files, its images folder and its project file, and the browser\n"
-    "viewer, into OUTDIR (created when missing). Files already in OUTDIR are replaced.\n"
-    "Table files that are not valid and links out of the project folder are left out and\n"
-    "named; the command then ends with 1.\n";
+    "Copies the project's table files, the pictures of its images folder and its project file,\n"
+    "and the browser viewer, into OUTDIR (created when missing). Files already in OUTDIR are\n"
+    "replaced. The project itself is left as it is.\n"
+    "Table files that are not valid, links out of the project folder and files in images that\n"
+    "are no pictures are left out and named; the command then ends with 1.\n";
 
 } // namespace
 
@@ -62,6 +63,7 @@ int runWebsiteVerb(const QStringList &args)
     PrintingPrompts prompts(err);
     Tdm1 dm(&prompts);
     dm.state.programDirectory = defaultProgramDirectory();
+    dm.state.leaveFilesAlone = true;
     if (!openProject(dm, prompts, projectFile) || dm.state.projectFilePath.isEmpty()) {
         err << "corvetta: the project could not be opened.\n";
         return 1;
@@ -76,7 +78,7 @@ int runWebsiteVerb(const QStringList &args)
         return 1;
     }
     if (result != CopySucceeded) {
-        prompts.information(QStringLiteral("Fehler beim Kopieren (") + QString::number(result) + QLatin1Char(')'));
+        prompts.information(copyFailedMessage(result));
         err << "corvetta: " << describeCopyResult(result) << ".\n";
         return 1;
     }

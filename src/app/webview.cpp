@@ -18,20 +18,19 @@ namespace corvetta {
 TfmWebView::TfmWebView(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TfmWebView"));
-    setWindowTitle(QStringLiteral("Kestrova home - applications"));
+    setWindowTitle(tr("Kestrova home - applications"));
 
-    auto *lAddress =
-        new QLabel(QStringLiteral("No browser could be started. Open this address in a web browser:"), this);
+    auto *lAddress = new QLabel(tr("No browser could be started. Open this address in a web browser:"), this);
     lAddress->setObjectName(QStringLiteral("lAddress"));
     lAddress->setWordWrap(true);
     m_wbViewer = new QLineEdit(this);
     m_wbViewer->setObjectName(QStringLiteral("wbViewer"));
     m_wbViewer->setReadOnly(true);
     m_wbViewer->setMinimumWidth(480);
-    auto *btCopyAddress = new QPushButton(QStringLiteral("Copy address"), this);
+    auto *btCopyAddress = new QPushButton(tr("Copy address"), this);
     btCopyAddress->setObjectName(QStringLiteral("btCopyAddress"));
     btCopyAddress->setAutoDefault(false);
-    auto *bbClose = new QPushButton(QStringLiteral("Close"), this);
+    auto *bbClose = new QPushButton(tr("Close"), this);
     bbClose->setObjectName(QStringLiteral("bbClose"));
 
     auto *row = new QHBoxLayout;

@@ -20,32 +20,32 @@ namespace corvetta {
 TfmEditLines::TfmEditLines(Tdm1 &dm, QWidget *parent) : EditStateDialog(dm, parent)
 {
     setObjectName(QStringLiteral("TfmEditLines"));
-    setWindowTitle(QStringLiteral("Edit lines"));
+    setWindowTitle(tr("Edit lines"));
     resize(754, 535);
     rememberWindowGeometry(this, QStringLiteral("TfmEditLines"));
 
-    lLines = named(new QLabel(QStringLiteral("Lines:")), "lLines");
+    lLines = named(new QLabel(tr("Lines:")), "lLines");
     lbLines = named(new QListWidget, "lbLines");
     lbLines->setSelectionMode(QAbstractItemView::SingleSelection);
     lLines->setBuddy(lbLines);
-    btNewLine = named(new QPushButton(QStringLiteral("New")), "btNewLine");
-    btLineEdit = named(new QPushButton(QStringLiteral("Edit")), "btLineEdit");
-    btLineDelete = named(new QPushButton(QStringLiteral("Delete")), "btLineDelete");
+    btNewLine = named(new QPushButton(tr("New")), "btNewLine");
+    btLineEdit = named(new QPushButton(tr("Edit")), "btLineEdit");
+    btLineDelete = named(new QPushButton(tr("Delete")), "btLineDelete");
 
-    gbLineEdit = named(new QGroupBox(QStringLiteral("Edit line")), "gbLineEdit");
-    stLineEdit = named(new QLabel(QStringLiteral("Edit line details")), "stLineEdit");
+    gbLineEdit = named(new QGroupBox(tr("Edit line")), "gbLineEdit");
+    stLineEdit = named(new QLabel(tr("Edit line details")), "stLineEdit");
     QFont heading = stLineEdit->font();
     heading.setBold(true);
     stLineEdit->setFont(heading);
-    lLineName = new QLabel(QStringLiteral("Name of line:"));
+    lLineName = new QLabel(tr("Name of line:"));
     leLineName = named(new QLineEdit, "leLineName");
     leLineName->setMaxLength(64);
     lLineName->setBuddy(leLineName);
-    lStationList = named(new QLabel(QStringLiteral("Stations:")), "lStationList");
+    lStationList = named(new QLabel(tr("Stations:")), "lStationList");
     lbLineStations = named(new QListWidget, "lbLineStations");
     lbLineStations->setEnabled(false);
-    lLineColor = named(new QLabel(QStringLiteral("Line color")), "lLineColor");
-    cbStandardColor = named(new QCheckBox(QStringLiteral("Standard")), "cbStandardColor");
+    lLineColor = named(new QLabel(tr("Line color")), "lLineColor");
+    cbStandardColor = named(new QCheckBox(tr("Standard")), "cbStandardColor");
     pLineColorChoice = named(new QWidget, "pLineColorChoice");
     fLineColorChoice = new TFrameColorChoice2(dm.prompts(), pLineColorChoice);
     fLineColorChoice->setObjectName(QStringLiteral("fLineColorChoice"));
@@ -58,9 +58,9 @@ TfmEditLines::TfmEditLines(Tdm1 &dm, QWidget *parent) : EditStateDialog(dm, pare
     QSizePolicy keepRoom = gbLineEdit->sizePolicy();
     keepRoom.setRetainSizeWhenHidden(true);
     gbLineEdit->setSizePolicy(keepRoom);
-    btSave = named(new QPushButton(QStringLiteral("Save changes")), "btSave");
-    btCancel = named(new QPushButton(QStringLiteral("Close without save")), "btCancel");
-    btClose = named(new QPushButton(QStringLiteral("Close window")), "btClose");
+    btSave = named(new QPushButton(tr("Save changes")), "btSave");
+    btCancel = named(new QPushButton(tr("Close without save")), "btCancel");
+    btClose = named(new QPushButton(tr("Close window")), "btClose");
     btSave->setDefault(true);
     for (QPushButton *b : {btNewLine, btLineEdit, btLineDelete, btCancel, btClose})
         b->setAutoDefault(false);
@@ -273,8 +273,7 @@ void TfmEditLines::btLineDeleteClick()
     if (!item || isEditing())
         return;
     const QString name = item->text();
-    if (!m_dm.prompts()->confirm(QStringLiteral("Do you really want delete the line %1").arg(name) +
-                                 QStringLiteral("?")))
+    if (!m_dm.prompts()->confirm(tr("Do you really want to delete the line %1?").arg(name)))
         return;
     const Result deleted = deleteLineNamed(m_dm, name);
     if (deleted)

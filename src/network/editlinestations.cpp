@@ -20,30 +20,30 @@ bool TfmEditLineStations::s_offerNewStations = false;
 TfmEditLineStations::TfmEditLineStations(Tdm1 &dm, QWidget *parent) : EditStateDialog(dm, parent)
 {
     setObjectName(QStringLiteral("TfmEditLineStations"));
-    setWindowTitle(QStringLiteral("Assign stations to line"));
+    setWindowTitle(tr("Assign stations to line"));
     resize(754, 537);
     rememberWindowGeometry(this, QStringLiteral("TfmEditLineStations"));
 
-    lLinien = named(new QLabel(QStringLiteral("Lines")), "lLinien");
+    lLinien = named(new QLabel(tr("Lines")), "lLinien");
     lbLines = named(new QListWidget, "lbLines");
     lbLines->setSelectionMode(QAbstractItemView::SingleSelection);
     lLinien->setBuddy(lbLines);
     btStationEdit = named(new QPushButton(QStringLiteral(">>")), "btStationEdit");
-    btStationEdit->setToolTip(QStringLiteral("Assign stations to the selected line"));
+    btStationEdit->setToolTip(tr("Assign stations to the selected line"));
 
-    gbLineAssign = named(new QGroupBox(QStringLiteral("Assign stations")), "gbLineAssign");
-    gbStations = named(new QGroupBox(QStringLiteral("Existing stations")), "gbStations");
-    rbAllStations = named(new QRadioButton(QStringLiteral("All stations")), "rbAllStations");
-    rbNewStations = named(new QRadioButton(QStringLiteral("New stations")), "rbNewStations");
+    gbLineAssign = named(new QGroupBox(tr("Assign stations")), "gbLineAssign");
+    gbStations = named(new QGroupBox(tr("Existing stations")), "gbStations");
+    rbAllStations = named(new QRadioButton(tr("All stations")), "rbAllStations");
+    rbNewStations = named(new QRadioButton(tr("New stations")), "rbNewStations");
     lbStations = named(new QListWidget, "lbStations");
     lbStations->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    btSelectAllStations = named(new QPushButton(QStringLiteral("Select all")), "btSelectAllStations");
+    btSelectAllStations = named(new QPushButton(tr("Select all")), "btSelectAllStations");
     btStationToLine = named(new QPushButton(QStringLiteral(">>")), "btStationToLine");
-    btStationToLine->setToolTip(QStringLiteral("Add the selected stations to the line"));
+    btStationToLine->setToolTip(tr("Add the selected stations to the line"));
     for (QPushButton *arrow : {btStationEdit, btStationToLine})
         arrow->setMaximumWidth(arrow->fontMetrics().horizontalAdvance(QStringLiteral(">>")) + 28);
 
-    gbLineStations = named(new QGroupBox(QStringLiteral("Assigned stations")), "gbLineStations");
+    gbLineStations = named(new QGroupBox(tr("Assigned stations")), "gbLineStations");
     lLineName = named(new QLabel, "lLineName");
     lLineName->setWordWrap(true);
     lLineName->setStyleSheet(
@@ -52,19 +52,19 @@ TfmEditLineStations::TfmEditLineStations(Tdm1 &dm, QWidget *parent) : EditStateD
     lbLineStations->setSelectionMode(QAbstractItemView::SingleSelection);
     btStationUp = named(new QPushButton, "btStationUp");
     btStationUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-    btStationUp->setToolTip(QStringLiteral("Move up"));
+    btStationUp->setToolTip(tr("Move up"));
     btStationDown = named(new QPushButton, "btStationDown");
     btStationDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    btStationDown->setToolTip(QStringLiteral("Move down"));
-    btDeleteStation = named(new QPushButton(QStringLiteral("Delete")), "btDeleteStation");
+    btStationDown->setToolTip(tr("Move down"));
+    btDeleteStation = named(new QPushButton(tr("Delete")), "btDeleteStation");
 
     // The edit area keeps its room while hidden, so the list does not jump when it opens.
     QSizePolicy keepRoom = gbLineAssign->sizePolicy();
     keepRoom.setRetainSizeWhenHidden(true);
     gbLineAssign->setSizePolicy(keepRoom);
-    btSave = named(new QPushButton(QStringLiteral("Save changes")), "btSave");
-    btCancel = named(new QPushButton(QStringLiteral("Close without save")), "btCancel");
-    btClose = named(new QPushButton(QStringLiteral("Close window")), "btClose");
+    btSave = named(new QPushButton(tr("Save changes")), "btSave");
+    btCancel = named(new QPushButton(tr("Close without save")), "btCancel");
+    btClose = named(new QPushButton(tr("Close window")), "btClose");
     btSave->setDefault(true);
     for (QPushButton *b : {btStationEdit, btSelectAllStations, btStationToLine, btStationUp, btStationDown,
                            btDeleteStation, btCancel, btClose})
@@ -200,7 +200,7 @@ void TfmEditLineStations::btStationEditClick()
     m_lineName = item->text();
     lbLines->setEnabled(false);
     btStationEdit->hide();
-    lLineName->setText(QStringLiteral("Line ") + m_lineName);
+    lLineName->setText(tr("Line %1").arg(m_lineName));
     lbLineStations->clear();
     lbLineStations->addItems(lineStationNames(m_dm, m_dm.LineIDByName(m_lineName)));
     gbLineAssign->show();

@@ -17,7 +17,7 @@ namespace corvetta {
 TfmEditProject::TfmEditProject(Tdm1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("TfmEditProject"));
-    setWindowTitle(QStringLiteral("Project options"));
+    setWindowTitle(tr("Project options"));
     setModal(true);
     resize(540, 497);
     rememberWindowGeometry(this, QStringLiteral("TfmEditProject"));
@@ -26,9 +26,9 @@ TfmEditProject::TfmEditProject(Tdm1 &dm, QWidget *parent) : QDialog(parent), m_d
     pcRubrik->setObjectName(QStringLiteral("pcRubrik"));
     tsLineOptions = new QWidget;
     tsLineOptions->setObjectName(QStringLiteral("tsLineOptions"));
-    pcRubrik->addTab(tsLineOptions, QStringLiteral("Lines"));
+    pcRubrik->addTab(tsLineOptions, tr("Lines"));
 
-    gbStandardColor = new QGroupBox(QStringLiteral("Default color"));
+    gbStandardColor = new QGroupBox(tr("Default color"));
     gbStandardColor->setObjectName(QStringLiteral("gbStandardColor"));
     fLineColorChoice = new TFrameColorChoice2(dm.prompts());
     fLineColorChoice->setObjectName(QStringLiteral("fLineColorChoice"));
@@ -39,13 +39,13 @@ TfmEditProject::TfmEditProject(Tdm1 &dm, QWidget *parent) : QDialog(parent), m_d
     page->addWidget(gbStandardColor);
     page->addStretch();
 
-    btSave = new QPushButton(QStringLiteral("Save changes"));
+    btSave = new QPushButton(tr("Save changes"));
     btSave->setObjectName(QStringLiteral("btSave"));
     btSave->setDefault(true);
-    btCancel = new QPushButton(QStringLiteral("Discard changes"));
+    btCancel = new QPushButton(tr("Discard changes"));
     btCancel->setObjectName(QStringLiteral("btCancel"));
     btCancel->setAutoDefault(false);
-    btClose = new QPushButton(QStringLiteral("Close window"));
+    btClose = new QPushButton(tr("Close window"));
     btClose->setObjectName(QStringLiteral("btClose"));
     btClose->setAutoDefault(false);
 

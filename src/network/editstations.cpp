@@ -19,42 +19,42 @@ namespace corvetta {
 TfmEditStations::TfmEditStations(Tdm1 &dm, QWidget *parent) : EditStateDialog(dm, parent)
 {
     setObjectName(QStringLiteral("TfmEditStations"));
-    setWindowTitle(QStringLiteral("Edit stations"));
+    setWindowTitle(tr("Edit stations"));
     resize(757, 461);
     rememberWindowGeometry(this, QStringLiteral("TfmEditStations"));
 
-    lStations = named(new QLabel(QStringLiteral("Stations:")), "lStations");
+    lStations = named(new QLabel(tr("Stations:")), "lStations");
     lbStations = named(new QListWidget, "lbStations");
     lbStations->setSelectionMode(QAbstractItemView::SingleSelection);
     lStations->setBuddy(lbStations);
-    btNewStation = named(new QPushButton(QStringLiteral("New")), "btNewStation");
-    btStationEdit = named(new QPushButton(QStringLiteral("Edit")), "btStationEdit");
-    btStationDelete = named(new QPushButton(QStringLiteral("Delete")), "btStationDelete");
+    btNewStation = named(new QPushButton(tr("New")), "btNewStation");
+    btStationEdit = named(new QPushButton(tr("Edit")), "btStationEdit");
+    btStationDelete = named(new QPushButton(tr("Delete")), "btStationDelete");
 
-    gbStationEdit = named(new QGroupBox(QStringLiteral("Edit station")), "gbStationEdit");
-    stStationEdit = named(new QLabel(QStringLiteral("Edit station details")), "stStationEdit");
+    gbStationEdit = named(new QGroupBox(tr("Edit station")), "gbStationEdit");
+    stStationEdit = named(new QLabel(tr("Edit station details")), "stStationEdit");
     QFont heading = stStationEdit->font();
     heading.setBold(true);
     stStationEdit->setFont(heading);
-    lStationNames = named(new QLabel(QStringLiteral("Stationsname(n)")), "lStationNames");
+    lStationNames = named(new QLabel(tr("Station name(s)")), "lStationNames");
     mStationNames = named(new QPlainTextEdit, "mStationNames");
     mStationNames->setLineWrapMode(QPlainTextEdit::NoWrap);
     mStationNames->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mStationNames->setTabChangesFocus(true);
     lStationNames->setBuddy(mStationNames);
-    lStationName = new QLabel(QStringLiteral("Name of station"));
+    lStationName = new QLabel(tr("Name of station"));
     leStationName = named(new QLineEdit, "leStationName");
     leStationName->setMaxLength(64);
     lStationName->setBuddy(leStationName);
-    cbStationNewLine = named(new QCheckBox(QStringLiteral("Remember for new line")), "cbStationNewLine");
-    cbStationNewLineClear = named(new QCheckBox(QStringLiteral("Start new recall list")), "cbStationNewLineClear");
+    cbStationNewLine = named(new QCheckBox(tr("Remember for new line")), "cbStationNewLine");
+    cbStationNewLineClear = named(new QCheckBox(tr("Start new recall list")), "cbStationNewLineClear");
     // The edit area keeps its room while hidden, so the list does not jump when it opens.
     QSizePolicy keepRoom = gbStationEdit->sizePolicy();
     keepRoom.setRetainSizeWhenHidden(true);
     gbStationEdit->setSizePolicy(keepRoom);
-    btSave = named(new QPushButton(QStringLiteral("Save changes")), "btSave");
-    btCancel = named(new QPushButton(QStringLiteral("Close without save")), "btCancel");
-    btClose = named(new QPushButton(QStringLiteral("Close window")), "btClose");
+    btSave = named(new QPushButton(tr("Save changes")), "btSave");
+    btCancel = named(new QPushButton(tr("Close without save")), "btCancel");
+    btClose = named(new QPushButton(tr("Close window")), "btClose");
     btSave->setDefault(true);
     for (QPushButton *b : {btNewStation, btStationEdit, btStationDelete, btCancel, btClose})
         b->setAutoDefault(false);
@@ -273,7 +273,7 @@ void TfmEditStations::btStationDeleteClick()
     if (!item || isEditing())
         return;
     const QString name = item->text();
-    if (!m_dm.prompts()->confirm(QStringLiteral("Do you really want delete the station %1").arg(name)))
+    if (!m_dm.prompts()->confirm(tr("Do you really want to delete the station %1?").arg(name)))
         return;
     const Result deleted = deleteStationNamed(m_dm, name);
     if (deleted)

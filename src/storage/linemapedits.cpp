@@ -3,6 +3,7 @@
 #include "storage/networkedits.h"
 #include "storage/tdm1.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace corvetta {
@@ -44,7 +45,7 @@ bool mapNameTaken(const Tdm1 &dm, const QString &name, int exceptId = -1)
 
 QString errorSavingFile(const Table &table)
 {
-    return QStringLiteral("Error saving the file %1").arg(table.fileName());
+    return QCoreApplication::translate("Project", "Error saving the file %1").arg(table.fileName());
 }
 
 } // namespace
@@ -53,7 +54,7 @@ Result newLineMapSettings(Tdm1 &dm, TLineMapPrefs &prefs)
 {
     Result result;
     readTemplate(dm, prefs, result);
-    prefs.Name = QStringLiteral("Map ") + QString::number(lineMapNames(dm).size() + 1);
+    prefs.Name = QCoreApplication::translate("Project", "Map %1").arg(lineMapNames(dm).size() + 1);
     return result;
 }
 
@@ -76,7 +77,7 @@ LineMapSaved saveLineMapSettings(Tdm1 &dm, const QString &oldName, const TLineMa
     int id = -1;
     if (oldName.isEmpty()) {
         if (mapNameTaken(dm, name)) {
-            out.result.fail(QStringLiteral("Linemap already exists"));
+            out.result.fail(QCoreApplication::translate("Project", "Linemap already exists"));
             return out;
         }
         id = dm.AddLineMap(name);
@@ -94,7 +95,8 @@ LineMapSaved saveLineMapSettings(Tdm1 &dm, const QString &oldName, const TLineMa
     } else {
         id = dm.LineMapIDByName(oldName);
         if (name != oldName && (mapNameTaken(dm, name, id) || !dm.RenameLineMap(oldName, name))) {
-            out.result.fail(QStringLiteral("Error changing the mapname %1 in %2").arg(oldName, name));
+            out.result.fail(
+                QCoreApplication::translate("Project", "Error changing the mapname %1 in %2").arg(oldName, name));
             return out;
         }
     }
@@ -120,13 +122,14 @@ Result deleteLineMapNamed(Tdm1 &dm, const QString &name)
     // The cascade saves the preference table: it must hold the project's records.
     result.messages += reloadProjectPrefs(dm).messages;
     if (id < 0 || !result.take(dm.DeleteLineMap(id)))
-        result.fail(QStringLiteral("Error deleting the linemap %1").arg(name));
+        result.fail(QCoreApplication::translate("Project", "Error deleting the linemap %1").arg(name));
     return result;
 }
 
 Result linesExistForMaps(const Tdm1 &dm)
 {
-    return dm.cdsLines.isEmpty() ? Result::failure(QStringLiteral("No lines exist!")) : Result::success();
+    return dm.cdsLines.isEmpty() ? Result::failure(QCoreApplication::translate("Project", "No lines exist!"))
+                                 : Result::success();
 }
 
 } // namespace corvetta

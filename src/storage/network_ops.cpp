@@ -5,6 +5,7 @@
 #include "storage/ptf.h"
 #include "storage/tdm1.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -205,9 +206,20 @@ QString Tdm1::StationNameByID(int id)
 
 QString Tdm1::noFreeIdMessage(const QString &what)
 {
-    return QStringLiteral("No new %1 can be added: the largest %1 ID is %2, the highest ID there is.")
-        .arg(what)
-        .arg(std::numeric_limits<int>::max());
+    // Whole sentences, so that a translation can decline each kind as its language needs.
+    const char *text = "No new %1 can be added: the largest %1 ID is %2, the highest ID there is.";
+    if (what == QLatin1String("station"))
+        text = QT_TRANSLATE_NOOP("Project", "No new station can be added: the largest station ID is %1, the highest "
+                                            "ID there is.");
+    else if (what == QLatin1String("line"))
+        text = QT_TRANSLATE_NOOP("Project", "No new line can be added: the largest line ID is %1, the highest ID "
+                                            "there is.");
+    else if (what == QLatin1String("line map"))
+        text = QT_TRANSLATE_NOOP("Project", "No new line map can be added: the largest line map ID is %1, the "
+                                            "highest ID there is.");
+    else
+        return QString::fromLatin1(text).arg(what).arg(std::numeric_limits<int>::max());
+    return QCoreApplication::translate("Project", text).arg(std::numeric_limits<int>::max());
 }
 
 int Tdm1::AddStation(const QString &name)
@@ -259,12 +271,17 @@ Result Tdm1::DeleteStation(int id)
             if (!result.take(pruneMapFile(*this, m, cdsLineMapStations, ofStation, QStringLiteral("idxLineStation"),
                                           &Tdm1::LoadLineMapStations, &Tdm1::SaveLineMapStations)) ||
                 !result.take(pruneMapFile(*this, m, cdsLineMapIndividualStationPrefs, prefsOfStation, {},
-                                          &Tdm1::LoadLineMapStationPrefs, &Tdm1::SaveLineMapStationPrefs)) ||
-                !result.take(pruneMapFile(*this, m, cdsLineMapIndividualMultiStationPrefs, ofStation, {},
-                                          &Tdm1::LoadLineMapMultiStationPrefs, &Tdm1::SaveLineMapMultiStationPrefs)))
+                                          &Tdm1::LoadLineMapStationPrefs, &Tdm1::SaveLineMapStationPrefs)))
                 return result;
         }
     }
+    // A transfer station text belongs to the station alone and stays on a map that its lines
+    // left: it goes from every map (a new station given the same ID must not inherit it).
+    for (int r = 0; r < cdsLineMaps.rowCount(); ++r)
+        if (!result.take(pruneMapFile(*this, cdsLineMaps.intValue(r, QStringLiteral("ID")),
+                                      cdsLineMapIndividualMultiStationPrefs, intEquals(stationIdField, id), {},
+                                      &Tdm1::LoadLineMapMultiStationPrefs, &Tdm1::SaveLineMapMultiStationPrefs)))
+            return result;
 
     // 2. Its place on the globe and the edges of the lines that run through it.
     if (cdsStationPositions.removeIf(intEquals(stationIdField, id)) > 0 && !result.take(SaveStationPositions()))

@@ -3,6 +3,7 @@
 #include "storage/networkrows.h"
 #include "storage/tdm1.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace corvetta {
@@ -22,7 +23,7 @@ bool hasNameIgnoringCase(const Table &table, const QString &field, const QString
 
 QString errorSavingFile(const Table &table)
 {
-    return QStringLiteral("Error saving the file %1").arg(table.fileName());
+    return QCoreApplication::translate("Project", "Error saving the file %1").arg(table.fileName());
 }
 
 } // namespace
@@ -178,9 +179,11 @@ StationsAdded addTypedStations(Tdm1 &dm, const QStringList &lines, bool remember
     if (noFreeId)
         out.result.fail(Tdm1::noFreeIdMessage(QStringLiteral("station")));
     if (!out.notSaved.isEmpty())
-        out.result.fail(QStringLiteral("The following stations could not be saved: ") + commaList(out.notSaved));
+        out.result.fail(QCoreApplication::translate("Project", "The following stations could not be saved: %1")
+                            .arg(commaList(out.notSaved)));
     if (!existing.isEmpty())
-        out.result.tell(QStringLiteral("The following stations already existed: ") + commaList(existing));
+        out.result.tell(QCoreApplication::translate("Project", "The following stations already existed: %1")
+                            .arg(commaList(existing)));
     return out;
 }
 
@@ -188,8 +191,8 @@ Result renameStationAsTyped(Tdm1 &dm, const QString &oldName, const QString &new
 {
     Result renamed = dm.RenameStation(oldName, newName);
     if (!renamed)
-        renamed.fail(QStringLiteral("Error changing the station ") + oldName + QStringLiteral(" in ") + newName +
-                     QStringLiteral("!"));
+        renamed.fail(
+            QCoreApplication::translate("Project", "Error changing the station %1 in %2!").arg(oldName, newName));
     return renamed;
 }
 
@@ -197,7 +200,7 @@ Result deleteStationNamed(Tdm1 &dm, const QString &name)
 {
     Result deleted = dm.DeleteStationByName(name);
     if (!deleted)
-        deleted.fail(QStringLiteral("Error deleting the station: ") + name + QStringLiteral(" !"));
+        deleted.fail(QCoreApplication::translate("Project", "Error deleting the station: %1 !").arg(name));
     return deleted;
 }
 
@@ -214,7 +217,7 @@ LineSaved saveLineAsEdited(Tdm1 &dm, const QString &oldName, const QString &name
             return out;
         }
         if (hasNameIgnoringCase(dm.cdsLines, QStringLiteral("Line"), name)) {
-            out.result.fail(QStringLiteral("Line already exists"));
+            out.result.fail(QCoreApplication::translate("Project", "Line already exists"));
             return out;
         }
         lineId = dm.AddLine(name);
@@ -232,7 +235,8 @@ LineSaved saveLineAsEdited(Tdm1 &dm, const QString &oldName, const QString &name
             if (dm.RenameLine(oldName, name))
                 out.name = name;
             else
-                out.result.tell(QStringLiteral("Error changing the line %1 in %2").arg(oldName, name));
+                out.result.tell(
+                    QCoreApplication::translate("Project", "Error changing the line %1 in %2").arg(oldName, name));
         }
     }
     if (lineId < 0)
@@ -257,7 +261,7 @@ Result deleteLineNamed(Tdm1 &dm, const QString &name)
 {
     Result deleted = dm.DeleteLineByName(name);
     if (!deleted)
-        deleted.fail(QStringLiteral("Error deleting the line %1").arg(name));
+        deleted.fail(QCoreApplication::translate("Project", "Error deleting the line %1").arg(name));
     return deleted;
 }
 
@@ -269,7 +273,8 @@ Result assignLineStations(Tdm1 &dm, const QString &lineName, const QStringList &
     Table &table = dm.cdsLineStations;
     const bool hasRows = table.findIf(Table::fieldEquals({{QStringLiteral("LineID"), lineId}})) >= 0;
     const QString notRemoved =
-        QStringLiteral("Error removing the stations of the line %1 from the line maps").arg(lineName);
+        QCoreApplication::translate("Project", "Error removing the stations of the line %1 from the line maps")
+            .arg(lineName);
     Result result;
 
     if (!names.isEmpty() && hasRows) {
@@ -312,7 +317,7 @@ Result saveDefaultLineColor(Tdm1 &dm, int red, int green, int blue)
     if (!result)
         return result;
     if (!dm.WriteWebLoader())
-        result.tell(QStringLiteral("Error saving the file %1").arg(kWebLoaderFile));
+        result.tell(QCoreApplication::translate("Project", "Error saving the file %1").arg(kWebLoaderFile));
     return result;
 }
 

@@ -6,6 +6,7 @@
 
 #include "linemap/prefs/linemapprefs.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringConverter>
 
@@ -16,27 +17,25 @@ namespace corvetta {
 namespace {
 
 // Files written before the offsets were renamed carry LineDistanceH/LineDistanceV in their
-// header line. Only that line is changed; the rows stay byte for byte.
-void renameLegacyOffsetColumns(const QString &path)
+// header line: the file's bytes with only that line changed (the rows stay byte for byte),
+// or nothing when the file has the new names.
+std::optional<QByteArray> renamedOffsetColumns(const QByteArray &bytes)
 {
-    const auto bytes = readWholeFile(path);
-    if (!bytes)
-        return;
     qsizetype start = 0;
     for (int line = 0; line < 2; ++line) {
-        start = bytes->indexOf('\n', start);
+        start = bytes.indexOf('\n', start);
         if (start < 0)
-            return;
+            return std::nullopt;
         ++start;
     }
-    qsizetype end = bytes->indexOf('\n', start);
+    qsizetype end = bytes.indexOf('\n', start);
     if (end < 0)
-        end = bytes->size();
-    QByteArray header = bytes->mid(start, end - start);
+        end = bytes.size();
+    QByteArray header = bytes.mid(start, end - start);
     if (!header.contains("LineDistanceH"))
-        return;
+        return std::nullopt;
     header.replace("LineDistanceH", "OffsetX").replace("LineDistanceV", "OffsetY");
-    writeWholeFile(path, bytes->left(start) + header + bytes->mid(end));
+    return bytes.left(start) + header + bytes.mid(end);
 }
 
 } // namespace
@@ -52,11 +51,19 @@ Result loadPerMapFile(Tdm1 &dm, const Table &catalogue, Table &table, int lineMa
     table.clear();
     if (!QFileInfo::exists(path))
         return Result::success();
-    if (renameOffsets)
-        renameLegacyOffsetColumns(path);
-    Result loaded = LoadTableFromPTF(path, table);
+    Result loaded;
+    const auto bytes = dm.readFileBytes(path);
+    const auto renamed = renameOffsets && bytes ? renamedOffsetColumns(*bytes) : std::nullopt;
+    if (renamed) {
+        // Converted once in the file, unless the project is only being read.
+        if (!dm.state.leaveFilesAlone)
+            writeWholeFile(path, *renamed);
+        loaded = LoadTableFromPTFBytes(*renamed, path, table);
+    } else {
+        loaded = bytes ? LoadTableFromPTFBytes(*bytes, path, table) : Result::failure();
+    }
     if (!loaded)
-        loaded.fail(QStringLiteral("Error loading the file %1!").arg(path));
+        loaded.fail(QCoreApplication::translate("Project", "Error loading the file %1!").arg(path));
     return loaded;
 }
 
@@ -195,10 +202,24 @@ namespace {
 
 // Rewrites the text files of a project written by an older version as UTF-8, keeping three
 // generations of backups. Fails when a file could not be converted; a backup that could not
-// be made is reported and the conversion goes on.
+// be made is reported and the conversion goes on. A project that is only being read is
+// converted in memory: no file is written, no backup made.
 Result convertProjectToUtf8(Tdm1 &dm)
 {
     Result result;
+    if (dm.state.leaveFilesAlone) {
+        for (const Table *table : {&dm.cdsDayGroups, &dm.cdsLines, &dm.cdsLineMapPrefs, &dm.cdsLineMaps,
+                                   &dm.cdsPrefs, &dm.cdsStations}) {
+            const auto bytes = readWholeFile(dm.projectFile(table->fileName()));
+            if (!bytes)
+                continue;
+            const auto text = decodeLegacyText(*bytes);
+            if (!text)
+                return result.fail();
+            dm.state.filesInMemory.insert(table->fileName(), utf8WithCrLf(*text));
+        }
+        return result.tell(Tdm1::ConvertedInMemoryNote());
+    }
     // The files that hold texts; the others hold only numbers.
     for (const Table *table :
          {&dm.cdsDayGroups, &dm.cdsLines, &dm.cdsLineMapPrefs, &dm.cdsLineMaps, &dm.cdsPrefs, &dm.cdsStations}) {
@@ -206,12 +227,13 @@ Result convertProjectToUtf8(Tdm1 &dm)
         if (!QFileInfo::exists(path))
             continue;
         if (!Tdm1::RotatingBackup(path))
-            result.tell(QStringLiteral("Error when creating the backup file for ") + path);
+            result.tell(QCoreApplication::translate("Project", "Error when creating the backup file for %1").arg(path));
         if (!convertFileToUtf8(path))
             return result.fail();
     }
     if (!Tdm1::RotatingBackup(dm.state.projectFilePath))
-        result.tell(QStringLiteral("Error when creating the backup file for ") + dm.state.projectFilePath);
+        result.tell(QCoreApplication::translate("Project", "Error when creating the backup file for %1")
+                        .arg(dm.state.projectFilePath));
     // Recording this program in the header keeps the question from being asked again. Its
     // failure is reported but does not stop the opening.
     result.messages += dm.WriteProjectHeader().messages;
@@ -223,7 +245,7 @@ Result loadOptionalFile(Tdm1 &dm, Table &table, const QString &message)
     return LoadOptionalTable(dm, table, message, table.fileName());
 }
 
-const QString kFileNotFound = QStringLiteral("File %1 not found");
+const char *const kFileNotFound = QT_TRANSLATE_NOOP("Project", "File %1 not found");
 
 } // namespace
 
@@ -233,7 +255,7 @@ Result LoadOptionalTable(Tdm1 &dm, Table &table, const QString &message, const Q
     const QString path = dm.projectFile(table.fileName());
     if (!QFileInfo::exists(path))
         return Result::success();
-    Result loaded = LoadTableFromPTF(path, table);
+    Result loaded = dm.loadTableFile(path, table);
     if (!loaded)
         loaded.fail(message.arg(shownName));
     return loaded;
@@ -245,8 +267,8 @@ Result Tdm1::LoadPrefs()
     const QStringList defaults = {QStringLiteral("ProjectName=") + QFileInfo(state.projectFilePath).fileName()};
     const QString path = projectFile(name);
     const bool inProject = QFileInfo::exists(path);
-    if (!MergeTableFromPTF(inProject ? path : programFile(kDefaultPrefsFile), cdsPrefs, defaults))
-        return Result::failure(QStringLiteral("Preferences file (%1) not found").arg(name));
+    if (!mergeTableFile(inProject ? path : programFile(kDefaultPrefsFile), cdsPrefs, defaults))
+        return Result::failure(QCoreApplication::translate("Project", "Preferences file (%1) not found").arg(name));
     if (inProject)
         return Result::success();
     // The installed defaults carry no project name; the project's own file name is the one
@@ -255,40 +277,47 @@ Result Tdm1::LoadPrefs()
         SetProjectName();
     // A project without its preferences file gets one; opening rewrites nothing else, so the
     // header is left as the project's own program wrote it.
+    if (state.leaveFilesAlone)
+        return Result::success();
     if (!SaveTableToPTF(path, cdsPrefs))
-        return Result::failure(QStringLiteral("Error saving the preferences file %1").arg(name));
+        return Result::failure(
+            QCoreApplication::translate("Project", "Error saving the preferences file %1").arg(name));
     return Result::success();
 }
 
 Result Tdm1::LoadStations()
 {
-    return loadOptionalFile(*this, cdsStations, QStringLiteral("Station-file %1 not found"));
+    return loadOptionalFile(*this, cdsStations, QCoreApplication::translate("Project", "Station-file %1 not found"));
 }
 
 Result Tdm1::LoadLines()
 {
-    return loadOptionalFile(*this, cdsLines, QStringLiteral("Line-file %1 not found"));
+    return loadOptionalFile(*this, cdsLines, QCoreApplication::translate("Project", "Line-file %1 not found"));
 }
 
 Result Tdm1::LoadNewStations()
 {
-    return LoadOptionalTable(*this, cdsNewStations, QStringLiteral("File %1 (new stations) not found"),
+    return LoadOptionalTable(*this, cdsNewStations,
+                             QCoreApplication::translate("Project", "File %1 (new stations) not found"),
                              QLatin1Char('(') + cdsNewStations.fileName() + QLatin1Char(')'));
 }
 
 Result Tdm1::LoadLineStations()
 {
-    return loadOptionalFile(*this, cdsLineStations, QStringLiteral("File %1 (lines-stations connections) not found"));
+    return loadOptionalFile(*this, cdsLineStations,
+                            QCoreApplication::translate("Project", "File %1 (lines-stations connections) not found"));
 }
 
 Result Tdm1::LoadLineGraphic()
 {
-    return loadOptionalFile(*this, cdsLineGraphic, QStringLiteral("File %1 (line-graphic) not found"));
+    return loadOptionalFile(*this, cdsLineGraphic,
+                            QCoreApplication::translate("Project", "File %1 (line-graphic) not found"));
 }
 
 Result Tdm1::LoadLineMaps()
 {
-    return loadOptionalFile(*this, cdsLineMaps, QStringLiteral("File %1 (line-maps) not found"));
+    return loadOptionalFile(*this, cdsLineMaps,
+                            QCoreApplication::translate("Project", "File %1 (line-maps) not found"));
 }
 
 Result Tdm1::LoadLineMapLines()
@@ -300,52 +329,65 @@ Result Tdm1::LoadLineMapLines()
         return Result::success();
     const QStringList defaults = {QStringLiteral("VehicleDefaultColor=true"), QStringLiteral("VehicleColorRed=0"),
                                   QStringLiteral("VehicleColorGreen=0"), QStringLiteral("VehicleColorBlue=0")};
-    if (MergeTableFromPTF(path, cdsLineMapLines, defaults))
+    if (mergeTableFile(path, cdsLineMapLines, defaults))
         return Result::success();
-    return Result::failure(kFileNotFound.arg(name));
+    return Result::failure(QCoreApplication::translate("Project", kFileNotFound).arg(name));
 }
 
 Result Tdm1::LoadLineMapLineSections()
 {
-    return loadOptionalFile(*this, cdsLineMapLineSections, kFileNotFound);
+    return loadOptionalFile(*this, cdsLineMapLineSections, QCoreApplication::translate("Project", kFileNotFound));
 }
 
 Result Tdm1::LoadLineMapLineConnections()
 {
-    return loadOptionalFile(*this, cdsLineMapLineConnections, kFileNotFound);
+    return loadOptionalFile(*this, cdsLineMapLineConnections, QCoreApplication::translate("Project", kFileNotFound));
 }
 
 Result Tdm1::LoadLineMapLineTextTables()
 {
     Result result;
-    result.take(loadOptionalFile(*this, cdsLineMapLineTextVisible, kFileNotFound));
-    result.take(loadOptionalFile(*this, cdsLineMapLineTextColor, kFileNotFound));
-    result.take(loadOptionalFile(*this, cdsLineMapLineTextOffset, kFileNotFound));
+    result.take(
+        loadOptionalFile(*this, cdsLineMapLineTextVisible, QCoreApplication::translate("Project", kFileNotFound)));
+    result.take(
+        loadOptionalFile(*this, cdsLineMapLineTextColor, QCoreApplication::translate("Project", kFileNotFound)));
+    result.take(
+        loadOptionalFile(*this, cdsLineMapLineTextOffset, QCoreApplication::translate("Project", kFileNotFound)));
     return result;
 }
 
 Result Tdm1::LoadStationPositions()
 {
-    return loadOptionalFile(*this, cdsStationPositions, QStringLiteral("File %1 (station-positions) not found"));
+    return loadOptionalFile(*this, cdsStationPositions, QCoreApplication::translate("Project", "File %1 (station-positions) not found"));
 }
 
 Result Tdm1::LoadLineEdges()
 {
-    return loadOptionalFile(*this, cdsLineEdges, QStringLiteral("File %1 (line-edges) not found"));
+    return loadOptionalFile(*this, cdsLineEdges, QCoreApplication::translate("Project", "File %1 (line-edges) not found"));
+}
+
+QString Tdm1::ConvertedInMemoryNote()
+{
+    return QCoreApplication::translate("Project",
+                                       "The project was written by an older version of the program. Its texts were "
+                                       "converted to UTF-8 in memory only; its files are left as they are (opening "
+                                       "it in the program converts them).");
 }
 
 QString Tdm1::ConversionQuestion()
 {
-    return QStringLiteral("ANSI conversion to Unicode and load project?\r\n\r\n"
-                          "See manual, chapter \"2.2. Open an existing project\"");
+    return QCoreApplication::translate("Project", "ANSI conversion to Unicode and load project?") +
+           QStringLiteral("\r\n\r\n") +
+           QCoreApplication::translate("Project", "See manual, chapter \"2.2. Open an existing project\"");
 }
 
 Result Tdm1::OpenProjectFile(const QString &projectFilePath)
 {
     Result result;
     cdsProject.clear();
+    state.filesInMemory.clear();
     if (!result.take(LoadTableFromPTF(projectFilePath, cdsProject)))
-        result.tell(QStringLiteral("Project-file %1 not found").arg(projectFilePath));
+        result.tell(QCoreApplication::translate("Project", "Project-file %1 not found").arg(projectFilePath));
     // A project file that could not be read still opens the project.
     result.ok = true;
     const bool hasHeader = !cdsProject.isEmpty();
@@ -366,7 +408,8 @@ Result Tdm1::LoadOpenedProject()
 {
     if (m_conversionPending) {
         m_conversionPending = false;
-        if (!m_prompts->confirm(ConversionQuestion())) {
+        // Converting in memory changes nothing the user keeps: there is nothing to ask.
+        if (!state.leaveFilesAlone && !m_prompts->confirm(ConversionQuestion())) {
             if (m_shell) {
                 m_shell->setWorkPanelVisible(false);
                 m_shell->setProjectMenuEnabled(false);
@@ -377,7 +420,8 @@ Result Tdm1::LoadOpenedProject()
         }
         Result converted = convertProjectToUtf8(*this);
         if (!converted) {
-            converted.tell(QStringLiteral("Error converting files from ASCII to Unicode (UTF8)!"));
+            converted.tell(
+                QCoreApplication::translate("Project", "Error converting files from ASCII to Unicode (UTF8)!"));
             cdsProject.clear();
             state.projectFilePath.clear();
             return converted;
@@ -392,7 +436,7 @@ Result Tdm1::loadProjectTables()
 {
     const QFileInfo info(state.projectFilePath);
     if (m_shell) {
-        m_shell->setWindowTitle(QStringLiteral("Corvetta: ") + info.fileName());
+        m_shell->setWindowTitle(projectWindowTitle(info.fileName()));
         m_shell->setEditButtonVisible(StepProjectOptions, true);
         m_shell->setEditButtonVisible(StepStations, true);
     }
@@ -447,12 +491,12 @@ Result Tdm1::NewProject()
     cdsProject.clear();
     const QString header = programFile(kDefaultProjectFile);
     if (!result.take(LoadTableFromPTF(header, cdsProject)))
-        result.tell(QStringLiteral("Project-file %1 not found").arg(header));
+        result.tell(QCoreApplication::translate("Project", "Project-file %1 not found").arg(header));
     state.maxDriveMinutes = cdsProject.isEmpty() ? 0 : cdsProject.intValue(0, QStringLiteral("MaxDriveMinutes"));
 
     const QStringList defaults = {QStringLiteral("ProjectName=") + QFileInfo(state.projectFilePath).fileName()};
     if (!MergeTableFromPTF(programFile(kDefaultPrefsFile), cdsPrefs, defaults))
-        result.tell(QStringLiteral("Preferences file (%1) not found").arg(cdsPrefs.fileName()));
+        result.tell(QCoreApplication::translate("Project", "Preferences file (%1) not found").arg(cdsPrefs.fileName()));
     result.ok = true;
 
     for (Table *table :

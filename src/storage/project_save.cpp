@@ -3,6 +3,7 @@
 #include "corvetta_version.h"
 #include "storage/ptf.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -81,7 +82,8 @@ Result Tdm1::WriteProjectHeader()
     cdsProject.update(0, row);
 
     if (state.projectFilePath.isEmpty() || !SaveTableToPTF(state.projectFilePath, cdsProject))
-        return Result::failure(QStringLiteral("Error saving the project file %1").arg(state.projectFilePath));
+        return Result::failure(
+            QCoreApplication::translate("Project", "Error saving the project file %1").arg(state.projectFilePath));
     state.projectHeaderWritten = true;
     return Result::success();
 }
@@ -135,7 +137,8 @@ Result Tdm1::SavePrefs()
 {
     const QString name = cdsPrefs.fileName();
     if (!SaveTableToPTF(projectFile(name), cdsPrefs))
-        return Result::failure(QStringLiteral("Error saving the preferences file %1").arg(name));
+        return Result::failure(
+            QCoreApplication::translate("Project", "Error saving the preferences file %1").arg(name));
     return refreshHeader(true);
 }
 
@@ -252,7 +255,7 @@ Result Tdm1::CreateProject(const QString &projectFilePath)
     result.take(SavePrefs());
     result.take(WriteWebLoader());
     if (m_shell) {
-        m_shell->setWindowTitle(QString::fromLatin1(kProgramName) + QStringLiteral(":  ") + info.fileName());
+        m_shell->setWindowTitle(projectWindowTitle(info.fileName()));
         m_shell->setWorkPanelVisible(true);
         m_shell->setEditButtonVisible(StepProjectOptions, true);
     }

@@ -48,6 +48,16 @@ QString ScriptedPrompts::saveFile(const FileRequest &request)
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
 }
 
+QString ScriptedPrompts::saveFileAtScale(const FileRequest &request, ScaleChoice &scale)
+{
+    const QString path = saveFile(request);
+    if (!scaleAnswers.isEmpty())
+        scale.percent = scaleAnswers.takeFirst();
+    if (!path.isEmpty() && scale.describe)
+        scaleTexts.append(scale.describe(scale.percent, path));
+    return path;
+}
+
 QString ScriptedPrompts::chooseDirectory(const QString &caption, const QString &)
 {
     record(PromptRecord::ChooseDirectory, caption, QString());

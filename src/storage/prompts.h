@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace corvetta {
@@ -19,6 +20,15 @@ struct FileRequest {
     QString filter;
     QString defaultSuffix;
     QString startPath;
+};
+
+// A number asked for beside the file name in a save dialog: the scale a map is saved at.
+struct ScaleChoice {
+    QString label;        // e.g. "Scale (%):"
+    double percent = 100; // shown first; afterwards what the user chose
+    // What the scale gives for the chosen file name (the file's size, or why it cannot be
+    // written), shown beside the field while the user types; may be left empty.
+    std::function<QString(double percent, const QString &fileName)> describe;
 };
 
 // Every message, question and chooser the program shows goes through this interface:
@@ -37,6 +47,13 @@ public:
     // Choosers return an empty text / no value when the user cancels.
     virtual QString openFile(const FileRequest &request) = 0;
     virtual QString saveFile(const FileRequest &request) = 0;
+    // A save dialog that also asks for a scale; the chosen one is left in `scale.percent`.
+    // Without a field for it the scale stays as it was given.
+    virtual QString saveFileAtScale(const FileRequest &request, ScaleChoice &scale)
+    {
+        Q_UNUSED(scale);
+        return saveFile(request);
+    }
     virtual QString chooseDirectory(const QString &caption, const QString &startDir) = 0;
     virtual std::optional<QColor> chooseColor(const QColor &initial) = 0;
     virtual std::optional<QFont> chooseFont(const QFont &initial) = 0;
@@ -81,6 +98,7 @@ public:
     bool confirm(const QString &text, const QString &caption = QString()) override;
     QString openFile(const FileRequest &request) override;
     QString saveFile(const FileRequest &request) override;
+    QString saveFileAtScale(const FileRequest &request, ScaleChoice &scale) override;
     QString chooseDirectory(const QString &caption, const QString &startDir) override;
     std::optional<QColor> chooseColor(const QColor &initial) override;
     std::optional<QFont> chooseFont(const QFont &initial) override;
@@ -89,16 +107,19 @@ public:
     void beep() override;
 
     // Answers are taken in order; when a queue is empty the default answer is used
-    // (No for questions, cancel for choosers).
+    // (No for questions, cancel for choosers, the scale as given).
     QList<bool> confirmAnswers;
     bool defaultConfirm = false;
     QStringList fileAnswers;
+    QList<double> scaleAnswers;
     QStringList directoryAnswers;
     QList<QColor> colorAnswers;
     QList<QFont> fontAnswers;
     QList<QList<bool>> itemAnswers;
 
     QList<PromptRecord> records;
+    // What the save dialog showed beside the scale it was answered with, in order.
+    QStringList scaleTexts;
     // The texts of the information and error boxes shown, in order.
     QStringList messages() const;
     void clear() { records.clear(); }

@@ -2,6 +2,7 @@
 
 #include "storage/savefile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -952,10 +953,16 @@ Result LoadTableFromPTF(const QString &path, Table &table)
     const auto bytes = readPtfBytes(path);
     if (!bytes)
         return Result::failure();
+    return LoadTableFromPTFBytes(*bytes, path, table);
+}
+
+Result LoadTableFromPTFBytes(const QByteArray &bytes, const QString &path, Table &table)
+{
     bool badValue = false;
-    if (loadIntoTable(*bytes, table, false, &badValue))
+    if (loadIntoTable(bytes, table, false, &badValue))
         return Result::success();
-    return Result::failure(badValue ? QStringLiteral("Error by load PTF-File: ") + path : QString());
+    return Result::failure(badValue ? QCoreApplication::translate("Project", "Error by load PTF-File: %1").arg(path)
+                                    : QString());
 }
 
 bool LoadTableSchemaFromPTF(const QString &path, Table &table)
@@ -1043,9 +1050,19 @@ QVariant defaultValue(const QString &text, FieldKind kind)
 
 bool MergeTableFromPTF(const QString &path, Table &table, const QStringList &defaults)
 {
+    const auto bytes = readPtfBytes(path);
+    if (!bytes) {
+        table.clear();
+        return false;
+    }
+    return MergeTableFromPTFBytes(*bytes, table, defaults);
+}
+
+bool MergeTableFromPTFBytes(const QByteArray &bytes, Table &table, const QStringList &defaults)
+{
     table.clear();
     Table file;
-    if (!LoadTableSchemaFromPTF(path, file))
+    if (!loadTableSchemaFromBytes(bytes, file))
         return false; // the target stays empty, so there is nothing to fill defaults into
 
     QList<int> fileColumnOf(table.fieldCount(), -1);

@@ -60,13 +60,13 @@ int Table::fieldIndex(const QString &name) const
 
 void Table::setFileName(const QString &fileName, bool onePerId)
 {
-    m_fileName = fileName;
-    m_filePerId = onePerId;
+    m_file.name = fileName;
+    m_file.onePerId = onePerId;
 }
 
 QString Table::fileNameFor(int id) const
 {
-    return m_filePerId ? m_fileName + QString::number(id) + QStringLiteral(".ptf") : m_fileName;
+    return m_file.onePerId ? m_file.name + QString::number(id) + QStringLiteral(".ptf") : m_file.name;
 }
 
 void Table::setSchema(QList<FieldDef> fields, QList<SortOrder> orders)

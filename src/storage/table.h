@@ -51,9 +51,13 @@ public:
     // The file the table is kept in, relative to the project folder ("stations.ptf"). A table
     // that holds the rows of one map (or one line) at a time has a file per ID: fileName() is
     // then the prefix ("lms_") and fileNameFor() gives the file of one ID ("lms_3.ptf").
+    //
+    // The file belongs to the table, not to its rows: assigning another table to it (a table
+    // read afresh, an undo step's copy, another table of the catalogue) replaces its schema and
+    // rows and keeps its file. A copy knows the file of the table it was copied from.
     void setFileName(const QString &fileName, bool onePerId = false);
-    const QString &fileName() const { return m_fileName; }
-    bool hasFilePerId() const { return m_filePerId; }
+    const QString &fileName() const { return m_file.name; }
+    bool hasFilePerId() const { return m_file.onePerId; }
     QString fileNameFor(int id) const;
 
     // --- schema -------------------------------------------------------------------
@@ -169,9 +173,18 @@ private:
     void indexRemove(const Row &row);
     void rebuildUniqueIndexes();
 
+    // Set by setFileName() only: assigning another table leaves it as it is, and a table moved
+    // from still knows it (so that a swap keeps each table's file).
+    struct File {
+        QString name;
+        bool onePerId = false;
+        File() = default;
+        File(const File &) = default;
+        File &operator=(const File &) { return *this; }
+    };
+
     QString m_name;
-    QString m_fileName;
-    bool m_filePerId = false;
+    File m_file;
     QList<FieldDef> m_fields;
     QHash<QString, int> m_fieldByName;
     QList<SortOrder> m_orders;

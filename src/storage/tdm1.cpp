@@ -1,6 +1,10 @@
 #include "storage/tdm1.h"
 
+#include "corvetta_version.h"
+#include "storage/ptf.h"
+
 #include <QDir>
+#include <QFileInfo>
 
 namespace corvetta {
 
@@ -265,9 +269,41 @@ QString Tdm1::projectFile(const QString &fileName) const
     return QDir(state.projectDirectory).filePath(fileName);
 }
 
+std::optional<QByteArray> Tdm1::readFileBytes(const QString &path) const
+{
+    if (!state.filesInMemory.isEmpty()) {
+        const QFileInfo info(path);
+        const auto converted = state.filesInMemory.constFind(info.fileName());
+        if (converted != state.filesInMemory.constEnd() && info.absoluteFilePath() == projectFile(info.fileName()))
+            return *converted;
+    }
+    return readWholeFile(path);
+}
+
+Result Tdm1::loadTableFile(const QString &path, Table &table) const
+{
+    const auto bytes = readFileBytes(path);
+    return bytes ? LoadTableFromPTFBytes(*bytes, path, table) : Result::failure();
+}
+
+bool Tdm1::mergeTableFile(const QString &path, Table &table, const QStringList &defaults) const
+{
+    const auto bytes = readFileBytes(path);
+    if (!bytes) {
+        table.clear();
+        return false;
+    }
+    return MergeTableFromPTFBytes(*bytes, table, defaults);
+}
+
 QString Tdm1::programFile(const QString &fileName) const
 {
     return QDir(state.programDirectory).filePath(fileName);
+}
+
+QString projectWindowTitle(const QString &projectFileName)
+{
+    return QString::fromLatin1(kProgramName) + QStringLiteral(" \u2013 ") + projectFileName;
 }
 
 QString Tdm1::perMapFileName(const QString &prefix, int lineMapId)

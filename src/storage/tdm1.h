@@ -3,8 +3,12 @@
 #include "storage/result.h"
 #include "storage/table.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace corvetta {
 
@@ -18,6 +22,14 @@ struct ProjectState {
     bool projectHeaderWritten = false;
     int maxDriveMinutes = 720;
     QString saveDialogFileName; // preselected in the open/save dialogs
+    // Reading without writing (the command line's render, website and check, which look at a
+    // project and must leave it as it is): what opening converts in the files of an older
+    // project -- its texts to UTF-8, the old column names of the map settings and of the
+    // text rows, a missing prefs.ptf -- is converted in memory only and nothing is asked.
+    bool leaveFilesAlone = false;
+    // The files converted in memory, by file name: their bytes stand in for the files of the
+    // project folder wherever a table is read, and a website publishes them.
+    QHash<QString, QByteArray> filesInMemory;
 };
 
 // What the main window shows; the loading and saving code reports here instead of
@@ -36,6 +48,9 @@ public:
 // Files outside the catalogue of tables: the web loader page of a project, and the default
 // files in the program directory that a new project starts from. (The preference template of
 // the maps there has the file name of cdsLineMapPrefs.)
+// The main window's title while a project is open, after Open as after New.
+QString projectWindowTitle(const QString &projectFileName);
+
 inline constexpr QLatin1String kWebLoaderFile("webloader.htm");
 inline constexpr QLatin1String kDefaultProjectFile("default_project_kvx.ppr");
 inline constexpr QLatin1String kDefaultPrefsFile("default_prefs.ptf");
@@ -74,6 +89,13 @@ public:
     QString projectFile(const QString &fileName) const;                  // project directory + file name
     QString programFile(const QString &fileName) const;                  // program directory + file name
     static QString perMapFileName(const QString &prefix, int lineMapId); // "lms_" + id + ".ptf"
+
+    // A file's bytes as the tables are to read them: a file of the project converted in
+    // memory (ProjectState::filesInMemory) stands in for the one on disk.
+    std::optional<QByteArray> readFileBytes(const QString &path) const;
+    // LoadTableFromPTF and MergeTableFromPTF through readFileBytes.
+    Result loadTableFile(const QString &path, Table &table) const;
+    bool mergeTableFile(const QString &path, Table &table, const QStringList &defaults) const;
 
     // Every operation that reads or writes a file returns a Result: whether it succeeded and,
     // in the program's words, what the user is to be told (a file that could not be read, a
@@ -132,6 +154,8 @@ public:
     Result LoadOpenedProject();
     Result LoadProject(const QString &projectFilePath);
     static QString ConversionQuestion();
+    // What opening an older project reports when it was converted in memory only.
+    static QString ConvertedInMemoryNote();
     // Empties the tables for a new project and reads the program's default files (what is
     // missing among them is reported).
     Result NewProject();

@@ -5,6 +5,7 @@
 #include "storage/savefile.h"
 #include "storage/tdm1.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -17,6 +18,7 @@ namespace corvetta {
 namespace {
 
 constexpr qint64 kChunkSize = 1 << 20;
+constexpr qint64 kPictureHead = 32; // the bytes that tell a picture's format
 
 struct CopyItem {
     QString source;
@@ -24,6 +26,8 @@ struct CopyItem {
     qint64 size = 0;
     // A table file is written from the bytes that were checked, not read a second time.
     std::optional<QByteArray> content;
+    // A picture is checked again as it is copied, in case it changed since.
+    bool picture = false;
 };
 
 struct CopyPlan {
@@ -56,9 +60,10 @@ void addMatchingFiles(CopyPlan &plan, const QDir &dir, const QStringList &patter
     }
 }
 
-// The project's table files (*.ptf, *.ppr) that a browser may run: each is read once and
-// checked, and copied from the bytes checked.
-void addTableFiles(CopyPlan &plan, const QDir &project, const QString &root, const QStringList &patterns)
+// The project's table files (*.ptf, *.ppr) that a browser may run: each is read once (or
+// taken as it was converted in memory) and checked, and copied from the bytes checked.
+void addTableFiles(CopyPlan &plan, const QDir &project, const QString &root, const QStringList &patterns,
+                   const QHash<QString, QByteArray> &inMemory = {})
 {
     for (const QString &pattern : patterns) {
         const QFileInfoList found = project.entryInfoList({pattern}, QDir::Files | QDir::Hidden, QDir::Name);
@@ -68,7 +73,8 @@ void addTableFiles(CopyPlan &plan, const QDir &project, const QString &root, con
                 plan.refused.append({fi.fileName(), RefusedFile::LeadsOutside});
                 continue;
             }
-            auto bytes = readWholeFile(real);
+            const auto converted = inMemory.constFind(fi.fileName());
+            auto bytes = converted != inMemory.constEnd() ? std::optional<QByteArray>(*converted) : readWholeFile(real);
             if (bytes && !isStrictPtf(*bytes)) {
                 plan.refused.append({fi.fileName(), RefusedFile::NotATableFile});
                 continue;
@@ -110,10 +116,16 @@ void addFolderTree(CopyPlan &plan, const QDir &base, const QString &folderName, 
             refused.append({relative, RefusedFile::LeadsOutside});
             continue;
         }
-        if (fi.isDir())
+        if (fi.isDir()) {
             folders.append(relative);
-        else
-            files.append({real, relative, fi.size(), std::nullopt});
+            continue;
+        }
+        QFile file(real);
+        if (!isViewerPicture(fi.fileName(), file.open(QIODevice::ReadOnly) ? file.read(kPictureHead) : QByteArray())) {
+            refused.append({relative, RefusedFile::NotAPicture});
+            continue;
+        }
+        files.append({real, relative, fi.size(), std::nullopt, true});
     }
     // Sorted so that a parent folder comes before its children and runs repeat.
     folders.sort();
@@ -134,9 +146,13 @@ bool sameFile(const QString &a, const QString &b)
 
 QString replaceQuestion(int count, const QString &target)
 {
-    const QString what =
-        count == 1 ? QStringLiteral("1 file already exists") : QStringLiteral("%1 files already exist").arg(count);
-    return QStringLiteral("%1 in %2 and would be replaced.\nReplace?").arg(what, QDir::toNativeSeparators(target));
+    const QString folder = QDir::toNativeSeparators(target);
+    return count == 1
+               ? QCoreApplication::translate("Website", "1 file already exists in %1 and would be replaced.\nReplace?")
+                     .arg(folder)
+               : QCoreApplication::translate("Website", "%1 files already exist in %2 and would be replaced.\nReplace?")
+                     .arg(count)
+                     .arg(folder);
 }
 
 int copyOne(const CopyItem &item, const QString &destination, qint64 &done, qint64 total, const CopyProgress &progress)
@@ -163,11 +179,15 @@ int copyOne(const CopyItem &item, const QString &destination, qint64 &done, qint
             else
                 wrote(item.content->size());
         } else {
-            for (;;) {
+            for (bool first = true;; first = false) {
                 const QByteArray chunk = in->read(kChunkSize);
                 if (chunk.isEmpty()) {
                     if (in->error() != QFileDevice::NoError)
                         stopped = CopyReadFailed;
+                    break;
+                }
+                if (first && item.picture && !isViewerPicture(item.relativeTarget, chunk.left(kPictureHead))) {
+                    stopped = CopyReadFailed;
                     break;
                 }
                 if (out.write(chunk) != chunk.size()) {
@@ -203,7 +223,7 @@ int CopyWebFiles(const ProjectState &state, Prompts &prompts, const QString &tar
         if (state.projectDirectory.isEmpty() || !project.exists())
             return CopyNoProjectDirectory;
         const QString root = QFileInfo(state.projectDirectory).canonicalFilePath();
-        addTableFiles(plan, project, root, {QStringLiteral("*.ptf")});
+        addTableFiles(plan, project, root, {QStringLiteral("*.ptf")}, state.filesInMemory);
         if (QFileInfo(project.filePath(QStringLiteral("images"))).isDir())
             addFolderTree(plan, project, QStringLiteral("images"), QFileInfo(targetDir.path()).canonicalFilePath(),
                           root);
@@ -254,6 +274,24 @@ int CopyWebFiles(const ProjectState &state, Prompts &prompts, const QString &tar
     return plan.refused.isEmpty() ? CopySucceeded : CopyFilesRefused;
 }
 
+bool isViewerPicture(const QString &fileName, const QByteArray &head)
+{
+    static const QStringList extensions = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"),
+                                           QStringLiteral("bmp"), QStringLiteral("png")};
+    if (!extensions.contains(QFileInfo(fileName).suffix().toLower()))
+        return false;
+    if (head.startsWith("\xFF\xD8\xFF") || head.startsWith("GIF87a") || head.startsWith("GIF89a") ||
+        head.startsWith("\x89PNG\r\n\x1A\n"))
+        return true;
+    // A BMP file: "BM", and the size of one of the known info headers behind the file header.
+    if (!head.startsWith("BM") || head.size() < 18)
+        return false;
+    const auto byte = [&](int i) { return quint32(quint8(head[i])); };
+    const quint32 infoSize = byte(14) | byte(15) << 8 | byte(16) << 16 | byte(17) << 24;
+    return infoSize == 12 || infoSize == 16 || infoSize == 40 || infoSize == 52 || infoSize == 56 || infoSize == 64 ||
+           infoSize == 108 || infoSize == 124;
+}
+
 QList<RefusedFile> unsafeTableFiles(const QString &projectDirectory)
 {
     CopyPlan plan;
@@ -266,16 +304,30 @@ QList<RefusedFile> unsafeTableFiles(const QString &projectDirectory)
 QString refusedFilesList(const QList<RefusedFile> &refused)
 {
     QStringList lines;
-    for (const RefusedFile &f : refused)
-        lines.append(f.name + (f.reason == RefusedFile::NotATableFile
-                                   ? QStringLiteral(": not a valid table file")
-                                   : QStringLiteral(": a link to a place outside the project folder")));
+    for (const RefusedFile &f : refused) {
+        switch (f.reason) {
+        case RefusedFile::NotATableFile:
+            lines.append(QCoreApplication::translate("Website", "%1: not a valid table file").arg(f.name));
+            break;
+        case RefusedFile::LeadsOutside:
+            lines.append(QCoreApplication::translate("Website", "%1: a link to a place outside the project folder").arg(f.name));
+            break;
+        case RefusedFile::NotAPicture:
+            lines.append(QCoreApplication::translate("Website", "%1: not a picture the viewer can show").arg(f.name));
+            break;
+        }
+    }
     return lines.join(QLatin1Char('\n'));
 }
 
 QString copyErrorMessage(int result)
 {
-    return QStringLiteral("Error during copying (") + QString::number(result) + QLatin1Char(')');
+    return QCoreApplication::translate("Website", "Error during copying (%1)").arg(result);
+}
+
+QString copyFailedMessage(int result)
+{
+    return QCoreApplication::translate("Website", "Error while copying (%1)").arg(result);
 }
 
 QString describeCopyResult(int result)

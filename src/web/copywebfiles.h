@@ -40,6 +40,9 @@ struct RefusedFile {
         NotATableFile,
         // A symbolic link (or a file reached through one) that leads out of the project folder.
         LeadsOutside,
+        // A file in the images folder that is not a picture the viewer can show (by its name
+        // and by its content): a page, a script or a drawing there could run in the browser.
+        NotAPicture,
     };
     QString name; // relative to the project folder, with '/'
     Reason reason = NotATableFile;
@@ -57,10 +60,16 @@ enum class OverwritePolicy {
     Replace,
 };
 
+// Whether a file of the images folder is a picture the viewer shows: a .jpg, .jpeg, .gif, .bmp
+// or .png file whose first bytes (`head`, at least 18 of them when there are) are those of
+// a JPEG, GIF, BMP or PNG picture.
+bool isViewerPicture(const QString &fileName, const QByteArray &head);
+
 // Copies a project and/or the browser viewer into `target` (created when missing):
-// project files are the project folder's *.ptf, its images folder with everything below
-// it, and its *.ppr; viewer files are *.htm, *.js, *.css and *.ico of the program
-// directory's CorvettaView folder. Nothing happens (CopySucceeded) unless the target is
+// project files are the project folder's *.ptf, the pictures of its images folder (with its
+// subfolders, see isViewerPicture), and its *.ppr; viewer files are *.htm, *.js, *.css and
+// *.ico of the program directory's CorvettaView folder. A table file of an older project
+// that was converted in memory (ProjectState::filesInMemory) is published converted. Nothing happens (CopySucceeded) unless the target is
 // more than blanks and one of the options is set. Shows no message of its own apart from
 // the overwrite question; the caller reports a non-zero result.
 // Project files are published only when they are what they claim: table files in their
@@ -77,8 +86,10 @@ QList<RefusedFile> unsafeTableFiles(const QString &projectDirectory);
 // One line per file: "lines.ptf: not a valid table file".
 QString refusedFilesList(const QList<RefusedFile> &refused);
 
-// "Error during copying (n)".
+// "Error during copying (n)": the web preview's report.
 QString copyErrorMessage(int result);
+// "Error while copying (n)": what "Create website" and the website command report.
+QString copyFailedMessage(int result);
 // What went wrong, in a few words, for the command line.
 QString describeCopyResult(int result);
 

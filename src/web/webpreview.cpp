@@ -5,6 +5,7 @@
 #include "storage/tdm1.h"
 #include "web/copywebfiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -110,12 +111,14 @@ Result PrepareWebPreview(const ProjectState &state, Prompts &prompts, const QStr
     const QString currentData = web.filePath(QStringLiteral("CurrentData.js"));
     if (!web.mkpath(QStringLiteral(".")) ||
         !writeWholeFile(currentData, currentDataScript(unsafe.isEmpty() ? state.projectDirectory : QString())))
-        return Result::failure(QStringLiteral("Error saving the file ") + QDir::toNativeSeparators(currentData));
+        return Result::failure(QCoreApplication::translate("Website", "Error saving the file %1")
+                                   .arg(QDir::toNativeSeparators(currentData)));
     if (state.projectFilePath.isEmpty())
-        return Result::failure(QStringLiteral("No project loaded"));
+        return Result::failure(QCoreApplication::translate("Website", "No project loaded"));
     if (!unsafe.isEmpty())
-        return Result::failure(QStringLiteral("The project is not shown in the browser because of these files:\n") +
-                               refusedFilesList(unsafe));
+        return Result::failure(QCoreApplication::translate(
+                                   "Website", "The project is not shown in the browser because of these files:\n%1")
+                                   .arg(refusedFilesList(unsafe)));
     startPage = QUrl::fromLocalFile(web.filePath(QStringLiteral("index.htm")));
     return Result::success();
 }

@@ -16,18 +16,33 @@
 
 namespace corvetta {
 
-const QList<NamedColor> &standardColors()
+QList<NamedColor> standardColors()
 {
-    static const QList<NamedColor> colors = {
-        {QStringLiteral("Black"), 0, 0, 0},        {QStringLiteral("Maroon"), 128, 0, 0},
-        {QStringLiteral("Green"), 0, 128, 0},      {QStringLiteral("Olive"), 128, 128, 0},
-        {QStringLiteral("Navy"), 0, 0, 128},       {QStringLiteral("Purple"), 128, 0, 128},
-        {QStringLiteral("Teal"), 0, 128, 128},     {QStringLiteral("Gray"), 128, 128, 128},
-        {QStringLiteral("Silver"), 192, 192, 192}, {QStringLiteral("Red"), 255, 0, 0},
-        {QStringLiteral("Lime"), 0, 255, 0},       {QStringLiteral("Yellow"), 255, 255, 0},
-        {QStringLiteral("Blue"), 0, 0, 255},       {QStringLiteral("Fuchsia"), 255, 0, 255},
-        {QStringLiteral("Aqua"), 0, 255, 255},     {QStringLiteral("White"), 255, 255, 255},
+    struct Entry {
+        const char *name;
+        int red, green, blue;
     };
+    static constexpr Entry kColors[] = {
+        {QT_TRANSLATE_NOOP("ColorChoice", "Black"), 0, 0, 0},
+        {QT_TRANSLATE_NOOP("ColorChoice", "Maroon"), 128, 0, 0},
+        {QT_TRANSLATE_NOOP("ColorChoice", "Green"), 0, 128, 0},
+        {QT_TRANSLATE_NOOP("ColorChoice", "Olive"), 128, 128, 0},
+        {QT_TRANSLATE_NOOP("ColorChoice", "Navy"), 0, 0, 128},
+        {QT_TRANSLATE_NOOP("ColorChoice", "Purple"), 128, 0, 128},
+        {QT_TRANSLATE_NOOP("ColorChoice", "Teal"), 0, 128, 128},
+        {QT_TRANSLATE_NOOP("ColorChoice", "Gray"), 128, 128, 128},
+        {QT_TRANSLATE_NOOP("ColorChoice", "Silver"), 192, 192, 192},
+        {QT_TRANSLATE_NOOP("ColorChoice", "Red"), 255, 0, 0},
+        {QT_TRANSLATE_NOOP("ColorChoice", "Lime"), 0, 255, 0},
+        {QT_TRANSLATE_NOOP("ColorChoice", "Yellow"), 255, 255, 0},
+        {QT_TRANSLATE_NOOP("ColorChoice", "Blue"), 0, 0, 255},
+        {QT_TRANSLATE_NOOP("ColorChoice", "Fuchsia"), 255, 0, 255},
+        {QT_TRANSLATE_NOOP("ColorChoice", "Aqua"), 0, 255, 255},
+        {QT_TRANSLATE_NOOP("ColorChoice", "White"), 255, 255, 255},
+    };
+    QList<NamedColor> colors;
+    for (const Entry &c : kColors)
+        colors.append({QCoreApplication::translate("ColorChoice", c.name), c.red, c.green, c.blue});
     return colors;
 }
 
@@ -73,7 +88,7 @@ bool isControlText(const QString &text)
 void PrepareColorList(QComboBox *box)
 {
     box->clear();
-    box->addItem(QStringLiteral("Individual"), -1);
+    box->addItem(QCoreApplication::translate("ColorChoice", "Individual"), -1);
     for (const NamedColor &c : standardColors())
         box->addItem(colorSwatch(c.red, c.green, c.blue), c.name, c.value());
 }
@@ -99,7 +114,7 @@ TFrameColorChoice2::TFrameColorChoice2(Prompts *prompts, QWidget *parent) : QWid
 {
     setObjectName(QStringLiteral("TFrameColorChoice2"));
 
-    lbHex = new QLabel(QStringLiteral("Hex:"), this);
+    lbHex = new QLabel(tr("Hex:"), this);
     lbHex->setObjectName(QStringLiteral("lbHex"));
     eHexColor = new QLineEdit(QStringLiteral("000000"), this);
     eHexColor->setObjectName(QStringLiteral("eHexColor"));
@@ -115,13 +130,13 @@ TFrameColorChoice2::TFrameColorChoice2(Prompts *prompts, QWidget *parent) : QWid
     PrepareColorList(cobColorSelect);
     cobColorSelect->setCurrentIndex(-1);
 
-    lbRed = new QLabel(QStringLiteral("rot:"), this);
+    lbRed = new QLabel(tr("Red:"), this);
     lbRed->setObjectName(QStringLiteral("lbRed"));
     eRedColor = makeDecimalField("eRedColor");
-    lbGreen = new QLabel(QStringLiteral("grün:"), this);
+    lbGreen = new QLabel(tr("Green:"), this);
     lbGreen->setObjectName(QStringLiteral("lbGreen"));
     eGreenColor = makeDecimalField("eGreenColor");
-    lbBlue = new QLabel(QStringLiteral("blau:"), this);
+    lbBlue = new QLabel(tr("Blue:"), this);
     lbBlue->setObjectName(QStringLiteral("lbBlue"));
     eBlueColor = makeDecimalField("eBlueColor");
     lbRed->setBuddy(eRedColor);

@@ -19,8 +19,8 @@ struct NamedColor {
     int value() const { return red + green * 256 + blue * 65536; }
 };
 
-// Black, Maroon, ... White, in the order the drop-downs list them.
-const QList<NamedColor> &standardColors();
+// Black, Maroon, ... White, in the order the drop-downs list them, named in the window's language.
+QList<NamedColor> standardColors();
 
 // Fills a colour drop-down: "Individual" (any colour, chosen in the colour chooser) followed
 // by the sixteen named colours, each with a swatch. Every entry carries its colour value

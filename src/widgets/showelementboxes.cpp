@@ -3,6 +3,7 @@
 #include "widgets/named.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QVBoxLayout>
 
@@ -10,19 +11,18 @@ namespace corvetta {
 
 namespace {
 
-struct Switch
-{
+struct Switch {
     TShowElements flag;
     const char *name;
     const char *caption;
 };
 
 constexpr std::array<Switch, 5> kSwitches{{
-    {SHOW_RASTER, "cbShowRaster", "Grid"},
-    {SHOW_IMAGE, "cbShowImage", "Background image"},
-    {SHOW_LINES, "cbShowLines", "Lines"},
-    {SHOW_STATIONS, "cbShowStations", "Stations"},
-    {SHOW_MULTIPLE_STATIONS, "cbShowMultipleStations", "Transfer stations"},
+    {SHOW_RASTER, "cbShowRaster", QT_TRANSLATE_NOOP("ViewSwitches", "Grid")},
+    {SHOW_IMAGE, "cbShowImage", QT_TRANSLATE_NOOP("ViewSwitches", "Background image")},
+    {SHOW_LINES, "cbShowLines", QT_TRANSLATE_NOOP("ViewSwitches", "Lines")},
+    {SHOW_STATIONS, "cbShowStations", QT_TRANSLATE_NOOP("ViewSwitches", "Stations")},
+    {SHOW_MULTIPLE_STATIONS, "cbShowMultipleStations", QT_TRANSLATE_NOOP("ViewSwitches", "Transfer stations")},
 }};
 
 } // namespace
@@ -31,7 +31,8 @@ ShowElementBoxes::ShowElementBoxes(QGroupBox *group)
 {
     auto *layout = new QVBoxLayout(group);
     for (size_t i = 0; i < kSwitches.size(); ++i) {
-        m_boxes[i] = named(new QCheckBox(QString::fromLatin1(kSwitches[i].caption), group), kSwitches[i].name);
+        m_boxes[i] = named(new QCheckBox(QCoreApplication::translate("ViewSwitches", kSwitches[i].caption), group),
+                           kSwitches[i].name);
         layout->addWidget(m_boxes[i]);
     }
 }

@@ -33,8 +33,9 @@ void createProject(Fixture &fx)
 {
     QVERIFY(fx.dm.CreateProject(fx.path("town.ppr")));
     QDir().mkpath(fx.path("images/old"));
-    fx.write("images/line_map_1.jpg", "jpeg");
-    fx.write("images/old/line_map_1.jpg", "older jpeg");
+    // The first bytes of a JPEG picture are what publishing looks at.
+    fx.write("images/line_map_1.jpg", "\xFF\xD8\xFF jpeg");
+    fx.write("images/old/line_map_1.jpg", "\xFF\xD8\xFF older jpeg");
     fx.prompts.clear();
 }
 
@@ -79,7 +80,7 @@ private slots:
         child<QToolButton>(dialog, "sbOpen")->click();
         QCOMPARE(fx.prompts.records.size(), 1);
         QCOMPARE(fx.prompts.records[0].kind, PromptRecord::ChooseDirectory);
-        QCOMPARE(fx.prompts.records[0].text, QString("Verzeichnis auswählen"));
+        QCOMPARE(fx.prompts.records[0].text, QString("Choose a folder"));
         QCOMPARE(dir->text(), QString("/srv/www/town"));
         child<QToolButton>(dialog, "sbOpen")->click(); // cancelled: the field stays
         QCOMPARE(dir->text(), QString("/srv/www/town"));
@@ -94,7 +95,7 @@ private slots:
         QTest::newRow("blank directory") << "blank" << true << true << QStringList{"Please select directory!"};
         QTest::newRow("both boxes unchecked") << "fresh" << false << false << QStringList{};
         QTest::newRow("target cannot be created")
-            << "below a file" << true << true << QStringList{"Fehler beim Kopieren (2)"};
+            << "below a file" << true << true << QStringList{"Error while copying (2)"};
         QTest::newRow("created") << "fresh" << true << true << QStringList{};
         QTest::newRow("created without a table file carrying code")
             << "code in lines.ptf" << true << true
@@ -129,7 +130,7 @@ private slots:
                 QVERIFY2(files.contains(name), name);
             QVERIFY(!files.contains("webloader.htm"));
             QVERIFY(!files.contains("lines.ptf"));
-            QCOMPARE(QFile(target + "/images/old/line_map_1.jpg").size(), qint64(10));
+            QCOMPARE(QFile(target + "/images/old/line_map_1.jpg").size(), qint64(14));
         }
     }
 
@@ -276,7 +277,7 @@ private slots:
         };
         auto [code, err] = run({fx.path("town.ppr"), fx.path("plain/site")});
         QCOMPARE(code, 1);
-        QVERIFY2(err.contains("Fehler beim Kopieren (2)"), qPrintable(err));
+        QVERIFY2(err.contains("Error while copying (2)"), qPrintable(err));
         std::tie(code, err) = run({fx.path("missing.ppr"), fx.path("site")});
         QCOMPARE(code, 1);
         QVERIFY(!QFileInfo::exists(fx.path("site")));

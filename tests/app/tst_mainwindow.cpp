@@ -222,7 +222,7 @@ void TestMainWindow::controlsCarryTheirNamesTextsAndHints_data()
                             << "Assign stations to line" << QString();
     QTest::newRow("maps") << "sbEditLineNetworkPlans"
                           << "Line maps" << QString();
-    QTest::newRow("contact") << "sbContact" << QStringLiteral("Kontakt\n(Fehler melden, Verbesserungsvorschläge ...)")
+    QTest::newRow("contact") << "sbContact" << QStringLiteral("Contact\n(report a fault, suggest an improvement …)")
                              << QString();
 }
 
@@ -274,7 +274,7 @@ void TestMainWindow::openingShowsTheStepsTheFilesAllow()
     QCOMPARE(shell.shownSteps(), steps);
     QVERIFY(shell.workPanelShown());
     QVERIFY(shell.projectMenuEnabled());
-    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta: city.ppr"));
+    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta Rezo – city.ppr"));
 }
 
 void TestMainWindow::openingASmallerProjectHidesStepsAgain()
@@ -287,7 +287,7 @@ void TestMainWindow::openingASmallerProjectHidesStepsAgain()
     QCOMPARE(shell.shownSteps(), (QList<bool>{true, true, true, true, true}));
     QVERIFY(shell.window.openProjectFile(makeProject(small.path(), {"stations.ptf"}, QStringLiteral("small"))));
     QCOMPARE(shell.shownSteps(), (QList<bool>{true, true, true, false, false}));
-    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta: small.ppr"));
+    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta Rezo – small.ppr"));
 }
 
 void TestMainWindow::openAsksForAProjectFile()
@@ -301,7 +301,7 @@ void TestMainWindow::openAsksForAProjectFile()
     QCOMPARE(shell.prompts.records.size(), 2);
     QCOMPARE(shell.prompts.records.at(1).kind, PromptRecord::OpenFile);
     QCOMPARE(shell.prompts.records.at(1).caption, QStringLiteral("Corvetta Projects (*.ppr)"));
-    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta: city.ppr"));
+    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta Rezo – city.ppr"));
     QCOMPARE(shell.shownSteps(), (QList<bool>{true, true, true, false, false}));
 }
 
@@ -548,7 +548,7 @@ void TestMainWindow::sampleProjectEntryFollowsTheInstalledSample()
         QVERIFY(entry->isVisible());
         QCOMPARE(entry->text(), QStringLiteral("Load sample project"));
         entry->trigger();
-        QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta: SampleTown.ppr"));
+        QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta Rezo – SampleTown.ppr"));
         QCOMPARE(shell.shownSteps(), (QList<bool>{true, true, true, true, false}));
         // The user works in a copy; the installed sample is not written to.
         QCOMPARE(QDir(shell.dm.state.projectDirectory), QDir(userCopy));
@@ -581,7 +581,7 @@ void TestMainWindow::cancelledNewWritesNothingAndHidesThePanel()
     QVERIFY(!shell.workPanelShown());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
     QCOMPARE(shell.dm.cdsStations.rowCount(), 2); // the open project's tables are untouched
-    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta: city.ppr"));
+    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta Rezo – city.ppr"));
 }
 
 void TestMainWindow::newProjectWritesItsThreeFiles()
@@ -594,7 +594,7 @@ void TestMainWindow::newProjectWritesItsThreeFiles()
     shell.window.newProject();
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
              (QStringList{"prefs.ptf", "town.ppr", "webloader.htm"}));
-    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta Rezo:  town.ppr"));
+    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta Rezo – town.ppr"));
     QCOMPARE(shell.shownSteps(), kNewProjectSteps);
     QVERIFY(shell.workPanelShown());
     QVERIFY(shell.projectMenuEnabled());
@@ -613,7 +613,7 @@ void TestMainWindow::newProjectAfterAnOpenProjectStartsAtTheFirstSteps()
     shell.window.newProject();
     QCOMPARE(shell.shownSteps(), kNewProjectSteps);
     QCOMPARE(shell.dm.cdsStations.rowCount(), 0);
-    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta Rezo:  next.ppr"));
+    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta Rezo – next.ppr"));
 }
 
 void TestMainWindow::newProjectThatCannotBeWrittenIsNotOpen()
@@ -636,19 +636,21 @@ void TestMainWindow::newProjectThatCannotBeWrittenIsNotOpen()
 void TestMainWindow::manualOpensFromTheProgramFolder()
 {
     QTemporaryDir programDir;
-    writeFile(QDir(programDir.path()).filePath(QStringLiteral("Corvetta_1_3_Manual.pdf")), "%PDF-1.4\n");
+    writeFile(QDir(programDir.path()).filePath(QStringLiteral("manual/index.html")), "<html></html>\n");
     Shell shell;
     shell.dm.state.programDirectory = programDir.path();
-    shell.window.findChild<QAction *>(QStringLiteral("miManual"))->trigger();
+    auto *manual = shell.window.findChild<QAction *>(QStringLiteral("miManual"));
+    QCOMPARE(manual->shortcut(), QKeySequence(Qt::Key_F1));
+    manual->trigger();
     QCOMPARE(shell.openedUrls,
-             QList<QUrl>{QUrl::fromLocalFile(QDir(programDir.path()).filePath("Corvetta_1_3_Manual.pdf"))});
+             QList<QUrl>{QUrl::fromLocalFile(QDir(programDir.path()).filePath("manual/index.html"))});
     QVERIFY(shell.prompts.records.isEmpty());
 
-    shell.urlOpens = false; // no viewer for PDF files
+    shell.urlOpens = false; // no web browser
     shell.window.showManual();
     QCOMPARE(shell.prompts.records.size(), 1);
     QCOMPARE(shell.prompts.records.at(0).kind, PromptRecord::Error);
-    QCOMPARE(shell.prompts.records.at(0).caption, QStringLiteral("Fehler"));
+    QCOMPARE(shell.prompts.records.at(0).caption, QStringLiteral("Error"));
 }
 
 void TestMainWindow::manualMissingShowsAnError()
@@ -660,8 +662,8 @@ void TestMainWindow::manualMissingShowsAnError()
     QVERIFY(shell.openedUrls.isEmpty());
     QCOMPARE(shell.prompts.records.size(), 1);
     QCOMPARE(shell.prompts.records.at(0).kind, PromptRecord::Error);
-    QCOMPARE(shell.prompts.records.at(0).caption, QStringLiteral("Fehler"));
-    QVERIFY(shell.prompts.records.at(0).text.contains(QStringLiteral("Corvetta_1_3_Manual.pdf")));
+    QCOMPARE(shell.prompts.records.at(0).caption, QStringLiteral("Error"));
+    QVERIFY(shell.prompts.records.at(0).text.contains(QStringLiteral("manual/index.html")));
 }
 
 void TestMainWindow::websiteAndContactOpenTheMakersAddress()
@@ -728,7 +730,7 @@ void TestMainWindow::recentProjectsListOpenedAndCreatedProjects()
     auto *second = shell.window.findChild<QAction *>(QStringLiteral("miRecentProject2"));
     QVERIFY(second->text().startsWith(QStringLiteral("&2 harbour.ppr  (")));
     second->trigger();
-    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta: harbour.ppr"));
+    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta Rezo – harbour.ppr"));
     QCOMPARE(shell.shownSteps(), (QList<bool>{true, true, true, false, false}));
     QCoreApplication::processEvents(); // the menu's old entries go once the click is done
     QCOMPARE(recentEntries(shell), (QStringList{harbour, fresh, city}));
@@ -758,7 +760,7 @@ void TestMainWindow::recentProjectThatIsGoneLeavesTheList()
     QCoreApplication::processEvents();
     QCOMPARE(recentEntries(shell), QStringList{city});
     // The open project stays open.
-    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta: city.ppr"));
+    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta Rezo – city.ppr"));
     QCOMPARE(recentEntries(Shell()), QStringList{city}); // and the next run knows
 }
 

@@ -22,11 +22,11 @@ void TstPrintingPrompts::printsWhatAUserWouldHaveSeen()
     QVERIFY(!prompts.confirm(QStringLiteral("Replace?")));
     prompts.openFile({QStringLiteral("Open"), QStringLiteral("*.ppr"), {}, {}});
     prompts.beep();
-    prompts.error(QStringLiteral("Fehler beim Kopieren (2)"), QStringLiteral("Fehler"));
+    prompts.error(QStringLiteral("Error while copying (2)"), QStringLiteral("Error"));
     QCOMPARE(printed, QStringLiteral("Station-file stations.ptf not found\n"
                                      "Question: Convert?\n-> Yes\n"
                                      "Question: Replace?\n-> No\n"
-                                     "Fehler beim Kopieren (2)\n"));
+                                     "Error while copying (2)\n"));
 }
 
 QTEST_GUILESS_MAIN(TstPrintingPrompts)

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -60,6 +62,7 @@ private slots:
     void confirmAnswersYesAndNo_data();
     void confirmAnswersYesAndNo();
     void saveDialogAddsTheDefaultSuffix();
+    void saveDialogAsksForTheScale();
     void cancelledChooserGivesNothing();
     void itemsAreTickedAndUnticked();
 };
@@ -73,7 +76,7 @@ void TestQtPrompts::boxesShowCaptionTextAndIcon_data()
     QTest::newRow("information, program caption")
         << false << QString() << QStringLiteral("Corvetta Rezo") << QMessageBox::Information;
     QTest::newRow("error with its caption")
-        << true << QStringLiteral("Fehler") << QStringLiteral("Fehler") << QMessageBox::Critical;
+        << true << QStringLiteral("Error") << QStringLiteral("Error") << QMessageBox::Critical;
 }
 
 void TestQtPrompts::boxesShowCaptionTextAndIcon()
@@ -115,7 +118,7 @@ void TestQtPrompts::confirmAnswersYesAndNo()
     SeenBox seen;
     whenModalShown(&context,
                    [&seen, press](QWidget *modal) { seen = answerBox(modal, QMessageBox::StandardButton(press)); });
-    QCOMPARE(prompts.confirm(QStringLiteral("Do you really want delete the linemap %1").arg("Map 1")), answer);
+    QCOMPARE(prompts.confirm(QStringLiteral("Do you really want to delete the line map %1?").arg("Map 1")), answer);
     QCOMPARE(seen.icon, QMessageBox::Question);
     QCOMPARE(seen.buttons.size(), 2);
     QVERIFY(seen.buttons.contains(QStringLiteral("Yes")));
@@ -142,6 +145,44 @@ void TestQtPrompts::saveDialogAddsTheDefaultSuffix()
     request.startPath = dir.path();
     QCOMPARE(prompts.saveFile(request), QDir(dir.path()).filePath(QStringLiteral("town.ppr")));
     QCOMPARE(shownFilter, request.filter);
+}
+
+// The scale stands below the file name and says what it gives for the chosen type as the
+// user types it.
+void TestQtPrompts::saveDialogAsksForTheScale()
+{
+    QTemporaryDir dir;
+    QtPrompts prompts;
+    QObject context;
+    QStringList shown;
+    whenModalShown(&context, [&shown](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(dialog);
+        auto *field = dialog->findChild<QDoubleSpinBox *>(QStringLiteral("sbScale"));
+        auto *result = dialog->findChild<QLabel *>(QStringLiteral("lScaleResult"));
+        QVERIFY(field && result && field->isVisible());
+        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("lScale"))->buddy(), field);
+        shown.append(result->text());
+        dialog->selectNameFilter(QStringLiteral("SVG (*.svg)"));
+        emit dialog->filterSelected(QStringLiteral("SVG (*.svg)"));
+        field->setValue(250);
+        shown.append(result->text());
+        dialog->selectFile(QStringLiteral("poster.svg"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    FileRequest request;
+    request.caption = QStringLiteral("Save");
+    request.filter = QStringLiteral("PNG (*.png);;SVG (*.svg)");
+    request.startPath = dir.path();
+    ScaleChoice scale;
+    scale.label = QStringLiteral("Scale (%):");
+    scale.percent = 50;
+    scale.describe = [](double percent, const QString &name) {
+        return QStringLiteral("%1 % as %2").arg(percent).arg(QFileInfo(name).suffix());
+    };
+    QCOMPARE(prompts.saveFileAtScale(request, scale), QDir(dir.path()).filePath(QStringLiteral("poster.svg")));
+    QCOMPARE(scale.percent, 250.0);
+    QCOMPARE(shown, QStringList({"50 % as png", "250 % as svg"}));
 }
 
 void TestQtPrompts::cancelledChooserGivesNothing()

@@ -106,7 +106,9 @@ void TstVerbCheck::oldProjectAsksForConversion_data()
 {
     QTest::addColumn<bool>("convert");
     QTest::addColumn<int>("status");
-    QTest::newRow("refused") << false << 2;
+    // Without --convert the project is converted in memory only: checked, and the conversion
+    // it still needs is its one problem.
+    QTest::newRow("in memory") << false << 1;
     QTest::newRow("--convert") << true << 0;
 }
 
@@ -120,14 +122,23 @@ void TstVerbCheck::oldProjectAsksForConversion()
                 "\"DataStandard\",\"DataVersion\",\"PTFVersion\",\"ProgName\",\"ProgVersion\",\"ProgType\","
                 "\"MaxDriveMinutes\",\"LastSave\",",
                 "\"Kestrova Pro\",\"1.0.1\",\"1.0\",\"Corvetta\",\"1.2\",\"\",720,\"2010-01-01 10:00:00\",", "8);"});
+    QFile project(town.project());
+    QVERIFY(project.open(QIODevice::ReadOnly));
+    const QByteArray header = project.readAll();
+    project.close();
     QStringList args{town.project()};
     if (convert)
         args.append(QStringLiteral("--convert"));
     const VerbRun run = runCheck(args);
-    QVERIFY2(run.out.startsWith(QStringLiteral("Question: ANSI conversion to Unicode and load project?")),
-             qPrintable(run.out));
-    QVERIFY2(run.out.contains(convert ? QStringLiteral("\n-> Yes\n") : QStringLiteral("\n-> No\n")),
-             qPrintable(run.out));
+    if (convert) {
+        QVERIFY2(run.out.startsWith(QStringLiteral("Question: ANSI conversion to Unicode and load project?")),
+                 qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("\n-> Yes\n")), qPrintable(run.out));
+    } else {
+        QCOMPARE(run.out, Tdm1::ConvertedInMemoryNote() + QStringLiteral("\n1 problem found.\n"));
+        QVERIFY(project.open(QIODevice::ReadOnly));
+        QCOMPARE(project.readAll(), header);
+    }
     QCOMPARE(run.status, status);
     QCOMPARE(QFile::exists(town.path("stations.ptf.bak1")), convert);
 }

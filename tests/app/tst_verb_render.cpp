@@ -133,6 +133,11 @@ void TstVerbRender::sizeAndShowOptions_data()
     QTest::newRow("height") << QStringList{"--map", "Netz", "--height", "100"} << QSize(240, 100) << QColor(Qt::black);
     QTest::newRow("without lines") << QStringList{"--map", "Netz", "--show", "stations,transfers"} << QSize(1200, 500)
                                    << QColor(Qt::white);
+    // Files are not bound to the window's view: larger than a screen, for print.
+    QTest::newRow("twice the screen") << QStringList{"--map", "Netz", "--width", "3000"} << QSize(3000, 1250)
+                                      << QColor(Qt::black);
+    QTest::newRow("zoom beyond the view") << QStringList{"--map", "Netz", "--zoom", "150"} << QSize(3600, 1500)
+                                          << QColor(Qt::black);
 }
 
 void TstVerbRender::sizeAndShowOptions()
@@ -158,10 +163,13 @@ void TstVerbRender::failures_data()
                                  << "the project has no line map \"Stadt\"";
     QTest::newRow("unknown map ID") << QStringList{"--map", "7"} << "map.png"
                                     << "no line map \"7\"";
-    QTest::newRow("too wide") << QStringList{"--map", "Netz", "--width", "1300"} << "map.png"
-                              << "Maximum allowed is 1200 Pixel";
-    QTest::newRow("zoom too large") << QStringList{"--map", "Netz", "--zoom", "100"} << "map.png"
-                                    << "Value above the allowed maximum of 1200 Pixel width and height";
+    QTest::newRow("picture too wide") << QStringList{"--map", "Netz", "--width", "16385"} << "map.png"
+                                      << "A PNG picture can be at most 16,384 pixel wide and high; at this size it "
+                                         "would be 16385 x 6827 pixel. Choose a smaller size, or save as SVG or PDF";
+    QTest::newRow("picture zoom too large") << QStringList{"--map", "Netz", "--zoom", "700"} << "map.jpg"
+                                            << "A JPEG picture can be at most 16,384 pixel";
+    QTest::newRow("drawing too large") << QStringList{"--map", "Netz", "--zoom", "50000"} << "map.pdf"
+                                       << "A PDF drawing can be at most 1,000,000 pixel wide and high";
     QTest::newRow("zoom of nothing") << QStringList{"--map", "Netz", "--zoom", "0"} << "map.png"
                                      << "Value too small";
     QTest::newRow("zoom not a number") << QStringList{"--map", "Netz", "--zoom", "big"} << "map.png"
@@ -212,11 +220,12 @@ void TstVerbRender::damagedSizesAreRefused_data()
     QTest::newRow("both at the integer limit, width given")
         << max << max << QStringList{"--width", "600"} << "it would be 0 x 1200 pixel at a zoom of 0 %.";
     QTest::newRow("zoom beyond every number") << 2400 << 1000 << QStringList{"--zoom", "1e308"}
-                                              << "Value above the allowed maximum of 1200 Pixel width and height";
+                                              << "A PNG picture can be at most 16,384 pixel";
     QTest::newRow("zoom that rounds to 0") << 2400 << 1000 << QStringList{"--zoom", "0.0004"} << "Value too small";
     QTest::newRow("height that rounds to 0") << 2400 << 1000 << QStringList{"--height", "0.4"} << "Value too small";
     QTest::newRow("width beyond 64 bits")
-        << 2400 << 1000 << QStringList{"--width", "99999999999999999999999"} << "Maximum allowed is 1200 Pixel";
+        << 2400 << 1000 << QStringList{"--width", "99999999999999999999999"}
+        << "at this size it would be 1073741824 x 1073741824 pixel";
 }
 
 void TstVerbRender::damagedSizesAreRefused()

@@ -282,7 +282,7 @@ private slots:
         clickEntry(list, "B");
         e.prompts.confirmAnswers = {false, true};
         click(dialog.get(), "btStationDelete");
-        QCOMPARE(e.prompts.records.last().text, QStringLiteral("Do you really want delete the station B"));
+        QCOMPARE(e.prompts.records.last().text, QStringLiteral("Do you really want to delete the station B?"));
         QCOMPARE(e.stationNames(), QStringList({"b", "B"}));
         click(dialog.get(), "btStationDelete");
         QCOMPARE(e.stationNames(), QStringList({"b"}));
@@ -454,7 +454,7 @@ private slots:
         clickEntry(list, "U2");
         e.prompts.confirmAnswers = {true};
         click(dialog.get(), "btLineDelete");
-        QCOMPARE(e.prompts.records.last().text, QStringLiteral("Do you really want delete the line U2?"));
+        QCOMPARE(e.prompts.records.last().text, QStringLiteral("Do you really want to delete the line U2?"));
         QCOMPARE(e.dm.LineIDByName("U2"), -1);
         QCOMPARE(entries(list), QStringList({"U3"}));
     }

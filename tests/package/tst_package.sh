@@ -47,6 +47,8 @@ share="$root/usr/share"
 for f in usr/bin/corvetta \
          usr/share/corvetta/default_prefs.ptf usr/share/corvetta/default_project_kvx.ppr \
          usr/share/corvetta/line_map_prefs.ptf usr/share/corvetta/Corvetta_1_3_Manual.pdf \
+         usr/share/corvetta/manual/index.html usr/share/corvetta/manual/pictures/main_window.png \
+         usr/share/corvetta/manual/pictures/map_1.png \
          usr/share/corvetta/CorvettaView/index.htm \
          usr/share/corvetta/Samples/SampleTown/SampleTown.ppr \
          usr/share/corvetta/Samples/SampleTown/images/line_map_1.jpg \
@@ -55,6 +57,12 @@ for f in usr/bin/corvetta \
   [ -f "$root/$f" ] || fail "the package lacks $f"
 done
 [ -x "$root/usr/bin/corvetta" ] || fail "usr/bin/corvetta is not executable"
+# Every picture the installed manual shows is installed beside it.
+pictures=$(grep -o 'src="pictures/[^"]*"' "$share/corvetta/manual/index.html" | sed 's/^src="//; s/"$//')
+[ -n "$pictures" ] || fail "the manual shows no pictures"
+for p in $pictures; do
+  [ -f "$share/corvetta/manual/$p" ] || fail "the manual's picture $p is not installed"
+done
 for size in 16 22 24 32 48 64 128 256 512; do
   png="$share/icons/hicolor/${size}x${size}/apps/$id.png"
   [ -f "$png" ] || fail "no ${size}x${size} icon"

@@ -160,6 +160,7 @@ private slots:
     void deleteStationClosesGapsInEveryLine();
     void deleteStationCleansMapFiles();
     void deleteStationOnNoLineLeavesMapFilesAlone();
+    void deleteStationTakesItsTransferTextFromEveryMap();
     void deleteLineCleansMapsAndTables();
     void deleteLineWithoutStationFilesStillCleansTables();
     void shapeRowsFollowDeletedStationsAndLines();
@@ -416,6 +417,28 @@ void TstNetworkOps::deleteStationOnNoLineLeavesMapFilesAlone()
     for (const QString &f : files)
         QVERIFY2(fileIdentity(n.path(f)) == before.value(f), qPrintable(f + " was rewritten"));
     QCOMPARE(n.column(n.fileRows("stations.ptf", n.dm.cdsStations), "ID"), QList<int>({1, 2}));
+}
+
+void TstNetworkOps::deleteStationTakesItsTransferTextFromEveryMap()
+{
+    // C is on no line drawn on the map (its lines left it), but keeps a transfer text there.
+    Network n;
+    n.stations({"A", "B", "C"});
+    const int m = n.map("Map");
+    n.draw(m, n.line("1", {"A", "B"}), 50);
+    QVERIFY(n.dm.LoadLineMapMultiStationPrefs(m));
+    AppendLineMapMultiStationPrefs(n.dm, {.StationID = 3, .Position = 5});
+    QVERIFY(n.dm.SaveLineMapMultiStationPrefs(m));
+
+    QVERIFY(n.dm.DeleteStationByName("C"));
+    const auto transferTexts = [&] {
+        return n.column(n.fileRows(n.perMap("lmimsp_", m), n.dm.cdsLineMapIndividualMultiStationPrefs), "StationID");
+    };
+    QCOMPARE(transferTexts(), QList<int>({1, 2}));
+    QCOMPARE(n.problems(), QStringList());
+    // The next station takes the ID, not the text.
+    QCOMPARE(n.dm.AddStation("D"), 3);
+    QCOMPARE(transferTexts(), QList<int>({1, 2}));
 }
 
 void TstNetworkOps::deleteLineCleansMapsAndTables()

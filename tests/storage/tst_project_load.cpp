@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <utility>
+
 using namespace corvetta;
 using namespace corvetta::test;
 
@@ -90,6 +92,7 @@ private slots:
     void perMapOffsetColumnsRenamedOnce();
     void perMapLoadNeverKeepsAnotherMapsRows();
     void newProjectStartsFromDefaults();
+    void everyTableKeepsItsFile();
 };
 
 void TstProjectLoad::versionTest_data()
@@ -178,7 +181,7 @@ void TstProjectLoad::folderWithOnlyTheProjectFile()
     QCOMPARE(prefs.textValue(0, "ProjectName"), QStringLiteral("city.ppr"));
     QCOMPARE(prefs.intValue(0, "LineColorBlue"), fx.dm.cdsPrefs.intValue(0, "LineColorBlue"));
 
-    QCOMPARE(shell.title, QStringLiteral("Corvetta: city.ppr"));
+    QCOMPARE(shell.title, QStringLiteral("Corvetta Rezo – city.ppr"));
     QVERIFY(shell.workPanel);
     QVERIFY(shell.projectMenu);
     QCOMPARE(shell.buttons, (QMap<int, bool>{{StepProjectOptions, true},
@@ -462,6 +465,59 @@ void TstProjectLoad::newProjectStartsFromDefaults()
                           "Preferences file (prefs.ptf) not found"}));
     QVERIFY(fx.dm.cdsProject.isEmpty());
     QVERIFY(fx.dm.cdsPrefs.isEmpty());
+}
+
+// However a table of the catalogue is read again or replaced — by a project opened, by a
+// table read afresh and put in its place, by an undo step's copy, by another table of the
+// catalogue — it keeps naming its own file, so that its next save goes there.
+void TstProjectLoad::everyTableKeepsItsFile()
+{
+    Fixture f;
+    QList<std::pair<QString, bool>> files;
+    for (Table *t : f.dm.allTables())
+        files.append({t->fileName(), t->hasFilePerId()});
+    QCOMPARE(files.first().first, QString()); // the project file is named by the user
+    for (qsizetype i = 1; i < files.size(); ++i)
+        QVERIFY2(files[i].first.contains(QLatin1Char('_')) || files[i].first.endsWith(QLatin1String(".ptf")),
+                 qPrintable(files[i].first));
+
+    const QString dir = testSourceDir() + QStringLiteral("/storage/fixtures/check_town");
+    QVERIFY(f.open(dir + QStringLiteral("/town.ppr")));
+    f.dm.LoadLineMapStations(1);
+    f.dm.LoadLineMapStationPrefs(1);
+    f.dm.LoadLineMapMultiStationPrefs(1);
+    const QString stationsFile = dir + QStringLiteral("/stations.ptf");
+    const QList<Table *> tables = f.dm.allTables();
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        Table &t = *tables[i];
+        const auto keeps = [&](const char *how) {
+            const bool same = t.fileName() == files[i].first && t.hasFilePerId() == files[i].second;
+            if (!same)
+                qWarning("%s lost its file after %s: '%s'", qPrintable(t.name()), how, qPrintable(t.fileName()));
+            return same;
+        };
+        QVERIFY(keeps("opening the project"));
+        Table fresh(t.name(), t.fields(), t.sortOrders());
+        t = fresh;
+        QVERIFY(keeps("taking a table read afresh"));
+        t = Table(t.name(), t.fields(), t.sortOrders());
+        QVERIFY(keeps("taking a table read afresh (moved)"));
+        const Table undoStep = t;
+        QCOMPARE(undoStep.fileName(), files[i].first);
+        t = undoStep;
+        QVERIFY(keeps("taking an undo step's copy"));
+        Table &other = *tables[(i + 1) % tables.size()];
+        std::swap(t, other);
+        std::swap(t, other);
+        QVERIFY(keeps("a swap with another table"));
+        LoadTableFromPTF(stationsFile, t);
+        MergeTableFromPTF(stationsFile, t, {});
+        QVERIFY(keeps("reading a file"));
+        LoadTableSchemaFromPTF(stationsFile, t);
+        QVERIFY(keeps("reading a file with its columns"));
+        t = other;
+        QVERIFY(keeps("taking another table of the catalogue"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstProjectLoad)

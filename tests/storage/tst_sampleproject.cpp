@@ -222,6 +222,42 @@ private slots:
             QVERIFY2(kinds.contains(int(kind)), qPrintable(QString::number(int(kind))));
     }
 
+    // On a map to hang on the wall an interchange shows as one: where lines cross, the
+    // symbol is a square, not the round stop symbol; its corners cover the lines and the
+    // paper around them, which a circle leaves showing.
+    void interchangesWhereLinesCrossShowAsSuch()
+    {
+        SampleProject s;
+        QVERIFY(s.opened);
+        for (int r = 0; r < s.dm.cdsLineMaps.rowCount(); ++r) {
+            const int map = s.dm.cdsLineMaps.intValue(r, QStringLiteral("ID"));
+            TLineMapPrefs prefs;
+            MapRows rows(s.dm);
+            QVERIFY(prepareMapForOutput(s.dm, map, prefs, rows));
+            const QImage image = RenderSceneImage(MapScene::build(s.dm, map, prefs, rows), RenderSettings());
+            const QColor paper = toQColor(prefs.BackgroundColor);
+            const int reach = prefs.LineDrawWidth / 2 - 1; // just inside the square's corner
+            const StationTextPrefsLookup lookup(s.dm, rows);
+            int crossings = 0;
+            for (const StationGroup &g : ClassifyStations(StationRowsByStation(rows), prefs, lookup)) {
+                if (g.kind != StationKind::Point)
+                    continue;
+                ++crossings;
+                for (const QPoint corner : {QPoint(-reach, -reach), QPoint(reach, -reach), QPoint(-reach, reach),
+                                            QPoint(reach, reach)}) {
+                    const QColor c = image.pixelColor(QPoint(g.minX, g.minY) + corner);
+                    QVERIFY2(c != paper && (c.saturation() < 40),
+                             qPrintable(QStringLiteral("map %1: the interchange at %2, %3 shows %4 in a corner")
+                                            .arg(map)
+                                            .arg(g.minX)
+                                            .arg(g.minY)
+                                            .arg(c.name())));
+                }
+            }
+            QVERIFY(crossings >= 3);
+        }
+    }
+
     void everyMapRendersAndShipsItsImage()
     {
         SampleProject s;

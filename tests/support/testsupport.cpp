@@ -38,6 +38,12 @@ QString testSourceDir()
     return QStringLiteral(CORVETTA_TEST_SOURCE_DIR);
 }
 
+QString scratchDir()
+{
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    return shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+}
+
 Fixture::Fixture() : dm(&prompts)
 {
     dm.state.programDirectory = programDataDir();

@@ -16,6 +16,9 @@ namespace corvetta::test {
 QString programDataDir();
 // tests/ in the source tree, for committed fixtures.
 QString testSourceDir();
+// Where tests that write many files keep their temporary projects: a folder in memory when
+// the machine has one (nothing there waits for the disk), else the system's temporary folder.
+QString scratchDir();
 
 // A data module answering its prompts from a script, on a fresh temporary project folder.
 struct Fixture {

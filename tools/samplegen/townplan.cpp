@@ -236,7 +236,8 @@ private:
             lineRow.ColorRed = line->red;
             lineRow.ColorGreen = line->green;
             lineRow.ColorBlue = line->blue;
-            lineRow.DrawWidth = map.prefs.LineDrawWidth;
+            lineRow.DefaultWidth = map.lineWidth <= 0;
+            lineRow.DrawWidth = map.lineWidth > 0 ? map.lineWidth : map.prefs.LineDrawWidth;
             AppendLineMapLine(m_dm, lineRow);
 
             // A simple path is one chain, so one group; a ring is that chain closed on itself.

@@ -63,6 +63,9 @@ struct LabelShift {
 struct MapPlan {
     QString name;
     TLineMapPrefs prefs; // Width, Height, LineRasterWidth and the rest of the map's record
+    // The width every line is drawn with; 0 draws them at the map's LineDrawWidth, which also
+    // sizes the station symbols: a narrower line leaves the symbols standing out of it.
+    int lineWidth = 0;
     QList<MapLine> lines;
     QList<StationText> stationTexts;
     QList<TransferText> transferTexts;

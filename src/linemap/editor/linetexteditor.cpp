@@ -1,5 +1,7 @@
 #include "linemap/editor/linetexteditor.h"
 
+#include <QCoreApplication>
+
 #include "linemap/editor/mapdocument.h"
 #include "linemap/editor/sectioneditor.h"
 #include "storage/tdm1.h"
@@ -11,7 +13,8 @@ namespace {
 // Empties the table and reads it from the project's file when there is one.
 Result reload(Tdm1 &dm, Table &table)
 {
-    return LoadOptionalTable(dm, table, QStringLiteral("Error loading the file %1!"), dm.projectFile(table.fileName()));
+    return LoadOptionalTable(dm, table, QCoreApplication::translate("MapEditor", "Error loading the file %1!"),
+                             dm.projectFile(table.fileName()));
 }
 
 } // namespace
@@ -28,7 +31,8 @@ LineTextEditor::~LineTextEditor()
 
 QStringList LineTextEditor::offsetPositionEntries()
 {
-    return {QStringLiteral("Start of line"), QStringLiteral("End of line")};
+    return {QCoreApplication::translate("MapEditor", "Start of line"),
+            QCoreApplication::translate("MapEditor", "End of line")};
 }
 
 void LineTextEditor::notify()
@@ -42,7 +46,7 @@ PageOpenResult LineTextEditor::open(int lineId)
     if (isOpen() || m_doc.lineState().LineMode)
         return {};
     if (!HasLineRecord(m_doc, lineId))
-        return {false, QStringLiteral("Line has not been created")};
+        return {false, QCoreApplication::translate("MapEditor", "Line has not been created")};
     LineEditState line = WithoutLine(m_doc.lineState());
     LoadStoredLine(m_doc, lineId, line);
     m_lineId = lineId;
@@ -60,7 +64,9 @@ PageSaveResult LineTextEditor::save()
         return result;
     Tdm1 &dm = m_doc.dm();
     const auto wrote = [&](const Result &r, const Table &table) {
-        TakeWrite(result, r, QStringLiteral("Error saving the file %1").arg(dm.projectFile(table.fileName())));
+        TakeWrite(
+            result, r,
+            QCoreApplication::translate("MapEditor", "Error saving the file %1").arg(dm.projectFile(table.fileName())));
     };
     wrote(dm.SaveLineMapLineTextVisible(), dm.cdsLineMapLineTextVisible);
     wrote(dm.SaveLineMapLineTextColor(), dm.cdsLineMapLineTextColor);
@@ -96,7 +102,7 @@ void LineTextEditor::close()
 
 QString LineTextEditor::lineCaption() const
 {
-    return QStringLiteral("Line: ") + m_doc.lineName(m_lineId);
+    return QCoreApplication::translate("MapEditor", "Line: %1").arg(m_doc.lineName(m_lineId));
 }
 
 LineTextVisibilityView LineTextEditor::visibility() const
@@ -144,7 +150,7 @@ void LineTextEditor::setVisibilityDefaults(bool defaults)
         return;
     const Snapshot before = snapshot();
     record(SetLineTextVisibilityDefaults(m_doc.dm(), m_doc.lineMapId(), m_lineId, defaults, m_doc.prefs()),
-           QStringLiteral("Line text defaults"), before);
+           QCoreApplication::translate("MapEditor", "Line text defaults"), before);
 }
 
 void LineTextEditor::setVisible(LineTextEnd which, bool visible)
@@ -153,7 +159,7 @@ void LineTextEditor::setVisible(LineTextEnd which, bool visible)
         return;
     const Snapshot before = snapshot();
     record(SetLineTextVisible(m_doc.dm(), m_doc.lineMapId(), m_lineId, which, visible),
-           QStringLiteral("Show line text"), before);
+           QCoreApplication::translate("MapEditor", "Show line text"), before);
 }
 
 void LineTextEditor::setColorDefaults(bool defaults)
@@ -162,7 +168,7 @@ void LineTextEditor::setColorDefaults(bool defaults)
         return;
     const Snapshot before = snapshot();
     record(SetLineTextColorDefaults(m_doc.dm(), m_doc.lineMapId(), m_lineId, defaults, m_doc.prefs()),
-           QStringLiteral("Line text colour defaults"), before);
+           QCoreApplication::translate("MapEditor", "Line text colour defaults"), before);
 }
 
 void LineTextEditor::setColorFromLine(LineTextColorPart part, bool fromLine)
@@ -171,7 +177,7 @@ void LineTextEditor::setColorFromLine(LineTextColorPart part, bool fromLine)
         return;
     const Snapshot before = snapshot();
     record(SetLineTextColorFromLine(m_doc.dm(), m_doc.lineMapId(), m_lineId, part, fromLine),
-           QStringLiteral("Line text colour"), before);
+           QCoreApplication::translate("MapEditor", "Line text colour"), before);
 }
 
 void LineTextEditor::setColor(LineTextColorPart part, TColor color)
@@ -179,8 +185,8 @@ void LineTextEditor::setColor(LineTextColorPart part, TColor color)
     if (!isOpen())
         return;
     const Snapshot before = snapshot();
-    record(SetLineTextColor(m_doc.dm(), m_doc.lineMapId(), m_lineId, part, color), QStringLiteral("Line text colour"),
-           before);
+    record(SetLineTextColor(m_doc.dm(), m_doc.lineMapId(), m_lineId, part, color),
+           QCoreApplication::translate("MapEditor", "Line text colour"), before);
 }
 
 void LineTextEditor::selectOffsetPosition(int index)
@@ -199,7 +205,7 @@ void LineTextEditor::setNoOffset(bool noOffset)
     const Snapshot before = snapshot();
     record(SetLineTextNoOffset(m_doc.dm(), m_doc.lineMapId(), m_lineId, m_position, noOffset,
                                int(m_doc.lineState().AktLineSections.size())),
-           QStringLiteral("Line text offset"), before);
+           QCoreApplication::translate("MapEditor", "Line text offset"), before);
 }
 
 OffsetCommit LineTextEditor::commitOffset(OffsetAxis axis, const QString &text)
@@ -208,7 +214,7 @@ OffsetCommit LineTextEditor::commitOffset(OffsetAxis axis, const QString &text)
         return {};
     const Snapshot before = snapshot();
     const OffsetCommit c = CommitLineTextOffset(m_doc.dm(), m_doc.lineMapId(), m_lineId, m_position, axis, text);
-    record(c.changed, QStringLiteral("Line text offset"), before);
+    record(c.changed, QCoreApplication::translate("MapEditor", "Line text offset"), before);
     return c;
 }
 

@@ -4,6 +4,7 @@
 #include "storage/savefile.h"
 #include "storage/tdm1.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImageWriter>
 #include <QPainter>
@@ -346,7 +347,8 @@ QString EditorMapSizeProblem(const QString &mapName, int width, int height)
 {
     if (width >= 1 && height >= 1 && qint64(width) * height <= kMaxEditorMapPixels)
         return QString();
-    return QStringLiteral("The line map %1 cannot be edited: its size of %2 × %3 pixels is damaged.")
+    return QCoreApplication::translate("MapEditor",
+                                       "The line map %1 cannot be edited: its size of %2 × %3 pixels is damaged.")
         .arg(mapName)
         .arg(width)
         .arg(height);
@@ -387,8 +389,8 @@ QString LineMapImagePath(const QString &projectDirectory, int lineMapId)
 Result SaveLineMapImage(const QImage &image, const QString &projectDirectory, int lineMapId)
 {
     const QString path = LineMapImagePath(projectDirectory, lineMapId);
-    const Result failed =
-        Result::failure(QStringLiteral("Error saving the file %1").arg(QDir::toNativeSeparators(path)));
+    const Result failed = Result::failure(
+        QCoreApplication::translate("MapEditor", "Error saving the file %1").arg(QDir::toNativeSeparators(path)));
     if (image.isNull() || projectDirectory.isEmpty() ||
         !QDir().mkpath(QDir(projectDirectory).filePath(QStringLiteral("images"))))
         return failed;

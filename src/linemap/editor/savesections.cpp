@@ -4,6 +4,7 @@
 #include "storage/ptf.h"
 #include "storage/tdm1.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -36,12 +37,12 @@ namespace {
 
 QString loadMessage(const QString &path)
 {
-    return QStringLiteral("Error loading the file %1!").arg(QDir::toNativeSeparators(path));
+    return QCoreApplication::translate("MapEditor", "Error loading the file %1!").arg(QDir::toNativeSeparators(path));
 }
 
 QString saveMessage(const QString &path)
 {
-    return QStringLiteral("Error saving the file %1").arg(QDir::toNativeSeparators(path));
+    return QCoreApplication::translate("MapEditor", "Error saving the file %1").arg(QDir::toNativeSeparators(path));
 }
 
 // Reads a table file into `table` without a message: an absent file gives an empty table, a

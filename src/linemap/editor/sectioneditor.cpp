@@ -6,6 +6,7 @@
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 
@@ -145,27 +146,28 @@ QString SectionEditor::commandText(Kind kind, const LineEditState &next)
 {
     switch (kind) {
     case Kind::Draw:
-        return QStringLiteral("Drawing step");
+        return QCoreApplication::translate("MapEditor", "Drawing step");
     case Kind::StartStop:
-        return next.DrawMode ? QStringLiteral("Start") : QStringLiteral("Stop");
+        return next.DrawMode ? QCoreApplication::translate("MapEditor", "Start")
+                             : QCoreApplication::translate("MapEditor", "Stop");
     case Kind::Move:
-        return QStringLiteral("Move sections");
+        return QCoreApplication::translate("MapEditor", "Move sections");
     case Kind::Adjust:
-        return QStringLiteral("Adjust section");
+        return QCoreApplication::translate("MapEditor", "Adjust section");
     case Kind::Delete:
-        return QStringLiteral("Delete section");
+        return QCoreApplication::translate("MapEditor", "Delete section");
     case Kind::DeleteAll:
-        return QStringLiteral("Delete all sections");
+        return QCoreApplication::translate("MapEditor", "Delete all sections");
     case Kind::Color:
-        return QStringLiteral("Line colour");
+        return QCoreApplication::translate("MapEditor", "Line colour");
     case Kind::Width:
-        return QStringLiteral("Line width");
+        return QCoreApplication::translate("MapEditor", "Line width");
     case Kind::Mode:
-        return QStringLiteral("Work mode");
+        return QCoreApplication::translate("MapEditor", "Work mode");
     case Kind::Cursor:
-        return QStringLiteral("Cursor");
+        return QCoreApplication::translate("MapEditor", "Cursor");
     case Kind::Selection:
-        return QStringLiteral("Selection");
+        return QCoreApplication::translate("MapEditor", "Selection");
     }
     return QString();
 }
@@ -558,17 +560,19 @@ bool SectionEditor::drawStep(LineEditState &s, TDirection dir) const
     const qint64 x = s.AktXPos, y = s.AktYPos;
     qint64 dx = st.dx, dy = st.dy;
     bool clamped = false;
-    if (x + dx < 0) {
+    // Only an axis the step runs along is held at the edge: a cursor left beyond the edge (on a
+    // section of a map made smaller) does not move across the key's direction.
+    if (dx != 0 && x + dx < 0) {
         dx = -x;
         clamped = true;
-    } else if (x + dx > c.width) {
+    } else if (dx != 0 && x + dx > c.width) {
         dx = c.maxX - x;
         clamped = true;
     }
-    if (y + dy < 0) {
+    if (dy != 0 && y + dy < 0) {
         dy = -y;
         clamped = true;
-    } else if (y + dy > c.height) {
+    } else if (dy != 0 && y + dy > c.height) {
         dy = c.maxY - y;
         clamped = true;
     }
@@ -598,22 +602,19 @@ bool SectionEditor::drawStep(LineEditState &s, TDirection dir) const
     const TDirection d = s.AktDegree;
     if (d == kNoDirection) {
         newRun();
-    } else if (dir == d) {
-        moveBy(dx, dy);
-    } else if (dir == OppositeOf(d)) {
-        if (!runEmpty(s)) {
-            backUp(s, dx, dy);
-        } else if (hasLastInPass(s)) {
-            reopenLast(s);
+    } else if (!runEmpty(s)) {
+        if (dir == d) {
+            moveBy(dx, dy);
+        } else if (dir == OppositeOf(d)) {
             backUp(s, dx, dy);
         } else {
-            // Nothing to back into: the run starts afresh the other way.
+            addLineStep(s);
             newRun();
         }
-    } else if (!runEmpty(s)) {
-        addLineStep(s);
-        newRun();
     } else if (hasLastInPass(s)) {
+        // Nothing drawn since the last section of this pass (a turn into the map's edge moves
+        // nothing): a key along that section continues or shortens it; any other key is a turn,
+        // and the section stays as drawn.
         const TDirection lastDegree = s.AktLineSections.last().Degree;
         if (dir == lastDegree) {
             reopenLast(s);
@@ -625,6 +626,7 @@ bool SectionEditor::drawStep(LineEditState &s, TDirection dir) const
             newRun();
         }
     } else {
+        // Nothing to continue or back into: the run starts afresh this way.
         newRun();
     }
     return true;
@@ -861,7 +863,8 @@ bool SectionEditor::isStarted() const
 
 QString SectionEditor::lineCaption() const
 {
-    return isOpen() ? QStringLiteral("Line: ") + m_doc.lineName(state().AktLineID) : QString();
+    return isOpen() ? QCoreApplication::translate("MapEditor", "Line: %1").arg(m_doc.lineName(state().AktLineID))
+                    : QString();
 }
 
 QString SectionEditor::startStopCaption() const
@@ -1016,7 +1019,9 @@ QString SectionEditor::statusText() const
 {
     if (!cursorVisible())
         return QString();
-    return QStringLiteral("Cursor position (x,y): [%1, %2]").arg(state().AktXPos).arg(state().AktYPos);
+    return QCoreApplication::translate("MapEditor", "Cursor position (x,y): [%1, %2]")
+        .arg(state().AktXPos)
+        .arg(state().AktYPos);
 }
 
 bool SectionEditor::hasRun() const

@@ -1,5 +1,7 @@
 #include "linemap/editor/stationeditor.h"
 
+#include <QCoreApplication>
+
 #include "linemap/editor/canvasrules.h"
 #include "linemap/editor/mapdocument.h"
 #include "linemap/editor/sectioneditor.h"
@@ -46,7 +48,7 @@ PageOpenResult StationEditor::open(int lineId)
     if (m_open || m_doc.lineState().LineMode)
         return {};
     if (!HasLineRecord(m_doc, lineId))
-        return {false, QStringLiteral("Line has not been created")};
+        return {false, QCoreApplication::translate("MapEditor", "Line has not been created")};
     const LineEditState &now = m_doc.lineState();
     LineEditState line;
     line.AktStepSize = now.AktStepSize;
@@ -90,13 +92,15 @@ PageSaveResult StationEditor::save()
             continue;
         if (!AppendLineMapStation(rows.stations, {lineId, s.SectionId, s.StationID, s.X, s.Y})) {
             rows.stations = before;
-            result.messages << QStringLiteral("Error creating station entries");
+            result.messages << QCoreApplication::translate("MapEditor", "Error creating station entries");
             return result;
         }
     }
     const int id = m_doc.lineMapId();
     const auto wrote = [&](const Result &r, const Table &table) {
-        TakeWrite(result, r, QStringLiteral("Error deleting the file %1").arg(dm.projectFile(table.fileNameFor(id))));
+        TakeWrite(result, r,
+                  QCoreApplication::translate("MapEditor", "Error deleting the file %1")
+                      .arg(dm.projectFile(table.fileNameFor(id))));
     };
     wrote(rows.saveStations(dm), rows.stations);
     wrote(rows.saveStationPrefs(dm), rows.stationPrefs);
@@ -133,7 +137,7 @@ void StationEditor::close()
 
 QString StationEditor::lineCaption() const
 {
-    return QStringLiteral("Line: ") + m_doc.lineName(m_doc.lineState().AktLineID);
+    return QCoreApplication::translate("MapEditor", "Line: %1").arg(m_doc.lineName(m_doc.lineState().AktLineID));
 }
 
 QStringList StationEditor::stationEntries() const
@@ -185,7 +189,7 @@ bool StationEditor::directionEnabled(TDirection direction) const
 QString StationEditor::statusText() const
 {
     const QPoint c = cursor();
-    return QStringLiteral("Cursor position (x,y): [%1, %2]").arg(c.x()).arg(c.y());
+    return QCoreApplication::translate("MapEditor", "Cursor position (x,y): [%1, %2]").arg(c.x()).arg(c.y());
 }
 
 QList<StationRow> StationEditor::shownStationRows() const
@@ -308,7 +312,9 @@ void StationEditor::setStationOn(bool on)
     } else {
         DeactivateStation(m_state.stations, m_state.current);
     }
-    record(on ? QStringLiteral("Station on") : QStringLiteral("Station off"), before, line);
+    record(on ? QCoreApplication::translate("MapEditor", "Station on")
+              : QCoreApplication::translate("MapEditor", "Station off"),
+           before, line);
 }
 
 void StationEditor::hideAll()
@@ -322,7 +328,7 @@ void StationEditor::hideAll()
     for (TLineStation &s : m_state.stations)
         s.Visible = false;
     m_state.moveMode = false;
-    record(QStringLiteral("Hide all"), before, before.line);
+    record(QCoreApplication::translate("MapEditor", "Hide all"), before, before.line);
 }
 
 void StationEditor::setStepSize(int index)
@@ -344,7 +350,7 @@ void StationEditor::step(TDirection direction)
     line.AktXPos = to.x();
     line.AktYPos = to.y();
     followCursor(line);
-    record(QStringLiteral("Move station"), before, line);
+    record(QCoreApplication::translate("MapEditor", "Move station"), before, line);
 }
 
 void StationEditor::selectSection(int index)
@@ -367,7 +373,7 @@ void StationEditor::selectSection(int index)
     makeSectionCurrent(line, index, to);
     if (m_state.moveMode)
         followCursor(line);
-    record(QStringLiteral("Move station"), before, line);
+    record(QCoreApplication::translate("MapEditor", "Move station"), before, line);
 }
 
 void StationEditor::clickMap(int x, int y)
@@ -382,7 +388,17 @@ void StationEditor::clickMap(int x, int y)
     makeSectionCurrent(line, hit->sectionIndex, QPoint(hit->x, hit->y));
     ActivateStation(m_state.stations, m_state.current, hit->x, hit->y, hit->sectionIndex + 1);
     m_state.moveMode = true;
-    record(QStringLiteral("Place station"), before, line);
+    record(QCoreApplication::translate("MapEditor", "Place station"), before, line);
+}
+
+QString StationEditor::swapQuestionText(const SwapQuestion &q)
+{
+    return QCoreApplication::translate("MapEditor", "Change direction?") + QLatin1Char('\n') +
+           QCoreApplication::translate("MapEditor",
+                                       "Now %1, the first station of the list, is taken to stand at the start of the "
+                                       "drawn line and %2 at its end (both named in red on the map). Yes turns this "
+                                       "round: %2 at the start, %1 at the end.")
+               .arg(q.firstName, q.lastName);
 }
 
 bool StationEditor::askSwap(const SwapQuestion &q)
@@ -391,7 +407,7 @@ bool StationEditor::askSwap(const SwapQuestion &q)
     if (m_swapHint)
         m_swapHint(&q);
     Prompts *prompts = m_doc.dm().prompts();
-    const bool yes = prompts && prompts->confirm(QStringLiteral("Change direction?"));
+    const bool yes = prompts && prompts->confirm(swapQuestionText(q));
     m_question.reset();
     if (m_swapHint)
         m_swapHint(nullptr);
@@ -410,7 +426,7 @@ void StationEditor::autoPlace()
         .autoPlace(m_state.current);
     showCurrentStation(line);
     m_state.moveMode = true;
-    record(QStringLiteral("Auto"), before, line);
+    record(QCoreApplication::translate("MapEditor", "Auto"), before, line);
 }
 
 void StationEditor::distribute()
@@ -426,7 +442,7 @@ void StationEditor::distribute()
     m_state.current = 0;
     showCurrentStation(line);
     m_state.moveMode = true;
-    record(QStringLiteral("Distribute stations"), before, line);
+    record(QCoreApplication::translate("MapEditor", "Distribute stations"), before, line);
 }
 
 // --- text settings ----------------------------------------------------------------------------
@@ -458,7 +474,7 @@ void StationEditor::setUseDefaults(bool useDefaults)
     const Table before = m_doc.rows().stationPrefs;
     if (SetStationTextDefaults(m_doc.rows().stationPrefs, textKey(), useDefaults, m_doc.prefs(),
                                m_doc.lineState().AktDegree))
-        recordText(QStringLiteral("Use defaults"), before);
+        recordText(QCoreApplication::translate("MapEditor", "Use defaults"), before);
 }
 
 void StationEditor::choosePosition(int index)
@@ -467,7 +483,7 @@ void StationEditor::choosePosition(int index)
         return;
     const Table before = m_doc.rows().stationPrefs;
     if (ChooseStationTextPosition(m_doc.rows().stationPrefs, textKey(), m_doc.lineState().AktDegree, index))
-        recordText(QStringLiteral("Station text position"), before);
+        recordText(QCoreApplication::translate("MapEditor", "Station text position"), before);
 }
 
 OffsetCommit StationEditor::commitOffset(OffsetAxis axis, const QString &text)
@@ -477,7 +493,7 @@ OffsetCommit StationEditor::commitOffset(OffsetAxis axis, const QString &text)
     const Table before = m_doc.rows().stationPrefs;
     const OffsetCommit c = CommitStationTextOffset(m_doc.rows().stationPrefs, textKey(), axis, text);
     if (c.changed)
-        recordText(QStringLiteral("Station text offset"), before);
+        recordText(QCoreApplication::translate("MapEditor", "Station text offset"), before);
     return c;
 }
 

@@ -68,6 +68,9 @@ public:
 
     // The step sizes offered, in raster cells.
     static QStringList stepSizeEntries();
+    // The direction question of "Auto" and "Distribute stations": which end of the drawn line
+    // is taken as the first station of the list, and what Yes changes.
+    static QString swapQuestionText(const SwapQuestion &q);
 
     // --- opening and closing ---------------------------------------------------------------
     // Opens the page for a line: "Line has not been created" when the line has no line record

@@ -4,6 +4,7 @@
 #include "storage/linemaprows.h"
 #include "storage/tdm1.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <algorithm>
@@ -23,7 +24,7 @@ std::optional<int> ParseOffset(const QString &text, bool *empty, QString *error)
     const int v = t.toInt(&ok, 10);
     if (!ok) {
         if (error)
-            *error = QStringLiteral("'%1' is not a valid integer value").arg(t);
+            *error = QCoreApplication::translate("MapEditor", "'%1' is not a valid integer value").arg(t);
         return std::nullopt;
     }
     return ClampMapValue(v);

@@ -4,6 +4,7 @@
 #include "linemap/prefs/stationtextrules.h"
 #include "storage/tdm1.h"
 
+#include <QCoreApplication>
 #include <QRect>
 
 namespace corvetta {
@@ -55,7 +56,7 @@ PageSaveResult TransferStationEditor::save()
         return result;
     Tdm1 &dm = m_doc.dm();
     if (!TakeWrite(result, m_doc.rows().saveMultiStationPrefs(dm),
-                   QStringLiteral("Error saving the file %1")
+                   QCoreApplication::translate("MapEditor", "Error saving the file %1")
                        .arg(dm.projectFile(dm.cdsLineMapIndividualMultiStationPrefs.fileNameFor(m_doc.lineMapId())))))
         return result;
     close();
@@ -149,7 +150,7 @@ void TransferStationEditor::setUseDefaults(bool useDefaults)
     Table &t = m_doc.rows().multiStationPrefs;
     const Table before = t;
     record(SetTransferStationDefaults(t, currentStationId(), useDefaults, m_doc.prefs()),
-           QStringLiteral("Use defaults"), before);
+           QCoreApplication::translate("MapEditor", "Use defaults"), before);
 }
 
 void TransferStationEditor::changePosition(int position)
@@ -158,8 +159,8 @@ void TransferStationEditor::changePosition(int position)
         return;
     Table &t = m_doc.rows().multiStationPrefs;
     const Table before = t;
-    record(ChangeTransferStationPosition(t, currentStationId(), position), QStringLiteral("Transfer text position"),
-           before);
+    record(ChangeTransferStationPosition(t, currentStationId(), position),
+           QCoreApplication::translate("MapEditor", "Transfer text position"), before);
 }
 
 void TransferStationEditor::changeAlignment(int alignment)
@@ -168,8 +169,8 @@ void TransferStationEditor::changeAlignment(int alignment)
         return;
     Table &t = m_doc.rows().multiStationPrefs;
     const Table before = t;
-    record(ChangeTransferStationAlignment(t, currentStationId(), alignment), QStringLiteral("Transfer text placement"),
-           before);
+    record(ChangeTransferStationAlignment(t, currentStationId(), alignment),
+           QCoreApplication::translate("MapEditor", "Transfer text placement"), before);
 }
 
 void TransferStationEditor::changeDirection(int index)
@@ -178,8 +179,8 @@ void TransferStationEditor::changeDirection(int index)
         return;
     Table &t = m_doc.rows().multiStationPrefs;
     const Table before = t;
-    record(ChangeTransferStationDirection(t, currentStationId(), index), QStringLiteral("Transfer text direction"),
-           before);
+    record(ChangeTransferStationDirection(t, currentStationId(), index),
+           QCoreApplication::translate("MapEditor", "Transfer text direction"), before);
 }
 
 OffsetCommit TransferStationEditor::commitOffset(OffsetAxis axis, const QString &text)
@@ -189,7 +190,7 @@ OffsetCommit TransferStationEditor::commitOffset(OffsetAxis axis, const QString 
     Table &t = m_doc.rows().multiStationPrefs;
     const Table before = t;
     const OffsetCommit c = CommitTransferStationOffset(t, currentStationId(), axis, text);
-    record(c.changed, QStringLiteral("Transfer text offset"), before);
+    record(c.changed, QCoreApplication::translate("MapEditor", "Transfer text offset"), before);
     return c;
 }
 

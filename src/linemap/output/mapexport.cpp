@@ -4,6 +4,7 @@
 #include "storage/savefile.h"
 #include "storage/tdm1.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageWriter>
 
@@ -70,12 +71,13 @@ Result prepareMapForOutput(Tdm1 &dm, int lineMapId, TLineMapPrefs &prefs, MapRow
     if (!ReadLineMapPrefs(dm, lineMapId, prefs)) {
         prefs = TLineMapPrefs();
         prefs.Name = name;
-        return result.fail(QStringLiteral("The settings of the line map %1 were not found in %2.")
-                               .arg(name.isEmpty() ? QString::number(lineMapId) : name, dm.cdsLineMapPrefs.fileName()));
+        return result.fail(
+            QCoreApplication::translate("MapOutput", "The settings of the line map %1 were not found in %2.")
+                .arg(name.isEmpty() ? QString::number(lineMapId) : name, dm.cdsLineMapPrefs.fileName()));
     }
     prefs.Name = name;
     if (prefs.Width < 1 || prefs.Height < 1)
-        return result.fail(QStringLiteral("The line map %1 has no size (%2 x %3 pixel).")
+        return result.fail(QCoreApplication::translate("MapOutput", "The line map %1 has no size (%2 x %3 pixel).")
                                .arg(name)
                                .arg(prefs.Width)
                                .arg(prefs.Height));
@@ -95,7 +97,8 @@ SizeEntry refuseEmptyImage(const SizeEntry &entry)
         return entry;
     SizeEntry refused;
     refused.outcome = SizeEntry::Refused;
-    refused.message = QStringLiteral("Value too small: the image must be at least 1 pixel wide and high");
+    refused.message =
+        QCoreApplication::translate("MapOutput", "Value too small: the image must be at least 1 pixel wide and high");
     return refused;
 }
 
@@ -105,17 +108,18 @@ Result writeMapImage(const QImage &image, const QString &path)
     if (format.isEmpty())
         return Result::failure(unknownFormatMessage(path));
     if (image.isNull())
-        return Result::failure(QStringLiteral("There is no image to save."));
+        return Result::failure(QCoreApplication::translate("MapOutput", "There is no image to save."));
     const Result written = writeFileAtomically(path, [&](QIODevice &file) {
         QImageWriter writer(&file, format);
         return writer.write(image) ? Result::success() : Result::failure(writer.errorString());
     });
     if (!written)
-        return Result::failure(QStringLiteral("The file %1 could not be written: %2").arg(path, written.message()));
+        return Result::failure(QCoreApplication::translate("MapOutput", "The file %1 could not be written: %2")
+                                   .arg(path, written.message()));
     return Result::success();
 }
 
-Result writeMapFile(const MapScene &scene, const MapRenderOptions &options, const QString &path)
+Result writeMapFile(const MapScene &scene, const MapRenderOptions &options, const QString &path, qint64 freeMemory)
 {
     const RenderSettings settings = options.settings();
     DrawResult result;
@@ -131,6 +135,10 @@ Result writeMapFile(const MapScene &scene, const MapRenderOptions &options, cons
     case OutputFormat::Jpeg:
     case OutputFormat::Bmp:
     case OutputFormat::Png: {
+        const QSize size = DrawnSize(scene, settings);
+        if (const QString problem = pictureMemoryProblem(size.width(), size.height(), freeMemory);
+            !problem.isEmpty())
+            return Result::failure(problem);
         const QImage image = RenderSceneImage(scene, settings, &result);
         if (!result.ok)
             break;

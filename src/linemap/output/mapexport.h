@@ -47,8 +47,10 @@ SizeEntry refuseEmptyImage(const SizeEntry &entry);
 Result writeMapImage(const QImage &image, const QString &path);
 
 // Draws the map's scene and writes it to `path` in the format its extension names: JPEG, BMP
-// and PNG as pixels, SVG and PDF as vector drawings. Nothing is written when drawing fails or
-// the extension names no format we write.
-Result writeMapFile(const MapScene &scene, const MapRenderOptions &options, const QString &path);
+// and PNG as pixels, SVG and PDF as vector drawings. Nothing is written when drawing fails,
+// the extension names no format we write, or a picture would need more memory than the
+// `freeMemory` bytes the system has (pictureMemoryProblem): that is checked first.
+Result writeMapFile(const MapScene &scene, const MapRenderOptions &options, const QString &path,
+                    qint64 freeMemory = availableMemory());
 
 } // namespace corvetta

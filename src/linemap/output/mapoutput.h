@@ -8,8 +8,13 @@ namespace corvetta {
 // The rules of map output shared by the output window and `corvetta render`: which zoom
 // a map opens at, which sizes an entry may ask for, and the texts of the status bar.
 
-inline constexpr int kMaxMapSide = 1200;             // largest map side in pixels
+inline constexpr int kMaxMapSide = 1200;             // largest side of the window's view in pixels
 inline constexpr qint64 kMaxImagePixels = 530000000; // largest output image area
+// Files are made for print and posters, larger than any screen: pictures (PNG, JPEG, BMP) up
+// to this side, as long as the memory for them is free; drawings (SVG, PDF) at any scale a
+// map needs -- the bound only keeps the numbers of a damaged entry from overflowing.
+inline constexpr int kMaxPictureSide = 16384;
+inline constexpr int kMaxDrawingSide = 1000000;
 
 struct ZoomedSize {
     double zoom = 1.0;
@@ -37,21 +42,55 @@ struct SizeEntry {
     ZoomedSize size;
 };
 
+enum class OutputFormat { Unknown, Jpeg, Bmp, Png, Svg, Pdf };
+
+// Which sizes an entry may ask for: those of the window's own view (the format Unknown), or
+// those of a file of the format.
+struct SizeLimits {
+    OutputFormat format = OutputFormat::Unknown;
+    int maxSide = kMaxMapSide;
+    qint64 maxPixels = kMaxImagePixels;
+};
+SizeLimits viewLimits();
+SizeLimits fileLimits(OutputFormat format);
+
 // The zoom field shows the zoom in percent.
 QString zoomPercentText(double zoom);
 // Reads a number typed by the user ("." or "," as decimal separator); false if not a number.
 bool parseEntryNumber(const QString &text, double &value);
 
-SizeEntry enterZoomPercent(const QString &text, const ZoomedSize &current, int mapWidth, int mapHeight);
-SizeEntry enterWidth(const QString &text, const ZoomedSize &current, int mapWidth, int mapHeight);
-SizeEntry enterHeight(const QString &text, const ZoomedSize &current, int mapWidth, int mapHeight);
+SizeEntry enterZoomPercent(const QString &text, const ZoomedSize &current, int mapWidth, int mapHeight,
+                           const SizeLimits &limits = viewLimits());
+SizeEntry enterWidth(const QString &text, const ZoomedSize &current, int mapWidth, int mapHeight,
+                     const SizeLimits &limits = viewLimits());
+SizeEntry enterHeight(const QString &text, const ZoomedSize &current, int mapWidth, int mapHeight,
+                      const SizeLimits &limits = viewLimits());
+
+// The size of a file written at `percent` of the map's size (three decimals), accepted or
+// refused by the limits of its format; a size without a pixel is refused too.
+SizeEntry fileSizeAtScale(double percent, int mapWidth, int mapHeight, OutputFormat format);
+// What a file written at `percent` will be, for the save dialog to show as the scale is
+// typed: "12,000 x 8,000 pixel", with the memory a picture takes while it is made, or why
+// it cannot be written.
+QString fileSizeText(double percent, int mapWidth, int mapHeight, OutputFormat format,
+                     const QLocale &locale = QLocale());
+
+// The memory drawing and writing a picture of W x H takes at most: the drawn image, and the
+// copy an encoder may make of it.
+qint64 pictureMemoryNeeded(int width, int height);
+// Why a picture of W x H cannot be made when `availableBytes` are free (a negative value:
+// unknown, nothing is refused); empty when it can.
+QString pictureMemoryProblem(int width, int height, qint64 availableBytes, const QLocale &locale = QLocale());
+// The memory the system can give the program now, or -1 when it does not say.
+qint64 availableMemory();
 
 // "Image size: 800,000 pixel" (thousands separators of the locale).
 QString imageSizeStatus(int width, int height, const QLocale &locale = QLocale());
 // "Storage location (display/clipboard): 3.05 MB" for 4 bytes a pixel.
 QString storageStatus(int width, int height, const QLocale &locale = QLocale());
+// "3.05 MB": bytes below 1024 as they are, else in KB, MB or GB with two decimals.
+QString byteSizeText(qint64 bytes, const QLocale &locale = QLocale());
 
-enum class OutputFormat { Unknown, Jpeg, Bmp, Png, Svg, Pdf };
 // The format a file name asks for, by its lower-cased extension.
 OutputFormat outputFormatFor(const QString &fileName);
 // The message for a file name whose extension names no format we write.

@@ -1,5 +1,6 @@
 #include "linemap/prefs/backgroundimage.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace corvetta {
@@ -23,7 +24,7 @@ bool isBackgroundImageFile(const QString &fileName)
 
 QString backgroundImageFilter()
 {
-    return QStringLiteral("Bitmaps (*.bmp);;JPEG (*.jpg *.jpeg);;GIF (*.gif)");
+    return QCoreApplication::translate("MapPrefs", "Bitmaps (*.bmp);;JPEG (*.jpg *.jpeg);;GIF (*.gif)");
 }
 
 } // namespace corvetta

@@ -3,8 +3,8 @@
 #include "storage/ptf.h"
 #include "storage/tdm1.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cmath>
 
@@ -299,30 +299,24 @@ QStringList lineMapPrefsDefaults()
 
 Result LoadLineMapPrefsTable(Tdm1 &dm, const QString &path)
 {
-    // A file with the old column names is read from a renamed copy and written back only
+    // A file with the old column names is read from renamed bytes and written back only
     // after its offsets are converted too, in one write: a file that has the new names but
-    // still the old values would never be converted again.
-    std::optional<QByteArray> renamed;
-    if (const auto bytes = readWholeFile(path))
-        renamed = renamedLegacyHeader(*bytes);
-
-    bool loaded = false;
-    if (renamed) {
-        QTemporaryFile copy;
-        loaded = copy.open() && copy.write(*renamed) == renamed->size() && copy.flush() &&
-                 MergeTableFromPTF(copy.fileName(), dm.cdsLineMapPrefs, lineMapPrefsDefaults());
-    } else {
-        loaded = MergeTableFromPTF(path, dm.cdsLineMapPrefs, lineMapPrefsDefaults());
-    }
+    // still the old values would never be converted again. A project that is only being read
+    // keeps its file as it is.
+    const auto bytes = dm.readFileBytes(path);
+    const std::optional<QByteArray> renamed = bytes ? renamedLegacyHeader(*bytes) : std::nullopt;
+    const bool loaded = bytes && MergeTableFromPTFBytes(renamed ? *renamed : *bytes, dm.cdsLineMapPrefs,
+                                                        lineMapPrefsDefaults());
     if (!loaded) {
         dm.cdsLineMapPrefs.clear();
-        return Result::failure(
-            QStringLiteral("File %1 (line-map-preferences) not found").arg(dm.cdsLineMapPrefs.fileName()));
+        return Result::failure(QCoreApplication::translate("MapPrefs", "File %1 (line-map-preferences) not found")
+                                   .arg(dm.cdsLineMapPrefs.fileName()));
     }
     if (renamed) {
         flipLegacyOffsetSigns(dm.cdsLineMapPrefs);
         dm.cdsLineMapPrefs.setSortOrder(QStringLiteral("idxMapID"));
-        SaveTableToPTF(path, dm.cdsLineMapPrefs);
+        if (!dm.state.leaveFilesAlone)
+            SaveTableToPTF(path, dm.cdsLineMapPrefs);
     }
     return Result::success();
 }

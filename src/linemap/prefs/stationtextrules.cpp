@@ -1,16 +1,38 @@
 #include "linemap/prefs/stationtextrules.h"
 
+#include <QCoreApplication>
+
 #include <cstdlib>
 
 namespace corvetta {
 
 namespace {
 
-const QString kHorizontal = QStringLiteral("horizontal");
-const QString kDiagonal = QStringLiteral("diagonal");
-const QString kVertical = QStringLiteral("vertical");
-const QString kDiagonalUp = QStringLiteral("diagonal up");
-const QString kDiagonalDown = QStringLiteral("diagonal down");
+// The captions are read when a list is filled, in the language the windows show.
+QString horizontalText()
+{
+    return QCoreApplication::translate("StationText", "horizontal");
+}
+
+QString diagonalText()
+{
+    return QCoreApplication::translate("StationText", "diagonal");
+}
+
+QString verticalText()
+{
+    return QCoreApplication::translate("StationText", "vertical");
+}
+
+QString diagonalUpText()
+{
+    return QCoreApplication::translate("StationText", "diagonal up");
+}
+
+QString diagonalDownText()
+{
+    return QCoreApplication::translate("StationText", "diagonal down");
+}
 
 // Horizontal, diagonal, vertical for a name beside a horizontal line; the sign makes the
 // turned name lean away from the line on the side where it stands.
@@ -25,18 +47,21 @@ int weSign(int position, int alignment)
 QStringList StationTextRules::positionTexts(TAlignment cls)
 {
     if (cls == NS)
-        return {QStringLiteral("Left"), QStringLiteral("Right")};
-    return {QStringLiteral("Above"), QStringLiteral("Below")};
+        return {QCoreApplication::translate("StationText", "Left"),
+                QCoreApplication::translate("StationText", "Right")};
+    return {QCoreApplication::translate("StationText", "Above"), QCoreApplication::translate("StationText", "Below")};
 }
 
 QString StationTextRules::offsetXCaption(TAlignment cls)
 {
-    return cls == WE ? QStringLiteral("Horizontal placement:") : QStringLiteral("Horizontal text offset:");
+    return cls == WE ? QCoreApplication::translate("StationText", "Horizontal placement:")
+                     : QCoreApplication::translate("StationText", "Horizontal text offset:");
 }
 
 QString StationTextRules::offsetYCaption(TAlignment cls)
 {
-    return cls == NS ? QStringLiteral("Vertical text placement:") : QStringLiteral("Vertical text offset:");
+    return cls == NS ? QCoreApplication::translate("StationText", "Vertical text placement:")
+                     : QCoreApplication::translate("StationText", "Vertical text offset:");
 }
 
 int StationTextRules::offsetXSign(TAlignment cls, int position)
@@ -86,10 +111,10 @@ QList<TextDirectionChoice> StationTextRules::directionChoices(TAlignment cls, in
         return {};
     if (cls == WE) {
         const int s = weSign(position, alignment);
-        return {{kHorizontal, 0}, {kDiagonal, 45 * s}, {kVertical, 90 * s}};
+        return {{horizontalText(), 0}, {diagonalText(), 45 * s}, {verticalText(), 90 * s}};
     }
     const int s = position == ABOVE ? 1 : -1;
-    return {{kHorizontal, 0}, {kDiagonalUp, -45 * s}, {kDiagonalDown, 45 * s}};
+    return {{horizontalText(), 0}, {diagonalUpText(), -45 * s}, {diagonalDownText(), 45 * s}};
 }
 
 void StationTextRules::changePosition(TAlignment cls, TStationDirectionPrefs &p, int position)
@@ -131,10 +156,18 @@ void StationTextRules::changeAlignment(TAlignment cls, TStationDirectionPrefs &p
 
 QStringList StationTextRules::multiPositionTexts()
 {
-    return {QStringLiteral("Right Top"),   QStringLiteral("Right Center"),  QStringLiteral("Right Bottom"),
-            QStringLiteral("Left Top"),    QStringLiteral("Left Center"),   QStringLiteral("Left Bottom"),
-            QStringLiteral("Top Left"),    QStringLiteral("Top Center"),    QStringLiteral("Top Right"),
-            QStringLiteral("Bottom Left"), QStringLiteral("Bottom Center"), QStringLiteral("Bottom Right")};
+    return {QCoreApplication::translate("StationText", "Right Top"),
+            QCoreApplication::translate("StationText", "Right Center"),
+            QCoreApplication::translate("StationText", "Right Bottom"),
+            QCoreApplication::translate("StationText", "Left Top"),
+            QCoreApplication::translate("StationText", "Left Center"),
+            QCoreApplication::translate("StationText", "Left Bottom"),
+            QCoreApplication::translate("StationText", "Top Left"),
+            QCoreApplication::translate("StationText", "Top Center"),
+            QCoreApplication::translate("StationText", "Top Right"),
+            QCoreApplication::translate("StationText", "Bottom Left"),
+            QCoreApplication::translate("StationText", "Bottom Center"),
+            QCoreApplication::translate("StationText", "Bottom Right")};
 }
 
 std::optional<int> StationTextRules::forcedMultiAlignment(int position)
@@ -160,24 +193,24 @@ QList<TextDirectionChoice> StationTextRules::multiDirectionChoices(int position,
     case RIGHT_TOP_POS:
     case RIGHT_MIDDLE_POS:
     case RIGHT_BOTTOM_POS:
-        return {{kHorizontal, 0}, {kDiagonalUp, 45}, {kDiagonalDown, -45}};
+        return {{horizontalText(), 0}, {diagonalUpText(), 45}, {diagonalDownText(), -45}};
     case LEFT_TOP_POS:
     case LEFT_MIDDLE_POS:
     case LEFT_BOTTOM_POS:
-        return {{kHorizontal, 0}, {kDiagonalUp, -45}, {kDiagonalDown, 45}};
+        return {{horizontalText(), 0}, {diagonalUpText(), -45}, {diagonalDownText(), 45}};
     case TOP_RIGHT_POS:
     case BOTTOM_LEFT_POS:
-        return {{kHorizontal, 0}, {kDiagonal, -45}, {kVertical, -90}};
+        return {{horizontalText(), 0}, {diagonalText(), -45}, {verticalText(), -90}};
     case TOP_MIDDLE_POS:
         if (alignment == DIRMIDDLE)
-            return {{kHorizontal, 0}, {kVertical, 90}};
-        return {{kHorizontal, 0}, {kDiagonal, alignment == DIRBOTTOM ? -45 : 45}};
+            return {{horizontalText(), 0}, {verticalText(), 90}};
+        return {{horizontalText(), 0}, {diagonalText(), alignment == DIRBOTTOM ? -45 : 45}};
     case BOTTOM_MIDDLE_POS:
         if (alignment == DIRMIDDLE)
-            return {{kHorizontal, 0}, {kVertical, 90}};
-        return {{kHorizontal, 0}, {kDiagonal, alignment == DIRBOTTOM ? 45 : -45}};
+            return {{horizontalText(), 0}, {verticalText(), 90}};
+        return {{horizontalText(), 0}, {diagonalText(), alignment == DIRBOTTOM ? 45 : -45}};
     default: // TOP_LEFT_POS, BOTTOM_RIGHT_POS
-        return {{kHorizontal, 0}, {kDiagonal, 45}, {kVertical, 90}};
+        return {{horizontalText(), 0}, {diagonalText(), 45}, {verticalText(), 90}};
     }
 }
 
@@ -202,32 +235,33 @@ QList<StationTextPositionEntry> StationTextRules::stationPositionEntries(TAlignm
 {
     switch (cls) {
     case WE:
-        return {{QStringLiteral("above, left aligned, horizontal"), ABOVE, DIRTOP, 0},
-                {QStringLiteral("above, left aligned, diagonal"), ABOVE, DIRTOP, 45},
-                {QStringLiteral("above, left aligned, vertical"), ABOVE, DIRTOP, 90},
-                {QStringLiteral("above, center"), ABOVE, DIRMIDDLE, 0},
-                {QStringLiteral("above, right aligned, horizontal"), ABOVE, DIRBOTTOM, 0},
-                {QStringLiteral("above, right aligned, diagonal"), ABOVE, DIRBOTTOM, -45},
-                {QStringLiteral("above, right aligned, vertical"), ABOVE, DIRBOTTOM, -90},
-                {QStringLiteral("below, left aligned, horizontal"), BELOW, DIRTOP, 0},
-                {QStringLiteral("below, left aligned, diagonal"), BELOW, DIRTOP, -45},
-                {QStringLiteral("below, left aligned, vertical"), BELOW, DIRTOP, -90},
-                {QStringLiteral("below, center"), BELOW, DIRMIDDLE, 0},
-                {QStringLiteral("below, right aligned, horizontal"), BELOW, DIRBOTTOM, 0},
-                {QStringLiteral("below, right aligned, diagonal"), BELOW, DIRBOTTOM, 45},
-                {QStringLiteral("below, right aligned, vertical"), BELOW, DIRBOTTOM, 90}};
+        return {{QCoreApplication::translate("StationText", "above, left aligned, horizontal"), ABOVE, DIRTOP, 0},
+                {QCoreApplication::translate("StationText", "above, left aligned, diagonal"), ABOVE, DIRTOP, 45},
+                {QCoreApplication::translate("StationText", "above, left aligned, vertical"), ABOVE, DIRTOP, 90},
+                {QCoreApplication::translate("StationText", "above, center"), ABOVE, DIRMIDDLE, 0},
+                {QCoreApplication::translate("StationText", "above, right aligned, horizontal"), ABOVE, DIRBOTTOM, 0},
+                {QCoreApplication::translate("StationText", "above, right aligned, diagonal"), ABOVE, DIRBOTTOM, -45},
+                {QCoreApplication::translate("StationText", "above, right aligned, vertical"), ABOVE, DIRBOTTOM, -90},
+                {QCoreApplication::translate("StationText", "below, left aligned, horizontal"), BELOW, DIRTOP, 0},
+                {QCoreApplication::translate("StationText", "below, left aligned, diagonal"), BELOW, DIRTOP, -45},
+                {QCoreApplication::translate("StationText", "below, left aligned, vertical"), BELOW, DIRTOP, -90},
+                {QCoreApplication::translate("StationText", "below, center"), BELOW, DIRMIDDLE, 0},
+                {QCoreApplication::translate("StationText", "below, right aligned, horizontal"), BELOW, DIRBOTTOM, 0},
+                {QCoreApplication::translate("StationText", "below, right aligned, diagonal"), BELOW, DIRBOTTOM, 45},
+                {QCoreApplication::translate("StationText", "below, right aligned, vertical"), BELOW, DIRBOTTOM, 90}};
     case NS:
-        return {{QStringLiteral("left to line, horizontal"), ABOVE, DIRTOP, 0},
-                {QStringLiteral("left to line, diagonal up"), ABOVE, DIRTOP, -45},
-                {QStringLiteral("left to line, diagonal down"), ABOVE, DIRTOP, 45},
-                {QStringLiteral("right of line, horizontal"), BELOW, DIRTOP, 0},
-                {QStringLiteral("right of line, diagonal up"), BELOW, DIRTOP, 45},
-                {QStringLiteral("right of line, diagonal down"), BELOW, DIRTOP, -45}};
+        return {{QCoreApplication::translate("StationText", "left to line, horizontal"), ABOVE, DIRTOP, 0},
+                {QCoreApplication::translate("StationText", "left to line, diagonal up"), ABOVE, DIRTOP, -45},
+                {QCoreApplication::translate("StationText", "left to line, diagonal down"), ABOVE, DIRTOP, 45},
+                {QCoreApplication::translate("StationText", "right of line, horizontal"), BELOW, DIRTOP, 0},
+                {QCoreApplication::translate("StationText", "right of line, diagonal up"), BELOW, DIRTOP, 45},
+                {QCoreApplication::translate("StationText", "right of line, diagonal down"), BELOW, DIRTOP, -45}};
     case NWSE:
     case SWNE:
         break;
     }
-    return {{QStringLiteral("above the line"), ABOVE, DIRTOP, 0}, {QStringLiteral("below line"), BELOW, DIRTOP, 0}};
+    return {{QCoreApplication::translate("StationText", "above the line"), ABOVE, DIRTOP, 0},
+            {QCoreApplication::translate("StationText", "below line"), BELOW, DIRTOP, 0}};
 }
 
 int StationTextRules::stationPositionIndex(TAlignment cls, int position, int textDirection, int rotation)
@@ -247,7 +281,8 @@ int StationTextRules::stationPositionIndex(TAlignment cls, int position, int tex
 
 QStringList StationTextRules::alignmentTexts()
 {
-    return {QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right")};
+    return {QCoreApplication::translate("StationText", "Left"), QCoreApplication::translate("StationText", "Center"),
+            QCoreApplication::translate("StationText", "Right")};
 }
 
 int StationTextRules::choiceIndex(const QList<TextDirectionChoice> &choices, int rotation)

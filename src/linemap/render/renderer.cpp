@@ -4,6 +4,7 @@
 #include "storage/tdm1.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgGenerator>
@@ -506,7 +507,7 @@ DrawResult RenderSceneSvg(const MapScene &scene, const RenderSettings &settings,
     gen.setTitle(svgText(scene.prefs().Name));
     QPainter p;
     if (!p.begin(&gen))
-        return Result::failure(QStringLiteral("The SVG document could not be started."));
+        return Result::failure(QCoreApplication::translate("MapOutput", "The SVG document could not be started."));
     SvgCanvas canvas(p, size);
     const DrawResult r = DrawScene(scene, settings, canvas);
     p.end();
@@ -540,7 +541,7 @@ DrawResult RenderScenePdf(const MapScene &scene, const RenderSettings &settings,
         pdf.setTitle(scene.prefs().Name);
         QPainter p;
         if (!p.begin(&pdf))
-            return Result::failure(QStringLiteral("The PDF document could not be started."));
+            return Result::failure(QCoreApplication::translate("MapOutput", "The PDF document could not be started."));
         PainterCanvas canvas(p, size);
         r = DrawScene(scene, settings, canvas);
         p.end();

@@ -55,7 +55,7 @@ bool isTextField(const QObject *o)
 TfmEditLineMapLines::TfmEditLineMapLines(Tdm1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("TfmEditLineMapLines"));
-    setWindowTitle(QStringLiteral("Line map editor"));
+    setWindowTitle(tr("Line map editor"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setSizeGripEnabled(true);
     buildControls();
@@ -99,13 +99,13 @@ void TfmEditLineMapLines::buildControls()
     shapeLineColor->setFrameShape(QFrame::Box);
     shapeLineColor->setAutoFillBackground(true);
     lbLines = named(new QListWidget, "lbLines");
-    lbLines->setAccessibleName(QStringLiteral("Lines"));
+    lbLines->setAccessibleName(tr("Lines"));
     lLineName->setBuddy(lbLines);
     side->addWidget(lLineName);
     side->addWidget(shapeLineColor);
     side->addWidget(lbLines, 1);
 
-    gbShow = named(new QGroupBox(QStringLiteral("View")), "gbShow");
+    gbShow = named(new QGroupBox(tr("View")), "gbShow");
     m_showBoxes = ShowElementBoxes(gbShow);
     m_showBoxes.setFlags(kEditorDefaultShow);
     for (QCheckBox *b : m_showBoxes.boxes())
@@ -116,14 +116,12 @@ void TfmEditLineMapLines::buildControls()
     bbEditLineText = named(new QPushButton, "bbEditLineText");
     bbEditStations = named(new QPushButton, "bbEditStations");
     bbEditMultiStations = named(new QPushButton, "bbEditMultiStations");
-    setCaptionAndKeys(bbEditLine, QStringLiteral("&Edit line"), QStringLiteral("Draw the sections of the line"),
-                      QStringLiteral("Enter in the line list"));
-    setCaptionAndKeys(bbEditLineText, QStringLiteral("Edit line &text"),
-                      QStringLiteral("Where and in which colours the line's name is shown"));
-    setCaptionAndKeys(bbEditStations, QStringLiteral("Edit &stations"),
-                      QStringLiteral("Place the stations of the line and set where their names stand"));
-    setCaptionAndKeys(bbEditMultiStations, QStringLiteral("T&ransfer stations"),
-                      QStringLiteral("Set where the names of the map's transfer stations stand"));
+    setCaptionAndKeys(bbEditLine, tr("&Edit line"), tr("Draw the sections of the line"), tr("Enter in the line list"));
+    setCaptionAndKeys(bbEditLineText, tr("Edit line &text"), tr("Where and in which colours the line's name is shown"));
+    setCaptionAndKeys(bbEditStations, tr("Edit &stations"),
+                      tr("Place the stations of the line and set where their names stand"));
+    setCaptionAndKeys(bbEditMultiStations, tr("T&ransfer stations"),
+                      tr("Set where the names of the map's transfer stations stand"));
     m_pageButtons = {bbEditLine, bbEditLineText, bbEditStations, bbEditMultiStations};
     for (size_t i = 0; i < m_pageButtons.size(); ++i) {
         QPushButton *b = m_pageButtons[i];
@@ -139,8 +137,7 @@ void TfmEditLineMapLines::buildControls()
     tsEmptyPrefs = named(new QWidget, "tsEmptyPrefs");
     auto *empty = new QHBoxLayout(tsEmptyPrefs);
     btClose = named(new QPushButton, "btClose");
-    setCaptionAndKeys(btClose, QStringLiteral("Close &window"), QStringLiteral("Close the line map editor"),
-                      QStringLiteral("Escape"));
+    setCaptionAndKeys(btClose, tr("Close &window"), tr("Close the line map editor"), tr("Escape"));
     btClose->setAutoDefault(false);
     empty->addStretch();
     empty->addWidget(btClose, 0, Qt::AlignTop);
@@ -158,7 +155,7 @@ void TfmEditLineMapLines::buildControls()
     InfoStatusBar = named(new QStatusBar, "InfoStatusBar");
     m_cursorPanel = named(new QLabel, "lCursorPosition");
     m_zoomPanel = named(new QLabel(QStringLiteral("100 %")), "lZoom");
-    m_zoomPanel->setToolTip(QStringLiteral("View zoom (Ctrl + wheel, Ctrl+plus, Ctrl+minus, Ctrl+0)"));
+    m_zoomPanel->setToolTip(tr("View zoom (Ctrl + wheel, Ctrl+plus, Ctrl+minus, Ctrl+0)"));
     InfoStatusBar->addWidget(m_cursorPanel, 1);
     InfoStatusBar->addPermanentWidget(m_zoomPanel);
     root->addWidget(InfoStatusBar);
@@ -209,7 +206,7 @@ bool TfmEditLineMapLines::openForMap(int lineMapId)
     Prompts *prompts = m_dm.prompts();
     auto doc = std::make_unique<MapDocument>(m_dm, lineMapId);
     if (doc->mapName().isEmpty()) {
-        prompts->information(QStringLiteral("The line map %1 does not exist.").arg(lineMapId));
+        prompts->information(tr("The line map %1 does not exist.").arg(lineMapId));
         return false;
     }
     if (isEditing())

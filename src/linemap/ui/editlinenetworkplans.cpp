@@ -120,7 +120,7 @@ void fillChoices(QComboBox *box, const QList<TextDirectionChoice> &choices, int 
 TfmEditLineNetworkPlans::TfmEditLineNetworkPlans(Tdm1 &dm, QWidget *parent) : EditStateDialog(dm, parent)
 {
     setObjectName(QStringLiteral("TfmEditLineNetworkPlans"));
-    setWindowTitle(QStringLiteral("Edit line maps"));
+    setWindowTitle(tr("Edit line maps"));
     buildControls();
     closeSettings(false);
     rememberWindowGeometry(this, QStringLiteral("TfmEditLineNetworkPlans"));
@@ -188,38 +188,38 @@ QLineEdit *TfmEditLineNetworkPlans::fontField(const char *name, QToolButton *&pi
     field->setFixedWidth(170);
     picker = named(new QToolButton, pickerName);
     picker->setText(QStringLiteral("..."));
-    picker->setToolTip(QStringLiteral("Choose font"));
+    picker->setToolTip(tr("Choose font"));
     connect(picker, &QToolButton::clicked, this, [this, field, font] { pickFont(field, *font); });
     return field;
 }
 
 void TfmEditLineNetworkPlans::buildControls()
 {
-    lMaps = named(new QLabel(QStringLiteral("Line maps:")), "lMaps");
+    lMaps = named(new QLabel(tr("Line maps:")), "lMaps");
     lbMaps = named(new QListWidget, "lbMaps");
     lbMaps->setSelectionMode(QAbstractItemView::SingleSelection);
     lMaps->setBuddy(lbMaps);
-    btNewLineMap = named(new QPushButton(QStringLiteral("New")), "btNewLineMap");
-    btLineMapEdit = named(new QPushButton(QStringLiteral("Edit")), "btLineMapEdit");
-    btLineMapDelete = named(new QPushButton(QStringLiteral("Delete")), "btLineMapDelete");
-    bbLineMapWork = named(new QPushButton(QStringLiteral("Edit line map")), "bbLineMapWork");
-    btLineMapPrint = named(new QPushButton(QStringLiteral("Line map output (save or print)")), "btLineMapPrint");
-    btSave = named(new QPushButton(QStringLiteral("Save changes")), "btSave");
-    btCancel = named(new QPushButton(QStringLiteral("Close without save")), "btCancel");
-    btClose = named(new QPushButton(QStringLiteral("Close window")), "btClose");
+    btNewLineMap = named(new QPushButton(tr("New")), "btNewLineMap");
+    btLineMapEdit = named(new QPushButton(tr("Edit")), "btLineMapEdit");
+    btLineMapDelete = named(new QPushButton(tr("Delete")), "btLineMapDelete");
+    bbLineMapWork = named(new QPushButton(tr("Edit line map")), "bbLineMapWork");
+    btLineMapPrint = named(new QPushButton(tr("Line map output (save or print)")), "btLineMapPrint");
+    btSave = named(new QPushButton(tr("Save changes")), "btSave");
+    btCancel = named(new QPushButton(tr("Close without save")), "btCancel");
+    btClose = named(new QPushButton(tr("Close window")), "btClose");
     for (QPushButton *b :
          {btNewLineMap, btLineMapEdit, btLineMapDelete, bbLineMapWork, btLineMapPrint, btSave, btCancel, btClose})
         b->setAutoDefault(false);
 
-    gbLineMapEdit = named(new QGroupBox(QStringLiteral("Line map preferences")), "gbLineMapEdit");
+    gbLineMapEdit = named(new QGroupBox(tr("Line map preferences")), "gbLineMapEdit");
     pcLineMapPrefs = named(new QTabWidget, "pcLineMapPrefs");
-    pcLineMapPrefs->addTab(buildCommonTab(), QStringLiteral("Common"));
-    pcLineMapPrefs->addTab(buildLinesTab(), QStringLiteral("Lines"));
-    pcLineMapPrefs->addTab(buildStationsTab(), QStringLiteral("Stations"));
-    pcLineMapPrefs->addTab(buildMultiStationsTab(), QStringLiteral("Transfer stations"));
+    pcLineMapPrefs->addTab(buildCommonTab(), tr("Common"));
+    pcLineMapPrefs->addTab(buildLinesTab(), tr("Lines"));
+    pcLineMapPrefs->addTab(buildStationsTab(), tr("Stations"));
+    pcLineMapPrefs->addTab(buildMultiStationsTab(), tr("Transfer stations"));
     // The sample is 300 pixels square so that both names fit whole at the usual font sizes.
     pbPreview = named(new PicturePreview(QSize(300, 300)), "pbPreview");
-    auto *previewLabel = new QLabel(QStringLiteral("Preview:"));
+    auto *previewLabel = new QLabel(tr("Preview:"));
 
     auto *listButtons = new QHBoxLayout;
     listButtons->addWidget(btNewLineMap);
@@ -289,24 +289,24 @@ QWidget *TfmEditLineNetworkPlans::buildCommonTab()
         m_prefs.Name = text;
         changed();
     });
-    addRow(grid, named(new QLabel(QStringLiteral("Name:")), "lMapName"), eMapName);
+    addRow(grid, named(new QLabel(tr("Name:")), "lMapName"), eMapName);
 
     // Width and height are checked against the largest map side when the field is left.
     eMapWidth = numberField("eMapWidth", false, [this] { return m_prefs.Width; }, {});
     eMapHeight = numberField("eMapHeight", false, [this] { return m_prefs.Height; }, {});
     connect(eMapWidth, &NumberEdit::left, this, [this] { sizeLeft(eMapWidth, m_prefs.Width); });
     connect(eMapHeight, &NumberEdit::left, this, [this] { sizeLeft(eMapHeight, m_prefs.Height); });
-    addRow(grid, named(new QLabel(QStringLiteral("Width:")), "lMapWidth"), eMapWidth);
-    addRow(grid, named(new QLabel(QStringLiteral("Height:")), "lMapHeight"), eMapHeight);
+    addRow(grid, named(new QLabel(tr("Width:")), "lMapWidth"), eMapWidth);
+    addRow(grid, named(new QLabel(tr("Height:")), "lMapHeight"), eMapHeight);
     eLineRasterWidth = numberField(
         "eLineRasterWidth", false, [this] { return m_prefs.LineRasterWidth; },
         [this](int v) { m_prefs.LineRasterWidth = v; });
-    addRow(grid, named(new QLabel(QStringLiteral("Grid width:")), "lLineRasterWidth"), eLineRasterWidth);
+    addRow(grid, named(new QLabel(tr("Grid width:")), "lLineRasterWidth"), eLineRasterWidth);
 
     cobBackgroundColor = colorFrame("cobBackgroundColor", &TLineMapPrefs::BackgroundColor);
-    addRow(grid, named(new QLabel(QStringLiteral("Background color")), "lBackgroundColor"), cobBackgroundColor);
+    addRow(grid, named(new QLabel(tr("Background color")), "lBackgroundColor"), cobBackgroundColor);
 
-    cbBackgroundImageOn = named(new QCheckBox(QStringLiteral("Background image")), "cbBackgroundImageOn");
+    cbBackgroundImageOn = named(new QCheckBox(tr("Background image")), "cbBackgroundImageOn");
     connect(cbBackgroundImageOn, &QCheckBox::clicked, this, &TfmEditLineNetworkPlans::cbBackgroundImageOnClick);
     addSpanning(grid, cbBackgroundImageOn);
     eBackgroundImage = named(new QLineEdit, "eBackgroundImage");
@@ -314,9 +314,9 @@ QWidget *TfmEditLineNetworkPlans::buildCommonTab()
     eBackgroundImage->setMinimumWidth(220);
     sbBackgroundImage = named(new QToolButton, "sbBackgroundImage");
     sbBackgroundImage->setText(QStringLiteral("..."));
-    sbBackgroundImage->setToolTip(QStringLiteral("Choose the background image"));
+    sbBackgroundImage->setToolTip(tr("Choose the background image"));
     connect(sbBackgroundImage, &QToolButton::clicked, this, &TfmEditLineNetworkPlans::sbBackgroundImageClick);
-    lBackgroundImage = named(new QLabel(QStringLiteral("File name:")), "lBackgroundImage");
+    lBackgroundImage = named(new QLabel(tr("File name:")), "lBackgroundImage");
     addRow(grid, lBackgroundImage, eBackgroundImage, sbBackgroundImage);
     iBackgroundImage = named(new QLabel, "iBackgroundImage");
     iBackgroundImage->setFixedSize(200, 150);
@@ -330,22 +330,22 @@ QWidget *TfmEditLineNetworkPlans::buildLinesTab()
 {
     auto *tab = named(new QWidget, "tsLines");
     auto *grid = newGrid(tab);
-    cbLineDefaultColor = defaultColorSwitch(QStringLiteral("Set vehicle color from line default"), "cbLineDefaultColor",
+    cbLineDefaultColor = defaultColorSwitch(tr("Set vehicle color from line default"), "cbLineDefaultColor",
                                             &TLineMapPrefs::LineDefaultColor);
     addSpanning(grid, cbLineDefaultColor);
     cobLineColor = colorFrame("cobLineColor", &TLineMapPrefs::LineColor);
-    lLineColor = named(new QLabel(QStringLiteral("Color:")), "lLineColor");
+    lLineColor = named(new QLabel(tr("Color:")), "lLineColor");
     addRow(grid, lLineColor, cobLineColor);
     eLineWidth = numberField(
         "eLineWidth", false, [this] { return m_prefs.LineDrawWidth; }, [this](int v) { m_prefs.LineDrawWidth = v; });
-    addRow(grid, named(new QLabel(QStringLiteral("Line width:")), "lLineWidth"), eLineWidth);
+    addRow(grid, named(new QLabel(tr("Line width:")), "lLineWidth"), eLineWidth);
 
-    auto *text = named(new QGroupBox(QStringLiteral("Line text")), "gbLineText");
+    auto *text = named(new QGroupBox(tr("Line text")), "gbLineText");
     // The group's frame takes the difference, so its fields stand under the others.
     auto *tg = newGrid(text, kLabelColumn - 12);
-    cbLineTextStart = named(new QCheckBox(QStringLiteral("Start of line")), "cbLineTextStart");
-    cbLineTextEnd = named(new QCheckBox(QStringLiteral("End of line")), "cbLineTextEnd");
-    cbLineTextOther = named(new QCheckBox(QStringLiteral("Other")), "cbLineTextOther");
+    cbLineTextStart = named(new QCheckBox(tr("Start of line")), "cbLineTextStart");
+    cbLineTextEnd = named(new QCheckBox(tr("End of line")), "cbLineTextEnd");
+    cbLineTextOther = named(new QCheckBox(tr("Other")), "cbLineTextOther");
     cbLineTextOther->setEnabled(false);
     cbLineTextOther->hide();
     connect(cbLineTextStart, &QCheckBox::clicked, this, [this](bool on) {
@@ -363,24 +363,24 @@ QWidget *TfmEditLineNetworkPlans::buildLinesTab()
     ends->addStretch();
     tg->addLayout(ends, 0, 0, 1, 2);
     eLineTextFont = fontField("eLineTextFont", sbLineTextFont, "sbLineTextFont", &m_prefs.LineTextFont);
-    addRow(tg, named(new QLabel(QStringLiteral("Default font")), "lLineTextFont"), eLineTextFont, sbLineTextFont);
-    cbLineTextDefaultColor = defaultColorSwitch(QStringLiteral("Use line color for text"), "cbLineTextDefaultColor",
+    addRow(tg, named(new QLabel(tr("Default font")), "lLineTextFont"), eLineTextFont, sbLineTextFont);
+    cbLineTextDefaultColor = defaultColorSwitch(tr("Use line color for text"), "cbLineTextDefaultColor",
                                                 &TLineMapPrefs::LineTextDefaultColor);
     addSpanning(tg, cbLineTextDefaultColor);
     cobLineTextColor = colorFrame("cobLineTextColor", &TLineMapPrefs::LineTextColor);
-    lLineTextColor = named(new QLabel(QStringLiteral("Text color:")), "lLineTextColor");
+    lLineTextColor = named(new QLabel(tr("Text color:")), "lLineTextColor");
     addRow(tg, lLineTextColor, cobLineTextColor);
     cbLineTextDefaultBackgroundColor =
-        defaultColorSwitch(QStringLiteral("Use line color for background"), "cbLineTextDefaultBackgroundColor",
+        defaultColorSwitch(tr("Use line color for background"), "cbLineTextDefaultBackgroundColor",
                            &TLineMapPrefs::LineTextDefaultBackgroundColor);
     addSpanning(tg, cbLineTextDefaultBackgroundColor);
     cobLineTextBackgroundColor = colorFrame("cobLineTextBackgroundColor", &TLineMapPrefs::LineTextBackgroundColor);
-    lLineTextBackgroundColor = named(new QLabel(QStringLiteral("Background color:")), "lLineTextBackgroundColor");
+    lLineTextBackgroundColor = named(new QLabel(tr("Background color:")), "lLineTextBackgroundColor");
     addRow(tg, lLineTextBackgroundColor, cobLineTextBackgroundColor);
     eLineTextDistance = numberField(
         "eLineTextDistance", true, [this] { return m_prefs.LineTextDistance; },
         [this](int v) { m_prefs.LineTextDistance = v; });
-    addRow(tg, named(new QLabel(QStringLiteral("Text offset:")), "lLineTextDistance"), eLineTextDistance);
+    addRow(tg, named(new QLabel(tr("Text offset:")), "lLineTextDistance"), eLineTextDistance);
     addSpanning(grid, text);
     finishGrid(grid);
     return tab;
@@ -391,22 +391,23 @@ QWidget *TfmEditLineNetworkPlans::buildStationsTab()
     auto *tab = named(new QWidget, "tsStations");
     auto *grid = newGrid(tab);
     eStationFont = fontField("eStationFont", sbStationFont, "sbStationFont", &m_prefs.StationFont);
-    addRow(grid, named(new QLabel(QStringLiteral("Default font:")), "lStationFont"), eStationFont, sbStationFont);
+    addRow(grid, named(new QLabel(tr("Default font:")), "lStationFont"), eStationFont, sbStationFont);
 
     auto *classes = new QHBoxLayout;
     auto *classGroup = new QButtonGroup(this);
     const std::array<std::pair<const char *, const char *>, 4> names = {
-        {{"bbLineWE", "Horizontal lines"},
-         {"bbLineNS", "Vertical lines"},
-         {"bbLineNWSE", "Diagonal lines from upper left to lower right"},
-         {"bbLineSWNE", "Diagonal lines from lower left to upper right"}}};
+        {{"bbLineWE", QT_TR_NOOP("Horizontal lines")},
+         {"bbLineNS", QT_TR_NOOP("Vertical lines")},
+         {"bbLineNWSE", QT_TR_NOOP("Diagonal lines from upper left to lower right")},
+         {"bbLineSWNE", QT_TR_NOOP("Diagonal lines from lower left to upper right")}}};
     std::array<QToolButton *, 4> buttons{};
     for (int c = 0; c < 4; ++c) {
         auto *b = named(new QToolButton, names[c].first);
         b->setIcon(classIcon(TAlignment(c)));
         b->setIconSize(QSize(24, 24));
         b->setCheckable(true);
-        b->setToolTip(QString::fromLatin1(names[c].second));
+        b->setToolTip(tr(names[c].second));
+        b->setAccessibleName(tr(names[c].second));
         classGroup->addButton(b, c);
         classes->addWidget(b);
         buttons[c] = b;
@@ -418,10 +419,10 @@ QWidget *TfmEditLineNetworkPlans::buildStationsTab()
     bbLineSWNE = buttons[SWNE];
     classes->addStretch();
     const int row = grid->rowCount();
-    grid->addWidget(named(new QLabel(QStringLiteral("Line direction:")), "lLineDirection"), row, 0);
+    grid->addWidget(named(new QLabel(tr("Line direction:")), "lLineDirection"), row, 0);
     grid->addLayout(classes, row, 1);
 
-    rgStationPosition = named(new QGroupBox(QStringLiteral("Position relative to line")), "rgStationPosition");
+    rgStationPosition = named(new QGroupBox(tr("Position relative to line")), "rgStationPosition");
     rbStationPosition0 = named(new QRadioButton, "rbStationPosition0");
     rbStationPosition1 = named(new QRadioButton, "rbStationPosition1");
     m_positionGroup = new QButtonGroup(this);
@@ -449,12 +450,12 @@ QWidget *TfmEditLineNetworkPlans::buildStationsTab()
 
     cbStationAlign = named(new QComboBox, "cbStationAlign");
     cbStationAlign->addItems(StationTextRules::alignmentTexts());
-    lStationAlign = named(new QLabel(QStringLiteral("Alignment of station text:")), "lStationAlign");
+    lStationAlign = named(new QLabel(tr("Alignment of station text:")), "lStationAlign");
     addRow(grid, lStationAlign, cbStationAlign);
     connect(cbStationAlign, &QComboBox::activated, this, &TfmEditLineNetworkPlans::stationAlignChosen);
     cbStationDirection = named(new QComboBox, "cbStationDirection");
     cbStationDirection->setMinimumWidth(130);
-    lStationDirection = named(new QLabel(QStringLiteral("Text direction:")), "lStationDirection");
+    lStationDirection = named(new QLabel(tr("Text direction:")), "lStationDirection");
     addRow(grid, lStationDirection, cbStationDirection);
     connect(cbStationDirection, &QComboBox::activated, this, &TfmEditLineNetworkPlans::stationDirectionChosen);
     finishGrid(grid);
@@ -467,16 +468,15 @@ QWidget *TfmEditLineNetworkPlans::buildMultiStationsTab()
     auto *grid = newGrid(tab);
     eMultiStationFont =
         fontField("eMultiStationFont", sbMultiStationFont, "sbMultiStationFont", &m_prefs.MultiStationFont);
-    addRow(grid, named(new QLabel(QStringLiteral("Default font:")), "lMultiStationFont"), eMultiStationFont,
-           sbMultiStationFont);
-    cbMultiStationRoundSelfPos = named(new QCheckBox(QStringLiteral("Round symbol for station on the same position")),
-                                       "cbMultiStationRoundSelfPos");
+    addRow(grid, named(new QLabel(tr("Default font:")), "lMultiStationFont"), eMultiStationFont, sbMultiStationFont);
+    cbMultiStationRoundSelfPos =
+        named(new QCheckBox(tr("Round symbol for station on the same position")), "cbMultiStationRoundSelfPos");
     cbMultiStationTextInheritSelfPos =
-        named(new QCheckBox(QStringLiteral("Station text like a normal station")), "cbMultiStationTextInheritSelfPos");
+        named(new QCheckBox(tr("Station text like a normal station")), "cbMultiStationTextInheritSelfPos");
     cbMultiStationRoundParallel =
-        named(new QCheckBox(QStringLiteral("Rounded symbol for parallel lines with stations in the same level")),
+        named(new QCheckBox(tr("Rounded symbol for parallel lines with stations in the same level")),
               "cbMultiStationRoundParallel");
-    cbMultiStationAutoPos = named(new QCheckBox(QStringLiteral("Automatic position")), "cbMultiStationAutoPos");
+    cbMultiStationAutoPos = named(new QCheckBox(tr("Automatic position")), "cbMultiStationAutoPos");
     cbMultiStationAutoPos->hide();
     connect(cbMultiStationRoundSelfPos, &QCheckBox::clicked, this, [this](bool on) {
         m_prefs.MultiStationRoundSelfPos = on;
@@ -497,16 +497,15 @@ QWidget *TfmEditLineNetworkPlans::buildMultiStationsTab()
 
     cbMultiStationPosition = named(new QComboBox, "cbMultiStationPosition");
     cbMultiStationPosition->addItems(StationTextRules::multiPositionTexts());
-    addRow(grid, named(new QLabel(QStringLiteral("Position:")), "lMultiStationPosition"), cbMultiStationPosition);
+    addRow(grid, named(new QLabel(tr("Position:")), "lMultiStationPosition"), cbMultiStationPosition);
     connect(cbMultiStationPosition, &QComboBox::activated, this, &TfmEditLineNetworkPlans::multiPositionChosen);
     cbMultiStationAlign = named(new QComboBox, "cbMultiStationAlign");
     cbMultiStationAlign->addItems(StationTextRules::alignmentTexts());
-    addRow(grid, named(new QLabel(QStringLiteral("Alignment:")), "lMultiStationAlign"), cbMultiStationAlign);
+    addRow(grid, named(new QLabel(tr("Alignment:")), "lMultiStationAlign"), cbMultiStationAlign);
     connect(cbMultiStationAlign, &QComboBox::activated, this, &TfmEditLineNetworkPlans::multiAlignChosen);
     cbMultiStationDirection = named(new QComboBox, "cbMultiStationDirection");
     cbMultiStationDirection->setMinimumWidth(130);
-    addRow(grid, named(new QLabel(QStringLiteral("Text direction:")), "lMultiStationDirection"),
-           cbMultiStationDirection);
+    addRow(grid, named(new QLabel(tr("Text direction:")), "lMultiStationDirection"), cbMultiStationDirection);
     connect(cbMultiStationDirection, &QComboBox::activated, this, &TfmEditLineNetworkPlans::multiDirectionChosen);
     eMultiStationDistanceH = numberField(
         "eMultiStationDistanceH", true, [this] { return m_prefs.MultiStationOffsetX; },
@@ -514,10 +513,8 @@ QWidget *TfmEditLineNetworkPlans::buildMultiStationsTab()
     eMultiStationDistanceV = numberField(
         "eMultiStationDistanceV", true, [this] { return m_prefs.MultiStationOffsetY; },
         [this](int v) { m_prefs.MultiStationOffsetY = v; });
-    addRow(grid, named(new QLabel(QStringLiteral("Horizontal offset:")), "lMultiStationDistanceH"),
-           eMultiStationDistanceH);
-    addRow(grid, named(new QLabel(QStringLiteral("Vertical offset:")), "lMultiStationDistanceV"),
-           eMultiStationDistanceV);
+    addRow(grid, named(new QLabel(tr("Horizontal offset:")), "lMultiStationDistanceH"), eMultiStationDistanceH);
+    addRow(grid, named(new QLabel(tr("Vertical offset:")), "lMultiStationDistanceV"), eMultiStationDistanceV);
     finishGrid(grid);
     return tab;
 }
@@ -660,7 +657,7 @@ void TfmEditLineNetworkPlans::btLineMapDeleteClick()
     if (!item || isEditing())
         return;
     const QString name = item->text();
-    if (!m_dm.prompts()->confirm(QStringLiteral("Do you really want delete the linemap %1").arg(name)))
+    if (!m_dm.prompts()->confirm(tr("Do you really want to delete the line map %1?").arg(name)))
         return;
     delete item;
     const Result deleted = deleteLineMapNamed(m_dm, name);
@@ -858,7 +855,7 @@ void TfmEditLineNetworkPlans::sizeLeft(NumberEdit *field, int &value)
         return;
     if (*typed > kMaxMapSide) {
         m_inEntry = true;
-        m_dm.prompts()->information(QStringLiteral("Maximum allowed is %1 Pixel").arg(QString::number(kMaxMapSide)));
+        m_dm.prompts()->information(tr("Maximum allowed is %1 Pixel").arg(QString::number(kMaxMapSide)));
         m_inEntry = false;
         field->setNumber(value);
         return;
@@ -961,7 +958,7 @@ void TfmEditLineNetworkPlans::cbBackgroundImageOnClick()
 void TfmEditLineNetworkPlans::sbBackgroundImageClick()
 {
     FileRequest request;
-    request.caption = QStringLiteral("Background image");
+    request.caption = tr("Background image");
     request.filter = backgroundImageFilter();
     request.startPath = m_prefs.BackgroundImage.isEmpty() ? m_dm.state.projectDirectory : m_prefs.BackgroundImage;
     const QString chosen = m_dm.prompts()->openFile(request);

@@ -45,8 +45,9 @@ OutputChoices &choices()
     return c;
 }
 
-const QString kSaveFilter =
-    QStringLiteral("JPEG-Grafik (*.jpg *.jpeg);;BMP (*.bmp);;PNG (*.png);;SVG (*.svg);;PDF (*.pdf)");
+const char *const kSaveFilter = QT_TRANSLATE_NOOP(
+    "corvetta::TfmPrintLineMap",
+    "JPEG image (*.jpg *.jpeg);;BMP image (*.bmp);;PNG image (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)");
 
 QToolButton *toolButton(QWidget *parent, const char *name, const QString &hint, const QIcon &icon)
 {
@@ -89,7 +90,7 @@ QFont footerFont()
 TfmPrintLineMap::TfmPrintLineMap(Tdm1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm), m_rows(dm)
 {
     setObjectName(QStringLiteral("fmPrintLineMap"));
-    setWindowTitle(QStringLiteral("Line map output"));
+    setWindowTitle(tr("Line map output"));
     buildControls();
     resize(1000, 700);
     rememberWindowGeometry(this, QStringLiteral("fmPrintLineMap"));
@@ -100,17 +101,17 @@ void TfmPrintLineMap::buildControls()
 {
     auto *tools = new QHBoxLayout;
     tbSave = toolButton(
-        this, "tbSave", QStringLiteral("Save"),
+        this, "tbSave", tr("Save"),
         QIcon::fromTheme(QStringLiteral("document-save"), style()->standardIcon(QStyle::SP_DialogSaveButton)));
     tbPrint = toolButton(
-        this, "tbPrint", QStringLiteral("Print"),
+        this, "tbPrint", tr("Print"),
         QIcon::fromTheme(QStringLiteral("document-print"), style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
-    tbCopy = toolButton(this, "tbCopy", QStringLiteral("Copy"),
+    tbCopy = toolButton(this, "tbCopy", tr("Copy"),
                         QIcon::fromTheme(QStringLiteral("edit-copy"), style()->standardIcon(QStyle::SP_FileIcon)));
     tbClear = toolButton(
-        this, "tbClear", QStringLiteral("Delete Preview"),
+        this, "tbClear", tr("Delete Preview"),
         QIcon::fromTheme(QStringLiteral("edit-clear"), style()->standardIcon(QStyle::SP_DialogDiscardButton)));
-    bbPrintPreview = pushButton(this, "bbPrintPreview", QStringLiteral("Print preview"));
+    bbPrintPreview = pushButton(this, "bbPrintPreview", tr("Print preview"));
     for (QWidget *w : std::initializer_list<QWidget *>{tbSave, tbPrint, tbCopy, tbClear})
         tools->addWidget(w);
     tools->addSpacing(12);
@@ -118,7 +119,7 @@ void TfmPrintLineMap::buildControls()
     tools->addStretch(1);
 
     // The size of the output.
-    auto *gbSize = new QGroupBox(QStringLiteral("Size"), this);
+    auto *gbSize = new QGroupBox(tr("Size"), this);
     gbSize->setObjectName(QStringLiteral("gbSize"));
     auto *sizeForm = new QFormLayout(gbSize);
     leZoomFactor = new QLineEdit(QStringLiteral("100"), gbSize);
@@ -131,35 +132,35 @@ void TfmPrintLineMap::buildControls()
     leHeight->setObjectName(QStringLiteral("leHeight"));
     for (QLineEdit *e : {leWidth, leHeight})
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), e));
-    lZoomFactor = new QLabel(QStringLiteral("Zoom factor: (%)"), gbSize);
+    lZoomFactor = new QLabel(tr("Zoom factor: (%)"), gbSize);
     lZoomFactor->setObjectName(QStringLiteral("lZoomFactor"));
-    lWidth = new QLabel(QStringLiteral("Width (pixel)"), gbSize);
+    lWidth = new QLabel(tr("Width (pixel)"), gbSize);
     lWidth->setObjectName(QStringLiteral("lWidth"));
-    lHeight = new QLabel(QStringLiteral("Height (pixel)"), gbSize);
+    lHeight = new QLabel(tr("Height (pixel)"), gbSize);
     lHeight->setObjectName(QStringLiteral("lHeight"));
     sizeForm->addRow(lZoomFactor, leZoomFactor);
     sizeForm->addRow(lWidth, leWidth);
     sizeForm->addRow(lHeight, leHeight);
 
     // What is drawn.
-    auto *gbShow = new QGroupBox(QStringLiteral("Show"), this);
+    auto *gbShow = new QGroupBox(tr("Show"), this);
     gbShow->setObjectName(QStringLiteral("gbShow"));
     m_showBoxes = ShowElementBoxes(gbShow);
     for (QCheckBox *c : m_showBoxes.boxes())
         connect(c, &QCheckBox::toggled, this, &TfmPrintLineMap::showElementsChanged);
 
     // The replacement background image.
-    auto *gbBackground = new QGroupBox(QStringLiteral("Other background image"), this);
+    auto *gbBackground = new QGroupBox(tr("Other background image"), this);
     gbBackground->setObjectName(QStringLiteral("gbBackgroundImage"));
     auto *backgroundBox = new QVBoxLayout(gbBackground);
-    cbBackgroundImage = checkBox(gbBackground, "cbBackgroundImage", QStringLiteral("Background image"));
-    lMapFilename = new QLabel(QStringLiteral("File name:"), gbBackground);
+    cbBackgroundImage = checkBox(gbBackground, "cbBackgroundImage", tr("Background image"));
+    lMapFilename = new QLabel(tr("File name:"), gbBackground);
     lMapFilename->setObjectName(QStringLiteral("lMapFilename"));
     eBackgroundImage = new QLineEdit(gbBackground);
     eBackgroundImage->setObjectName(QStringLiteral("eBackgroundImage"));
     eBackgroundImage->setReadOnly(true);
     sbBackgroundImage = pushButton(gbBackground, "sbBackgroundImage", QStringLiteral("…"));
-    sbBackgroundImage->setToolTip(QStringLiteral("Choose the background image"));
+    sbBackgroundImage->setToolTip(tr("Choose the background image"));
     sbBackgroundImage->setMaximumWidth(32);
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(eBackgroundImage, 1);
@@ -168,8 +169,8 @@ void TfmPrintLineMap::buildControls()
     backgroundBox->addWidget(lMapFilename);
     backgroundBox->addLayout(fileRow);
 
-    bbRefreshPreview = pushButton(this, "bbRefreshPreview", QStringLiteral("Update preview"));
-    btClose = pushButton(this, "btClose", QStringLiteral("Close window"));
+    bbRefreshPreview = pushButton(this, "bbRefreshPreview", tr("Update preview"));
+    btClose = pushButton(this, "btClose", tr("Close window"));
 
     auto *side = new QVBoxLayout;
     side->addWidget(gbSize);
@@ -238,7 +239,7 @@ bool TfmPrintLineMap::openForMap(const QString &mapName)
     Prompts *prompts = m_dm.prompts();
     const int id = m_dm.LineMapIDByName(mapName);
     if (id < 0) {
-        prompts->information(QStringLiteral("The line map %1 does not exist.").arg(mapName));
+        prompts->information(tr("The line map %1 does not exist.").arg(mapName));
         return false;
     }
     const Result prepared = prepareMapForOutput(m_dm, id, m_prefs, m_rows);
@@ -254,8 +255,7 @@ bool TfmPrintLineMap::openForMap(const QString &mapName)
     eBackgroundImage->setText(kept.backgroundImage);
     cbBackgroundImage->setChecked(kept.useBackgroundImage);
     cbBackgroundImageClick();
-    cbBackgroundImage->setText(m_prefs.BackgroundImageOn ? QStringLiteral("Change background image")
-                                                         : QStringLiteral("Background image"));
+    cbBackgroundImage->setText(m_prefs.BackgroundImageOn ? tr("Change background image") : tr("Background image"));
 
     m_size = fittingZoom(m_prefs.Width, m_prefs.Height);
     showSize();
@@ -332,7 +332,7 @@ void TfmPrintLineMap::cbBackgroundImageClick()
 void TfmPrintLineMap::sbBackgroundImageClick()
 {
     FileRequest request;
-    request.caption = QStringLiteral("Background image");
+    request.caption = tr("Background image");
     request.filter = backgroundImageFilter();
     const QString current = eBackgroundImage->text().trimmed();
     request.startPath = current.isEmpty() ? m_dm.state.projectDirectory : current;
@@ -365,7 +365,7 @@ bool TfmPrintLineMap::drawPreview()
     const QImage image = RenderSceneImage(*m_scene, options.settings(), &result);
     if (!result.ok || image.isNull()) {
         // The preview the user had stays, and so does what it was drawn with.
-        m_dm.prompts()->information(result.messages.isEmpty() ? QStringLiteral("The line map could not be drawn.")
+        m_dm.prompts()->information(result.messages.isEmpty() ? tr("The line map could not be drawn.")
                                                               : result.message());
         return false;
     }
@@ -419,23 +419,49 @@ void TfmPrintLineMap::tbSaveClick()
     if (!m_hasPreview)
         return;
     FileRequest request;
-    request.caption = QStringLiteral("Save");
-    request.filter = kSaveFilter;
+    request.caption = tr("Save");
+    request.filter = tr(kSaveFilter);
     request.defaultSuffix = QStringLiteral("jpg");
     request.startPath = m_dm.state.projectDirectory;
-    const QString path = m_dm.prompts()->saveFile(request);
+    // A file may be far larger than the view, for print and posters: the scale is chosen in
+    // the save dialog, starting at the preview's.
+    const int mapWidth = m_prefs.Width, mapHeight = m_prefs.Height;
+    ScaleChoice scale;
+    scale.label = tr("Scale (%):");
+    scale.percent = m_drawn.size.zoom * 100;
+    scale.describe = [mapWidth, mapHeight](double percent, const QString &fileName) {
+        return fileSizeText(percent, mapWidth, mapHeight, outputFormatFor(fileName));
+    };
+    const QString path = m_dm.prompts()->saveFileAtScale(request, scale);
     if (path.isEmpty())
         return;
+    const OutputFormat format = outputFormatFor(path);
+    if (format == OutputFormat::Unknown) {
+        m_dm.prompts()->show(Result::failure(unknownFormatMessage(path)));
+        return;
+    }
+    MapRenderOptions options = m_drawn;
+    // The preview's own scale keeps the preview's size to the pixel (a typed width may not
+    // be a whole percentage).
+    if (zoomPercentText(scale.percent / 100) != zoomPercentText(m_drawn.size.zoom)) {
+        const SizeEntry entry = fileSizeAtScale(scale.percent, mapWidth, mapHeight, format);
+        if (entry.outcome != SizeEntry::Accepted) {
+            m_dm.prompts()->information(entry.message);
+            return;
+        }
+        options.size = entry.size;
+    }
     Result written;
-    switch (outputFormatFor(path)) {
-    case OutputFormat::Svg:
-    case OutputFormat::Pdf:
-        // Vector formats are drawn afresh, exactly as the preview was.
-        written = m_scene ? writeMapFile(*m_scene, m_drawn, path) : Result::failure();
-        break;
-    default:
+    const bool picture = format != OutputFormat::Svg && format != OutputFormat::Pdf;
+    if (picture && options.size.width == m_preview.width() && options.size.height == m_preview.height()) {
         written = writeMapImage(m_preview, path);
-        break;
+    } else if (m_scene) {
+        // Drawn afresh: a drawing exactly as the preview was, a picture at its own size.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        written = writeMapFile(*m_scene, options, path);
+        QApplication::restoreOverrideCursor();
+    } else {
+        written = Result::failure();
     }
     m_dm.prompts()->show(written);
 }
@@ -508,7 +534,7 @@ void TfmPrintLineMap::bbPrintPreviewClick()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setCopyCount(1);
-    printer.setDocName(QStringLiteral("Mein Plan"));
+    printer.setDocName(m_prefs.Name);
     printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
     QPrintPreviewDialog dialog(&printer, this);
     const QImage image = m_preview;

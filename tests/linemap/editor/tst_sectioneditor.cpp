@@ -25,6 +25,10 @@ private slots:
     void drawing_data();
     void drawing();
     void drawingStaysOnAMapOffTheRaster();
+    void backingUpAfterATurnIntoTheEdge_data();
+    void backingUpAfterATurnIntoTheEdge();
+    void drawingFromBeyondTheEdge_data();
+    void drawingFromBeyondTheEdge();
     void placingTheCursor_data();
     void placingTheCursor();
     void openingALine();
@@ -114,6 +118,87 @@ void TstSectionEditor::drawingStaysOnAMapOffTheRaster()
     QCOMPARE(f.cursor(), QPoint(418, 40));
     f.run("start 90 stop");
     QCOMPARE(f.ed->sectionEntries().size(), 1);
+}
+
+// On a map of 600 × 400 with a raster of 10, a turn into the map's edge moves nothing. A key
+// that then runs along the section drawn before shortens or continues it; any other key is a
+// turn, and what was drawn stays. The rows stored after saving: start, end, degree.
+void TstSectionEditor::backingUpAfterATurnIntoTheEdge_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("down the right edge, right into it, left")
+        << "click:600,100 start 180 180 180 90 270 stop" << QStringList{"600,100 600,130 180", "600,130 590,130 270"};
+    QTest::newRow("down, right along the bottom, down into it, up")
+        << "click:100,370 start 180 180 180 90 90 90 180 0 stop"
+        << QStringList{"100,370 100,400 180", "100,400 130,400 90", "130,400 130,390 0"};
+    QTest::newRow("down the left edge, left into it, right")
+        << "click:0,100 start 180 180 180 270 90 stop" << QStringList{"0,100 0,130 180", "0,130 10,130 90"};
+    QTest::newRow("right along the top, up into it, down")
+        << "click:100,0 start 90 90 90 0 180 stop" << QStringList{"100,0 130,0 90", "130,0 130,10 180"};
+    QTest::newRow("into the edge diagonally, back the other diagonal")
+        << "click:600,100 start 180 180 180 45 225 stop" << QStringList{"600,100 600,130 180", "600,130 590,140 225"};
+    QTest::newRow("into the edge, back up along the line: shorter")
+        << "click:600,100 start 180 180 180 90 0 stop" << QStringList{"600,100 600,120 180"};
+    QTest::newRow("into the edge, on along the line: longer")
+        << "click:600,100 start 180 180 180 90 180 stop" << QStringList{"600,100 600,140 180"};
+    QTest::newRow("into the corner from both sides, then out of it")
+        << "click:580,400 start 90 90 180 90 0 stop" << QStringList{"580,400 600,400 90", "600,400 600,390 0"};
+}
+
+void TstSectionEditor::backingUpAfterATurnIntoTheEdge()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, stored);
+    EditorFixture f(600, 400, 10);
+    QVERIFY(f.ed->openLine(1));
+    f.run(script);
+    QCOMPARE(f.ed->save().messages(), QStringList());
+    const Table &t = f.fx.dm.cdsLineMapLineSections;
+    QStringList rows;
+    for (int r = 0; r < t.rowCount(); ++r)
+        rows << QStringLiteral("%1,%2 %3,%4 %5")
+                    .arg(t.intValue(r, "StartX"))
+                    .arg(t.intValue(r, "StartY"))
+                    .arg(t.intValue(r, "EndX"))
+                    .arg(t.intValue(r, "EndY"))
+                    .arg(t.intValue(r, "Degree"));
+    QCOMPARE(rows, stored);
+    QCOMPARE(f.problems(), QStringList());
+}
+
+void TstSectionEditor::drawingFromBeyondTheEdge_data()
+{
+    QTest::addColumn<QList<QPoint>>("stored");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QPoint>("cursor");
+    QTest::addColumn<QString>("drawn");
+
+    // A map made smaller than its lines (400 x 300 here), or sections moved off it: the cursor
+    // on such a section goes only the way of the key, or stays.
+    const QList<QPoint> pastRight = {{40, 40}, {480, 40}, {480, 200}};
+    QTest::newRow("down beyond the right edge")
+        << pastRight << "list:1 start 180 stop" << QPoint(480, 140) << "2 | 480/120 => 480/140 (180°)";
+    QTest::newRow("up beyond the right edge")
+        << pastRight << "list:1 start 0 0 stop" << QPoint(480, 80) << "2 | 480/120 => 480/80 (0°)";
+    QTest::newRow("further out: nothing moves")
+        << pastRight << "list:1 start 45 90" << QPoint(480, 120) << "1 | 480/40 => 480/200 (180°)";
+    QTest::newRow("down beyond the left edge") << QList<QPoint>{{-40, 40}, {-40, 200}} << "list:0 start 180 stop"
+                                               << QPoint(-40, 60) << "2 | -40/40 => -40/60 (180°)";
+}
+
+void TstSectionEditor::drawingFromBeyondTheEdge()
+{
+    QFETCH(QList<QPoint>, stored);
+    QFETCH(QString, script);
+    QFETCH(QPoint, cursor);
+    QFETCH(QString, drawn);
+    EditorFixture f;
+    f.storeLine(1, stored);
+    QVERIFY(f.ed->openLine(1));
+    f.run(script);
+    QCOMPARE(f.cursor(), cursor);
+    QCOMPARE(f.ed->sectionEntries().last(), drawn);
 }
 
 void TstSectionEditor::placingTheCursor_data()

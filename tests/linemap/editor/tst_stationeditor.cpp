@@ -164,7 +164,10 @@ void TestStationEditor::autoAsksWithTheLineEndsShown()
     p.f.prompts.confirmAnswers = {false};
     e.autoPlace();
     QCOMPARE(p.f.prompts.records.size(), 1);
-    QCOMPARE(p.f.prompts.records[0].text, QStringLiteral("Change direction?"));
+    QCOMPARE(p.f.prompts.records[0].text,
+             QStringLiteral("Change direction?\nNow A, the first station of the list, is taken to stand at the start "
+                            "of the drawn line and E at its end (both named in red on the map). Yes turns this round: "
+                            "E at the start, A at the end."));
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[0]->firstName, QStringLiteral("A"));
     QCOMPARE(shown[0]->firstAt, QPoint(0, 200));

@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include <cmath>
 #include <limits>
 
 using namespace corvetta;
@@ -19,6 +20,10 @@ private slots:
     void statusTexts();
     void formats_data();
     void formats();
+    void fileSizes_data();
+    void fileSizes();
+    void memoryCheck_data();
+    void memoryCheck();
 };
 
 void TstMapOutput::fitting_data()
@@ -180,6 +185,90 @@ void TstMapOutput::formats()
 {
     QFETCH(QString, name);
     QTEST(int(outputFormatFor(name)), "format");
+}
+
+void TstMapOutput::fileSizes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("percent");
+    QTest::addColumn<int>("width");  // 0 when refused
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QString>("text"); // what the save dialog shows
+    // The map is 1200 x 800: the view stops at 100 %, files go on.
+    QTest::newRow("poster PNG") << "map.png" << 1000.0 << 12000 << 8000
+                                << "12,000 x 8,000 pixel, 732.42 MB of memory while it is made";
+    QTest::newRow("largest JPEG") << "map.jpg" << 1365.3 << 16384 << 10922
+                                  << "16,384 x 10,922 pixel, 1.33 GB of memory while it is made";
+    QTest::newRow("BMP one pixel too wide")
+        << "map.bmp" << 1365.4 << 0 << 0
+        << "A BMP picture can be at most 16,384 pixel wide and high; at this size it would be 16385 x 10923 pixel. "
+           "Choose a smaller size, or save as SVG or PDF, which can be of any size.";
+    QTest::newRow("SVG far beyond pictures") << "map.svg" << 10000.0 << 120000 << 80000 << "120,000 x 80,000 pixel";
+    QTest::newRow("PDF near the drawing bound") << "map.pdf" << 80000.0 << 960000 << 640000 << "960,000 x 640,000 pixel";
+    QTest::newRow("PDF beyond every sheet")
+        << "map.pdf" << 100000.0 << 0 << 0
+        << "A PDF drawing can be at most 1,000,000 pixel wide and high; at this size it would be 1200000 x 800000 "
+           "pixel.";
+    QTest::newRow("scale without a pixel")
+        << "map.png" << 0.01 << 0 << 0 << "Value too small: the image must be at least 1 pixel wide and high";
+    QTest::newRow("scale beyond every number")
+        << "map.svg" << 1e300 << 0 << 0
+        << "An SVG drawing can be at most 1,000,000 pixel wide and high; at this size it would be 1073741824 x "
+           "1073741824 pixel.";
+    QTest::newRow("no scale at all") << "map.png" << std::nan("") << 0 << 0
+                                     << "Value too small: the image must be at least 1 pixel wide and high";
+    QTest::newRow("no format") << "map.tif" << 100.0 << 1200 << 800 << "";
+}
+
+void TstMapOutput::fileSizes()
+{
+    QFETCH(QString, name);
+    QFETCH(double, percent);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QTEST(fileSizeText(percent, 1200, 800, outputFormatFor(name), english), "text");
+    const SizeEntry e = fileSizeAtScale(percent, 1200, 800, outputFormatFor(name));
+    QCOMPARE(e.outcome == SizeEntry::Accepted, width > 0);
+    if (width > 0) {
+        QCOMPARE(e.size.width, width);
+        QCOMPARE(e.size.height, height);
+    }
+    // The window's own view keeps its limit; the command line's entries follow the file's.
+    const ZoomedSize fitted = fittingZoom(1200, 800);
+    const QString typed = QString::number(percent, 'f', 1);
+    QCOMPARE(enterZoomPercent(typed, fitted, 1200, 800).outcome == SizeEntry::Accepted, percent > 0 && percent <= 100);
+    if (width > 0 && percent != 100)
+        QCOMPARE(enterZoomPercent(typed, fitted, 1200, 800, fileLimits(outputFormatFor(name))).size.width, width);
+}
+
+void TstMapOutput::memoryCheck_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<qint64>("free");
+    QTest::addColumn<QString>("problem");
+    const qint64 gb = qint64(1) << 30;
+    QTest::newRow("poster with room") << 12000 << 8000 << 2 * gb << "";
+    QTest::newRow("exactly enough") << 1000 << 1000 << qint64(8000000) << "";
+    QTest::newRow("largest picture, little memory")
+        << 16384 << 16384 << gb
+        << "A picture of 16,384 x 16,384 pixel needs about 2 GB of memory while it is made, but only 1 GB are free. "
+           "Choose a smaller size, or save as SVG or PDF.";
+    QTest::newRow("one byte short") << 1000 << 1000 << qint64(7999999)
+                                    << "A picture of 1,000 x 1,000 pixel needs about 7.63 MB of memory while it is "
+                                       "made, but only 7.63 MB are free. Choose a smaller size, or save as SVG or PDF.";
+    QTest::newRow("free memory unknown") << 16384 << 16384 << qint64(-1) << "";
+}
+
+void TstMapOutput::memoryCheck()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(qint64, free);
+    QTEST(pictureMemoryProblem(width, height, free, QLocale(QLocale::English, QLocale::UnitedStates)), "problem");
+    // This machine says what it has free.
+    QVERIFY(availableMemory() > 0);
 }
 
 QTEST_GUILESS_MAIN(TstMapOutput)

@@ -362,6 +362,33 @@ private slots:
         QVERIFY(QFileInfo::exists(p.mapImage()));
     }
 
+    // Drawn by keys along the bottom edge, a turn down into it and a key back up: the sections
+    // drawn stay, and the key up draws on from the end.
+    void backingUpAfterATurnIntoTheEdgeByKeys()
+    {
+        Project p;
+        TfmEditLineMapLines w(p.dm);
+        QVERIFY(w.openForMap(1));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        selectLine(w, QStringLiteral("Blue"));
+        click(w, "bbEditLine");
+        QTest::mouseClick(child<QWidget>(w, "iPreview"), Qt::LeftButton, {}, QPoint(100, 240));
+        child<QRadioButton>(w, "rbDraw")->setFocus();
+        key(w, Qt::Key_Enter, Qt::KeypadModifier); // Start
+        for (const int k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right})
+            key(w, k);
+        key(w, Qt::Key_Down); // into the edge: nothing moves
+        QCOMPARE(status(w), QStringLiteral("Cursor position (x,y): [160, 300]"));
+        key(w, Qt::Key_Up);
+        key(w, Qt::Key_Return); // Stop
+        key(w, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(p.prompts.messages(), QStringList());
+        QCOMPARE(p.stored(2), (QStringList{QStringLiteral("1 | 100/240 => 100/300 (180°)"),
+                                           QStringLiteral("1 | 100/300 => 160/300 (90°)"),
+                                           QStringLiteral("1 | 160/300 => 160/280 (0°)")}));
+    }
+
     // Move mode: the buttons turn into selection buttons, the cursor goes, the sections not
     // selected take the contrast colour; undo brings the moved line back.
     void moveMode()

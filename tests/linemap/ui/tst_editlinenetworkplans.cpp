@@ -405,7 +405,7 @@ private slots:
         selectMap(w, QStringLiteral("Beta"));
         p.prompts.confirmAnswers = {true};
         click(w, "btLineMapDelete");
-        QCOMPARE(p.prompts.records.at(0).text, QStringLiteral("Do you really want delete the linemap Beta"));
+        QCOMPARE(p.prompts.records.at(0).text, QStringLiteral("Do you really want to delete the line map Beta?"));
         QVERIFY(p.prompts.messages().isEmpty());
         QVERIFY(child<QListWidget>(w, "lbMaps")->findItems(QStringLiteral("Beta"), Qt::MatchExactly).isEmpty());
         for (const QString &f : perMap)

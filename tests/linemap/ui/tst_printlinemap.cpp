@@ -92,6 +92,7 @@ private slots:
     void mapRowsAreTheWindowsOwn();
     void save_data();
     void save();
+    void saveAtAScaleOfItsOwn();
     void deletePreviewDisablesSaveAndPrint();
     void showChoicesSurviveReopening();
     void backgroundImagePicker_data();
@@ -293,6 +294,65 @@ void TstPrintLineMap::save()
         QVERIFY(written.contains("<svg"));
     if (!fileName.endsWith("svg") && !fileName.endsWith("pdf"))
         QCOMPARE(QImageReader(p.path(fileName)).size(), QSize(1200, 500));
+}
+
+// One session: the view stays at the screen's limit, while the files saved from it are as
+// large as the user asks in the save dialog, each checked against its format's limit.
+void TstPrintLineMap::saveAtAScaleOfItsOwn()
+{
+    MapProject p; // 2400 x 1000, shown at 50 %
+    TfmPrintLineMap w(p.dm);
+    QVERIFY(w.openForMap(QStringLiteral("Plan")));
+    enter(child<QLineEdit>(w, "leZoomFactor"), QStringLiteral("150"));
+    QCOMPARE(p.prompts.messages(),
+             QStringList{QStringLiteral("Value above the allowed maximum of 1200 Pixel width and height")});
+
+    struct Save {
+        QString file;
+        double percent;
+        QSize size;      // empty: refused
+        QString message; // shown after the dialog
+    };
+    const QList<Save> saves = {
+        {"big.png", 150, {3600, 1500}, {}},
+        {"view.jpg", 50, {1200, 500}, {}},
+        {"poster.svg", 1000, {24000, 10000}, {}},
+        {"poster.pdf", 1000, {24000, 10000}, {}},
+        {"huge.bmp", 700, {}, "A BMP picture can be at most 16,384 pixel wide and high; at this size it would be "
+                              "16800 x 7000 pixel. Choose a smaller size, or save as SVG or PDF, which can be of any "
+                              "size."},
+        {"small.png", 10, {240, 100}, {}},
+    };
+    for (const Save &save : saves) {
+        p.prompts.clear();
+        p.prompts.scaleTexts.clear();
+        p.prompts.fileAnswers = {p.path(save.file)};
+        p.prompts.scaleAnswers = {save.percent};
+        QTest::mouseClick(child<QToolButton>(w, "tbSave"), Qt::LeftButton);
+        QCOMPARE(p.prompts.messages(), save.message.isEmpty() ? QStringList() : QStringList{save.message});
+        QCOMPARE(p.prompts.scaleTexts.size(), 1);
+        if (save.size.isEmpty()) {
+            QCOMPARE(p.prompts.scaleTexts.first(), save.message);
+            QVERIFY(!QFile::exists(p.path(save.file)));
+            continue;
+        }
+        QVERIFY2(p.prompts.scaleTexts.first().startsWith(
+                     QStringLiteral("%L1 x %L2 pixel").arg(save.size.width()).arg(save.size.height())),
+                 qPrintable(p.prompts.scaleTexts.first()));
+        if (save.file.endsWith("svg")) {
+            QVERIFY(p.read(save.file).contains(QByteArray("width=\"") + QByteArray::number(save.size.width())));
+        } else if (save.file.endsWith("pdf")) {
+            QVERIFY(p.read(save.file).startsWith("%PDF"));
+        } else {
+            const QImage saved(p.path(save.file));
+            QCOMPARE(saved.size(), save.size);
+            // The line across the middle of the map, drawn at the file's own size.
+            QCOMPARE(saved.pixelColor(save.size.width() / 2, save.size.height() / 2).value() < 60, true);
+        }
+    }
+    // The view was never touched by what the files asked for.
+    QCOMPARE(w.preview().size(), QSize(1200, 500));
+    QCOMPARE(sizeTexts(w), QStringList({"50", "1200", "500"}));
 }
 
 void TstPrintLineMap::deletePreviewDisablesSaveAndPrint()

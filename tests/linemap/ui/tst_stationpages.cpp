@@ -153,6 +153,12 @@ struct Town {
     void unblock(const QString &fileName) { QDir(dir.path()).rmdir(fileName); }
 };
 
+void clickAll(QWidget &w, const QStringList &names)
+{
+    for (const QString &n : names)
+        click(w, qPrintable(n));
+}
+
 bool enabled(QWidget &w, const char *name)
 {
     auto *c = child<QWidget>(w, name);
@@ -261,6 +267,7 @@ private slots:
     void stationPageRefusalsAndFailures();
     void transferStationSession();
     void lineTextSession();
+    void manySavesInOneRun();
 };
 
 // One whole session on the station page of Red: placing by right click, click, keys,
@@ -336,7 +343,7 @@ void TestStationPages::stationPageSession()
     std::optional<SwapQuestion> hint;
     bool cursorDuringQuestion = true;
     t.prompts.whileAsked = [&](const QString &question) {
-        QCOMPARE(question, QStringLiteral("Change direction?"));
+        QVERIFY2(question.startsWith(QStringLiteral("Change direction?\nNow A, ")), qPrintable(question));
         hint = w.painter().overlay().swapHint;
         cursorDuringQuestion = w.painter().cursor().visible;
     };
@@ -661,6 +668,89 @@ void TestStationPages::lineTextSession()
     click(w, "btCancelLineText");
     QCOMPARE(t.dm.cdsLineMapLineTextVisible.rowCount(), 1);
     QVERIFY(!w.painter().scene().line(1)->label.end);
+}
+
+// One run of the program: Red saved again and again, its text shifted, its stations placed,
+// and Red saved again after each, in one window and then in another. Every save reaches the
+// disk and keeps what earlier ones wrote.
+void TestStationPages::manySavesInOneRun()
+{
+    Town t;
+    // Red's rows in one of the map-wide line text files, as stored.
+    const auto storedOffsets = [&] {
+        ScriptedPrompts q;
+        Tdm1 fresh(&q);
+        fresh.state = t.dm.state;
+        fresh.LoadLineMapLineTextTables();
+        QStringList out;
+        const Table &o = fresh.cdsLineMapLineTextOffset;
+        for (int r = 0; r < o.rowCount(); ++r)
+            out << QStringLiteral("%1:%2/%3,%4")
+                       .arg(o.intValue(r, "Position"))
+                       .arg(o.intValue(r, "SectionID"))
+                       .arg(o.intValue(r, "X"))
+                       .arg(o.intValue(r, "Y"));
+        return out;
+    };
+    const auto saved = [&](const char *what) {
+        const QStringList faults = t.prompts.messages() + t.checkFromDisk();
+        t.prompts.clear();
+        if (!faults.isEmpty())
+            qWarning("after %s: %s", what, qPrintable(faults.join(QLatin1Char('\n'))));
+        return faults.isEmpty();
+    };
+    QPoint end(200, 240);
+    const auto extendRed = [&](TfmEditLineMapLines &w, const char *direction) {
+        selectLine(w, QStringLiteral("Red"));
+        click(w, "bbEditLine");
+        QTest::mouseClick(child<QWidget>(w, "iPreview"), Qt::LeftButton, {}, end);
+        clickAll(w, {"bbLineDrawOnOff", direction, "bbLineDrawOnOff"});
+        end = w.painter().cursor().pos;
+        click(w, "bbSaveLine");
+        QVERIFY(!w.isEditing());
+    };
+
+    TfmEditLineMapLines w(t.dm);
+    QVERIFY(w.openForMap(1));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    for (const char *direction : {"bbDir180", "bbDir90", "bbDir180"}) {
+        extendRed(w, direction);
+        QVERIFY(saved("saving the line"));
+    }
+    QCOMPARE(end, QPoint(220, 280));
+
+    // The text at Red's start shifted 10 pixels to the left.
+    click(w, "bbEditLineText");
+    click(w, "cbLineTextNoChange");
+    typeAndLeave(w, "eLineTextDistanceH", QStringLiteral("-10"), child<QWidget>(w, "cbLineTextPosition"));
+    click(w, "btSaveLineText");
+    QVERIFY(saved("saving the line text"));
+    QCOMPARE(storedOffsets(), QStringList{QStringLiteral("1:1/-10,0")});
+    extendRed(w, "bbDir90");
+    QVERIFY(saved("saving the line after its text"));
+    QCOMPARE(storedOffsets(), QStringList{QStringLiteral("1:1/-10,0")});
+
+    // Red's stations distributed along it; saving the line again keeps them.
+    click(w, "bbEditStations");
+    click(w, "bbStationsArrange");
+    click(w, "bbSaveStation");
+    QVERIFY(saved("saving the stations"));
+    const QStringList placed = t.storedStations(1);
+    QCOMPARE(placed.size(), 4);
+    extendRed(w, "bbDir180");
+    QVERIFY(saved("saving the line after its stations"));
+    QCOMPARE(t.storedStations(1), placed);
+
+    // The editor closed and opened again in the same run.
+    QVERIFY(w.close());
+    TfmEditLineMapLines again(t.dm);
+    QVERIFY(again.openForMap(1));
+    again.show();
+    extendRed(again, "bbDir90");
+    QVERIFY(saved("saving the line in a new window"));
+    QCOMPARE(t.storedStations(1), placed);
+    QCOMPARE(storedOffsets(), QStringList{QStringLiteral("1:1/-10,0")});
 }
 
 QTEST_MAIN(TestStationPages)

@@ -21,8 +21,6 @@
 
 namespace corvetta {
 
-template class EditorPageOf<LineTextEditor>;
-
 TLineTextPage::TLineTextPage(Prompts *prompts, QWidget *parent) : EditorPageOf(prompts, parent)
 {
     setObjectName(QStringLiteral("tsLineTextPrefs"));
@@ -37,17 +35,16 @@ void TLineTextPage::buildControls()
     auto *row = new QHBoxLayout(this);
 
     // Show at.
-    gbLineTextVisible = named(new QGroupBox(QStringLiteral("Show at")), "gbLineTextVisible");
+    gbLineTextVisible = named(new QGroupBox(tr("Show at")), "gbLineTextVisible");
     auto *visible = new QVBoxLayout(gbLineTextVisible);
-    cbLineTextVisibleDefaultProperties =
-        named(new QCheckBox(QStringLiteral("&Defaults")), "cbLineTextVisibleDefaultProperties");
-    cbLineTextVisibleStart = named(new QCheckBox(QStringLiteral("&Start of line")), "cbLineTextVisibleStart");
-    cbLineTextVisibleEnd = named(new QCheckBox(QStringLiteral("&End of line")), "cbLineTextVisibleEnd");
-    cbLineTextVisibleOther = named(new QCheckBox(QStringLiteral("Different ends")), "cbLineTextVisibleOther");
+    cbLineTextVisibleDefaultProperties = named(new QCheckBox(tr("&Defaults")), "cbLineTextVisibleDefaultProperties");
+    cbLineTextVisibleStart = named(new QCheckBox(tr("&Start of line")), "cbLineTextVisibleStart");
+    cbLineTextVisibleEnd = named(new QCheckBox(tr("&End of line")), "cbLineTextVisibleEnd");
+    cbLineTextVisibleOther = named(new QCheckBox(tr("Different ends")), "cbLineTextVisibleOther");
     cbLineTextVisibleDefaultProperties->setToolTip(
-        QStringLiteral("Show the line's name where the map's settings say (Alt+D); untick to choose here"));
-    cbLineTextVisibleStart->setToolTip(QStringLiteral("The line's name at its start (Alt+S)"));
-    cbLineTextVisibleEnd->setToolTip(QStringLiteral("The line's name at its end (Alt+E)"));
+        tr("Show the line's name where the map's settings say (Alt+D); untick to choose here"));
+    cbLineTextVisibleStart->setToolTip(tr("The line's name at its start (Alt+S)"));
+    cbLineTextVisibleEnd->setToolTip(tr("The line's name at its end (Alt+E)"));
     cbLineTextVisibleOther->hide();
     cbLineTextVisibleOther->setEnabled(false);
     for (QCheckBox *b :
@@ -57,22 +54,20 @@ void TLineTextPage::buildControls()
     row->addWidget(gbLineTextVisible);
 
     // Color for line text: the text colour and the background colour side by side.
-    gbLineTextColor = named(new QGroupBox(QStringLiteral("Color for line text")), "gbLineTextColor");
+    gbLineTextColor = named(new QGroupBox(tr("Color for line text")), "gbLineTextColor");
     auto *colors = new QVBoxLayout(gbLineTextColor);
     colors->setSpacing(2);
-    cbLineTextColorDefaultProperties =
-        named(new QCheckBox(QStringLiteral("Use de&faults")), "cbLineTextColorDefaultProperties");
+    cbLineTextColorDefaultProperties = named(new QCheckBox(tr("Use de&faults")), "cbLineTextColorDefaultProperties");
     cbLineTextColorDefaultProperties->setToolTip(
-        QStringLiteral("Colour the line's name as the map's settings say (Alt+F); untick to choose here"));
+        tr("Colour the line's name as the map's settings say (Alt+F); untick to choose here"));
     cbLineTextDefaultLineColor =
-        named(new QCheckBox(QStringLiteral("Set te&xt color from line default")), "cbLineTextDefaultLineColor");
+        named(new QCheckBox(tr("Set te&xt color from line default")), "cbLineTextDefaultLineColor");
     cbLineTextDefaultLineBackgroundColor =
-        named(new QCheckBox(QStringLiteral("Set &background color from line default")),
-              "cbLineTextDefaultLineBackgroundColor");
+        named(new QCheckBox(tr("Set &background color from line default")), "cbLineTextDefaultLineBackgroundColor");
     cobLineTextColor = named(new TFrameColorChoice2(m_prompts), "cobLineTextColor");
     cobLineTextBackgroundColor = named(new TFrameColorChoice2(m_prompts), "cobLineTextBackgroundColor");
-    m_textColorLabel = new QLabel(QStringLiteral("Text color:"));
-    m_backgroundColorLabel = new QLabel(QStringLiteral("Background color:"));
+    m_textColorLabel = new QLabel(tr("Text color:"));
+    m_backgroundColorLabel = new QLabel(tr("Background color:"));
     m_textColorLabel->setBuddy(cobLineTextColor);
     m_backgroundColorLabel->setBuddy(cobLineTextBackgroundColor);
     colors->addWidget(cbLineTextColorDefaultProperties);
@@ -93,27 +88,27 @@ void TLineTextPage::buildControls()
     row->addWidget(gbLineTextColor);
 
     // Change of position.
-    gbLineTextOffset = named(new QGroupBox(QStringLiteral("Change of position")), "gbLineTextOffset");
+    gbLineTextOffset = named(new QGroupBox(tr("Change of position")), "gbLineTextOffset");
     auto *offset = new QFormLayout(gbLineTextOffset);
     offset->setVerticalSpacing(3);
     cbLineTextPosition = named(new QComboBox, "cbLineTextPosition");
     cbLineTextPosition->addItems(LineTextEditor::offsetPositionEntries());
-    auto *lPosition = new QLabel(QStringLiteral("Text &position:"));
+    auto *lPosition = new QLabel(tr("Text &position:"));
     lPosition->setBuddy(cbLineTextPosition);
     offset->addRow(lPosition, cbLineTextPosition);
-    cbLineTextNoChange = named(new QCheckBox(QStringLiteral("&No offset")), "cbLineTextNoChange");
-    cbLineTextNoChange->setToolTip(QStringLiteral("The name at this end stays where the map puts it (Alt+N)"));
+    cbLineTextNoChange = named(new QCheckBox(tr("&No offset")), "cbLineTextNoChange");
+    cbLineTextNoChange->setToolTip(tr("The name at this end stays where the map puts it (Alt+N)"));
     offset->addRow(cbLineTextNoChange);
     eLineTextDistanceH = named(new QLineEdit, "eLineTextDistanceH");
     eLineTextDistanceV = named(new QLineEdit, "eLineTextDistanceV");
-    auto *lH = new QLabel(QStringLiteral("Hori&zontal placement"));
-    auto *lV = new QLabel(QStringLiteral("Ver&tical placement:"));
+    auto *lH = new QLabel(tr("Hori&zontal placement"));
+    auto *lV = new QLabel(tr("Ver&tical placement:"));
     addOffsetFields(offset, lH, eLineTextDistanceH, lV, eLineTextDistanceV);
     row->addWidget(gbLineTextOffset);
 
     row->addLayout(undoColumn("btUndoLineText", "btRedoLineText"));
-    row->addLayout(saveColumn("btSaveLineText", "btCancelLineText", QStringLiteral("Save the line's text settings"),
-                              QStringLiteral("Close the line's text settings and forget their changes")));
+    row->addLayout(saveColumn("btSaveLineText", "btCancelLineText", tr("Save the line's text settings"),
+                              tr("Close the line's text settings and forget their changes")));
 
     // Every control forwards to the editor; refresh() shows the result.
     const auto box = [this](QCheckBox *b, auto &&forward) {
@@ -269,5 +264,7 @@ void TLineTextPage::cancelClick()
         return;
     finishCancel(m_editor->cancel());
 }
+
+template class EditorPageOf<LineTextEditor>;
 
 } // namespace corvetta

@@ -13,8 +13,6 @@ namespace corvetta {
 class LineTextEditor;
 class TFrameColorChoice2;
 
-extern template class EditorPageOf<LineTextEditor>;
-
 // `tsLineTextPrefs`: where the name of one line is shown at its ends on this map, in which
 // colours, and how far it is shifted at each end. Every click goes to the LineTextEditor; the
 // page shows what the editor says.
@@ -51,5 +49,8 @@ private:
     QCheckBox *cbLineTextNoChange;
     QLineEdit *eLineTextDistanceH, *eLineTextDistanceV;
 };
+
+// Instantiated once, at the end of the page's source file.
+extern template class EditorPageOf<LineTextEditor>;
 
 } // namespace corvetta

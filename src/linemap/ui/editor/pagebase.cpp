@@ -109,7 +109,7 @@ void EditorPageBase::addOffsetFields(QFormLayout *form, QLabel *hLabel, QLineEdi
     for (auto [label, field] : {std::pair{hLabel, h}, {vLabel, v}}) {
         label->setBuddy(field);
         field->setMaximumWidth(80);
-        field->setToolTip(QStringLiteral("Pixels; a whole number, taken when the field is left"));
+        field->setToolTip(tr("Pixels; a whole number, taken when the field is left"));
         form->addRow(label, field);
     }
     connect(h, &QLineEdit::editingFinished, this, [this] { commitOffset(m_offsetH, OffsetAxis::Horizontal); });

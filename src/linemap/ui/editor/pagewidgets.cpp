@@ -3,6 +3,7 @@
 #include "storage/prompts.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,29 +28,29 @@ DirectionLook directionLook(TDirection dir)
 {
     switch (dir) {
     case 0:
-        return {QStringLiteral("↑ &8"), QStringLiteral("One step up (0°)"), QStringLiteral("Up arrow or keypad 8"), 0,
-                1};
+        return {QStringLiteral("↑ &8"), QCoreApplication::translate("EditorPage", "One step up (0°)"),
+                QCoreApplication::translate("EditorPage", "Up arrow or keypad 8"), 0, 1};
     case 45:
-        return {QStringLiteral("↗ &9"), QStringLiteral("One step up and right (45°)"),
-                QStringLiteral("Page Up or keypad 9"), 0, 2};
+        return {QStringLiteral("↗ &9"), QCoreApplication::translate("EditorPage", "One step up and right (45°)"),
+                QCoreApplication::translate("EditorPage", "Page Up or keypad 9"), 0, 2};
     case 90:
-        return {QStringLiteral("→ &6"), QStringLiteral("One step right (90°)"),
-                QStringLiteral("Right arrow or keypad 6"), 1, 2};
+        return {QStringLiteral("→ &6"), QCoreApplication::translate("EditorPage", "One step right (90°)"),
+                QCoreApplication::translate("EditorPage", "Right arrow or keypad 6"), 1, 2};
     case 135:
-        return {QStringLiteral("↘ &3"), QStringLiteral("One step down and right (135°)"),
-                QStringLiteral("Page Down or keypad 3"), 2, 2};
+        return {QStringLiteral("↘ &3"), QCoreApplication::translate("EditorPage", "One step down and right (135°)"),
+                QCoreApplication::translate("EditorPage", "Page Down or keypad 3"), 2, 2};
     case 180:
-        return {QStringLiteral("↓ &2"), QStringLiteral("One step down (180°)"),
-                QStringLiteral("Down arrow or keypad 2"), 2, 1};
+        return {QStringLiteral("↓ &2"), QCoreApplication::translate("EditorPage", "One step down (180°)"),
+                QCoreApplication::translate("EditorPage", "Down arrow or keypad 2"), 2, 1};
     case 225:
-        return {QStringLiteral("↙ &1"), QStringLiteral("One step down and left (225°)"),
-                QStringLiteral("End or keypad 1"), 2, 0};
+        return {QStringLiteral("↙ &1"), QCoreApplication::translate("EditorPage", "One step down and left (225°)"),
+                QCoreApplication::translate("EditorPage", "End or keypad 1"), 2, 0};
     case 270:
-        return {QStringLiteral("← &4"), QStringLiteral("One step left (270°)"),
-                QStringLiteral("Left arrow or keypad 4"), 1, 0};
+        return {QStringLiteral("← &4"), QCoreApplication::translate("EditorPage", "One step left (270°)"),
+                QCoreApplication::translate("EditorPage", "Left arrow or keypad 4"), 1, 0};
     default:
-        return {QStringLiteral("↖ &7"), QStringLiteral("One step up and left (315°)"),
-                QStringLiteral("Home or keypad 7"), 0, 0};
+        return {QStringLiteral("↖ &7"), QCoreApplication::translate("EditorPage", "One step up and left (315°)"),
+                QCoreApplication::translate("EditorPage", "Home or keypad 7"), 0, 0};
     }
 }
 
@@ -61,7 +62,7 @@ QString mnemonicKey(const QString &caption)
                 ++i;
                 continue;
             }
-            return QStringLiteral("Alt+") + caption.at(i + 1).toUpper();
+            return QCoreApplication::translate("EditorPage", "Alt+") + caption.at(i + 1).toUpper();
         }
     return QString();
 }
@@ -173,20 +174,21 @@ void showUndoButtons(QPushButton *undo, QPushButton *redo, QUndoStack *stack, bo
     redo->setEnabled(canRedo);
     const QString undoText = canUndo ? stack->undoText() : QString();
     const QString redoText = canRedo ? stack->redoText() : QString();
-    setCaptionAndKeys(undo, QStringLiteral("&Undo"),
-                      undoText.isEmpty() ? QStringLiteral("Undo the last change")
-                                         : QStringLiteral("Undo: %1").arg(undoText),
-                      QStringLiteral("Ctrl+Z"));
-    setCaptionAndKeys(redo, QStringLiteral("&Redo"),
-                      redoText.isEmpty() ? QStringLiteral("Redo the change undone last")
-                                         : QStringLiteral("Redo: %1").arg(redoText),
-                      QStringLiteral("Ctrl+Shift+Z or Ctrl+Y"));
+    setCaptionAndKeys(undo, QCoreApplication::translate("EditorPage", "&Undo"),
+                      undoText.isEmpty() ? QCoreApplication::translate("EditorPage", "Undo the last change")
+                                         : QCoreApplication::translate("EditorPage", "Undo: %1").arg(undoText),
+                      QCoreApplication::translate("EditorPage", "Ctrl+Z"));
+    setCaptionAndKeys(redo, QCoreApplication::translate("EditorPage", "&Redo"),
+                      redoText.isEmpty() ? QCoreApplication::translate("EditorPage", "Redo the change undone last")
+                                         : QCoreApplication::translate("EditorPage", "Redo: %1").arg(redoText),
+                      QCoreApplication::translate("EditorPage", "Ctrl+Shift+Z or Ctrl+Y"));
 }
 
 void makeSaveButtons(QPushButton *save, QPushButton *cancel, const QString &saveWhat, const QString &cancelWhat)
 {
-    setCaptionAndKeys(save, QStringLiteral("Sa&ve changes"), saveWhat, QStringLiteral("Ctrl+S"));
-    setCaptionAndKeys(cancel, QStringLiteral("&Close without save"), cancelWhat);
+    setCaptionAndKeys(save, QCoreApplication::translate("EditorPage", "Sa&ve changes"), saveWhat,
+                      QCoreApplication::translate("EditorPage", "Ctrl+S"));
+    setCaptionAndKeys(cancel, QCoreApplication::translate("EditorPage", "&Close without save"), cancelWhat);
     save->setAutoDefault(false);
     cancel->setAutoDefault(false);
 }

@@ -17,7 +17,7 @@ PreviewCanvas::PreviewCanvas(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("iPreview"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAccessibleName(QStringLiteral("Map"));
+    setAccessibleName(tr("Map"));
 }
 
 void PreviewCanvas::setPainter(PreviewPainter *painter, QSize mapSize)

@@ -23,20 +23,19 @@
 
 namespace corvetta {
 
-template class EditorPageOf<SectionEditor>;
-
 namespace {
 
 // The captions the editor gives, with their mnemonics.
 QString withMnemonic(const QString &caption)
 {
-    static const QHash<QString, QString> marked{
-        {QStringLiteral("Start"), QStringLiteral("&Start")},
-        {QStringLiteral("Stop"), QStringLiteral("&Stop")},
-        {QStringLiteral("Delete"), QStringLiteral("De&lete")},
-        {QStringLiteral("Select all"), QStringLiteral("Se&lect all")},
-        {QStringLiteral("Delete all"), QStringLiteral("Dele&te all")},
-        {QStringLiteral("Deselect all"), QStringLiteral("Deselec&t all")},
+    // The editor names its captions in English; the page shows them in the window's language.
+    const QHash<QString, QString> marked{
+        {QStringLiteral("Start"), TSectionPage::tr("&Start")},
+        {QStringLiteral("Stop"), TSectionPage::tr("&Stop")},
+        {QStringLiteral("Delete"), TSectionPage::tr("De&lete")},
+        {QStringLiteral("Select all"), TSectionPage::tr("Se&lect all")},
+        {QStringLiteral("Delete all"), TSectionPage::tr("Dele&te all")},
+        {QStringLiteral("Deselect all"), TSectionPage::tr("Deselec&t all")},
     };
     return marked.value(caption, caption);
 }
@@ -92,22 +91,21 @@ void TSectionPage::buildControls()
     // The sections and the step size.
     lbLineSections1 = named(new SectionList, "lbLineSections1");
     lbLineSections1->setMinimumWidth(230);
-    row->addLayout(labelledColumn(QStringLiteral("Sections:"), lbLineSections1, QStringLiteral("Sections")), 1);
+    row->addLayout(labelledColumn(tr("Sections:"), lbLineSections1, tr("Sections")), 1);
     lbStepSize1 = named(new QListWidget, "lbStepSize1");
     lbStepSize1->addItems(SectionEditor::stepSizeEntries());
     lbStepSize1->setFixedWidth(56);
-    lbStepSize1->setToolTip(QStringLiteral("Raster cells per step"));
-    row->addLayout(labelledColumn(QStringLiteral("Step:"), lbStepSize1, QStringLiteral("Step size")));
+    lbStepSize1->setToolTip(tr("Raster cells per step"));
+    row->addLayout(labelledColumn(tr("Step:"), lbStepSize1, tr("Step size")));
 
     // Draw, Move, Adjust.
     auto *modeColumn = new QVBoxLayout;
     rbDraw = named(new QRadioButton, "rbDraw");
     rbMove = named(new QRadioButton, "rbMove");
     rbModify = named(new QRadioButton, "rbModify");
-    setCaptionAndKeys(rbDraw, QStringLiteral("&Draw"), QStringLiteral("Draw sections from the cursor"));
-    setCaptionAndKeys(rbMove, QStringLiteral("&Move"), QStringLiteral("Move the selected sections"));
-    setCaptionAndKeys(rbModify, QStringLiteral("&Adjust"),
-                      QStringLiteral("Move one end of the current section; what hangs on it follows"));
+    setCaptionAndKeys(rbDraw, tr("&Draw"), tr("Draw sections from the cursor"));
+    setCaptionAndKeys(rbMove, tr("&Move"), tr("Move the selected sections"));
+    setCaptionAndKeys(rbModify, tr("&Adjust"), tr("Move one end of the current section; what hangs on it follows"));
     auto *modes = new QButtonGroup(this);
     modes->addButton(rbDraw, WM_DRAW);
     modes->addButton(rbMove, WM_MOVE);
@@ -137,13 +135,13 @@ void TSectionPage::buildControls()
 
     // The line colour (the width and vehicle colour controls exist but are not shown).
     auto *colorColumn = new QVBoxLayout;
-    cbLineDefaultColor = named(new QCheckBox(QStringLiteral("Default line color")), "cbLineDefaultColor");
-    cbLineDefaultColor->setToolTip(QStringLiteral("Draw the line in its color on this map"));
+    cbLineDefaultColor = named(new QCheckBox(tr("Default line color")), "cbLineDefaultColor");
+    cbLineDefaultColor->setToolTip(tr("Draw the line in its color on this map"));
     cobLineColor = named(new TFrameColorChoice2(m_prompts), "cobLineColor");
-    cbLineDefaultWidth = named(new QCheckBox(QStringLiteral("Default line width")), "cbLineDefaultWidth");
+    cbLineDefaultWidth = named(new QCheckBox(tr("Default line width")), "cbLineDefaultWidth");
     eLineWidth = named(new QLineEdit, "eLineWidth");
     eLineWidth->setValidator(new QIntValidator(1, kMaxLineWidth, eLineWidth));
-    cbVehicleDefaultColor = named(new QCheckBox(QStringLiteral("Default vehicle color")), "cbVehicleDefaultColor");
+    cbVehicleDefaultColor = named(new QCheckBox(tr("Default vehicle color")), "cbVehicleDefaultColor");
     cobVehicleColor = named(new TFrameColorChoice2(m_prompts), "cobVehicleColor");
     for (QWidget *hidden :
          std::initializer_list<QWidget *>{cbLineDefaultWidth, eLineWidth, cbVehicleDefaultColor, cobVehicleColor})
@@ -158,8 +156,8 @@ void TSectionPage::buildControls()
     row->addLayout(colorColumn);
 
     // Save, Close without save.
-    row->addLayout(saveColumn("bbSaveLine", "bbCancelLine", QStringLiteral("Save the line"),
-                              QStringLiteral("Close the line and forget its changes")));
+    row->addLayout(
+        saveColumn("bbSaveLine", "bbCancelLine", tr("Save the line"), tr("Close the line and forget its changes")));
 
     // Every control forwards to the editor; refresh() shows the result.
     connect(lbLineSections1, &SectionList::entryClicked, this, [this](int r) {
@@ -265,7 +263,7 @@ void TSectionPage::refresh()
     rbModify->setEnabled(open && e->workModeEnabled(WM_MODIFY));
 
     setCaptionAndKeys(bbLineDrawOnOff, withMnemonic(e ? e->startStopCaption() : QStringLiteral("Start")),
-                      QStringLiteral("Start or stop drawing, moving or adjusting"), QStringLiteral("Enter"));
+                      tr("Start or stop drawing, moving or adjusting"), tr("Enter"));
     bbLineDrawOnOff->setEnabled(open && e->startStopEnabled());
     showDirectionButtons([&](TDirection dir) { return open && e->directionEnabled(dir); });
 
@@ -273,10 +271,9 @@ void TSectionPage::refresh()
     const QString delAll = e ? e->deleteAllCaption() : QStringLiteral("Delete all");
     const bool moving = mode == WM_MOVE;
     setCaptionAndKeys(bbDeleteSection, withMnemonic(del),
-                      moving ? QStringLiteral("Select every section") : QStringLiteral("Delete the current section"));
+                      moving ? tr("Select every section") : tr("Delete the current section"));
     setCaptionAndKeys(bbDeleteAllSections, withMnemonic(delAll),
-                      moving ? QStringLiteral("Select no section")
-                             : QStringLiteral("Delete every section of the line"));
+                      moving ? tr("Select no section") : tr("Delete every section of the line"));
     const bool deleteVisible = open && e->deleteButtonsVisible();
     bbDeleteSection->setVisible(deleteVisible);
     bbDeleteAllSections->setVisible(deleteVisible);
@@ -389,5 +386,7 @@ void TSectionPage::cancelClick()
     showMessages(m_editor->cancel());
     emit closed(false);
 }
+
+template class EditorPageOf<SectionEditor>;
 
 } // namespace corvetta

@@ -35,8 +35,6 @@ private:
     bool m_clickMode = true;
 };
 
-extern template class EditorPageOf<SectionEditor>;
-
 // `tsLinePrefs`: drawing the sections of one line. Every click goes to the SectionEditor; the
 // page shows what the editor says.
 class TSectionPage : public EditorPageOf<SectionEditor> {
@@ -76,5 +74,8 @@ private:
     QLineEdit *eLineWidth;
     TFrameColorChoice2 *cobVehicleColor;
 };
+
+// Instantiated once, at the end of the page's source file.
+extern template class EditorPageOf<SectionEditor>;
 
 } // namespace corvetta

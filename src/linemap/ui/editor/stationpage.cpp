@@ -25,8 +25,6 @@
 
 namespace corvetta {
 
-template class EditorPageOf<StationEditor>;
-
 namespace {
 
 // The longest a click on the map waits for a second click.
@@ -53,32 +51,31 @@ void TStationPage::buildControls()
     // The stations, the sections and the step size.
     lbStations = named(new QListWidget, "lbStations");
     lbStations->setMinimumWidth(120);
-    lbStations->setToolTip(QStringLiteral("The stations of the line; the right mouse button on the map selects the "
-                                          "next one"));
-    row->addLayout(labelledColumn(QStringLiteral("&Stations:"), lbStations, QStringLiteral("Stations")), 1);
+    lbStations->setToolTip(tr("The stations of the line; the right mouse button on the map selects the "
+                              "next one"));
+    row->addLayout(labelledColumn(tr("&Stations:"), lbStations, tr("Stations")), 1);
     lbLineSections2 = named(new SectionList, "lbLineSections2");
     lbLineSections2->setFixedWidth(64);
-    lbLineSections2->setToolTip(QStringLiteral("The sections of the line; the current one again moves the station "
-                                               "to its start, end or middle"));
-    row->addLayout(labelledColumn(QStringLiteral("Sectio&ns:"), lbLineSections2, QStringLiteral("Sections")));
+    lbLineSections2->setToolTip(tr("The sections of the line; the current one again moves the station "
+                                   "to its start, end or middle"));
+    row->addLayout(labelledColumn(tr("Sectio&ns:"), lbLineSections2, tr("Sections")));
     lbStepSize2 = named(new QListWidget, "lbStepSize2");
     lbStepSize2->addItems(StationEditor::stepSizeEntries());
     lbStepSize2->setFixedWidth(56);
-    lbStepSize2->setToolTip(QStringLiteral("Raster cells per step"));
-    row->addLayout(labelledColumn(QStringLiteral("Ste&p:"), lbStepSize2, QStringLiteral("Step size")));
+    lbStepSize2->setToolTip(tr("Raster cells per step"));
+    row->addLayout(labelledColumn(tr("Ste&p:"), lbStepSize2, tr("Step size")));
 
     // On, Off, Hide all.
     auto *onColumn = new QVBoxLayout;
     rbStationOn = named(new QRadioButton, "rbStationOn");
     rbStationOff = named(new QRadioButton, "rbStationOff");
-    setCaptionAndKeys(rbStationOn, QStringLiteral("&On"), QStringLiteral("Show the station on the map at the cursor"));
-    setCaptionAndKeys(rbStationOff, QStringLiteral("O&ff"), QStringLiteral("Take the station off the map"));
+    setCaptionAndKeys(rbStationOn, tr("&On"), tr("Show the station on the map at the cursor"));
+    setCaptionAndKeys(rbStationOff, tr("O&ff"), tr("Take the station off the map"));
     m_onOff = new QButtonGroup(this);
     m_onOff->addButton(rbStationOn);
     m_onOff->addButton(rbStationOff);
     bbStationsDeleteAll = named(new QPushButton, "bbStationsDeleteAll");
-    setCaptionAndKeys(bbStationsDeleteAll, QStringLiteral("&Hide all"),
-                      QStringLiteral("Take every station of the line off the map"));
+    setCaptionAndKeys(bbStationsDeleteAll, tr("&Hide all"), tr("Take every station of the line off the map"));
     onColumn->addWidget(rbStationOn);
     onColumn->addWidget(rbStationOff);
     onColumn->addWidget(bbStationsDeleteAll);
@@ -87,8 +84,8 @@ void TStationPage::buildControls()
 
     // The compass, with "Auto" in its middle.
     bbStationAuto = named(new QPushButton, "bbStationAuto");
-    setCaptionAndKeys(bbStationAuto, QStringLiteral("&Auto"), QStringLiteral("Place the current station automatically"),
-                      QStringLiteral("double click on the map"));
+    setCaptionAndKeys(bbStationAuto, tr("&Auto"), tr("Place the current station automatically"),
+                      tr("double click on the map"));
     row->addLayout(compassColumn(
         QStringLiteral("bbStationDir"),
         [this](TDirection dir) {
@@ -99,8 +96,8 @@ void TStationPage::buildControls()
 
     // Distribute stations, Undo, Redo.
     bbStationsArrange = named(new QPushButton, "bbStationsArrange");
-    setCaptionAndKeys(bbStationsArrange, QStringLiteral("&Distribute stations"),
-                      QStringLiteral("Place every station that is not on the map along the line"));
+    setCaptionAndKeys(bbStationsArrange, tr("&Distribute stations"),
+                      tr("Place every station that is not on the map along the line"));
     row->addLayout(undoColumn("bbUndoStation", "bbRedoStation", {bbStationsArrange}));
 
     // The text settings: one set of controls, the tab chooses the row they edit.
@@ -109,31 +106,31 @@ void TStationPage::buildControls()
     text->setContentsMargins(0, 0, 0, 0);
     text->setSpacing(2);
     tcIndividualProperties = named(new QTabBar, "tcIndividualProperties");
-    tcIndividualProperties->addTab(QStringLiteral("Current station"));
-    tcIndividualProperties->addTab(QStringLiteral("Current section"));
-    tcIndividualProperties->addTab(QStringLiteral("Sections of same alignment"));
+    tcIndividualProperties->addTab(tr("Current station"));
+    tcIndividualProperties->addTab(tr("Current section"));
+    tcIndividualProperties->addTab(tr("Sections of same alignment"));
     tcIndividualProperties->setExpanding(false);
     tcIndividualProperties->setDrawBase(true);
-    tcIndividualProperties->setAccessibleName(QStringLiteral("Station text settings for"));
-    tcIndividualProperties->setToolTip(QStringLiteral("Where the settings below apply: the current station, its "
-                                                      "section, or every section of the line in its direction"));
+    tcIndividualProperties->setAccessibleName(tr("Station text settings for"));
+    tcIndividualProperties->setToolTip(tr("Where the settings below apply: the current station, its "
+                                          "section, or every section of the line in its direction"));
     text->addWidget(tcIndividualProperties);
     auto *form = new QFormLayout;
     form->setContentsMargins(6, 4, 6, 0);
     form->setVerticalSpacing(3);
-    cbStationDefaultProperties = named(new QCheckBox(QStringLiteral("Use d&efaults")), "cbStationDefaultProperties");
+    cbStationDefaultProperties = named(new QCheckBox(tr("Use d&efaults")), "cbStationDefaultProperties");
     cbStationDefaultProperties->setToolTip(
-        QStringLiteral("Place the name as the map's settings say (Alt+E); untick to set it here"));
+        tr("Place the name as the map's settings say (Alt+E); untick to set it here"));
     form->addRow(cbStationDefaultProperties);
     cbStationTextPosition = named(new QComboBox, "cbStationTextPosition");
     cbStationTextPosition->setMinimumWidth(200);
-    m_positionLabel = new QLabel(QStringLiteral("Pos&ition"));
+    m_positionLabel = new QLabel(tr("Pos&ition"));
     m_positionLabel->setBuddy(cbStationTextPosition);
     form->addRow(m_positionLabel, cbStationTextPosition);
     eStationTextDistanceH = named(new QLineEdit, "eStationTextDistanceH");
     eStationTextDistanceV = named(new QLineEdit, "eStationTextDistanceV");
-    m_offsetHLabel = new QLabel(QStringLiteral("Hori&zontal text offset:"));
-    m_offsetVLabel = new QLabel(QStringLiteral("Ver&tical text offset:"));
+    m_offsetHLabel = new QLabel(tr("Hori&zontal text offset:"));
+    m_offsetVLabel = new QLabel(tr("Ver&tical text offset:"));
     addOffsetFields(form, m_offsetHLabel, eStationTextDistanceH, m_offsetVLabel, eStationTextDistanceV);
     text->addLayout(form);
     text->addStretch();
@@ -145,9 +142,8 @@ void TStationPage::buildControls()
     row->addWidget(m_textSettings);
 
     // Save, Close without save.
-    row->addLayout(saveColumn("bbSaveStation", "bbCancelStations",
-                              QStringLiteral("Save the stations and their text settings"),
-                              QStringLiteral("Close the stations and forget their changes")));
+    row->addLayout(saveColumn("bbSaveStation", "bbCancelStations", tr("Save the stations and their text settings"),
+                              tr("Close the stations and forget their changes")));
 
     for (QPushButton *b : {bbStationsDeleteAll, bbStationsArrange})
         b->setAutoDefault(false);
@@ -372,5 +368,7 @@ void TStationPage::cancelClick()
     m_clickTimer.stop();
     finishCancel(m_editor->cancel());
 }
+
+template class EditorPageOf<StationEditor>;
 
 } // namespace corvetta

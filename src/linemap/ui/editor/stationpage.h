@@ -19,8 +19,6 @@ namespace corvetta {
 class SectionList;
 class StationEditor;
 
-extern template class EditorPageOf<StationEditor>;
-
 // `tsStationPrefs`: placing the stations of one line by hand, by "Auto" and by "Distribute
 // stations", and the text settings of the current station, its section or every section of
 // its orientation. Every click goes to the StationEditor; the page shows what the editor says.
@@ -75,5 +73,8 @@ private:
     QComboBox *cbStationTextPosition;
     QLineEdit *eStationTextDistanceH, *eStationTextDistanceV;
 };
+
+// Instantiated once, at the end of the page's source file.
+extern template class EditorPageOf<StationEditor>;
 
 } // namespace corvetta

@@ -19,8 +19,6 @@
 
 namespace corvetta {
 
-template class EditorPageOf<TransferStationEditor>;
-
 TMultiStationPage::TMultiStationPage(Prompts *prompts, QWidget *parent) : EditorPageOf(prompts, parent)
 {
     setObjectName(QStringLiteral("tsMultiStationPrefs"));
@@ -36,25 +34,22 @@ void TMultiStationPage::buildControls()
 
     lbMultiStations = named(new QListWidget, "lbMultiStations");
     lbMultiStations->setMinimumWidth(200);
-    row->addLayout(
-        labelledColumn(QStringLiteral("&Transfer stations"), lbMultiStations, QStringLiteral("Transfer stations")), 2);
+    row->addLayout(labelledColumn(tr("&Transfer stations"), lbMultiStations, tr("Transfer stations")), 2);
 
-    gbMultiStationProperties =
-        named(new QGroupBox(QStringLiteral("Properties for transfer stations")), "gbMultiStationProperties");
+    gbMultiStationProperties = named(new QGroupBox(tr("Properties for transfer stations")), "gbMultiStationProperties");
     auto *form = new QFormLayout(gbMultiStationProperties);
     form->setVerticalSpacing(3);
-    cbMultiStationDefaultProperties =
-        named(new QCheckBox(QStringLiteral("Use d&efaults")), "cbMultiStationDefaultProperties");
+    cbMultiStationDefaultProperties = named(new QCheckBox(tr("Use d&efaults")), "cbMultiStationDefaultProperties");
     cbMultiStationDefaultProperties->setToolTip(
-        QStringLiteral("Place the name as the map's settings say (Alt+E); untick to set it here"));
+        tr("Place the name as the map's settings say (Alt+E); untick to set it here"));
     form->addRow(cbMultiStationDefaultProperties);
     cbMultiStationPosition = named(new QComboBox, "cbMultiStationPosition");
     cbMultiStationAlign = named(new QComboBox, "cbMultiStationAlign");
     cbMultiStationDirection = named(new QComboBox, "cbMultiStationDirection");
     cbMultiStationAlign->addItems(TransferStationEditor::alignmentEntries());
-    m_positionLabel = new QLabel(QStringLiteral("Position of station te&xt:"));
-    m_alignLabel = new QLabel(QStringLiteral("Text p&lacement:"));
-    m_directionLabel = new QLabel(QStringLiteral("Text &direction:"));
+    m_positionLabel = new QLabel(tr("Position of station te&xt:"));
+    m_alignLabel = new QLabel(tr("Text p&lacement:"));
+    m_directionLabel = new QLabel(tr("Text &direction:"));
     for (auto [label, box] : {std::pair{m_positionLabel, cbMultiStationPosition},
                               {m_alignLabel, cbMultiStationAlign},
                               {m_directionLabel, cbMultiStationDirection}}) {
@@ -64,15 +59,14 @@ void TMultiStationPage::buildControls()
     }
     eMultiStationTextDistanceH = named(new QLineEdit, "eMultiStationTextDistanceH");
     eMultiStationTextDistanceV = named(new QLineEdit, "eMultiStationTextDistanceV");
-    m_offsetHLabel = new QLabel(QStringLiteral("&Horizontal placement"));
-    m_offsetVLabel = new QLabel(QStringLiteral("Vert&ical placement:"));
+    m_offsetHLabel = new QLabel(tr("&Horizontal placement"));
+    m_offsetVLabel = new QLabel(tr("Vert&ical placement:"));
     addOffsetFields(form, m_offsetHLabel, eMultiStationTextDistanceH, m_offsetVLabel, eMultiStationTextDistanceV);
     row->addWidget(gbMultiStationProperties, 3);
 
     row->addLayout(undoColumn("bbUndoMultiStation", "bbRedoMultiStation"));
-    row->addLayout(saveColumn("bbSaveMultiStations", "bbCancelMultiStations",
-                              QStringLiteral("Save the transfer station texts"),
-                              QStringLiteral("Close the transfer stations and forget their changes")));
+    row->addLayout(saveColumn("bbSaveMultiStations", "bbCancelMultiStations", tr("Save the transfer station texts"),
+                              tr("Close the transfer stations and forget their changes")));
     row->addStretch(1);
 
     connect(lbMultiStations, &QListWidget::currentRowChanged, this, [this](int r) {
@@ -167,7 +161,7 @@ QString TMultiStationPage::statusText() const
     if (!isOpen())
         return QString();
     const std::optional<QPoint> at = m_editor->stationPoint();
-    return at ? QStringLiteral("Cursor position (x,y): [%1, %2]").arg(at->x()).arg(at->y()) : QString();
+    return at ? tr("Cursor position (x,y): [%1, %2]").arg(at->x()).arg(at->y()) : QString();
 }
 
 QString TMultiStationPage::lineCaption() const
@@ -196,5 +190,7 @@ void TMultiStationPage::cancelClick()
         return;
     finishCancel(m_editor->cancel());
 }
+
+template class EditorPageOf<TransferStationEditor>;
 
 } // namespace corvetta

@@ -13,8 +13,6 @@ namespace corvetta {
 
 class TransferStationEditor;
 
-extern template class EditorPageOf<TransferStationEditor>;
-
 // `tsMultiStationPrefs`: where the names of the map's transfer stations stand. Every click
 // goes to the TransferStationEditor; the page shows what the editor says. The cursor points
 // at the transfer station chosen in the list.
@@ -47,5 +45,8 @@ private:
     QComboBox *cbMultiStationPosition, *cbMultiStationAlign, *cbMultiStationDirection;
     QLineEdit *eMultiStationTextDistanceH, *eMultiStationTextDistanceV;
 };
+
+// Instantiated once, at the end of the page's source file.
+extern template class EditorPageOf<TransferStationEditor>;
 
 } // namespace corvetta

@@ -1,0 +1,309 @@
+// A program killed while it saves must leave every file of the project whole. A child process
+// (this test program, started with --keep-saving) saves a large project again and again, in
+// turn two versions of it, through the same calls the editor window makes: a station renamed,
+// the end of a line adjusted on the section page, the line's label shifted on the line text
+// page, the map image written. It is killed (SIGKILL) at random moments. After each kill every
+// file holds one of the two versions, whole; the project opens, saving the line again leaves it
+// clean; and no file the program left behind is one that opening the project or publishing it
+// would take.
+//
+// CORVETTA_KILLS sets how many kills (default 150, within about 20 seconds).
+
+#include "linemap/editor/linetexteditor.h"
+#include "linemap/editor/mapdocument.h"
+#include "linemap/editor/previewpainter.h"
+#include "linemap/editor/sectioneditor.h"
+#include "linemap/render/mapscene.h"
+#include "linemap/render/renderer.h"
+#include "storage/integrity.h"
+#include "storage/linemapedits.h"
+#include "storage/linemaprows.h"
+#include "storage/networkedits.h"
+#include "storage/networkrows.h"
+#include "storage/prompts.h"
+#include "storage/tdm1.h"
+#include "web/copywebfiles.h"
+
+#include "testsupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHash>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <cstdio>
+#include <random>
+
+using namespace corvetta;
+
+namespace {
+
+constexpr int kStations = 4000, kLines = 150, kStationsPerLine = 16, kSectionsPerLine = 16;
+constexpr int kLine = 1; // the line whose drawing and label change between the versions
+constexpr int kRaster = 10;
+// Where the last section of line kLine ends in each version.
+constexpr int kEndX[2] = {400, 440};
+const char *const kLabelShift[2] = {"-10", "15"};
+const QString kStationName[2] = {QStringLiteral("Station 1"), QStringLiteral("Station 1 (new)")};
+
+QString projectFile(const QString &dir)
+{
+    return QDir(dir).filePath(QStringLiteral("big.ppr"));
+}
+
+// A project of kStations stations and kLines lines, all drawn on one map with their stations
+// placed; line kLine in version 0.
+void buildProject(const QString &dir)
+{
+    ScriptedPrompts prompts;
+    Tdm1 dm(&prompts);
+    dm.state.programDirectory = test::programDataDir();
+    dm.CreateProject(projectFile(dir));
+    for (int s = 1; s <= kStations; ++s)
+        AppendStation(dm, {s, QStringLiteral("Station %1").arg(s)});
+    dm.SaveStations();
+    TLineMapPrefs p;
+    newLineMapSettings(dm, p);
+    p.Name = QStringLiteral("Network");
+    p.Width = 1200;
+    p.Height = 1000;
+    p.LineRasterWidth = kRaster;
+    saveLineMapSettings(dm, QString(), p);
+    MapRows rows(dm);
+    rows.load(dm, 1);
+    for (int l = 1; l <= kLines; ++l) {
+        AppendLine(dm, {l, QStringLiteral("Line %1").arg(l)});
+        AppendLineGraphic(dm, {l, l % 256, 80, 160});
+        AppendLineMapLine(dm, {1, l});
+        const int y = 20 + l * 6;
+        // Sections of 20 pixels to the right from x = 80; the last one ends at kEndX[0].
+        for (int k = 1; k <= kSectionsPerLine; ++k) {
+            const int x0 = 80 + (k - 1) * 20, x1 = k == kSectionsPerLine ? kEndX[0] : x0 + 20;
+            AppendLineMapLineSection(dm, {1, l, k, 1, 0, x0, y, x1, y, 90});
+        }
+        for (int k = 1; k <= kStationsPerLine; ++k) {
+            const int station = (l * 37 + k * 11) % kStations + 1;
+            AppendLineStation(dm, {l, k, station});
+            // On the first sections only, which keep their place in both versions.
+            AppendLineMapStation(rows.stations, {l, k / 2 + 1, station, 80 + (k / 2) * 20 + 10, y});
+        }
+    }
+    dm.SaveLines();
+    dm.SaveLineGraphic();
+    dm.SaveLineStations();
+    dm.SaveLineMapLines();
+    dm.SaveLineMapLineSections();
+    rows.saveStations(dm);
+}
+
+// Saves version `v` of what changes, as a user would in the windows, whatever version each
+// file holds now. Returns what went wrong, empty when nothing did.
+QString saveVersion(Tdm1 &dm, MapDocument &doc, int v)
+{
+    QStringList problems;
+    const QString now = dm.StationNameByID(1);
+    if (now != kStationName[v])
+        if (const Result r = renameStationAsTyped(dm, now, kStationName[v]); !r)
+            problems << r.message();
+
+    // Section page: Adjust the end of the line's last section to this version's place.
+    SectionEditor sections(doc);
+    sections.openLine(kLine);
+    const int last = int(doc.lineState().AktLineSections.size()) - 1;
+    sections.setWorkMode(WM_MODIFY);
+    sections.clickSection(last);
+    sections.clickSection(last); // the cursor on its end
+    sections.startStop();
+    for (int x = doc.lineState().AktLineSections.at(last).EndX; x != kEndX[v]; x += x < kEndX[v] ? kRaster : -kRaster)
+        sections.step(x < kEndX[v] ? 90 : 270);
+    sections.startStop();
+    const SaveSectionsResult saved = sections.save();
+    problems += saved.messages();
+
+    // Line text page: the label at the start shifted.
+    LineTextEditor text(doc);
+    text.open(kLine);
+    text.setNoOffset(false);
+    text.commitOffset(OffsetAxis::Horizontal, QString::fromLatin1(kLabelShift[v]));
+    problems += text.save().messages;
+
+    // What the window does after a page closed: the map image.
+    const MapScene scene = MapScene::build(dm, 1, doc.prefs(), doc.rows());
+    problems += SaveLineMapImage(RenderSceneImage(scene, RenderSettings()), dm.state.projectDirectory, 1).messages;
+    return problems.join(QLatin1Char('\n'));
+}
+
+// The child: opens the project and saves the versions in turn until it is killed.
+int keepSaving(const QString &ppr)
+{
+    ScriptedPrompts prompts;
+    Tdm1 dm(&prompts);
+    dm.state.programDirectory = test::programDataDir();
+    if (!dm.LoadProject(ppr))
+        return 3;
+    MapDocument doc(dm, 1);
+    if (!doc.load())
+        return 3;
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    for (int v = 1;; v = 1 - v)
+        if (const QString problem = saveVersion(dm, doc, v); !problem.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(problem));
+            return 4;
+        }
+}
+
+// Every file below the folder, by its path relative to it.
+QHash<QString, QByteArray> filesBelow(const QString &dir)
+{
+    QHash<QString, QByteArray> files;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        files.insert(QDir(dir).relativeFilePath(path), f.readAll());
+    }
+    return files;
+}
+
+} // namespace
+
+class TestKilledWhileSaving : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyFileStaysWhole();
+};
+
+void TestKilledWhileSaving::everyFileStaysWhole()
+{
+    QTemporaryDir dir(QDir(test::scratchDir()).filePath(QStringLiteral("corvetta-kill-XXXXXX")));
+    buildProject(dir.path());
+    const QString ppr = projectFile(dir.path());
+
+    // The two versions, saved once each in this process.
+    QHash<QString, QByteArray> version[2];
+    QElapsedTimer clock;
+    {
+        ScriptedPrompts prompts;
+        Tdm1 dm(&prompts);
+        dm.state.programDirectory = test::programDataDir();
+        QVERIFY(dm.LoadProject(ppr));
+        MapDocument doc(dm, 1);
+        QVERIFY(doc.load());
+        QCOMPARE(saveVersion(dm, doc, 0), QString());
+        version[0] = filesBelow(dir.path());
+        clock.start();
+        QCOMPARE(saveVersion(dm, doc, 1), QString());
+        version[1] = filesBelow(dir.path());
+        QCOMPARE(saveVersion(dm, doc, 0), QString());
+        // Saving a version again writes the same files.
+        QCOMPARE(filesBelow(dir.path()), version[0]);
+    }
+    const qint64 cycleMs = std::max<qint64>(clock.elapsed(), 5);
+    const QString ppName = QFileInfo(ppr).fileName();
+    QStringList changing;
+    for (auto it = version[0].cbegin(); it != version[0].cend(); ++it)
+        if (version[1].value(it.key()) != it.value() && it.key() != ppName)
+            changing << it.key();
+    QVERIFY2(changing.size() >= 4, qPrintable(changing.join(", ")));
+
+    const int wanted =
+        qEnvironmentVariableIsSet("CORVETTA_KILLS") ? qEnvironmentVariableIntValue("CORVETTA_KILLS") : 150;
+    std::mt19937 random(20240917);
+    QSet<QString> leftBehind;
+    int kills = 0, midWrite = 0;
+    QElapsedTimer budget;
+    budget.start();
+    while (kills < wanted && (qEnvironmentVariableIsSet("CORVETTA_KILLS") || budget.elapsed() < 20000)) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--keep-saving"), ppr});
+        QVERIFY(child.waitForStarted());
+        QVERIFY2(child.waitForReadyRead(30000), child.readAllStandardError().constData());
+        QCOMPARE(child.readLine().trimmed(), QByteArray("ready"));
+        QThread::usleep(random() % quint32(cycleMs * 2000));
+        QVERIFY2(child.state() == QProcess::Running, child.readAllStandardError().constData());
+        child.kill();
+        QVERIFY(child.waitForFinished());
+        ++kills;
+
+        // Every file whole: the one version or the other.
+        const QHash<QString, QByteArray> files = filesBelow(dir.path());
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            const QString &name = it.key();
+            if (!version[0].contains(name)) {
+                leftBehind.insert(name);
+                continue;
+            }
+            if (name == ppName)
+                continue; // its header says when it was written; it must open (below)
+            QVERIFY2(it.value() == version[0][name] || it.value() == version[1][name],
+                     qPrintable(QStringLiteral("kill %1: %2 is neither version (%3 bytes)")
+                                    .arg(kills)
+                                    .arg(name)
+                                    .arg(it.value().size())));
+        }
+        for (const QString &name : version[0].keys())
+            QVERIFY2(files.contains(name), qPrintable(QStringLiteral("kill %1: %2 is gone").arg(kills).arg(name)));
+        // Files of both versions at once: the kill came in the middle of a save.
+        QSet<int> versions;
+        for (const QString &name : changing)
+            versions.insert(files.value(name) == version[0][name] ? 0 : 1);
+        midWrite += versions.size() > 1;
+
+        // The project opens without a word; saving the line again leaves it clean.
+        ScriptedPrompts prompts;
+        Tdm1 dm(&prompts);
+        dm.state.programDirectory = test::programDataDir();
+        const Result opened = dm.LoadProject(ppr);
+        QVERIFY2(opened.ok && opened.messages.isEmpty(), qPrintable(opened.message()));
+        if (kills % 10 == 0) {
+            MapDocument doc(dm, 1);
+            QVERIFY(doc.load());
+            SectionEditor sections(doc);
+            QVERIFY(sections.openLine(kLine));
+            const SaveSectionsResult saved = sections.save();
+            QVERIFY2(saved.ok() && saved.messages().isEmpty(), qPrintable(saved.messages().join("\n")));
+            ScriptedPrompts again;
+            Tdm1 fresh(&again);
+            fresh.state.programDirectory = test::programDataDir();
+            QVERIFY(fresh.LoadProject(ppr));
+            QCOMPARE(checkProjectIntegrity(fresh), QStringList());
+        }
+    }
+    qInfo("%d kills survived (%d of them between two files of one save), %lld files left behind, "
+          "one save of the project takes %lld ms",
+          kills, midWrite, qlonglong(leftBehind.size()), qlonglong(cycleMs));
+
+    // What a killed save left behind is taken neither by opening the project nor by
+    // publishing it.
+    ScriptedPrompts prompts;
+    Tdm1 dm(&prompts);
+    dm.state.programDirectory = test::programDataDir();
+    QVERIFY(dm.LoadProject(ppr));
+    QCOMPARE(checkProjectIntegrity(dm), QStringList());
+    QTemporaryDir site;
+    QList<RefusedFile> refused;
+    QCOMPARE(CopyWebFiles(dm.state, prompts, site.path(), true, false, OverwritePolicy::Replace, {}, &refused),
+             int(CopySucceeded));
+    for (const QString &name : filesBelow(site.path()).keys())
+        QVERIFY2(!leftBehind.contains(name), qPrintable(name + QStringLiteral(" was published")));
+}
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--keep-saving") == 0)
+        return keepSaving(QString::fromLocal8Bit(argv[2]));
+    TestKilledWhileSaving test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_killedwhilesaving.moc"
