@@ -582,6 +582,14 @@
         <source>See manual, chapter &quot;2.2. Open an existing project&quot;</source>
         <translation>Siehe Handbuch, Kapitel „2.2. Open an existing project“</translation>
     </message>
+    <message>
+        <source>File %1 (station-positions) not found</source>
+        <translation>Datei %1 (Lage der Stationen) nicht gefunden</translation>
+    </message>
+    <message>
+        <source>File %1 (line-edges) not found</source>
+        <translation>Datei %1 (Verbindungen der Linien) nicht gefunden</translation>
+    </message>
 </context>
 <context>
     <name>StationText</name>
@@ -800,6 +808,26 @@
         <source>Transfer stations</source>
         <translation>Umsteigestationen</translation>
     </message>
+    <message>
+        <source>Show the grid</source>
+        <translation>Raster zeigen</translation>
+    </message>
+    <message>
+        <source>Show the background image</source>
+        <translation>Hintergrundbild zeigen</translation>
+    </message>
+    <message>
+        <source>Show the lines</source>
+        <translation>Linien zeigen</translation>
+    </message>
+    <message>
+        <source>Show the stations</source>
+        <translation>Stationen zeigen</translation>
+    </message>
+    <message>
+        <source>Show the transfer stations</source>
+        <translation>Umsteigestationen zeigen</translation>
+    </message>
 </context>
 <context>
     <name>Website</name>
@@ -844,6 +872,10 @@ Ersetzen?</translation>
 %1</source>
         <translation>Das Projekt wird wegen dieser Dateien nicht im Browser gezeigt:
 %1</translation>
+    </message>
+    <message>
+        <source>%1: not a picture the viewer can show</source>
+        <translation>%1: kein Bild, das der Viewer zeigen kann</translation>
     </message>
 </context>
 <context>
@@ -1369,16 +1401,24 @@ Ersetzen?</translation>
         <translation>Die Website wurde ohne diese Projektdateien erstellt:
 %1</translation>
     </message>
+    <message>
+        <source>The project files were copied to %1.</source>
+        <translation>Die Projektdateien wurden nach %1 kopiert.</translation>
+    </message>
+    <message>
+        <source>The website was created in %1.</source>
+        <translation>Die Website wurde in %1 erstellt.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
 </context>
 <context>
     <name>corvetta::TfmEditLineMapLines</name>
     <message>
         <source>Line map editor</source>
         <translation>Linienplan-Editor</translation>
-    </message>
-    <message>
-        <source>Lines</source>
-        <translation>Linien</translation>
     </message>
     <message>
         <source>View</source>
@@ -1439,6 +1479,30 @@ Ersetzen?</translation>
     <message>
         <source>The line map %1 does not exist.</source>
         <translation>Den Linienplan %1 gibt es nicht.</translation>
+    </message>
+    <message>
+        <source>Choose a line in the list on the right, then draw its sections with &quot;Edit line&quot;, place its stations with &quot;Edit stations&quot;, and set where its name stands with &quot;Edit line text&quot;. &quot;Transfer stations&quot; sets the names where lines meet.</source>
+        <translation>Wählen Sie rechts in der Liste eine Linie. Dann zeichnen Sie ihre Abschnitte mit „Linie bearbeiten“, setzen ihre Stationen mit „Stationen bearbeiten“ und legen mit „Linientext bearbeiten“ fest, wo ihr Name steht. „Umsteigestationen“ setzt die Namen dort, wo sich Linien treffen.</translation>
+    </message>
+    <message>
+        <source>Save the changes on the open page before the line map editor closes?</source>
+        <translation>Die Änderungen auf der offenen Seite speichern, bevor der Linienplan-Editor schließt?</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>Verwerfen</translation>
+    </message>
+    <message>
+        <source>Go back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Lines of the project</source>
+        <translation>Linien des Projekts</translation>
     </message>
 </context>
 <context>
@@ -1671,6 +1735,22 @@ Ersetzen?</translation>
         <source>Maximum allowed is %1 Pixel</source>
         <translation>Erlaubt sind höchstens %1 Pixel</translation>
     </message>
+    <message>
+        <source>Choose the font of the line texts</source>
+        <translation>Schrift der Linientexte wählen</translation>
+    </message>
+    <message>
+        <source>Choose the font of the station names</source>
+        <translation>Schrift der Stationsnamen wählen</translation>
+    </message>
+    <message>
+        <source>Choose the font of the transfer station names</source>
+        <translation>Schrift der Namen der Umsteigestationen wählen</translation>
+    </message>
+    <message>
+        <source>Line maps</source>
+        <translation>Linienpläne</translation>
+    </message>
 </context>
 <context>
     <name>corvetta::TfmEditLineStations</name>
@@ -1742,6 +1822,14 @@ Ersetzen?</translation>
         <source>Line %1</source>
         <translation>Linie %1</translation>
     </message>
+    <message>
+        <source>Move the selected station up</source>
+        <translation>Die ausgewählte Station nach oben schieben</translation>
+    </message>
+    <message>
+        <source>Move the selected station down</source>
+        <translation>Die ausgewählte Station nach unten schieben</translation>
+    </message>
 </context>
 <context>
     <name>corvetta::TfmEditLines</name>
@@ -1804,6 +1892,10 @@ Ersetzen?</translation>
     <message>
         <source>Do you really want to delete the line %1?</source>
         <translation>Wollen Sie die Linie %1 wirklich löschen?</translation>
+    </message>
+    <message>
+        <source>Stations of the line</source>
+        <translation>Stationen der Linie</translation>
     </message>
 </context>
 <context>
@@ -1894,6 +1986,10 @@ Ersetzen?</translation>
     <message>
         <source>Do you really want to delete the station %1?</source>
         <translation>Wollen Sie die Station %1 wirklich löschen?</translation>
+    </message>
+    <message>
+        <source>Stations</source>
+        <translation>Stationen</translation>
     </message>
 </context>
 <context>
@@ -2096,6 +2192,34 @@ Ersetzen?</translation>
         <source>The web browser could not be started. The address is %1</source>
         <translation>Der Webbrowser konnte nicht gestartet werden. Die Adresse ist %1</translation>
     </message>
+    <message>
+        <source>New project…</source>
+        <translation>Neues Projekt …</translation>
+    </message>
+    <message>
+        <source>Open project…</source>
+        <translation>Projekt öffnen …</translation>
+    </message>
+    <message>
+        <source>Import network…</source>
+        <translation>Netz importieren …</translation>
+    </message>
+    <message>
+        <source>Recent projects</source>
+        <translation>Zuletzt geöffnete Projekte</translation>
+    </message>
+    <message>
+        <source>The projects you open appear here.</source>
+        <translation>Hier erscheinen die Projekte, die Sie öffnen.</translation>
+    </message>
+    <message>
+        <source>Open %1 in %2</source>
+        <translation>%1 in %2 öffnen</translation>
+    </message>
+    <message>
+        <source>Open %1</source>
+        <translation>%1 öffnen</translation>
+    </message>
 </context>
 <context>
     <name>corvetta::TfmPrintLineMap</name>
@@ -2183,6 +2307,22 @@ Ersetzen?</translation>
         <source>The line map could not be drawn.</source>
         <translation>Der Linienplan konnte nicht gezeichnet werden.</translation>
     </message>
+    <message>
+        <source>Zoom factor in percent</source>
+        <translation>Zoomfaktor in Prozent</translation>
+    </message>
+    <message>
+        <source>Width of the image in pixels</source>
+        <translation>Breite des Bildes in Pixeln</translation>
+    </message>
+    <message>
+        <source>Height of the image in pixels</source>
+        <translation>Höhe des Bildes in Pixeln</translation>
+    </message>
+    <message>
+        <source>Use another background image</source>
+        <translation>Anderes Hintergrundbild verwenden</translation>
+    </message>
 </context>
 <context>
     <name>corvetta::TfmWebView</name>
@@ -2201,6 +2341,10 @@ Ersetzen?</translation>
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
     </message>
 </context>
 </TS>

@@ -41,6 +41,9 @@ QString usage()
                           "                            draw a line map into an image, SVG or PDF file; without a\n"
                           "                            size as the window shows it, with one as large as a poster\n"
                           "                            (pictures up to 16384 pixels a side, SVG and PDF any size)\n"
+                          "  layout PROJECT.ppr --map NAME-or-ID [--from geo|map] [--stats]\n"
+                          "                            draw the map's network anew, automatically, as a new map\n"
+                          "                            beside it; prints the new map's ID (--stats: its figures)\n"
                           "  import SOURCE -o PROJECT.ppr [--route-types LIST] [--max-size WxH] [--force]\n"
                           "                            import a GTFS feed (.zip or folder) or a GeoJSON line graph\n"
                           "                            as a new project in a new or empty folder\n");
@@ -74,7 +77,7 @@ int runProgram(int argc, char *argv[])
             rest.append(QString::fromLocal8Bit(argv[i]));
         // The verbs work on files only: no display, no window.
         if (verb == QLatin1String("check") || verb == QLatin1String("render") || verb == QLatin1String("website") ||
-            verb == QLatin1String("import")) {
+            verb == QLatin1String("layout") || verb == QLatin1String("import")) {
             // Fonts and images need a GUI application, but never a display.
             if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -83,6 +86,8 @@ int runProgram(int argc, char *argv[])
                 return runCheckVerb(rest);
             if (verb == QLatin1String("render"))
                 return runRenderVerb(rest);
+            if (verb == QLatin1String("layout"))
+                return runLayoutVerb(rest);
             if (verb == QLatin1String("import"))
                 return runImportVerb(rest);
             return runWebsiteVerb(rest);

@@ -42,6 +42,7 @@ TfmCreateWebsite::TfmCreateWebsite(Tdm1 &dm, Prompts &prompts, QWidget *parent)
     sbOpen->setObjectName(QStringLiteral("sbOpen"));
     sbOpen->setText(QStringLiteral("..."));
     sbOpen->setToolTip(tr("Choose a folder"));
+    sbOpen->setAccessibleName(tr("Choose a folder"));
 
     m_cbProjectDataCopy = new QCheckBox(tr("Copy project files"), this);
     m_cbProjectDataCopy->setObjectName(QStringLiteral("cbProjectDataCopy"));
@@ -53,6 +54,7 @@ TfmCreateWebsite::TfmCreateWebsite(Tdm1 &dm, Prompts &prompts, QWidget *parent)
     auto *bbWebsiteCopy = new QPushButton(tr("Create website"), this);
     bbWebsiteCopy->setObjectName(QStringLiteral("bbWebsiteCopy"));
     bbWebsiteCopy->setAutoDefault(false);
+    m_bbWebsiteCopy = bbWebsiteCopy;
     m_bbWebsiteShow = new QPushButton(tr("Open website"), this);
     m_bbWebsiteShow->setObjectName(QStringLiteral("bbWebsiteShow"));
     m_bbWebsiteShow->setAutoDefault(false);
@@ -81,6 +83,8 @@ TfmCreateWebsite::TfmCreateWebsite(Tdm1 &dm, Prompts &prompts, QWidget *parent)
     connect(m_bbWebsiteShow, &QPushButton::clicked, this, &TfmCreateWebsite::bbWebsiteShowClick);
     connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_leDirName, &QLineEdit::textChanged, this, &TfmCreateWebsite::leDirNameChange);
+    connect(m_cbProjectDataCopy, &QCheckBox::toggled, this, &TfmCreateWebsite::leDirNameChange);
+    connect(m_cbHTMLDataCopy, &QCheckBox::toggled, this, &TfmCreateWebsite::leDirNameChange);
     leDirNameChange();
 }
 
@@ -94,6 +98,8 @@ void TfmCreateWebsite::sbOpenClick()
 void TfmCreateWebsite::leDirNameChange()
 {
     m_bbWebsiteShow->setEnabled(!m_leDirName->text().trimmed().isEmpty());
+    // With nothing to copy the button could not act.
+    m_bbWebsiteCopy->setEnabled(m_cbProjectDataCopy->isChecked() || m_cbHTMLDataCopy->isChecked());
 }
 
 void TfmCreateWebsite::bbWebsiteCopyClick()
@@ -131,6 +137,21 @@ void TfmCreateWebsite::bbWebsiteCopyClick()
     // Declining to replace files is the user's choice, not a failure.
     else if (result != CopySucceeded && result != CopyCancelled)
         m_prompts.information(copyFailedMessage(result));
+    if (result == CopySucceeded || result == CopyFilesRefused)
+        reportCreated();
+}
+
+void TfmCreateWebsite::reportCreated()
+{
+    const QDir target(QDir::fromNativeSeparators(m_leDirName->text()));
+    const QString where = QDir::toNativeSeparators(target.absolutePath());
+    // Without the viewer there is nothing a browser could show.
+    if (!QFileInfo::exists(target.filePath(QStringLiteral("index.htm")))) {
+        m_prompts.information(tr("The project files were copied to %1.").arg(where));
+        return;
+    }
+    if (m_prompts.choose(tr("The website was created in %1.").arg(where), {tr("Open website"), tr("Close")}) == 0)
+        bbWebsiteShowClick();
 }
 
 void TfmCreateWebsite::bbWebsiteShowClick()

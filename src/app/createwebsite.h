@@ -36,6 +36,9 @@ private slots:
     void leDirNameChange();
 
 private:
+    // Says where the website now is and offers to open it.
+    void reportCreated();
+
     Tdm1 &m_dm;
     Prompts &m_prompts;
     UrlOpener m_openUrl = openWithDesktop;
@@ -43,6 +46,7 @@ private:
     QCheckBox *m_cbProjectDataCopy;
     QCheckBox *m_cbHTMLDataCopy;
     QPushButton *m_bbWebsiteShow;
+    QPushButton *m_bbWebsiteCopy;
 };
 
 } // namespace corvetta

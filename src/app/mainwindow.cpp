@@ -28,6 +28,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
@@ -47,6 +49,8 @@ namespace {
 // The manual as one page with its pictures, opened in the web browser (the PDF beside it is
 // for printing).
 const char *const kManualFileName = "manual/index.html";
+// How many of the recent projects the start panel offers (the menu has them all).
+constexpr int kStartPanelRecent = 6;
 
 struct EditButtonSpec {
     const char *name;
@@ -234,14 +238,24 @@ void TfmMain::buildWorkPanel()
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(24, 16, 24, 16);
     layout->setSpacing(0);
-    layout->addWidget(m_workPanel);
+    // The start panel and the work panel take turns in one place; the window is as large as
+    // the larger of them, so it keeps its size when a project opens.
+    auto *panels = new QGridLayout;
+    panels->setContentsMargins(0, 0, 0, 0);
+    panels->addWidget(m_workPanel, 0, 0);
+    panels->addWidget(buildStartPanel(central), 0, 0);
+    layout->addLayout(panels);
     layout->addSpacing(40);
     layout->addWidget(m_contact, 0, Qt::AlignHCenter);
     setCentralWidget(central);
 
-    for (size_t step = 1; step < m_editButtons.size(); ++step)
-        setTabOrder(m_editButtons[step - 1], m_editButtons[step]);
-    setTabOrder(m_editButtons.back(), m_contact);
+    // Only one panel is shown at a time; Tab skips the hidden one.
+    QList<QWidget *> order(m_editButtons.cbegin(), m_editButtons.cend());
+    for (QPushButton *b : m_startPanel->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
+        order.append(b);
+    order.append(m_contact);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
 }
 
 namespace {
@@ -280,11 +294,110 @@ void TfmMain::wireDialogs()
     hooks.webView = [this] { showWebPreview(m_dm, m_prompts, this, openUrl); };
 }
 
+// --- the start panel -------------------------------------------------------------------
+
+QWidget *TfmMain::buildStartPanel(QWidget *parent)
+{
+    m_startPanel = new QWidget(parent);
+    m_startPanel->setObjectName(QStringLiteral("paStart"));
+    QSizePolicy keep = m_startPanel->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_startPanel->setSizePolicy(keep);
+    auto *layout = new QVBoxLayout(m_startPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+
+    QFont buttonFont = font();
+    buttonFont.setPixelSize(15);
+    const auto addButton = [&](const char *name, const QString &text, const QString &hint,
+                               const std::function<void()> &command) {
+        auto *button = new QPushButton(text, m_startPanel);
+        button->setObjectName(QLatin1String(name));
+        button->setStatusTip(hint);
+        button->setFont(buttonFont);
+        button->setFixedSize(233, 34);
+        button->setAutoDefault(true);
+        connect(button, &QPushButton::clicked, this, command);
+        layout->addWidget(button, 0, Qt::AlignHCenter);
+        return button;
+    };
+    addButton("btStartNew", tr("New project…"), tr("Create a new project"), [this] { newProject(); });
+    addButton("btStartOpen", tr("Open project…"), tr("Open an existing project"), [this] { openProject(); });
+    m_startSample = addButton("btStartSample", tr("Load sample project"), tr("Open the sample project SampleTown"),
+                              [this] { loadSampleProject(); });
+    m_startSample->setVisible(!m_sampleProjectPath.isEmpty());
+    // The import of a network, when this build has it: the button does what File › Import
+    // network… does.
+    if (auto *import = findChild<QAction *>(QStringLiteral("actImportNetwork")))
+        addButton("btStartImport", tr("Import network…"), import->statusTip(), [import] { import->trigger(); });
+
+    layout->addSpacing(12);
+    auto *recentLabel = new QLabel(tr("Recent projects"), m_startPanel);
+    recentLabel->setObjectName(QStringLiteral("lRecentProjects"));
+    QFont bold = recentLabel->font();
+    bold.setBold(true);
+    recentLabel->setFont(bold);
+    auto *hint = new QLabel(tr("The projects you open appear here."), m_startPanel);
+    hint->setObjectName(QStringLiteral("lNoRecentProjects"));
+    hint->setWordWrap(true);
+    m_recentHint = hint;
+    // In line with the buttons above.
+    for (QLabel *label : {recentLabel, hint}) {
+        label->setFixedWidth(233);
+        layout->addWidget(label, 0, Qt::AlignHCenter);
+    }
+    // One button a project, so that each opens with one click; the room for all of them is
+    // kept, so that the window does not change its size as the list grows.
+    for (int i = 0; i < kStartPanelRecent; ++i) {
+        auto *entry = new QPushButton(m_startPanel);
+        entry->setObjectName(QStringLiteral("btRecentProject%1").arg(i + 1));
+        entry->setFlat(true);
+        entry->setStyleSheet(QStringLiteral("text-align: left; padding: 2px 6px;"));
+        entry->setFixedWidth(233);
+        QSizePolicy retain = entry->sizePolicy();
+        retain.setRetainSizeWhenHidden(true);
+        entry->setSizePolicy(retain);
+        connect(entry, &QPushButton::clicked, this,
+                [this, entry] { openRecentProject(entry->property("path").toString()); });
+        layout->addWidget(entry, 0, Qt::AlignHCenter);
+        m_startRecent.append(entry);
+    }
+    layout->addStretch(1);
+    recentLabel->setBuddy(m_startRecent.constFirst());
+    refreshStartPanel();
+    return m_startPanel;
+}
+
+void TfmMain::refreshStartPanel()
+{
+    if (!m_startPanel)
+        return;
+    const QStringList paths = RecentProjects::load(QSettings()).paths();
+    for (int i = 0; i < m_startRecent.size(); ++i) {
+        QPushButton *entry = m_startRecent.at(i);
+        const bool used = i < paths.size();
+        entry->setVisible(used);
+        const QString path = used ? paths.at(i) : QString();
+        const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+        entry->setProperty("path", path);
+        // A name with "&" shows it, not a shortcut.
+        const QString name = QFileInfo(path).fileName();
+        entry->setText(entry->fontMetrics()
+                           .elidedText(name, Qt::ElideMiddle, entry->width() - 16)
+                           .replace(QLatin1Char('&'), QStringLiteral("&&")));
+        entry->setToolTip(used ? QDir::toNativeSeparators(path) : QString());
+        entry->setStatusTip(used ? tr("Open %1 in %2").arg(name, folder) : QString());
+        entry->setAccessibleName(used ? tr("Open %1").arg(name) : QString());
+    }
+    m_recentHint->setVisible(paths.isEmpty());
+}
+
 // --- what the data layer reports -------------------------------------------------------
 
 void TfmMain::setWorkPanelVisible(bool visible)
 {
     m_workPanel->setVisible(visible);
+    m_startPanel->setVisible(!visible);
     if (visible && isVisible())
         m_editButtons[StepProjectOptions]->setFocus();
 }
@@ -469,6 +582,7 @@ void TfmMain::refreshRecentProjectsMenu()
         connect(clear, &QAction::triggered, this, &TfmMain::clearRecentProjects);
     }
     m_recentMenu->menuAction()->setEnabled(!paths.isEmpty());
+    refreshStartPanel();
 }
 
 void TfmMain::loadSampleProject()

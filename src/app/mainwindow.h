@@ -84,6 +84,8 @@ private:
     void buildMenu();
     void buildToolBar();
     void buildWorkPanel();
+    QWidget *buildStartPanel(QWidget *parent);
+    void refreshStartPanel();
     void wireDialogs();
     // Runs an editor; when it saved, the step after it becomes reachable.
     void runEditor(const std::function<bool()> &editor, int nextStep);
@@ -105,6 +107,11 @@ private:
     QToolButton *m_sbOpen = nullptr;
     QToolButton *m_sbWebView = nullptr;
     QWidget *m_workPanel = nullptr;
+    // Shown in the work panel's place while no project is open.
+    QWidget *m_startPanel = nullptr;
+    QPushButton *m_startSample = nullptr;
+    QWidget *m_recentHint = nullptr;
+    QList<QPushButton *> m_startRecent;
     std::array<QPushButton *, 5> m_editButtons{};
     QPushButton *m_contact = nullptr;
 };

@@ -12,10 +12,19 @@ bool PrintingPrompts::confirm(const QString &text, const QString &caption)
     return yes;
 }
 
+int PrintingPrompts::choose(const QString &text, const QStringList &buttons, const QString &caption)
+{
+    const int chosen = ScriptedPrompts::choose(text, buttons, caption);
+    m_out << "-> " << buttons.value(chosen) << '\n';
+    m_out.flush();
+    return chosen;
+}
+
 void PrintingPrompts::shown(const PromptRecord &record)
 {
     switch (record.kind) {
     case PromptRecord::Confirm:
+    case PromptRecord::Choose:
         m_out << "Question: " << record.text << '\n';
         break;
     case PromptRecord::Information:

@@ -11,12 +11,14 @@ namespace corvetta {
 // what a user would have seen is printed to the given stream as it happens:
 //
 //     a message      its text, on a line of its own
-//     a question     "Question: " and its text, then "-> Yes" or "-> No" on the next line
+//     a question     "Question: " and its text, then "-> Yes" or "-> No" (or the button chosen)
+//                    on the next line
 class PrintingPrompts : public ScriptedPrompts {
 public:
     explicit PrintingPrompts(QTextStream &out) : m_out(out) {}
 
     bool confirm(const QString &text, const QString &caption = QString()) override;
+    int choose(const QString &text, const QStringList &buttons, const QString &caption = QString()) override;
 
 protected:
     void shown(const PromptRecord &record) override;

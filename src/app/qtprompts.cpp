@@ -13,8 +13,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QTimer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace corvetta {
@@ -41,8 +41,14 @@ void setUpFileDialog(QFileDialog &dialog, const FileRequest &request, QFileDialo
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!request.filter.isEmpty())
         dialog.setNameFilter(request.filter);
-    if (!request.defaultSuffix.isEmpty())
+    if (!request.defaultSuffix.isEmpty()) {
         dialog.setDefaultSuffix(request.defaultSuffix);
+        // A name typed without an extension gets the one of the type chosen.
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &type) {
+            if (const QString suffix = filterSuffix(type); !suffix.isEmpty())
+                dialog.setDefaultSuffix(suffix);
+        });
+    }
     if (!request.startPath.isEmpty()) {
         const QFileInfo start(request.startPath);
         if (start.isDir()) {
@@ -54,13 +60,22 @@ void setUpFileDialog(QFileDialog &dialog, const FileRequest &request, QFileDialo
     }
 }
 
+// Runs the dialog: the file chosen, and the type chosen in its filter when the request asks
+// for it; nothing when the user cancels.
+QString acceptedFile(QFileDialog &dialog, const FileRequest &request)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    if (request.chosenType && !request.filter.isEmpty())
+        *request.chosenType = dialog.selectedNameFilter();
+    return dialog.selectedFiles().constFirst();
+}
+
 QString runFileDialog(QWidget *parent, const FileRequest &request, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(parent, request.caption);
     setUpFileDialog(dialog, request, mode);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    return acceptedFile(dialog, request);
 }
 
 // The name the dialog would save under as far as its type goes: the typed name, or, while
@@ -70,9 +85,8 @@ QString nameWithType(const QFileDialog &dialog)
     const QString typed = dialog.selectedFiles().value(0);
     if (!QFileInfo(typed).suffix().isEmpty())
         return typed;
-    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
-    const QRegularExpressionMatch m = pattern.match(dialog.selectedNameFilter());
-    return m.hasMatch() ? typed + QLatin1Char('.') + m.captured(1) : typed;
+    const QString suffix = filterSuffix(dialog.selectedNameFilter());
+    return suffix.isEmpty() ? typed : typed + QLatin1Char('.') + suffix;
 }
 
 } // namespace
@@ -100,6 +114,26 @@ bool QtPrompts::confirm(const QString &text, const QString &caption)
 {
     return QMessageBox::question(parentWidget(), captionOr(caption), boxText(text), QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+int QtPrompts::choose(const QString &text, const QStringList &buttons, const QString &caption)
+{
+    QMessageBox box(QMessageBox::Question, captionOr(caption), boxText(text), QMessageBox::NoButton, parentWidget());
+    QList<QAbstractButton *> added;
+    for (int i = 0; i < buttons.size(); ++i) {
+        // The first acts, the last goes back; those between (Discard) act otherwise.
+        const QMessageBox::ButtonRole role = i == 0                         ? QMessageBox::AcceptRole
+                                             : i == int(buttons.size()) - 1 ? QMessageBox::RejectRole
+                                                                            : QMessageBox::DestructiveRole;
+        added.append(box.addButton(buttons.at(i), role));
+    }
+    if (!added.isEmpty()) {
+        box.setDefaultButton(qobject_cast<QPushButton *>(added.constFirst()));
+        box.setEscapeButton(added.constLast());
+    }
+    box.exec();
+    const int chosen = int(added.indexOf(box.clickedButton()));
+    return chosen < 0 ? int(buttons.size()) - 1 : chosen;
 }
 
 QString QtPrompts::openFile(const FileRequest &request)
@@ -149,10 +183,10 @@ QString QtPrompts::saveFileAtScale(const FileRequest &request, ScaleChoice &scal
     typing.start(300);
     describe();
 
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    scale.percent = field->value();
-    return dialog.selectedFiles().constFirst();
+    const QString chosen = acceptedFile(dialog, request);
+    if (!chosen.isEmpty())
+        scale.percent = field->value();
+    return chosen;
 }
 
 QString QtPrompts::chooseDirectory(const QString &caption, const QString &startDir)

@@ -17,6 +17,7 @@ public:
     void information(const QString &text, const QString &caption = QString()) override;
     void error(const QString &text, const QString &caption) override;
     bool confirm(const QString &text, const QString &caption = QString()) override;
+    int choose(const QString &text, const QStringList &buttons, const QString &caption = QString()) override;
     QString openFile(const FileRequest &request) override;
     QString saveFile(const FileRequest &request) override;
     QString saveFileAtScale(const FileRequest &request, ScaleChoice &scale) override;

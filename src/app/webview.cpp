@@ -24,6 +24,7 @@ TfmWebView::TfmWebView(QWidget *parent) : QDialog(parent)
     lAddress->setObjectName(QStringLiteral("lAddress"));
     lAddress->setWordWrap(true);
     m_wbViewer = new QLineEdit(this);
+    m_wbViewer->setAccessibleName(tr("Address"));
     m_wbViewer->setObjectName(QStringLiteral("wbViewer"));
     m_wbViewer->setReadOnly(true);
     m_wbViewer->setMinimumWidth(480);

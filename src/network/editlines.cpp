@@ -43,6 +43,7 @@ TfmEditLines::TfmEditLines(Tdm1 &dm, QWidget *parent) : EditStateDialog(dm, pare
     lLineName->setBuddy(leLineName);
     lStationList = named(new QLabel(tr("Stations:")), "lStationList");
     lbLineStations = named(new QListWidget, "lbLineStations");
+    lbLineStations->setAccessibleName(tr("Stations of the line"));
     lbLineStations->setEnabled(false);
     lLineColor = named(new QLabel(tr("Line color")), "lLineColor");
     cbStandardColor = named(new QCheckBox(tr("Standard")), "cbStandardColor");

@@ -4,6 +4,7 @@
 #include "storage/tdm1.h"
 #include "widgets/windowgeometry.h"
 
+#include <QAbstractItemModel>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,16 +31,19 @@ TfmEditLineStations::TfmEditLineStations(Tdm1 &dm, QWidget *parent) : EditStateD
     lLinien->setBuddy(lbLines);
     btStationEdit = named(new QPushButton(QStringLiteral(">>")), "btStationEdit");
     btStationEdit->setToolTip(tr("Assign stations to the selected line"));
+    btStationEdit->setAccessibleName(btStationEdit->toolTip());
 
     gbLineAssign = named(new QGroupBox(tr("Assign stations")), "gbLineAssign");
     gbStations = named(new QGroupBox(tr("Existing stations")), "gbStations");
     rbAllStations = named(new QRadioButton(tr("All stations")), "rbAllStations");
     rbNewStations = named(new QRadioButton(tr("New stations")), "rbNewStations");
     lbStations = named(new QListWidget, "lbStations");
+    lbStations->setAccessibleName(tr("Existing stations"));
     lbStations->setSelectionMode(QAbstractItemView::ExtendedSelection);
     btSelectAllStations = named(new QPushButton(tr("Select all")), "btSelectAllStations");
     btStationToLine = named(new QPushButton(QStringLiteral(">>")), "btStationToLine");
     btStationToLine->setToolTip(tr("Add the selected stations to the line"));
+    btStationToLine->setAccessibleName(btStationToLine->toolTip());
     for (QPushButton *arrow : {btStationEdit, btStationToLine})
         arrow->setMaximumWidth(arrow->fontMetrics().horizontalAdvance(QStringLiteral(">>")) + 28);
 
@@ -49,13 +53,16 @@ TfmEditLineStations::TfmEditLineStations(Tdm1 &dm, QWidget *parent) : EditStateD
     lLineName->setStyleSheet(
         QStringLiteral("QLabel { background: #FFFBF0; color: #800000; font-size: 17px; padding: 2px; }"));
     lbLineStations = named(new QListWidget, "lbLineStations");
+    lbLineStations->setAccessibleName(tr("Assigned stations"));
     lbLineStations->setSelectionMode(QAbstractItemView::SingleSelection);
     btStationUp = named(new QPushButton, "btStationUp");
     btStationUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     btStationUp->setToolTip(tr("Move up"));
+    btStationUp->setAccessibleName(tr("Move the selected station up"));
     btStationDown = named(new QPushButton, "btStationDown");
     btStationDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     btStationDown->setToolTip(tr("Move down"));
+    btStationDown->setAccessibleName(tr("Move the selected station down"));
     btDeleteStation = named(new QPushButton(tr("Delete")), "btDeleteStation");
 
     // The edit area keeps its room while hidden, so the list does not jump when it opens.
@@ -158,11 +165,38 @@ TfmEditLineStations::TfmEditLineStations(Tdm1 &dm, QWidget *parent) : EditStateD
     connect(btStationUp, &QPushButton::clicked, this, &TfmEditLineStations::btStationUpClick);
     connect(btStationDown, &QPushButton::clicked, this, &TfmEditLineStations::btStationDownClick);
     connect(btDeleteStation, &QPushButton::clicked, this, &TfmEditLineStations::btDeleteStationClick);
+    // The buttons of the assignment can act only on what is there and selected.
+    for (QListWidget *list : {lbStations, lbLineStations}) {
+        connect(list, &QListWidget::itemSelectionChanged, this, &TfmEditLineStations::updateAssignButtons);
+        connect(list->model(), &QAbstractItemModel::rowsInserted, this, &TfmEditLineStations::updateAssignButtons);
+        connect(list->model(), &QAbstractItemModel::rowsRemoved, this, &TfmEditLineStations::updateAssignButtons);
+        connect(list->model(), &QAbstractItemModel::modelReset, this, &TfmEditLineStations::updateAssignButtons);
+    }
     connect(btSave, &QPushButton::clicked, this, &TfmEditLineStations::btSaveClick);
     connect(btCancel, &QPushButton::clicked, this, &TfmEditLineStations::cancelEdit);
     connect(btClose, &QPushButton::clicked, this, &TfmEditLineStations::close);
 
     closeAssignArea(false);
+}
+
+TfmEditLineStations::~TfmEditLineStations()
+{
+    // The lists empty themselves as they go; the buttons are gone by then.
+    for (QListWidget *list : {lbStations, lbLineStations}) {
+        list->disconnect(this);
+        list->model()->disconnect(this);
+    }
+}
+
+void TfmEditLineStations::updateAssignButtons()
+{
+    btSelectAllStations->setEnabled(lbStations->count() > 0);
+    btStationToLine->setEnabled(!lbStations->selectedItems().isEmpty());
+    const QListWidgetItem *current = selectedItem(lbLineStations);
+    const int row = current ? lbLineStations->row(current) : -1;
+    btStationUp->setEnabled(row > 0);
+    btStationDown->setEnabled(row >= 0 && row < lbLineStations->count() - 1);
+    btDeleteStation->setEnabled(row >= 0);
 }
 
 void TfmEditLineStations::showEvent(QShowEvent *event)
@@ -247,6 +281,7 @@ void TfmEditLineStations::moveSelected(int by)
         return;
     lbLineStations->insertItem(to, lbLineStations->takeItem(from));
     lbLineStations->setCurrentRow(to);
+    updateAssignButtons();
     btSave->show();
 }
 

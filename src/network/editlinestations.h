@@ -16,6 +16,7 @@ class TfmEditLineStations : public EditStateDialog {
     Q_OBJECT
 public:
     explicit TfmEditLineStations(Tdm1 &dm, QWidget *parent = nullptr);
+    ~TfmEditLineStations() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -33,6 +34,8 @@ private:
     void btSaveClick();
     void moveSelected(int by);
     void closeAssignArea(bool afterSave);
+    // Enables the assignment's buttons that can act on the lists as they are.
+    void updateAssignButtons();
 
     // Whether the recall list is offered instead of all stations; kept for the whole run.
     static bool s_offerNewStations;

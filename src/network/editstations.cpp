@@ -25,6 +25,7 @@ TfmEditStations::TfmEditStations(Tdm1 &dm, QWidget *parent) : EditStateDialog(dm
 
     lStations = named(new QLabel(tr("Stations:")), "lStations");
     lbStations = named(new QListWidget, "lbStations");
+    lbStations->setAccessibleName(tr("Stations"));
     lbStations->setSelectionMode(QAbstractItemView::SingleSelection);
     lStations->setBuddy(lbStations);
     btNewStation = named(new QPushButton(tr("New")), "btNewStation");

@@ -1,11 +1,25 @@
 #include "storage/prompts.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+
 namespace corvetta {
+
+QString filterSuffix(const QString &type)
+{
+    static const QRegularExpression firstPattern(QStringLiteral("\\*\\.([^\\s;)*]+)"));
+    return firstPattern.match(type).captured(1);
+}
 
 void Prompts::show(const Result &result)
 {
     for (const QString &message : result.messages)
         information(message);
+}
+
+int Prompts::choose(const QString &, const QStringList &buttons, const QString &)
+{
+    return int(buttons.size()) - 1;
 }
 
 std::optional<QList<bool>> Prompts::chooseItems(const QString &, const QString &, const QStringList &,
@@ -16,7 +30,7 @@ std::optional<QList<bool>> Prompts::chooseItems(const QString &, const QString &
 
 void ScriptedPrompts::record(PromptRecord::Kind kind, const QString &text, const QString &caption)
 {
-    records.append({kind, text, caption});
+    records.append({kind, text, caption, {}});
     shown(records.last());
 }
 
@@ -36,6 +50,16 @@ bool ScriptedPrompts::confirm(const QString &text, const QString &caption)
     return confirmAnswers.isEmpty() ? defaultConfirm : confirmAnswers.takeFirst();
 }
 
+int ScriptedPrompts::choose(const QString &text, const QStringList &buttons, const QString &caption)
+{
+    records.append({PromptRecord::Choose, text, caption, buttons});
+    shown(records.last());
+    const int last = int(buttons.size()) - 1;
+    if (choiceAnswers.isEmpty())
+        return last;
+    return std::clamp(choiceAnswers.takeFirst(), 0, last);
+}
+
 QString ScriptedPrompts::openFile(const FileRequest &request)
 {
     record(PromptRecord::OpenFile, request.caption, request.filter);
@@ -45,6 +69,8 @@ QString ScriptedPrompts::openFile(const FileRequest &request)
 QString ScriptedPrompts::saveFile(const FileRequest &request)
 {
     record(PromptRecord::SaveFile, request.caption, request.filter);
+    if (request.chosenType)
+        *request.chosenType = typeAnswers.isEmpty() ? QString() : typeAnswers.takeFirst();
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
 }
 

@@ -20,7 +20,14 @@ struct FileRequest {
     QString filter;
     QString defaultSuffix;
     QString startPath;
+    // When set, a save chooser leaves here the type chosen in its filter ("PNG (*.png)"); it
+    // stays empty when the chooser has no filter or cannot tell.
+    QString *chosenType = nullptr;
 };
+
+// The extension a type of a chooser's filter stands for: the first one it lists, without the
+// dot ("JPEG (*.jpg *.jpeg)" → "jpg"); empty when it lists none ("All files (*)").
+QString filterSuffix(const QString &type);
 
 // A number asked for beside the file name in a save dialog: the scale a map is saved at.
 struct ScaleChoice {
@@ -44,6 +51,10 @@ public:
     virtual void error(const QString &text, const QString &caption) = 0;
     // A Yes/No question; true for Yes.
     virtual bool confirm(const QString &text, const QString &caption = QString()) = 0;
+    // A question answered with one of the given buttons, for example Save, Discard and Go
+    // back. The first button is the default; the last one changes nothing and is also what
+    // Escape and the close box answer. Returns the index of the button chosen.
+    virtual int choose(const QString &text, const QStringList &buttons, const QString &caption = QString());
     // Choosers return an empty text / no value when the user cancels.
     virtual QString openFile(const FileRequest &request) = 0;
     virtual QString saveFile(const FileRequest &request) = 0;
@@ -76,6 +87,7 @@ struct PromptRecord {
         Information,
         Error,
         Confirm,
+        Choose,
         OpenFile,
         SaveFile,
         ChooseDirectory,
@@ -87,6 +99,7 @@ struct PromptRecord {
     Kind kind;
     QString text;
     QString caption;
+    QStringList buttons = {}; // of a Choose
 };
 
 // Answers from a script and records everything it was shown. Used by the tests and by the
@@ -96,7 +109,9 @@ public:
     void information(const QString &text, const QString &caption = QString()) override;
     void error(const QString &text, const QString &caption) override;
     bool confirm(const QString &text, const QString &caption = QString()) override;
+    int choose(const QString &text, const QStringList &buttons, const QString &caption = QString()) override;
     QString openFile(const FileRequest &request) override;
+    // The path from fileAnswers; the chosen type, when asked for, from typeAnswers.
     QString saveFile(const FileRequest &request) override;
     QString saveFileAtScale(const FileRequest &request, ScaleChoice &scale) override;
     QString chooseDirectory(const QString &caption, const QString &startDir) override;
@@ -110,7 +125,10 @@ public:
     // (No for questions, cancel for choosers, the scale as given).
     QList<bool> confirmAnswers;
     bool defaultConfirm = false;
+    // Indexes of the buttons chosen; when empty, the last button (the one that changes nothing).
+    QList<int> choiceAnswers;
     QStringList fileAnswers;
+    QStringList typeAnswers;
     QList<double> scaleAnswers;
     QStringList directoryAnswers;
     QList<QColor> colorAnswers;

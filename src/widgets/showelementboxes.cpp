@@ -15,14 +15,20 @@ struct Switch {
     TShowElements flag;
     const char *name;
     const char *caption;
+    const char *spoken; // what assistive technology reads: what the box does
 };
 
 constexpr std::array<Switch, 5> kSwitches{{
-    {SHOW_RASTER, "cbShowRaster", QT_TRANSLATE_NOOP("ViewSwitches", "Grid")},
-    {SHOW_IMAGE, "cbShowImage", QT_TRANSLATE_NOOP("ViewSwitches", "Background image")},
-    {SHOW_LINES, "cbShowLines", QT_TRANSLATE_NOOP("ViewSwitches", "Lines")},
-    {SHOW_STATIONS, "cbShowStations", QT_TRANSLATE_NOOP("ViewSwitches", "Stations")},
-    {SHOW_MULTIPLE_STATIONS, "cbShowMultipleStations", QT_TRANSLATE_NOOP("ViewSwitches", "Transfer stations")},
+    {SHOW_RASTER, "cbShowRaster", QT_TRANSLATE_NOOP("ViewSwitches", "Grid"),
+     QT_TRANSLATE_NOOP("ViewSwitches", "Show the grid")},
+    {SHOW_IMAGE, "cbShowImage", QT_TRANSLATE_NOOP("ViewSwitches", "Background image"),
+     QT_TRANSLATE_NOOP("ViewSwitches", "Show the background image")},
+    {SHOW_LINES, "cbShowLines", QT_TRANSLATE_NOOP("ViewSwitches", "Lines"),
+     QT_TRANSLATE_NOOP("ViewSwitches", "Show the lines")},
+    {SHOW_STATIONS, "cbShowStations", QT_TRANSLATE_NOOP("ViewSwitches", "Stations"),
+     QT_TRANSLATE_NOOP("ViewSwitches", "Show the stations")},
+    {SHOW_MULTIPLE_STATIONS, "cbShowMultipleStations", QT_TRANSLATE_NOOP("ViewSwitches", "Transfer stations"),
+     QT_TRANSLATE_NOOP("ViewSwitches", "Show the transfer stations")},
 }};
 
 } // namespace
@@ -33,6 +39,7 @@ ShowElementBoxes::ShowElementBoxes(QGroupBox *group)
     for (size_t i = 0; i < kSwitches.size(); ++i) {
         m_boxes[i] = named(new QCheckBox(QCoreApplication::translate("ViewSwitches", kSwitches[i].caption), group),
                            kSwitches[i].name);
+        m_boxes[i]->setAccessibleName(QCoreApplication::translate("ViewSwitches", kSwitches[i].spoken));
         layout->addWidget(m_boxes[i]);
     }
 }

@@ -1,7 +1,9 @@
 #include "widgets/windowgeometry.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QSettings>
 #include <QWidget>
@@ -17,8 +19,33 @@ namespace {
 const char *const kFrame = "frame";
 const char *const kSize = "size";
 const char *const kMaximized = "maximized";
+// Room for a title bar and borders.
+constexpr QSize kFrameAllowance(16, 48);
 
 } // namespace
+
+void fitWindowToView(QWidget *window, QAbstractScrollArea *area, const QSize &content)
+{
+    if (window->isMaximized() || window->isFullScreen() || content.isEmpty())
+        return;
+    if (QLayout *layout = window->layout())
+        layout->activate();
+    QSize wanted = window->size() + (content - area->maximumViewportSize());
+    wanted = wanted.expandedTo(window->minimumSizeHint());
+    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        // The title bar and borders the window manager adds are not known before the window
+        // is shown; leave room for them.
+        const QRect available =
+            screen->availableGeometry().adjusted(0, 0, -kFrameAllowance.width(), -kFrameAllowance.height());
+        wanted = wanted.boundedTo(available.size());
+        window->resize(wanted);
+        const QRect fitted = WindowGeometry::fitOnScreen(QRect(window->pos(), wanted), available);
+        window->move(fitted.topLeft());
+        return;
+    }
+    window->resize(wanted);
+}
 
 WindowGeometry::WindowGeometry(QWidget *window, const QString &key)
     : QObject(window), m_window(window), m_group(QStringLiteral("WindowGeometry/") + key)

@@ -4,9 +4,17 @@
 #include <QRect>
 #include <QString>
 
+class QAbstractScrollArea;
+class QSize;
 class QWidget;
 
 namespace corvetta {
+
+// Makes a window, unless it is maximised, as large as it must be for `area` to show all of
+// `content` (a map at its size) without scrolling, but no larger than the free area of its
+// screen and no smaller than its layout allows; a window then opens at the size of what it
+// shows, with no empty band beside or under it.
+void fitWindowToView(QWidget *window, QAbstractScrollArea *area, const QSize &content);
 
 // Remembers a top-level window's size and position between runs.
 //

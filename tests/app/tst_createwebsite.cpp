@@ -120,6 +120,8 @@ private slots:
         child<QLineEdit>(dialog, "leDirName")->setText(target);
         child<QCheckBox>(dialog, "cbProjectDataCopy")->setChecked(projectFiles);
         child<QCheckBox>(dialog, "cbHTMLDataCopy")->setChecked(viewerFiles);
+        // With nothing to copy the button cannot act, and shows it.
+        QCOMPARE(child<QPushButton>(dialog, "bbWebsiteCopy")->isEnabled(), projectFiles || viewerFiles);
         child<QPushButton>(dialog, "bbWebsiteCopy")->click();
         QCOMPARE(fx.prompts.messages(), messages);
         const bool created = targetKind != "blank" && targetKind != "below a file" && (projectFiles || viewerFiles);
@@ -132,6 +134,48 @@ private slots:
             QVERIFY(!files.contains("lines.ptf"));
             QCOMPARE(QFile(target + "/images/old/line_map_1.jpg").size(), qint64(14));
         }
+    }
+
+    // A created website is said with its folder, with a button that opens it.
+    void createdWebsiteSaysWhereItIs_data()
+    {
+        QTest::addColumn<bool>("viewerFiles");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("opened from the message") << true << 0 << true;
+        QTest::newRow("closed") << true << 1 << false;
+        QTest::newRow("project files only: nothing to open") << false << -1 << false;
+    }
+    void createdWebsiteSaysWhereItIs()
+    {
+        QFETCH(bool, viewerFiles);
+        QFETCH(int, answer);
+        QFETCH(bool, opened);
+        Fixture fx;
+        createProject(fx);
+        QTemporaryDir out;
+        const QString site = QDir(out.path()).filePath("my site");
+        QList<QUrl> urls;
+        TfmCreateWebsite dialog(fx.dm, fx.prompts);
+        dialog.setUrlOpener([&](const QUrl &url) {
+            urls.append(url);
+            return true;
+        });
+        child<QLineEdit>(dialog, "leDirName")->setText(site);
+        child<QCheckBox>(dialog, "cbHTMLDataCopy")->setChecked(viewerFiles);
+        if (answer >= 0)
+            fx.prompts.choiceAnswers = {answer};
+        child<QPushButton>(dialog, "bbWebsiteCopy")->click();
+        const PromptRecord &said = fx.prompts.records.last();
+        if (viewerFiles) {
+            QCOMPARE(said.kind, PromptRecord::Choose);
+            QCOMPARE(said.text, QString("The website was created in %1.").arg(QDir::toNativeSeparators(site)));
+            QCOMPARE(said.buttons, (QStringList{"Open website", "Close"}));
+        } else {
+            QCOMPARE(said.kind, PromptRecord::Information);
+            QCOMPARE(said.text, QString("The project files were copied to %1.").arg(QDir::toNativeSeparators(site)));
+        }
+        QCOMPARE(urls, opened ? QList<QUrl>{QUrl::fromLocalFile(site + "/index.htm")} : QList<QUrl>{});
     }
 
     void createWebsiteAsksBeforeReplacing()

@@ -5,6 +5,7 @@
 #include "app/makerinfo.h"
 #include "storage/networkrows.h"
 #include "testsupport.h"
+#include "widgetsupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -186,6 +187,7 @@ private slots:
     void aboutBoxNamesProgramAndVersion();
     void recentProjectsListOpenedAndCreatedProjects();
     void recentProjectThatIsGoneLeavesTheList();
+    void startPanelOffersTheFirstSteps();
     void mainWindowComesBackWhereItWas();
 };
 
@@ -762,6 +764,67 @@ void TestMainWindow::recentProjectThatIsGoneLeavesTheList()
     // The open project stays open.
     QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta Rezo – city.ppr"));
     QCOMPARE(recentEntries(Shell()), QStringList{city}); // and the next run knows
+}
+
+// Without a project the window offers what a first hour needs, each one click away; the
+// recent projects come first in a later run. The window keeps its size whichever panel shows.
+void TestMainWindow::startPanelOffersTheFirstSteps()
+{
+    QTemporaryDir a, b;
+    const QString city = makeProject(a.path(), {"stations.ptf"});
+    const QString harbour = makeProject(b.path(), {}, QStringLiteral("harbour & port"));
+    {
+        Shell shell;
+        QVERIFY(shell.window.openProjectFile(city));
+        QVERIFY(shell.window.openProjectFile(harbour));
+    }
+    Shell shell;
+    shell.window.show();
+    const QSize size = shell.window.size();
+    auto *start = shell.window.findChild<QWidget *>(QStringLiteral("paStart"));
+    QVERIFY(start->isVisible());
+    QVERIFY(!shell.workPanelShown());
+    for (const char *name : {"btStartNew", "btStartOpen", "btStartSample"})
+        QVERIFY2(child<QPushButton>(shell.window, name)->isVisible(), name);
+    // The import button follows File › Import network… where this build has it.
+    QCOMPARE(shell.window.findChild<QPushButton *>(QStringLiteral("btStartImport")) != nullptr,
+             shell.window.findChild<QAction *>(QStringLiteral("actImportNetwork")) != nullptr);
+    auto *first = child<QPushButton>(shell.window, "btRecentProject1");
+    auto *second = child<QPushButton>(shell.window, "btRecentProject2");
+    QCOMPARE(first->text(), QStringLiteral("harbour && port.ppr"));
+    QCOMPARE(second->text(), QStringLiteral("city.ppr"));
+    QCOMPARE(second->toolTip(), QDir::toNativeSeparators(city));
+    QVERIFY(!child<QPushButton>(shell.window, "btRecentProject3")->isVisible());
+    QVERIFY(!child<QLabel>(shell.window, "lNoRecentProjects")->isVisible());
+
+    // Open asks for a file; cancelled, the start panel stays.
+    QTest::mouseClick(child<QPushButton>(shell.window, "btStartOpen"), Qt::LeftButton);
+    QCOMPARE(shell.prompts.records.last().kind, PromptRecord::OpenFile);
+    QVERIFY(start->isVisible());
+
+    // One click on a recent project opens it; the work panel takes the start panel's place.
+    QTest::mouseClick(second, Qt::LeftButton);
+    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta Rezo – city.ppr"));
+    QVERIFY(!start->isVisible());
+    QVERIFY(shell.workPanelShown());
+    QCOMPARE(shell.window.size(), size);
+    QCOMPARE(first->text(), QStringLiteral("city.ppr")); // the opened project moved up
+
+    // Cleared, the list says where projects will appear.
+    shell.window.clearRecentProjects();
+    QVERIFY(first->isHidden());
+    QVERIFY(!child<QLabel>(shell.window, "lNoRecentProjects")->isHidden());
+
+    // A new project that is cancelled returns to the start panel; the sample opens in one click.
+    shell.prompts.fileAnswers.clear();
+    ModalCloser note;
+    note.arm();
+    QTest::mouseClick(child<QPushButton>(shell.window, "btStartNew"), Qt::LeftButton);
+    QVERIFY(start->isVisible());
+    QTest::mouseClick(child<QPushButton>(shell.window, "btStartSample"), Qt::LeftButton);
+    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta Rezo – SampleTown.ppr"));
+    QVERIFY(!start->isVisible());
+    QDir(QDir(dataHome->path()).filePath(QStringLiteral("Corvetta"))).removeRecursively();
 }
 
 void TestMainWindow::mainWindowComesBackWhereItWas()

@@ -23,10 +23,13 @@ void TstPrintingPrompts::printsWhatAUserWouldHaveSeen()
     prompts.openFile({QStringLiteral("Open"), QStringLiteral("*.ppr"), {}, {}});
     prompts.beep();
     prompts.error(QStringLiteral("Error while copying (2)"), QStringLiteral("Error"));
+    // A question with buttons of its own takes the one that changes nothing.
+    QCOMPARE(prompts.choose(QStringLiteral("Save?"), {QStringLiteral("Save"), QStringLiteral("Go back")}), 1);
     QCOMPARE(printed, QStringLiteral("Station-file stations.ptf not found\n"
                                      "Question: Convert?\n-> Yes\n"
                                      "Question: Replace?\n-> No\n"
-                                     "Error while copying (2)\n"));
+                                     "Error while copying (2)\n"
+                                     "Question: Save?\n-> Go back\n"));
 }
 
 QTEST_GUILESS_MAIN(TstPrintingPrompts)

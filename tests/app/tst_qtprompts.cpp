@@ -61,7 +61,10 @@ private slots:
     void boxesShowCaptionTextAndIcon();
     void confirmAnswersYesAndNo_data();
     void confirmAnswersYesAndNo();
+    void chooseOffersItsButtons_data();
+    void chooseOffersItsButtons();
     void saveDialogAddsTheDefaultSuffix();
+    void saveDialogAddsTheChosenTypesSuffix();
     void saveDialogAsksForTheScale();
     void cancelledChooserGivesNothing();
     void itemsAreTickedAndUnticked();
@@ -125,6 +128,44 @@ void TestQtPrompts::confirmAnswersYesAndNo()
     QVERIFY(seen.buttons.contains(QStringLiteral("No")));
 }
 
+void TestQtPrompts::chooseOffersItsButtons_data()
+{
+    QTest::addColumn<QString>("press"); // a button's caption, or empty for Escape
+    QTest::addColumn<int>("answer");
+    QTest::newRow("save") << "Save" << 0;
+    QTest::newRow("discard") << "Discard" << 1;
+    QTest::newRow("go back") << "Go back" << 2;
+    QTest::newRow("escape goes back") << "" << 2;
+}
+
+void TestQtPrompts::chooseOffersItsButtons()
+{
+    QFETCH(QString, press);
+    QFETCH(int, answer);
+    QtPrompts prompts;
+    QObject context; // ends the wait for a dialog with the test
+    QStringList buttons;
+    QString defaultButton;
+    whenModalShown(&context, [&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        for (QAbstractButton *b : box->buttons())
+            buttons.append(b->text());
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        if (press.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        for (QAbstractButton *b : box->buttons())
+            if (b->text() == press)
+                b->click();
+    });
+    QCOMPARE(prompts.choose(QStringLiteral("Save the changes?"), {"Save", "Discard", "Go back"}), answer);
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"Discard", "Go back", "Save"}));
+    QCOMPARE(defaultButton, QStringLiteral("Save"));
+}
+
 void TestQtPrompts::saveDialogAddsTheDefaultSuffix()
 {
     QTemporaryDir dir;
@@ -145,6 +186,31 @@ void TestQtPrompts::saveDialogAddsTheDefaultSuffix()
     request.startPath = dir.path();
     QCOMPARE(prompts.saveFile(request), QDir(dir.path()).filePath(QStringLiteral("town.ppr")));
     QCOMPARE(shownFilter, request.filter);
+}
+
+// A name typed without an extension gets the one of the type chosen, not the default one.
+void TestQtPrompts::saveDialogAddsTheChosenTypesSuffix()
+{
+    QTemporaryDir dir;
+    QtPrompts prompts;
+    QObject context; // ends the wait for a dialog with the test
+    whenModalShown(&context, [](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(dialog);
+        dialog->selectNameFilter(QStringLiteral("PNG (*.png)"));
+        emit dialog->filterSelected(QStringLiteral("PNG (*.png)"));
+        dialog->selectFile(QStringLiteral("town"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    FileRequest request;
+    request.caption = QStringLiteral("Save");
+    request.filter = QStringLiteral("JPEG-Grafik (*.jpg *.jpeg);;BMP (*.bmp);;PNG (*.png)");
+    request.defaultSuffix = QStringLiteral("jpg");
+    request.startPath = dir.path();
+    QString type;
+    request.chosenType = &type;
+    QCOMPARE(prompts.saveFile(request), QDir(dir.path()).filePath(QStringLiteral("town.png")));
+    QCOMPARE(type, QStringLiteral("PNG (*.png)"));
 }
 
 // The scale stands below the file name and says what it gives for the chosen type as the
@@ -180,8 +246,11 @@ void TestQtPrompts::saveDialogAsksForTheScale()
     scale.describe = [](double percent, const QString &name) {
         return QStringLiteral("%1 % as %2").arg(percent).arg(QFileInfo(name).suffix());
     };
+    QString type;
+    request.chosenType = &type;
     QCOMPARE(prompts.saveFileAtScale(request, scale), QDir(dir.path()).filePath(QStringLiteral("poster.svg")));
     QCOMPARE(scale.percent, 250.0);
+    QCOMPARE(type, QStringLiteral("SVG (*.svg)"));
     QCOMPARE(shown, QStringList({"50 % as png", "250 % as svg"}));
 }
 

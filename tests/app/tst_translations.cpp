@@ -1,20 +1,6 @@
-#include "app/aboutbox.h"
 #include "app/commandline.h"
-#include "app/createwebsite.h"
-#include "app/firstsavedialog.h"
-#include "app/mainwindow.h"
 #include "app/translations.h"
-#include "app/webview.h"
-#include "linemap/ui/editlinemaplines.h"
-#include "linemap/ui/editlinenetworkplans.h"
-#include "linemap/ui/printlinemap.h"
-#include "network/editlines.h"
-#include "network/editlinestations.h"
-#include "network/editproject.h"
-#include "network/editstations.h"
-#include "storage/linemapedits.h"
-#include "testsupport.h"
-#include "widgetsupport.h"
+#include "windowtour.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -87,114 +73,11 @@ void collectTexts(QWidget *root, const QString &state, Texts &texts)
     }
 }
 
-// The sample project in a folder of its own, as a user has it after File › Load sample project.
-struct SampleProject : Fixture {
-    SampleProject()
-    {
-        const QString sample = QDir(programDataDir()).filePath(QStringLiteral("Samples/SampleTown"));
-        QDirIterator it(sample, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString from = it.next();
-            const QString to = path(QDir(sample).relativeFilePath(from));
-            QDir().mkpath(QFileInfo(to).absolutePath());
-            QFile::copy(from, to);
-        }
-        dm.state.programDirectory = programDataDir();
-        if (!open(path(QStringLiteral("SampleTown.ppr"))))
-            qFatal("the sample project does not open");
-        prompts.clear();
-    }
-};
-
-void click(QWidget &w, const char *name)
-{
-    child<QAbstractButton>(w, name)->click();
-}
-
-// Every window and dialog of the program in the states a user meets them in, in the language
-// installed at the time.
+// Every text of every window in every state, in the language installed at the time.
 Texts windowTexts()
 {
     Texts texts;
-    SampleProject p;
-    {
-        TfmMain window(p.dm, p.prompts);
-        collectTexts(&window, QStringLiteral("main"), texts);
-        const QList<QMenu *> menus = window.findChildren<QMenu *>();
-        for (QMenu *menu : menus)
-            collectTexts(menu, QStringLiteral("menu ") + menu->objectName(), texts);
-    }
-    {
-        TfmEditStations dialog(p.dm);
-        dialog.show();
-        collectTexts(&dialog, QStringLiteral("stations"), texts);
-        click(dialog, "btNewStation");
-        collectTexts(&dialog, QStringLiteral("stations new"), texts);
-    }
-    {
-        TfmEditLines dialog(p.dm);
-        dialog.show();
-        click(dialog, "btNewLine");
-        collectTexts(&dialog, QStringLiteral("lines new"), texts);
-    }
-    {
-        TfmEditLineStations dialog(p.dm);
-        dialog.show();
-        child<QListWidget>(dialog, "lbLines")->setCurrentRow(0);
-        click(dialog, "btStationEdit");
-        collectTexts(&dialog, QStringLiteral("line stations"), texts);
-    }
-    {
-        TfmEditProject dialog(p.dm);
-        dialog.show();
-        collectTexts(&dialog, QStringLiteral("project"), texts);
-    }
-    {
-        TfmEditLineNetworkPlans dialog(p.dm);
-        dialog.show();
-        collectTexts(&dialog, QStringLiteral("maps"), texts);
-        child<QListWidget>(dialog, "lbMaps")->setCurrentRow(0);
-        click(dialog, "btLineMapEdit");
-        for (const char *cls : {"bbLineWE", "bbLineNS", "bbLineNWSE", "bbLineSWNE"}) {
-            click(dialog, cls);
-            collectTexts(&dialog, QStringLiteral("maps edit ") + QLatin1String(cls), texts);
-        }
-    }
-    {
-        TfmPrintLineMap dialog(p.dm);
-        if (!dialog.openForMap(lineMapNames(p.dm).constFirst()))
-            qFatal("map output does not open");
-        collectTexts(&dialog, QStringLiteral("output"), texts);
-    }
-    {
-        TfmEditLineMapLines editor(p.dm);
-        if (!editor.openForMap(p.dm.cdsLineMaps.intValue(0, QStringLiteral("ID"))))
-            qFatal("the line map editor does not open");
-        editor.show();
-        collectTexts(&editor, QStringLiteral("editor"), texts);
-        const QList<std::pair<const char *, const char *>> pages = {{"bbEditLine", "bbCancelLine"},
-                                                                    {"bbEditLineText", "btCancelLineText"},
-                                                                    {"bbEditStations", "bbCancelStations"},
-                                                                    {"bbEditMultiStations", "bbCancelMultiStations"}};
-        for (const auto &[open, cancel] : pages) {
-            child<QListWidget>(editor, "lbLines")->setCurrentRow(0);
-            click(editor, open);
-            collectTexts(&editor, QStringLiteral("editor ") + QLatin1String(open), texts);
-            click(editor, cancel);
-        }
-    }
-    {
-        TfmCreateWebsite dialog(p.dm, p.prompts);
-        collectTexts(&dialog, QStringLiteral("website"), texts);
-    }
-    {
-        TAboutBox box;
-        collectTexts(&box, QStringLiteral("about"), texts);
-        TDlgFirstSave note;
-        collectTexts(&note, QStringLiteral("first save"), texts);
-        TfmWebView view;
-        collectTexts(&view, QStringLiteral("web view"), texts);
-    }
+    tourEveryWindow([&](QWidget *window, const QString &state) { collectTexts(window, state, texts); });
     return texts;
 }
 

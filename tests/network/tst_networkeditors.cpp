@@ -474,6 +474,9 @@ private slots:
         QCOMPARE(child<QLabel>(dialog.get(), "lLineName")->text(), QStringLiteral("Line L"));
         auto *offered = child<QListWidget>(dialog.get(), "lbStations");
         auto *line = child<QListWidget>(dialog.get(), "lbLineStations");
+        // A button with nothing to act on cannot be pressed.
+        for (const char *idle : {"btStationToLine", "btStationUp", "btStationDown", "btDeleteStation"})
+            QVERIFY2(!child(dialog.get(), idle)->isEnabled(), idle);
 
         clickEntry(offered, "A");
         clickEntry(offered, "C", Qt::ControlModifier);
@@ -502,8 +505,11 @@ private slots:
         QCOMPARE(line->currentItem()->text(), QStringLiteral("D"));
         clickEntry(line, "B");
         click(dialog.get(), "btDeleteStation");
-        QCOMPARE(line->currentItem()->text(), QStringLiteral("C")); // the new last entry
-        click(dialog.get(), "btStationDown");                       // the last one stays last
+        QCOMPARE(line->currentItem()->text(), QStringLiteral("C"));  // the new last entry
+        QVERIFY(!child(dialog.get(), "btStationDown")->isEnabled()); // the last one stays last
+        clickEntry(line, "A");
+        QVERIFY(!child(dialog.get(), "btStationUp")->isEnabled()); // and the first one first
+        QVERIFY(child(dialog.get(), "btStationDown")->isEnabled());
         click(dialog.get(), "btSave");
         QCOMPARE(e.storedLine(l), QStringList({"A", "A", "D", "C"}));
     }

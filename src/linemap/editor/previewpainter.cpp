@@ -345,13 +345,21 @@ QImage PreviewPainter::mapImage() const
 
 QString EditorMapSizeProblem(const QString &mapName, int width, int height)
 {
-    if (width >= 1 && height >= 1 && qint64(width) * height <= kMaxEditorMapPixels)
-        return QString();
-    return QCoreApplication::translate("MapEditor",
-                                       "The line map %1 cannot be edited: its size of %2 × %3 pixels is damaged.")
-        .arg(mapName)
-        .arg(width)
-        .arg(height);
+    if (width < 1 || height < 1)
+        return QCoreApplication::translate("MapEditor",
+                                           "The line map %1 cannot be edited: its size of %2 × %3 pixels is damaged.")
+            .arg(mapName)
+            .arg(width)
+            .arg(height);
+    if (width > kLargestMapSide || height > kLargestMapSide || qint64(width) * height > kMaxEditorMapPixels)
+        return QCoreApplication::translate("MapEditor", "The line map %1 cannot be edited: at %2 × %3 pixels it is too "
+                                                        "large (a map has at most %4 pixels a side and %5 pixels in all).")
+            .arg(mapName)
+            .arg(width)
+            .arg(height)
+            .arg(kLargestMapSide)
+            .arg(kMaxEditorMapPixels);
+    return QString();
 }
 
 void DrawInvertingCursor(QImage &image, const PreviewCursor &cursor, double scale)

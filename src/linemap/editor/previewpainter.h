@@ -13,6 +13,7 @@
 // pen, so moving it alone touches nothing but the pixels under its old and new place.
 
 #include "linemap/editor/stationplacement.h"
+#include "linemap/prefs/maplimits.h"
 #include "linemap/render/mapscene.h"
 #include "linemap/render/renderer.h"
 #include "storage/result.h"
@@ -140,10 +141,11 @@ private:
     bool m_labelsRead = false;
 };
 
-// The largest map the editor draws: its canvas keeps three pictures of the map's size.
-inline constexpr qint64 kMaxEditorMapPixels = 50000000;
-// Why a map of this size cannot be opened in the editor (no pixel, or larger than the editor
-// can hold); empty when it can.
+// The largest map the editor draws (its canvas keeps three pictures of the map's size): the
+// largest map there is.
+inline constexpr qint64 kMaxEditorMapPixels = kLargestMapPixels;
+// Why a map of this size cannot be opened in the editor (no pixel: a damaged size; or larger
+// than a map may be); empty when it can.
 QString EditorMapSizeProblem(const QString &mapName, int width, int height);
 
 // The font of the station names written while the direction question is asked.

@@ -1,5 +1,7 @@
 #include "linemap/output/mapoutput.h"
 
+#include "storage/prompts.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -328,6 +330,16 @@ OutputFormat outputFormatFor(const QString &fileName)
     if (ext == QLatin1String("pdf"))
         return OutputFormat::Pdf;
     return OutputFormat::Unknown;
+}
+
+QString outputFileName(const QString &chosen, const QString &type)
+{
+    if (outputFormatFor(chosen) != OutputFormat::Unknown)
+        return chosen;
+    const QString suffix = filterSuffix(type);
+    if (suffix.isEmpty() || outputFormatFor(QStringLiteral("x.") + suffix) == OutputFormat::Unknown)
+        return chosen;
+    return chosen.endsWith(QLatin1Char('.')) ? chosen + suffix : chosen + QLatin1Char('.') + suffix;
 }
 
 QString unknownFormatMessage(const QString &fileName)

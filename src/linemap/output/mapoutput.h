@@ -93,6 +93,10 @@ QString byteSizeText(qint64 bytes, const QLocale &locale = QLocale());
 
 // The format a file name asks for, by its lower-cased extension.
 OutputFormat outputFormatFor(const QString &fileName);
+// The file a map is saved to, from the name chosen in the save chooser and the type chosen
+// in its filter ("PNG (*.png)"): a name with the extension of a format we write keeps it and
+// is written in that format; any other name gets the extension of the chosen type.
+QString outputFileName(const QString &chosen, const QString &type);
 // The message for a file name whose extension names no format we write.
 QString unknownFormatMessage(const QString &fileName);
 

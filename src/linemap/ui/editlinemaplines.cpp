@@ -27,10 +27,13 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace corvetta {
 
@@ -49,6 +52,13 @@ bool isTextField(const QObject *o)
         return c->isEditable();
     return false;
 }
+
+// The view switches are the user's: kept between maps and runs. The editor starts with the
+// grid shown, so that drawing on the raster is easy from the first step.
+const char *const kViewKey = "LineMapEditor/View";
+// The height of the editing pages under the map.
+constexpr int kPageHeight = 190;
+constexpr TShowElements kEditorViewAll = SHOW_RASTER | SHOW_IMAGE | SHOW_LINES | SHOW_STATIONS | SHOW_MULTIPLE_STATIONS;
 
 } // namespace
 
@@ -99,7 +109,7 @@ void TfmEditLineMapLines::buildControls()
     shapeLineColor->setFrameShape(QFrame::Box);
     shapeLineColor->setAutoFillBackground(true);
     lbLines = named(new QListWidget, "lbLines");
-    lbLines->setAccessibleName(tr("Lines"));
+    lbLines->setAccessibleName(tr("Lines of the project"));
     lLineName->setBuddy(lbLines);
     side->addWidget(lLineName);
     side->addWidget(shapeLineColor);
@@ -107,7 +117,7 @@ void TfmEditLineMapLines::buildControls()
 
     gbShow = named(new QGroupBox(tr("View")), "gbShow");
     m_showBoxes = ShowElementBoxes(gbShow);
-    m_showBoxes.setFlags(kEditorDefaultShow);
+    m_showBoxes.setFlags(rememberedView());
     for (QCheckBox *b : m_showBoxes.boxes())
         connect(b, &QCheckBox::clicked, this, &TfmEditLineMapLines::viewSwitchClicked);
     side->addWidget(gbShow);
@@ -139,7 +149,16 @@ void TfmEditLineMapLines::buildControls()
     btClose = named(new QPushButton, "btClose");
     setCaptionAndKeys(btClose, tr("Close &window"), tr("Close the line map editor"), tr("Escape"));
     btClose->setAutoDefault(false);
-    empty->addStretch();
+    // Without a page open, the room under the map says how to begin.
+    auto *hint = named(new QLabel(tr("Choose a line in the list on the right, then draw its sections with "
+                                     "\"Edit line\", place its stations with \"Edit stations\", and set where "
+                                     "its name stands with \"Edit line text\". \"Transfer stations\" sets the "
+                                     "names where lines meet.")),
+                       "lEmptyPageHint");
+    hint->setWordWrap(true);
+    hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    empty->addWidget(hint, 1);
+    empty->addSpacing(24);
     empty->addWidget(btClose, 0, Qt::AlignTop);
     pcPrefs->addWidget(tsEmptyPrefs);
     static const char *const placeholderNames[] = {"tsLinePrefs", "tsLineTextPrefs", "tsStationPrefs",
@@ -149,7 +168,10 @@ void TfmEditLineMapLines::buildControls()
         pcPrefs->addWidget(m_placeholders[i]);
     }
     pcPrefs->setCurrentWidget(tsEmptyPrefs);
-    pcPrefs->setFixedHeight(190);
+    // Without a page, the area takes no more room under the map than its two lines of text.
+    const QMargins margins = empty->contentsMargins();
+    m_emptyPageHeight = std::max(btClose->sizeHint().height(), 2 * hint->fontMetrics().lineSpacing()) +
+                        margins.top() + margins.bottom();
     root->addWidget(pcPrefs);
 
     InfoStatusBar = named(new QStatusBar, "InfoStatusBar");
@@ -161,6 +183,7 @@ void TfmEditLineMapLines::buildControls()
     root->addWidget(InfoStatusBar);
 
     connect(btClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(lbLines, &QListWidget::itemSelectionChanged, this, &TfmEditLineMapLines::updatePageButtons);
     connect(lbLines, &QListWidget::itemActivated, this, [this] {
         if (!isEditing())
             openPage(PageKind::Lines);
@@ -198,7 +221,7 @@ void TfmEditLineMapLines::setPage(PageKind kind, EditorPage *page)
     pcPrefs->addWidget(page);
     page->attach(m_doc.get());
     connect(page, &EditorPage::closed, this, &TfmEditLineMapLines::pageClosed);
-    m_pageButtons[i]->setEnabled(true);
+    updatePageButtons();
 }
 
 bool TfmEditLineMapLines::openForMap(int lineMapId)
@@ -231,12 +254,14 @@ bool TfmEditLineMapLines::openForMap(int lineMapId)
     connect(m_doc.get(), &MapDocument::changed, this, &TfmEditLineMapLines::refreshView);
 
     m_current = nullptr;
-    m_show = kEditorDefaultShow;
+    m_show = m_showBoxes.flags();
     m_painter = PreviewPainter();
     m_painter.setShow(m_show);
     rebuildScene();
     const TLineMapPrefs &prefs = m_doc->prefs();
     ScrollBox1->canvas()->setPainter(&m_painter, QSize(prefs.Width, prefs.Height));
+    // The window opens showing the whole map, as far as the screen allows.
+    fitWindowToView(this, ScrollBox1, QSize(prefs.Width, prefs.Height) * (ScrollBox1->zoomPercent() / 100.0));
 
     lbLines->clear();
     lbLines->addItems(EditorLineNames(m_dm));
@@ -302,8 +327,6 @@ void TfmEditLineMapLines::openPage(PageKind kind)
     if (!page->open(lineId))
         return;
     m_current = page;
-    m_show = m_showBoxes.flags();
-    m_painter.setShow(m_show);
     pcPrefs->setCurrentWidget(page);
     showPanelFor(true);
     refreshView();
@@ -318,8 +341,6 @@ void TfmEditLineMapLines::pageClosed(bool saved)
     if (sender() != m_current)
         return;
     m_current = nullptr;
-    m_show = kEditorDefaultShow;
-    m_painter.setShow(m_show);
     pcPrefs->setCurrentWidget(tsEmptyPrefs);
     showPanelFor(false);
     // The map as it now stands in the tables.
@@ -334,9 +355,10 @@ void TfmEditLineMapLines::pageClosed(bool saved)
 void TfmEditLineMapLines::showPanelFor(bool editing)
 {
     lbLines->setEnabled(!editing);
+    pcPrefs->setFixedHeight(editing ? kPageHeight : m_emptyPageHeight);
     for (QPushButton *b : m_pageButtons)
         b->setVisible(!editing);
-    gbShow->setVisible(editing);
+    updatePageButtons();
     shapeLineColor->setVisible(editing);
     if (!editing) {
         lLineName->clear();
@@ -346,11 +368,26 @@ void TfmEditLineMapLines::showPanelFor(bool editing)
 
 void TfmEditLineMapLines::viewSwitchClicked()
 {
-    if (!isEditing())
-        return;
     m_show = m_showBoxes.flags();
     m_painter.setShow(m_show);
     ScrollBox1->canvas()->update();
+    QSettings().setValue(QLatin1String(kViewKey), int(m_show));
+}
+
+TShowElements TfmEditLineMapLines::rememberedView()
+{
+    const QVariant stored = QSettings().value(QLatin1String(kViewKey));
+    bool ok = false;
+    const int flags = stored.toInt(&ok);
+    return ok ? TShowElements(flags) & kEditorViewAll : kEditorViewAll;
+}
+
+void TfmEditLineMapLines::updatePageButtons()
+{
+    // The line pages need a line to open on; the transfer stations belong to the whole map.
+    const bool line = m_doc && !isEditing() && selectedLineId() > 0;
+    for (size_t i = 0; i < m_pageButtons.size(); ++i)
+        m_pageButtons[i]->setEnabled(m_pages[i] && m_doc && (line || PageKind(i) == PageKind::TransferStations));
 }
 
 void TfmEditLineMapLines::refreshView()
@@ -530,10 +567,25 @@ void TfmEditLineMapLines::hideEvent(QHideEvent *event)
     QDialog::hideEvent(event);
 }
 
+bool TfmEditLineMapLines::closeOpenPage()
+{
+    if (!isEditing())
+        return true;
+    const QString caption = m_current->lineCaption();
+    const QString question = tr("Save the changes on the open page before the line map editor closes?");
+    const int choice = m_dm.prompts()->choose(caption.isEmpty() ? question : caption + QLatin1Char('\n') + question,
+                                              {tr("Save"), tr("Discard"), tr("Go back")});
+    if (choice == 0)
+        m_current->saveForClose();
+    else if (choice == 1)
+        m_current->discardForClose();
+    // A save that failed was said by the page; the page stays open with the work on it.
+    return !isEditing();
+}
+
 void TfmEditLineMapLines::closeEvent(QCloseEvent *event)
 {
-    if (isEditing()) {
-        m_dm.prompts()->beep();
+    if (!closeOpenPage()) {
         event->ignore();
         return;
     }
@@ -542,10 +594,8 @@ void TfmEditLineMapLines::closeEvent(QCloseEvent *event)
 
 void TfmEditLineMapLines::reject()
 {
-    if (isEditing()) {
-        m_dm.prompts()->beep();
+    if (!closeOpenPage())
         return;
-    }
     QDialog::reject();
 }
 

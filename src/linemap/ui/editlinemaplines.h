@@ -93,6 +93,13 @@ private:
     // Shows the document's state: the page's controls, the canvas, the status bar.
     void refreshView();
     void viewSwitchClicked();
+    // The view switches as the user left them last (all on at first).
+    static TShowElements rememberedView();
+    // The page buttons can act with a map open and, but for the transfer stations, a line chosen.
+    void updatePageButtons();
+    // Before the window closes with a page open: asks whether to save, discard or go back.
+    // True when no page is open any more.
+    bool closeOpenPage();
     void zoomChanged(int percent);
     void showPanelFor(bool editing);
     // Where the zoom keys keep the map in place (in the view's coordinates).
@@ -109,6 +116,7 @@ private:
     EditorPage *m_current = nullptr;
     TSectionPage *m_sectionPage = nullptr;
     bool m_filtering = false;
+    int m_emptyPageHeight = 0;
 
     PreviewScrollArea *ScrollBox1;
     QWidget *pSelectLine;

@@ -1,5 +1,6 @@
 #include "linemap/ui/editlinenetworkplans.h"
 
+#include "linemap/layout/arrangemap.h"
 #include "linemap/prefs/backgroundimage.h"
 #include "linemap/prefs/stationtextrules.h"
 #include "linemap/render/stationname_preview.h"
@@ -15,6 +16,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,6 +27,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -197,6 +200,7 @@ void TfmEditLineNetworkPlans::buildControls()
 {
     lMaps = named(new QLabel(tr("Line maps:")), "lMaps");
     lbMaps = named(new QListWidget, "lbMaps");
+    lbMaps->setAccessibleName(tr("Line maps"));
     lbMaps->setSelectionMode(QAbstractItemView::SingleSelection);
     lMaps->setBuddy(lbMaps);
     btNewLineMap = named(new QPushButton(tr("New")), "btNewLineMap");
@@ -204,6 +208,9 @@ void TfmEditLineNetworkPlans::buildControls()
     btLineMapDelete = named(new QPushButton(tr("Delete")), "btLineMapDelete");
     bbLineMapWork = named(new QPushButton(tr("Edit line map")), "bbLineMapWork");
     btLineMapPrint = named(new QPushButton(tr("Line map output (save or print)")), "btLineMapPrint");
+    btLineMapArrange = named(new QPushButton(tr("Arrange automatically…")), "btLineMapArrange");
+    btLineMapArrange->setAutoDefault(false);
+    btLineMapArrange->setToolTip(tr("Draws the selected map's network anew as a new map beside it"));
     btSave = named(new QPushButton(tr("Save changes")), "btSave");
     btCancel = named(new QPushButton(tr("Close without save")), "btCancel");
     btClose = named(new QPushButton(tr("Close window")), "btClose");
@@ -232,6 +239,7 @@ void TfmEditLineNetworkPlans::buildControls()
     left->addSpacing(12);
     left->addWidget(bbLineMapWork);
     left->addWidget(btLineMapPrint);
+    left->addWidget(btLineMapArrange);
 
     auto *previewColumn = new QVBoxLayout;
     previewColumn->addWidget(previewLabel);
@@ -269,6 +277,7 @@ void TfmEditLineNetworkPlans::buildControls()
     connect(btLineMapDelete, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::btLineMapDeleteClick);
     connect(bbLineMapWork, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::bbLineMapWorkClick);
     connect(btLineMapPrint, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::btLineMapPrintClick);
+    connect(btLineMapArrange, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::btLineMapArrangeClick);
     connect(btSave, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::btSaveClick);
     connect(btCancel, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::cancelEdit);
     connect(btClose, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::close);
@@ -315,6 +324,7 @@ QWidget *TfmEditLineNetworkPlans::buildCommonTab()
     sbBackgroundImage = named(new QToolButton, "sbBackgroundImage");
     sbBackgroundImage->setText(QStringLiteral("..."));
     sbBackgroundImage->setToolTip(tr("Choose the background image"));
+    sbBackgroundImage->setAccessibleName(sbBackgroundImage->toolTip());
     connect(sbBackgroundImage, &QToolButton::clicked, this, &TfmEditLineNetworkPlans::sbBackgroundImageClick);
     lBackgroundImage = named(new QLabel(tr("File name:")), "lBackgroundImage");
     addRow(grid, lBackgroundImage, eBackgroundImage, sbBackgroundImage);
@@ -363,6 +373,7 @@ QWidget *TfmEditLineNetworkPlans::buildLinesTab()
     ends->addStretch();
     tg->addLayout(ends, 0, 0, 1, 2);
     eLineTextFont = fontField("eLineTextFont", sbLineTextFont, "sbLineTextFont", &m_prefs.LineTextFont);
+    sbLineTextFont->setAccessibleName(tr("Choose the font of the line texts"));
     addRow(tg, named(new QLabel(tr("Default font")), "lLineTextFont"), eLineTextFont, sbLineTextFont);
     cbLineTextDefaultColor = defaultColorSwitch(tr("Use line color for text"), "cbLineTextDefaultColor",
                                                 &TLineMapPrefs::LineTextDefaultColor);
@@ -391,6 +402,7 @@ QWidget *TfmEditLineNetworkPlans::buildStationsTab()
     auto *tab = named(new QWidget, "tsStations");
     auto *grid = newGrid(tab);
     eStationFont = fontField("eStationFont", sbStationFont, "sbStationFont", &m_prefs.StationFont);
+    sbStationFont->setAccessibleName(tr("Choose the font of the station names"));
     addRow(grid, named(new QLabel(tr("Default font:")), "lStationFont"), eStationFont, sbStationFont);
 
     auto *classes = new QHBoxLayout;
@@ -445,6 +457,13 @@ QWidget *TfmEditLineNetworkPlans::buildStationsTab()
         [this](int v) { StationTextRules::setShownOffsetY(m_cls, m_prefs.aStationDirectionPrefs[m_cls], v); });
     lStationTextDistanceH = named(new QLabel, "lStationTextDistanceH");
     lStationTextDistanceV = named(new QLabel, "lStationTextDistanceV");
+    // Their captions follow the line direction; the fields stay where they are.
+    int widest = 0;
+    for (TAlignment cls : {WE, NS, NWSE, SWNE})
+        for (const QString &caption : {StationTextRules::offsetXCaption(cls), StationTextRules::offsetYCaption(cls)})
+            widest = std::max(widest, lStationTextDistanceH->fontMetrics().horizontalAdvance(caption));
+    for (QLabel *label : {lStationTextDistanceH, lStationTextDistanceV})
+        label->setMinimumWidth(widest);
     addRow(grid, lStationTextDistanceH, eStationTextDistanceH);
     addRow(grid, lStationTextDistanceV, eStationTextDistanceV);
 
@@ -468,6 +487,7 @@ QWidget *TfmEditLineNetworkPlans::buildMultiStationsTab()
     auto *grid = newGrid(tab);
     eMultiStationFont =
         fontField("eMultiStationFont", sbMultiStationFont, "sbMultiStationFont", &m_prefs.MultiStationFont);
+    sbMultiStationFont->setAccessibleName(tr("Choose the font of the transfer station names"));
     addRow(grid, named(new QLabel(tr("Default font:")), "lMultiStationFont"), eMultiStationFont, sbMultiStationFont);
     cbMultiStationRoundSelfPos =
         named(new QCheckBox(tr("Round symbol for station on the same position")), "cbMultiStationRoundSelfPos");
@@ -538,15 +558,15 @@ void TfmEditLineNetworkPlans::hideEvent(QHideEvent *event)
 void TfmEditLineNetworkPlans::updateSelectionButtons()
 {
     const bool selected = selectedItem(lbMaps) != nullptr;
-    btLineMapEdit->setEnabled(selected);
-    btLineMapDelete->setEnabled(selected);
+    for (QPushButton *b : {btLineMapEdit, btLineMapDelete, bbLineMapWork, btLineMapPrint})
+        b->setEnabled(selected);
 }
 
 void TfmEditLineNetworkPlans::openSettings()
 {
     lbMaps->setEnabled(false);
     for (QWidget *w : std::initializer_list<QWidget *>{btNewLineMap, btLineMapEdit, btLineMapDelete, bbLineMapWork,
-                                                       btLineMapPrint, btClose})
+                                                       btLineMapPrint, btLineMapArrange, btClose})
         w->hide();
     gbLineMapEdit->show();
     m_cls = WE;
@@ -565,7 +585,7 @@ void TfmEditLineNetworkPlans::closeSettings(bool afterSave)
     btSave->hide();
     lbMaps->setEnabled(true);
     for (QWidget *w : std::initializer_list<QWidget *>{btNewLineMap, btLineMapEdit, btLineMapDelete, bbLineMapWork,
-                                                       btLineMapPrint, btClose})
+                                                       btLineMapPrint, btLineMapArrange, btClose})
         w->show();
     m_editMode = false;
     setEditing(false);
@@ -690,6 +710,34 @@ void TfmEditLineNetworkPlans::btLineMapPrintClick()
         return;
     }
     openMapOutput(item->text());
+}
+
+void TfmEditLineNetworkPlans::btLineMapArrangeClick()
+{
+    QListWidgetItem *item = selectedItem(lbMaps);
+    if (!item || isEditing())
+        return;
+    if (const Result possible = linesExistForMaps(m_dm); !possible) {
+        m_dm.prompts()->show(possible);
+        return;
+    }
+    // The layout asks now and then whether to go on: the progress shows after a moment and
+    // can stop it.
+    QProgressDialog progress(tr("Arranging the map %1 automatically…").arg(item->text()), tr("Cancel"), 0, 0, this);
+    progress.setObjectName(QStringLiteral("dlgArrangeProgress"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(400);
+    ArrangeOptions options;
+    options.cancelled = [&progress]() {
+        progress.setValue(0);
+        QCoreApplication::processEvents();
+        return progress.wasCanceled();
+    };
+    const ArrangedMap arranged = ArrangeLineMap(m_dm, m_dm.LineMapIDByName(item->text()), options);
+    progress.reset();
+    if (arranged.lineMapId >= 0)
+        lbMaps->setCurrentItem(insertSorted(lbMaps, arranged.name));
+    m_dm.prompts()->show(arranged.result);
 }
 
 void TfmEditLineNetworkPlans::openLineMapEditor(int lineMapId, bool writeImageOnClose)
@@ -853,9 +901,11 @@ void TfmEditLineNetworkPlans::sizeLeft(NumberEdit *field, int &value)
         return; // the emptied field has its value back already
     if (*typed == value)
         return;
-    if (*typed > kMaxMapSide) {
+    const int other = &value == &m_prefs.Width ? m_prefs.Height : m_prefs.Width;
+    if (*typed > kMaxMapSide || qint64(*typed) * other > kMaxMapPixels) {
         m_inEntry = true;
-        m_dm.prompts()->information(tr("Maximum allowed is %1 Pixel").arg(QString::number(kMaxMapSide)));
+        const qint64 most = *typed > kMaxMapSide ? kMaxMapSide : kMaxMapPixels;
+        m_dm.prompts()->information(tr("Maximum allowed is %1 Pixel").arg(QString::number(most)));
         m_inEntry = false;
         field->setNumber(value);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "linemap/prefs/linemapprefs.h"
+#include "linemap/prefs/maplimits.h"
 #include "widgets/editstatedialog.h"
 
 #include <functional>
@@ -34,8 +35,9 @@ class TfmEditLineNetworkPlans : public EditStateDialog {
 public:
     explicit TfmEditLineNetworkPlans(Tdm1 &dm, QWidget *parent = nullptr);
 
-    // The largest width and height of a map, in pixels.
-    static constexpr int kMaxMapSide = 1200;
+    // The largest width and height of a map, and its largest number of pixels.
+    static constexpr int kMaxMapSide = kLargestMapSide;
+    static constexpr qint64 kMaxMapPixels = kLargestMapPixels;
 
     const TLineMapPrefs &AktMapPrefs() const { return m_prefs; }
     TAlignment AktLineDirection() const { return m_cls; }
@@ -71,6 +73,7 @@ private:
     void btLineMapDeleteClick();
     void bbLineMapWorkClick();
     void btLineMapPrintClick();
+    void btLineMapArrangeClick();
     void btSaveClick();
     void updateSelectionButtons();
 
@@ -109,6 +112,7 @@ private:
     QLabel *lMaps;
     QListWidget *lbMaps;
     QPushButton *btNewLineMap, *btLineMapEdit, *btLineMapDelete, *bbLineMapWork, *btLineMapPrint;
+    QPushButton *btLineMapArrange; // "Arrange automatically…": a new map drawn from the selected one's network
     QPushButton *btSave, *btCancel, *btClose;
     QGroupBox *gbLineMapEdit;
     QTabWidget *pcLineMapPrefs;

@@ -138,6 +138,10 @@ void TfmPrintLineMap::buildControls()
     lWidth->setObjectName(QStringLiteral("lWidth"));
     lHeight = new QLabel(tr("Height (pixel)"), gbSize);
     lHeight->setObjectName(QStringLiteral("lHeight"));
+    // Three fields of numbers side by side: each says which it is.
+    leZoomFactor->setAccessibleName(tr("Zoom factor in percent"));
+    leWidth->setAccessibleName(tr("Width of the image in pixels"));
+    leHeight->setAccessibleName(tr("Height of the image in pixels"));
     sizeForm->addRow(lZoomFactor, leZoomFactor);
     sizeForm->addRow(lWidth, leWidth);
     sizeForm->addRow(lHeight, leHeight);
@@ -154,6 +158,7 @@ void TfmPrintLineMap::buildControls()
     gbBackground->setObjectName(QStringLiteral("gbBackgroundImage"));
     auto *backgroundBox = new QVBoxLayout(gbBackground);
     cbBackgroundImage = checkBox(gbBackground, "cbBackgroundImage", tr("Background image"));
+    cbBackgroundImage->setAccessibleName(tr("Use another background image"));
     lMapFilename = new QLabel(tr("File name:"), gbBackground);
     lMapFilename->setObjectName(QStringLiteral("lMapFilename"));
     eBackgroundImage = new QLineEdit(gbBackground);
@@ -161,6 +166,7 @@ void TfmPrintLineMap::buildControls()
     eBackgroundImage->setReadOnly(true);
     sbBackgroundImage = pushButton(gbBackground, "sbBackgroundImage", QStringLiteral("…"));
     sbBackgroundImage->setToolTip(tr("Choose the background image"));
+    sbBackgroundImage->setAccessibleName(sbBackgroundImage->toolTip());
     sbBackgroundImage->setMaximumWidth(32);
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(eBackgroundImage, 1);
@@ -262,6 +268,8 @@ bool TfmPrintLineMap::openForMap(const QString &mapName)
     m_preview = QImage();
     setPreviewPresent(false);
     drawPreview();
+    // The window opens showing the whole map, as far as the screen allows.
+    fitWindowToView(this, sbPreview, QSize(m_size.width, m_size.height));
     return true;
 }
 
@@ -432,9 +440,12 @@ void TfmPrintLineMap::tbSaveClick()
     scale.describe = [mapWidth, mapHeight](double percent, const QString &fileName) {
         return fileSizeText(percent, mapWidth, mapHeight, outputFormatFor(fileName));
     };
-    const QString path = m_dm.prompts()->saveFileAtScale(request, scale);
-    if (path.isEmpty())
+    QString type;
+    request.chosenType = &type;
+    const QString chosen = m_dm.prompts()->saveFileAtScale(request, scale);
+    if (chosen.isEmpty())
         return;
+    const QString path = outputFileName(chosen, type);
     const OutputFormat format = outputFormatFor(path);
     if (format == OutputFormat::Unknown) {
         m_dm.prompts()->show(Result::failure(unknownFormatMessage(path)));

@@ -141,15 +141,12 @@ inline std::optional<QList<Step>> decode(const QString &text)
     for (const QString &token : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QStringList kindAndArgs = token.split(QLatin1Char(':'));
         const QStringList args = kindAndArgs.value(1).split(QLatin1Char(','));
-        bool ok = kindAndArgs.size() == 2 && args.size() == 3;
-        const int kind = kindAndArgs.value(0).toInt(&ok);
-        if (!ok || kind < 0 || kind >= int(Kind::KindCount))
+        if (kindAndArgs.size() != 2 || args.size() != 3)
             return std::nullopt;
-        Step s{Kind(kind), args[0].toUInt(&ok), 0, 0};
-        bool okB = false, okC = false;
-        s.b = args[1].toUInt(&okB);
-        s.c = args[2].toUInt(&okC);
-        if (!ok || !okB || !okC)
+        bool ok[4] = {};
+        const int kind = kindAndArgs[0].toInt(&ok[0]);
+        const Step s{Kind(kind), args[0].toUInt(&ok[1]), args[1].toUInt(&ok[2]), args[2].toUInt(&ok[3])};
+        if (!(ok[0] && ok[1] && ok[2] && ok[3]) || kind < 0 || kind >= int(Kind::KindCount))
             return std::nullopt;
         steps << s;
     }
@@ -241,7 +238,7 @@ class Session {
 public:
     enum class Page { None, Sections, Stations, Transfers, LineText };
 
-    explicit Session(quint32 seed) : m_seed(seed)
+    explicit Session(quint32 seed)
     {
         m_rng.seed(seed);
         createProject();
@@ -249,8 +246,6 @@ public:
     }
 
     const std::optional<Failure> &failure() const { return m_failure; }
-    bool editorOpen() const { return bool(m_doc); }
-    Page page() const { return m_page; }
     int saves() const { return m_saves; }
 
     // Runs a step; returns what it did in the user's words (empty when the step does nothing in
@@ -1468,7 +1463,6 @@ private:
                  QStringLiteral("after %1: %2").arg(after, (problems + reported.messages).mid(0, 4).join(" / ")));
     }
 
-    quint32 m_seed;
     std::mt19937 m_rng;
     QTemporaryDir m_dir{QDir(scratchDir()).filePath(QStringLiteral("corvetta-session-XXXXXX"))};
     ScriptedPrompts m_prompts;

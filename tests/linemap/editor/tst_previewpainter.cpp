@@ -354,26 +354,30 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         QTest::addColumn<bool>("editable");
-        QTest::newRow("largest the settings allow") << 1200 << 1200 << true;
-        QTest::newRow("large, within the limit") << 7000 << 7000 << true;
-        QTest::newRow("no width") << 0 << 300 << false;
-        QTest::newRow("negative height") << 300 << -20 << false;
-        QTest::newRow("too many pixels") << 10000 << 10000 << false;
-        QTest::newRow("at the integer limit") << std::numeric_limits<int>::max() << 2 << false;
+        QTest::addColumn<QString>("says");
+        const QString damaged =
+            QStringLiteral("The line map Town cannot be edited: its size of %1 × %2 pixels is damaged.");
+        const QString tooLarge = QStringLiteral("The line map Town cannot be edited: at %1 × %2 pixels it is too large "
+                                                "(a map has at most 10000 pixels a side and 50000000 pixels in all).");
+        QTest::newRow("largest side") << 10000 << 5000 << true << QString();
+        QTest::newRow("large, within the limit") << 7000 << 7000 << true << QString();
+        QTest::newRow("no width") << 0 << 300 << false << damaged;
+        QTest::newRow("negative height") << 300 << -20 << false << damaged;
+        QTest::newRow("too many pixels") << 10000 << 10000 << false << tooLarge;
+        QTest::newRow("a side too long") << 10001 << 100 << false << tooLarge;
+        QTest::newRow("at the integer limit") << std::numeric_limits<int>::max() << 2 << false << tooLarge;
     }
-    // A damaged map size is refused before the editor tries to hold pictures of it.
+    // A damaged or too large map size is refused before the editor tries to hold pictures of it.
     void mapSizes()
     {
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(bool, editable);
+        QFETCH(QString, says);
         const QString problem = EditorMapSizeProblem(QStringLiteral("Town"), width, height);
         QCOMPARE(problem.isEmpty(), editable);
         if (!editable)
-            QCOMPARE(problem,
-                     QStringLiteral("The line map Town cannot be edited: its size of %1 × %2 pixels is damaged.")
-                         .arg(width)
-                         .arg(height));
+            QCOMPARE(problem, says.arg(width).arg(height));
     }
 
     void mapImageFile()

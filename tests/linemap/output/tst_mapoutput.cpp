@@ -20,6 +20,8 @@ private slots:
     void statusTexts();
     void formats_data();
     void formats();
+    void savedFileName_data();
+    void savedFileName();
     void fileSizes_data();
     void fileSizes();
     void memoryCheck_data();
@@ -185,6 +187,37 @@ void TstMapOutput::formats()
 {
     QFETCH(QString, name);
     QTEST(int(outputFormatFor(name)), "format");
+}
+
+// The name typed in the save chooser and the type chosen there give the file written.
+void TstMapOutput::savedFileName_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("file");
+    const QString jpeg = QStringLiteral("JPEG-Grafik (*.jpg *.jpeg)"), png = QStringLiteral("PNG (*.png)");
+    QTest::newRow("no extension: the type's") << "a/town" << png << "a/town.png";
+    QTest::newRow("no extension, JPEG") << "town" << jpeg << "town.jpg";
+    QTest::newRow("a known extension stays") << "town.JPEG" << png << "town.JPEG";
+    QTest::newRow("another known one stays") << "town.bmp" << jpeg << "town.bmp";
+    QTest::newRow("a dot in the name") << "town 2024.03" << png << "town 2024.03.png";
+    QTest::newRow("a dot at the end") << "town." << png << "town.png";
+    QTest::newRow("no type told") << "town"
+                                  << ""
+                                  << "town";
+    QTest::newRow("a type without extension") << "town"
+                                              << "All files (*)"
+                                              << "town";
+    QTest::newRow("a type we do not write") << "town"
+                                            << "TIFF (*.tif)"
+                                            << "town";
+}
+
+void TstMapOutput::savedFileName()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, type);
+    QTEST(outputFileName(typed, type), "file");
 }
 
 void TstMapOutput::fileSizes_data()

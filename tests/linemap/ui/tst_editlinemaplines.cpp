@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -22,6 +24,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -240,8 +244,52 @@ private slots:
         QCOMPARE(stepTexts, QStringList({"1", "2", "5", "10", "25", "100"}));
         for (const char *name : {"bbEditLine", "bbEditLineText", "bbEditStations", "bbEditMultiStations"})
             QVERIFY(child<QPushButton>(w, name)->isEnabled());
-        QVERIFY(child<QGroupBox>(w, "gbShow")->isHidden());
+        QVERIFY(!child<QGroupBox>(w, "gbShow")->isHidden());
         QVERIFY(child<QWidget>(w, "cbLineDefaultWidth")->isHidden());
+        // Without a line chosen, only the transfer stations, which belong to the whole map, can open.
+        lines->clearSelection();
+        for (const char *name : {"bbEditLine", "bbEditLineText", "bbEditStations"})
+            QVERIFY2(!child<QPushButton>(w, name)->isEnabled(), name);
+        QVERIFY(child<QPushButton>(w, "bbEditMultiStations")->isEnabled());
+        lines->setCurrentRow(1);
+        QVERIFY(child<QPushButton>(w, "bbEditLine")->isEnabled());
+    }
+
+    // The window opens as large as the map, so that nothing but the map shows above the page;
+    // a map larger than the screen stays within it.
+    void windowFitsTheMap_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("small map") << 360 << 240;
+        QTest::newRow("map larger than the screen") << 3000 << 2000;
+    }
+    void windowFitsTheMap()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        Project p;
+        TLineMapPrefs prefs;
+        QVERIFY(ReadLineMapPrefs(p.dm, 1, prefs));
+        prefs.Width = width;
+        prefs.Height = height;
+        QVERIFY(UpdateLineMapPrefs(p.dm, 1, prefs));
+        TfmEditLineMapLines w(p.dm);
+        QVERIFY(w.openForMap(1));
+        w.show();
+        QApplication::processEvents();
+        const QSize view = w.scrollArea()->maximumViewportSize();
+        const QRect screen = w.screen()->availableGeometry();
+        // Within the screen, unless the window cannot be made that small.
+        QVERIFY(w.width() <= std::max(screen.width(), w.minimumWidth()));
+        QVERIFY(w.height() <= std::max(screen.height(), w.minimumHeight()));
+        if (width < screen.width() / 2) {
+            QVERIFY(view.width() >= width && view.height() >= height);
+            // No empty band under the map, unless the window is as low as it can be.
+            QVERIFY(view.height() == height || w.height() == w.minimumHeight());
+        } else {
+            QVERIFY(view.width() < width && view.height() < height);
+        }
     }
 
     // A whole line drawn with the buttons and saved; the window refuses to close meanwhile.
@@ -289,7 +337,6 @@ private slots:
         QCOMPARE(p.stored(2), drawn);
         QVERIFY(!w.isEditing());
         QVERIFY(child<QListWidget>(w, "lbLines")->isEnabled());
-        QVERIFY(child<QGroupBox>(w, "gbShow")->isHidden());
         QCOMPARE(child<QLabel>(w, "lLineName")->text(), QString());
         QCOMPARE(status(w), QString());
         QCOMPARE(child<QStackedWidget>(w, "pcPrefs")->currentWidget()->objectName(), QStringLiteral("tsEmptyPrefs"));
@@ -450,23 +497,137 @@ private slots:
         click(w, "bbCancelLine");
     }
 
-    // The view switches count while a page is open; closing it brings back the defaults.
+    // The grid shows from the start; the view switches count with or without a page open and
+    // are remembered for the next map and the next run. The map image never shows the grid.
     void viewSwitches()
+    {
+        const TShowElements all = SHOW_RASTER | SHOW_IMAGE | SHOW_LINES | SHOW_STATIONS | SHOW_MULTIPLE_STATIONS;
+        Project p;
+        {
+            TfmEditLineMapLines w(p.dm);
+            QVERIFY(w.openForMap(1));
+            w.show();
+            QCOMPARE(w.showElements(), all);
+            QVERIFY(child<QCheckBox>(w, "cbShowRaster")->isChecked());
+            click(w, "cbShowLines");
+            QCOMPARE(w.showElements(), all & ~SHOW_LINES);
+            click(w, "bbEditLine");
+            QCOMPARE(w.showElements(), all & ~SHOW_LINES);
+            click(w, "cbShowRaster");
+            click(w, "bbCancelLine");
+            QCOMPARE(w.showElements(), TShowElements(SHOW_IMAGE | SHOW_STATIONS | SHOW_MULTIPLE_STATIONS));
+            QVERIFY(w.writeMapImage());
+        }
+        // The map image as the map output draws it: no grid line at x = 20.
+        const QImage image(p.mapImage());
+        QCOMPARE(image.pixelColor(20, 250).lightness() > 240, true);
+
+        TfmEditLineMapLines next(p.dm);
+        QVERIFY(next.openForMap(1));
+        QCOMPARE(next.showElements(), TShowElements(SHOW_IMAGE | SHOW_STATIONS | SHOW_MULTIPLE_STATIONS));
+        QVERIFY(!child<QCheckBox>(next, "cbShowLines")->isChecked());
+        QVERIFY(!child<QCheckBox>(next, "cbShowRaster")->isChecked());
+        QSettings().remove(QStringLiteral("LineMapEditor/View"));
+    }
+
+    // The buttons of a page keep their size and place whatever they say and whichever of their
+    // neighbours show: a second click lands where the first did.
+    void buttonsStayUnderThePointer()
     {
         Project p;
         TfmEditLineMapLines w(p.dm);
         QVERIFY(w.openForMap(1));
         w.show();
+        selectLine(w, QStringLiteral("Blue"));
         click(w, "bbEditLine");
-        click(w, "cbShowRaster");
-        click(w, "cbShowLines");
-        QCOMPARE(w.showElements(), TShowElements(SHOW_RASTER | SHOW_IMAGE | SHOW_STATIONS | SHOW_MULTIPLE_STATIONS));
+        const QList<const char *> names = {"bbDeleteSection", "bbDeleteAllSections", "bbUndoLine",  "bbRedoLine",
+                                           "bbLineDrawOnOff", "bbSaveLine",          "bbCancelLine"};
+        const auto places = [&] {
+            QApplication::processEvents(); // the layout follows what was shown or hidden
+            QList<QRect> out;
+            for (const char *name : names) {
+                const auto *b = child<QWidget>(w, name);
+                out.append(QRect(b->mapTo(&w, QPoint(0, 0)), b->size()));
+            }
+            return out;
+        };
+        const QList<QRect> before = places();
+        click(w, "bbLineDrawOnOff"); // Start: "Save changes" goes while drawing
+        QVERIFY(child<QPushButton>(w, "bbSaveLine")->isHidden());
+        QCOMPARE(places(), before);
+        clickAll(w, {"bbDir90", "bbDir90", "bbDir180", "bbLineDrawOnOff"});
+        QCOMPARE(places(), before);
+        while (child<QPushButton>(w, "bbUndoLine")->isEnabled())
+            click(w, "bbUndoLine");
+        QVERIFY(entries(w).isEmpty());
+        QCOMPARE(places(), before);
+        while (child<QPushButton>(w, "bbRedoLine")->isEnabled()) {
+            click(w, "bbRedoLine");
+            QCOMPARE(places(), before);
+        }
+        QCOMPARE(entries(w).size(), 2);
+        // In Move mode "Delete" and "Delete all" become "Select all" and "Deselect all".
+        click(w, "rbMove");
+        QCOMPARE(shown(child<QPushButton>(w, "bbDeleteAllSections")), QStringLiteral("Deselect all"));
+        QCOMPARE(places(), before);
         click(w, "bbCancelLine");
-        QCOMPARE(w.showElements(), kEditorDefaultShow);
-        QVERIFY(!child<QCheckBox>(w, "cbShowLines")->isChecked()); // the boxes keep their ticks
+    }
+
+    // Closing the window with a page open asks whether to save, discard or go back. A save
+    // that fails keeps the window open with the work on the page.
+    void closingWithAnOpenPage_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("blocked");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<int>("storedSections");
+        QTest::newRow("save") << 0 << false << true << 2;
+        QTest::newRow("discard") << 1 << false << true << 0;
+        QTest::newRow("go back") << 2 << false << false << 0;
+        QTest::newRow("save fails") << 0 << true << false << -1; // the file is a folder
+    }
+    void closingWithAnOpenPage()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, blocked);
+        QFETCH(bool, closes);
+        QFETCH(int, storedSections);
+        Project p;
+        TfmEditLineMapLines w(p.dm);
+        QVERIFY(w.openForMap(1));
+        w.show();
+        selectLine(w, QStringLiteral("Blue"));
         click(w, "bbEditLine");
-        QCOMPARE(w.showElements(), TShowElements(SHOW_RASTER | SHOW_IMAGE | SHOW_STATIONS | SHOW_MULTIPLE_STATIONS));
-        click(w, "bbCancelLine");
+        // Still drawing when the window is closed: saving stops the drawing first.
+        clickAll(w, {"bbLineDrawOnOff", "bbDir90", "bbDir90", "bbDir180"});
+        if (blocked) { // a folder where the sections are to be written
+            QFile::remove(p.path(QStringLiteral("line_map_line_sections.ptf")));
+            QVERIFY(QDir(p.dir.path()).mkdir(QStringLiteral("line_map_line_sections.ptf")));
+        }
+        p.prompts.choiceAnswers = {answer};
+        QCOMPARE(w.close(), closes);
+        QCOMPARE(p.prompts.records.constFirst().kind, PromptRecord::Choose);
+        QCOMPARE(p.prompts.records.constFirst().text,
+                 QStringLiteral("Line: Blue\nSave the changes on the open page before the line map editor closes?"));
+        QCOMPARE(p.prompts.records.constFirst().buttons, (QStringList{"Save", "Discard", "Go back"}));
+        QCOMPARE(w.isVisible(), !closes);
+        QCOMPARE(w.isEditing(), !closes);
+        if (storedSections >= 0)
+            QCOMPARE(p.stored(2).size(), storedSections);
+        if (!closes) {
+            // The work is still there, and can be saved.
+            if (blocked) {
+                QVERIFY(p.prompts.messages().constFirst().startsWith(QStringLiteral("Error saving the file")));
+                QDir(p.dir.path()).rmdir(QStringLiteral("line_map_line_sections.ptf"));
+            } else {
+                QCOMPARE(shown(child<QPushButton>(w, "bbLineDrawOnOff")), QStringLiteral("Stop"));
+                click(w, "bbLineDrawOnOff");
+            }
+            QCOMPARE(entries(w).size(), 2);
+            click(w, "bbSaveLine");
+            QCOMPARE(p.stored(2).size(), 2);
+            QVERIFY(w.close());
+        }
     }
 
     void directionKeys_data()

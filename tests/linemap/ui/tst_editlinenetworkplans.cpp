@@ -2,6 +2,7 @@
 #include "linemap/ui/editlinenetworkplans.h"
 #include "linemap/ui/prefsfields.h"
 #include "storage/linemaprows.h"
+#include "storage/networkrows.h"
 #include "testsupport.h"
 #include "widgetsupport.h"
 
@@ -201,9 +202,9 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("above the limit") << "1201" << 600 << "600"
-                                         << QStringList{QStringLiteral("Maximum allowed is 1200 Pixel")};
-        QTest::newRow("the limit") << "1200" << 1200 << "1200" << QStringList{};
+        QTest::newRow("above the limit") << "10001" << 600 << "600"
+                                         << QStringList{QStringLiteral("Maximum allowed is 10000 Pixel")};
+        QTest::newRow("the limit") << "10000" << 10000 << "10000" << QStringList{};
         QTest::newRow("emptied") << "" << 600 << "600" << QStringList{};
         QTest::newRow("letters and sign refused") << "-8x0" << 80 << "80" << QStringList{};
     }
@@ -224,6 +225,63 @@ private slots:
         QCOMPARE(child<QLineEdit>(w, "eMapWidth")->text(), shown);
         QCOMPARE(p.prompts.messages(), messages);
         QCOMPARE(child<QWidget>(w, "btSave")->isVisible(), width != 600);
+    }
+
+    // "Arrange automatically…" draws the selected map's network as a new map beside it.
+    void arrangeAutomatically()
+    {
+        Project p;
+        const int berg = p.dm.AddStation(QStringLiteral("Berg")), dorf = p.dm.AddStation(QStringLiteral("Dorf"));
+        const int anger = p.dm.StationIDByName(QStringLiteral("Anger")), u1 = p.dm.LineIDByName(QStringLiteral("U1"));
+        QVERIFY(
+            p.dm.ReplaceLineStations(u1, {QStringLiteral("Anger"), QStringLiteral("Berg"), QStringLiteral("Dorf")}));
+        Plans w(p.dm);
+        w.show();
+        selectMap(w, QStringLiteral("Alpha"));
+        // Nothing drawn on the map and no geographic positions: nothing to start from.
+        click(w, "btLineMapArrange");
+        QCOMPARE(p.prompts.messages(), QStringList{QStringLiteral("The map has no lines drawn and the project keeps no "
+                                                                  "geographic positions of its stations: there is "
+                                                                  "nothing to start from.")});
+        QCOMPARE(child<QListWidget>(w, "lbMaps")->count(), 3);
+        p.prompts.clear();
+        AppendStationPosition(p.dm, {anger, 11.50, 48.10});
+        AppendStationPosition(p.dm, {berg, 11.51, 48.11});
+        AppendStationPosition(p.dm, {dorf, 11.52, 48.11});
+        click(w, "btLineMapArrange");
+        QCOMPARE(p.prompts.messages(), QStringList());
+        auto *list = child<QListWidget>(w, "lbMaps");
+        QCOMPARE(list->count(), 4);
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("Alpha (arranged)"));
+        QVERIFY(p.read(QStringLiteral("line_maps.ptf")).contains("Alpha (arranged)"));
+        QVERIFY(p.read(QStringLiteral("lms_4.ptf")).size() > 0);
+        // The button is one of the browsing buttons: gone while settings are edited.
+        click(w, "btLineMapEdit");
+        QVERIFY(!child<QWidget>(w, "btLineMapArrange")->isVisible());
+        click(w, "btCancel");
+        QVERIFY(child<QWidget>(w, "btLineMapArrange")->isVisible());
+    }
+
+    // A map of 10000 pixels a side may be at most 5000 high: 50 million pixels in all.
+    void mapAreaEntries()
+    {
+        Project p;
+        Plans w(p.dm);
+        w.show();
+        selectMap(w, QStringLiteral("Alpha"));
+        click(w, "btLineMapEdit");
+        enter(w, "eMapWidth", QStringLiteral("10000"));
+        enter(w, "eMapHeight", QStringLiteral("5001"));
+        QCOMPARE(p.prompts.messages(), QStringList{QStringLiteral("Maximum allowed is 50000000 Pixel")});
+        QCOMPARE(w.AktMapPrefs().Height, 800);
+        enter(w, "eMapHeight", QStringLiteral("5000"));
+        QCOMPARE(w.AktMapPrefs().Height, 5000);
+        // Widening a tall map runs into the same limit.
+        p.prompts.clear();
+        enter(w, "eMapWidth", QStringLiteral("9000"));
+        enter(w, "eMapHeight", QStringLiteral("5600"));
+        QCOMPARE(p.prompts.messages(), QStringList{QStringLiteral("Maximum allowed is 50000000 Pixel")});
+        QCOMPARE(w.AktMapPrefs().Height, 5000);
     }
 
     void signedFields_data()
@@ -525,9 +583,9 @@ private slots:
             Project p(false);
             Plans w(p.dm);
             w.show();
-            click(w, "bbLineMapWork"); // nothing selected: nothing happens
-            click(w, "btLineMapPrint");
-            QVERIFY(p.prompts.messages().isEmpty());
+            // Nothing selected: the buttons cannot act, and show it.
+            QVERIFY(!child<QPushButton>(w, "bbLineMapWork")->isEnabled());
+            QVERIFY(!child<QPushButton>(w, "btLineMapPrint")->isEnabled());
             selectMap(w, QStringLiteral("Beta"));
             click(w, "bbLineMapWork");
             click(w, "btLineMapPrint");

@@ -6,12 +6,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -87,6 +90,8 @@ private slots:
     void sizeEntries_data();
     void sizeEntries();
     void entryTakesEffectOnUpdatePreview();
+    void windowShowsTheWholeMap_data();
+    void windowShowsTheWholeMap();
     void unknownMapIsRefused();
     void damagedSizeIsRefused();
     void mapRowsAreTheWindowsOwn();
@@ -227,6 +232,39 @@ void TstPrintLineMap::entryTakesEffectOnUpdatePreview()
     QCOMPARE(child<QLabel>(w, "lStatusImageSize")->text(), QStringLiteral("Image size: 150,000 pixel"));
 }
 
+void TstPrintLineMap::windowShowsTheWholeMap_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("small map") << 400 << 300;
+    QTest::newRow("larger than the screen") << 2400 << 1000;
+}
+
+// The window opens at the size of the map, within the screen; the size fields say which is which.
+void TstPrintLineMap::windowShowsTheWholeMap()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    MapProject p(width, height);
+    TfmPrintLineMap w(p.dm);
+    QVERIFY(w.openForMap(QStringLiteral("Plan")));
+    w.show();
+    QApplication::processEvents();
+    const QSize view = child<QScrollArea>(w, "sbPreview")->maximumViewportSize();
+    const QRect screen = w.screen()->availableGeometry();
+    QVERIFY(w.width() <= screen.width() && w.height() <= screen.height());
+    const ZoomedSize size = w.currentSize();
+    if (size.width < screen.width() / 2)
+        QVERIFY(view.width() >= size.width && view.height() >= size.height);
+    else
+        QVERIFY(w.width() >= screen.width() * 3 / 4); // as large as the screen lets it be
+    QStringList names;
+    for (const char *field : {"leZoomFactor", "leWidth", "leHeight"})
+        names.append(child<QLineEdit>(w, field)->accessibleName());
+    QCOMPARE(names,
+             (QStringList{"Zoom factor in percent", "Width of the image in pixels", "Height of the image in pixels"}));
+}
+
 void TstPrintLineMap::unknownMapIsRefused()
 {
     MapProject p;
@@ -261,39 +299,60 @@ void TstPrintLineMap::damagedSizeIsRefused()
 void TstPrintLineMap::save_data()
 {
     QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("type");         // chosen in the chooser's filter
+    QTest::addColumn<QString>("written");      // the file that is written
     QTest::addColumn<QByteArray>("signature"); // empty: nothing may be written
-    QTest::newRow("png") << "out.png" << QByteArray("\x89PNG");
-    QTest::newRow("jpeg") << "out.JPG" << QByteArray("\xFF\xD8\xFF");
-    QTest::newRow("bmp") << "out.bmp" << QByteArray("BM");
-    QTest::newRow("svg") << "out.svg" << QByteArray("<?xml");
-    QTest::newRow("pdf") << "out.pdf" << QByteArray("%PDF");
-    QTest::newRow("tif") << "out.tif" << QByteArray();
+    const QString png = QStringLiteral("PNG (*.png)");
+    QTest::newRow("png") << "out.png"
+                         << ""
+                         << "out.png" << QByteArray("\x89PNG");
+    QTest::newRow("jpeg") << "out.JPG"
+                          << ""
+                          << "out.JPG" << QByteArray("\xFF\xD8\xFF");
+    QTest::newRow("bmp") << "out.bmp"
+                         << ""
+                         << "out.bmp" << QByteArray("BM");
+    QTest::newRow("svg") << "out.svg"
+                         << ""
+                         << "out.svg" << QByteArray("<?xml");
+    QTest::newRow("pdf") << "out.pdf"
+                         << ""
+                         << "out.pdf" << QByteArray("%PDF");
+    QTest::newRow("tif") << "out.tif"
+                         << ""
+                         << "out.tif" << QByteArray();
+    QTest::newRow("no extension, PNG chosen") << "out" << png << "out.png" << QByteArray("\x89PNG");
+    QTest::newRow("bmp typed, PNG chosen") << "out.bmp" << png << "out.bmp" << QByteArray("BM");
 }
 
 void TstPrintLineMap::save()
 {
     QFETCH(QString, fileName);
+    QFETCH(QString, type);
+    QFETCH(QString, written);
     QFETCH(QByteArray, signature);
     MapProject p;
     TfmPrintLineMap w(p.dm);
     QVERIFY(w.openForMap(QStringLiteral("Plan")));
     p.prompts.clear();
     p.prompts.fileAnswers = {p.path(fileName)};
+    p.prompts.typeAnswers = {type};
     QTest::mouseClick(child<QToolButton>(w, "tbSave"), Qt::LeftButton);
     QCOMPARE(p.prompts.records.value(0).kind, PromptRecord::SaveFile);
 
-    const QByteArray written = p.read(fileName);
+    const QByteArray bytes = p.read(written);
     if (signature.isEmpty()) {
         QVERIFY(!QFile::exists(p.path(fileName)));
         QCOMPARE(p.prompts.messages(), QStringList{unknownFormatMessage(fileName)});
         return;
     }
     QCOMPARE(p.prompts.messages(), QStringList());
-    QVERIFY2(written.startsWith(signature), written.left(16).toHex().constData());
-    if (fileName.endsWith("svg"))
-        QVERIFY(written.contains("<svg"));
-    if (!fileName.endsWith("svg") && !fileName.endsWith("pdf"))
-        QCOMPARE(QImageReader(p.path(fileName)).size(), QSize(1200, 500));
+    QCOMPARE(QDir(p.dir.path()).entryList({QStringLiteral("out*")}), QStringList{written});
+    QVERIFY2(bytes.startsWith(signature), bytes.left(16).toHex().constData());
+    if (written.endsWith("svg"))
+        QVERIFY(bytes.contains("<svg"));
+    if (!written.endsWith("svg") && !written.endsWith("pdf"))
+        QCOMPARE(QImageReader(p.path(written)).size(), QSize(1200, 500));
 }
 
 // One session: the view stays at the screen's limit, while the files saved from it are as

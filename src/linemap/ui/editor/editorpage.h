@@ -50,8 +50,12 @@ public:
     }
     virtual bool enterKey() { return false; } // Enter: Start/Stop
     virtual bool saveKey() { return false; }  // Ctrl+S: "Save changes"
-    virtual bool undoKey() { return false; }  // Ctrl+Z
-    virtual bool redoKey() { return false; }  // Ctrl+Shift+Z, Ctrl+Y
+    // When the window closes with the page open: saves and closes the page as "Save changes"
+    // does (a failed save leaves it open), or leaves it as "Close without save" does.
+    virtual void saveForClose() { saveKey(); }
+    virtual void discardForClose() {}
+    virtual bool undoKey() { return false; } // Ctrl+Z
+    virtual bool redoKey() { return false; } // Ctrl+Shift+Z, Ctrl+Y
     // The mouse on the canvas, in map pixels: the left button went down, a button was
     // released, a double click.
     virtual void canvasClicked(QPoint mapPoint) { Q_UNUSED(mapPoint); }

@@ -62,6 +62,9 @@ QVBoxLayout *EditorPageBase::undoColumn(const char *undoName, const char *redoNa
     column->addWidget(m_undo);
     column->addWidget(m_redo);
     column->addStretch();
+    // A button that comes and goes keeps its room, so the others never move under the pointer.
+    for (QWidget *w : above)
+        keepPlaceWhenHidden(w);
     return column;
 }
 
@@ -77,6 +80,7 @@ QVBoxLayout *EditorPageBase::saveColumn(const char *saveName, const char *cancel
     column->addWidget(m_save);
     column->addWidget(m_cancel);
     column->addStretch();
+    keepPlaceWhenHidden(m_save);
     return column;
 }
 
@@ -161,6 +165,11 @@ bool EditorPageBase::directionKey(TDirection dir)
 bool EditorPageBase::saveKey()
 {
     return clickIfEnabled(m_save);
+}
+
+void EditorPageBase::discardForClose()
+{
+    clickIfEnabled(m_cancel);
 }
 
 bool EditorPageBase::undoKey()

@@ -42,6 +42,7 @@ public:
 
     bool directionKey(TDirection dir) override;
     bool saveKey() override;
+    void discardForClose() override;
     bool undoKey() override;
     bool redoKey() override;
 

@@ -13,6 +13,8 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace corvetta {
 
 namespace {
@@ -182,6 +184,25 @@ void showUndoButtons(QPushButton *undo, QPushButton *redo, QUndoStack *stack, bo
                       redoText.isEmpty() ? QCoreApplication::translate("EditorPage", "Redo the change undone last")
                                          : QCoreApplication::translate("EditorPage", "Redo: %1").arg(redoText),
                       QCoreApplication::translate("EditorPage", "Ctrl+Shift+Z or Ctrl+Y"));
+}
+
+void keepPlaceWhenHidden(QWidget *widget)
+{
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
+
+void fitAllCaptions(QAbstractButton *button, const QStringList &captions)
+{
+    const QString shown = button->text();
+    int width = 0;
+    for (const QString &caption : captions) {
+        button->setText(caption);
+        width = std::max(width, button->sizeHint().width());
+    }
+    button->setText(shown);
+    button->setMinimumWidth(width);
 }
 
 void makeSaveButtons(QPushButton *save, QPushButton *cancel, const QString &saveWhat, const QString &cancelWhat)

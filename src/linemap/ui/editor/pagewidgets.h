@@ -56,6 +56,13 @@ void commitOffsetField(QLineEdit *field, const std::function<OffsetCommit(const 
 void makeUndoButtons(QPushButton *undo, QPushButton *redo);
 void showUndoButtons(QPushButton *undo, QPushButton *redo, QUndoStack *stack, bool open);
 
+// A control that comes and goes keeps its room, so the controls beside it never move under
+// the pointer.
+void keepPlaceWhenHidden(QWidget *widget);
+// A button whose caption changes is as wide as its widest caption from the start, so that it
+// keeps its size and place whichever caption it shows.
+void fitAllCaptions(QAbstractButton *button, const QStringList &captions);
+
 // The "Save changes" and "Close without save" buttons of a page.
 void makeSaveButtons(QPushButton *save, QPushButton *cancel, const QString &saveWhat, const QString &cancelWhat);
 

@@ -131,6 +131,11 @@ void TSectionPage::buildControls()
     bbDeleteAllSections = named(new QPushButton, "bbDeleteAllSections");
     for (QPushButton *b : {bbDeleteSection, bbDeleteAllSections})
         b->setAutoDefault(false);
+    // "Delete" becomes "Select all" and "Delete all" "Deselect all" in Move mode.
+    fitAllCaptions(bbDeleteSection,
+                   {withMnemonic(QStringLiteral("Delete")), withMnemonic(QStringLiteral("Select all"))});
+    fitAllCaptions(bbDeleteAllSections,
+                   {withMnemonic(QStringLiteral("Delete all")), withMnemonic(QStringLiteral("Deselect all"))});
     row->addLayout(undoColumn("bbUndoLine", "bbRedoLine", {bbDeleteSection, bbDeleteAllSections}));
 
     // The line colour (the width and vehicle colour controls exist but are not shown).
@@ -377,6 +382,13 @@ void TSectionPage::saveClick()
     showMessages(result.messages());
     if (result.ok())
         emit closed(true);
+}
+
+void TSectionPage::saveForClose()
+{
+    if (isOpen() && m_editor->state().DrawMode)
+        m_editor->startStop();
+    saveKey();
 }
 
 void TSectionPage::cancelClick()

@@ -54,6 +54,8 @@ public:
     TColor lineColor() const override;
 
     bool enterKey() override;
+    // A line being drawn is stopped first, as the user would before saving.
+    void saveForClose() override;
     void canvasClicked(QPoint mapPoint) override;
 
 private:

@@ -1,0 +1,310 @@
+#include "linemap/layout/linegraph.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace corvetta::layout {
+
+std::vector<QPointF> ProjectPositions(const Input &input)
+{
+    std::vector<QPointF> out;
+    out.reserve(input.stations.size());
+    if (input.positions == Positions::Planar) {
+        for (const Station &s : input.stations)
+            out.emplace_back(s.x, s.y);
+        return out;
+    }
+    double latSum = 0;
+    int n = 0;
+    for (const Station &s : input.stations)
+        if (std::isfinite(s.y)) {
+            latSum += std::clamp(s.y, -85.0, 85.0);
+            ++n;
+        }
+    const double lat0 = n > 0 ? latSum / n : 0;
+    const double metresPerDegree = 111320.0;
+    const double k = std::cos(lat0 * std::numbers::pi / 180.0) * metresPerDegree;
+    for (const Station &s : input.stations)
+        out.emplace_back(s.x * k, -std::clamp(s.y, -90.0, 90.0) * metresPerDegree);
+    return out;
+}
+
+double Bearing(QPointF from, QPointF to)
+{
+    const double a = std::atan2(to.x() - from.x(), -(to.y() - from.y())) * 180.0 / std::numbers::pi;
+    return a < 0 ? a + 360.0 : a;
+}
+
+namespace {
+
+double cross(QPointF a, QPointF b, QPointF c)
+{
+    return (b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x());
+}
+
+// Splits the stretches where they cross one another, at a crossing point each.
+void AddCrossings(LineGraph &g)
+{
+    const int n = int(g.edges.size());
+    if (n < 2)
+        return;
+    // Buckets of a coarse grid over the stretches, so that only nearby ones are compared.
+    double minX = g.pos[0].x(), minY = g.pos[0].y(), maxX = minX, maxY = minY, total = 0;
+    for (const GraphEdge &e : g.edges)
+        for (int s : {e.a, e.b}) {
+            minX = std::min(minX, g.pos[size_t(s)].x());
+            maxX = std::max(maxX, g.pos[size_t(s)].x());
+            minY = std::min(minY, g.pos[size_t(s)].y());
+            maxY = std::max(maxY, g.pos[size_t(s)].y());
+        }
+    for (const GraphEdge &e : g.edges)
+        total += e.length;
+    const double bucket = std::max({total / n * 2, (maxX - minX) / 512, (maxY - minY) / 512, 1e-9});
+    const int bw = int((maxX - minX) / bucket) + 1, bh = int((maxY - minY) / bucket) + 1;
+    std::vector<std::vector<int>> grid(size_t(bw) * size_t(bh));
+    const auto cellOf = [&](double v, double lo, int limit) {
+        return std::clamp(int((v - lo) / bucket), 0, limit - 1);
+    };
+    for (int e = 0; e < n; ++e) {
+        const QPointF a = g.pos[size_t(g.edges[size_t(e)].a)], b = g.pos[size_t(g.edges[size_t(e)].b)];
+        const int x0 = cellOf(std::min(a.x(), b.x()), minX, bw), x1 = cellOf(std::max(a.x(), b.x()), minX, bw);
+        const int y0 = cellOf(std::min(a.y(), b.y()), minY, bh), y1 = cellOf(std::max(a.y(), b.y()), minY, bh);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                grid[size_t(y) * size_t(bw) + size_t(x)].push_back(e);
+    }
+    // Every proper crossing, once: (first edge, second edge) with the place along each.
+    struct Crossing {
+        int e, f;
+        double te, tf;
+    };
+    std::vector<Crossing> found;
+    std::vector<std::pair<int, int>> pairs;
+    for (const std::vector<int> &cell : grid)
+        for (size_t i = 0; i < cell.size(); ++i)
+            for (size_t j = i + 1; j < cell.size(); ++j)
+                pairs.emplace_back(std::min(cell[i], cell[j]), std::max(cell[i], cell[j]));
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    for (const auto &[e, f] : pairs) {
+        const GraphEdge &x = g.edges[size_t(e)], &y = g.edges[size_t(f)];
+        if (x.a == y.a || x.a == y.b || x.b == y.a || x.b == y.b)
+            continue;
+        const QPointF a = g.pos[size_t(x.a)], b = g.pos[size_t(x.b)], c = g.pos[size_t(y.a)], d = g.pos[size_t(y.b)];
+        const double o1 = cross(a, b, c), o2 = cross(a, b, d), o3 = cross(c, d, a), o4 = cross(c, d, b);
+        if (!(o1 * o2 < 0 && o3 * o4 < 0))
+            continue;
+        const double te = o3 / (o3 - o4), tf = o1 / (o1 - o2);
+        found.push_back({e, f, te, tf});
+    }
+    if (found.empty())
+        return;
+    // Each crossing becomes a point of its own; each stretch is cut at its crossing points.
+    std::vector<std::vector<std::pair<double, int>>> cuts(static_cast<size_t>(n));
+    for (const Crossing &k : found) {
+        const GraphEdge &x = g.edges[size_t(k.e)];
+        const int point = int(g.stationIds.size());
+        g.stationIds.push_back(0);
+        g.pos.push_back(g.pos[size_t(x.a)] + (g.pos[size_t(x.b)] - g.pos[size_t(x.a)]) * k.te);
+        g.crossing.push_back(1);
+        g.incident.emplace_back();
+        cuts[size_t(k.e)].emplace_back(k.te, point);
+        cuts[size_t(k.f)].emplace_back(k.tf, point);
+    }
+    std::vector<GraphEdge> edges;
+    for (auto &list : g.incident)
+        list.clear();
+    for (int e = 0; e < n; ++e) {
+        const GraphEdge &x = g.edges[size_t(e)];
+        std::vector<std::pair<double, int>> &c = cuts[size_t(e)];
+        std::sort(c.begin(), c.end());
+        std::vector<int> stops{x.a};
+        for (const auto &[t, point] : c)
+            stops.push_back(point);
+        stops.push_back(x.b);
+        for (size_t i = 0; i + 1 < stops.size(); ++i) {
+            GraphEdge piece = x;
+            piece.a = std::min(stops[i], stops[i + 1]);
+            piece.b = std::max(stops[i], stops[i + 1]);
+            const QPointF d = g.pos[size_t(piece.a)] - g.pos[size_t(piece.b)];
+            piece.length = std::hypot(d.x(), d.y());
+            g.incident[size_t(piece.a)].push_back(int(edges.size()));
+            g.incident[size_t(piece.b)].push_back(int(edges.size()));
+            edges.push_back(piece);
+        }
+    }
+    g.edges = std::move(edges);
+}
+
+} // namespace
+
+LineGraph BuildLineGraph(const Input &input)
+{
+    LineGraph g;
+    const std::vector<QPointF> projected = ProjectPositions(input);
+    QHash<int, int> stationIndex;
+    std::vector<QPointF> allPos;
+    for (int i = 0; i < input.stations.size(); ++i) {
+        const Station &s = input.stations[i];
+        const QPointF p = projected[size_t(i)];
+        if (stationIndex.contains(s.id) || !std::isfinite(p.x()) || !std::isfinite(p.y()))
+            continue;
+        stationIndex.insert(s.id, int(g.stationIds.size()));
+        g.stationIds.push_back(s.id);
+        g.pos.push_back(p);
+    }
+    g.incident.resize(g.stationIds.size());
+    QHash<quint64, int> edgeIndex;
+    QHash<int, int> lineIndex;
+    for (const Line &line : input.lines) {
+        if (lineIndex.contains(line.id))
+            continue;
+        const int li = int(g.lineIds.size());
+        lineIndex.insert(line.id, li);
+        g.lineIds.push_back(line.id);
+        for (const auto &[from, to] : line.edges) {
+            const int a = stationIndex.value(from, -1), b = stationIndex.value(to, -1);
+            if (a < 0 || b < 0 || a == b) {
+                ++g.skippedEdges;
+                continue;
+            }
+            const int lo = std::min(a, b), hi = std::max(a, b);
+            const quint64 key = (quint64(quint32(lo)) << 32) | quint32(hi);
+            int e = edgeIndex.value(key, -1);
+            if (e < 0) {
+                e = int(g.edges.size());
+                edgeIndex.insert(key, e);
+                GraphEdge edge;
+                edge.a = lo;
+                edge.b = hi;
+                const QPointF d = g.pos[size_t(lo)] - g.pos[size_t(hi)];
+                edge.length = std::hypot(d.x(), d.y());
+                g.edges.push_back(edge);
+                g.incident[size_t(lo)].push_back(e);
+                g.incident[size_t(hi)].push_back(e);
+            }
+            std::vector<int> &lines = g.edges[size_t(e)].lines;
+            if (lines.empty() || lines.back() != li)
+                if (std::find(lines.begin(), lines.end(), li) == lines.end())
+                    lines.push_back(li);
+        }
+    }
+    for (GraphEdge &e : g.edges)
+        std::sort(e.lines.begin(), e.lines.end());
+    g.crossing.assign(g.stationIds.size(), 0);
+    for (int e = 0; e < int(g.edges.size()); ++e) {
+        g.edges[size_t(e)].origin = e;
+        g.stretchLength.push_back(g.edges[size_t(e)].length);
+    }
+    AddCrossings(g);
+    return g;
+}
+
+namespace {
+
+bool passesThrough(const LineGraph &g, const std::vector<char> &forced, int s)
+{
+    const auto &inc = g.incident[size_t(s)];
+    return !forced[size_t(s)] && inc.size() == 2 && g.edges[size_t(inc[0])].lines == g.edges[size_t(inc[1])].lines;
+}
+
+} // namespace
+
+ContractedGraph Contract(const LineGraph &g, const std::vector<char> &standAlone)
+{
+    const int n = int(g.stationIds.size());
+    std::vector<char> forced = standAlone;
+    forced.resize(size_t(n), 0);
+    ContractedGraph c;
+    for (;;) {
+        c = ContractedGraph();
+        c.stationNode.assign(size_t(n), -1);
+        for (int s = 0; s < n; ++s)
+            if (!g.incident[size_t(s)].empty() && !passesThrough(g, forced, s)) {
+                c.stationNode[size_t(s)] = int(c.nodeStation.size());
+                c.nodeStation.push_back(s);
+            }
+        std::vector<char> used(g.edges.size(), 0);
+        bool again = false;
+        for (int node = 0; node < int(c.nodeStation.size()) && !again; ++node) {
+            const int s0 = c.nodeStation[size_t(node)];
+            for (int e0 : g.incident[size_t(s0)]) {
+                if (used[size_t(e0)])
+                    continue;
+                ContractedEdge ce;
+                ce.u = node;
+                ce.lines = g.edges[size_t(e0)].lines;
+                int e = e0, cur = g.other(e0, s0);
+                used[size_t(e)] = 1;
+                ce.graphEdges.push_back(e);
+                while (c.stationNode[size_t(cur)] < 0) {
+                    ce.chain.push_back(cur);
+                    const auto &inc = g.incident[size_t(cur)];
+                    e = inc[0] == e ? inc[1] : inc[0];
+                    used[size_t(e)] = 1;
+                    ce.graphEdges.push_back(e);
+                    cur = g.other(e, cur);
+                }
+                ce.v = c.stationNode[size_t(cur)];
+                if (ce.v == ce.u) {
+                    // A loop back to its own station: its middle station stands on its own.
+                    forced[size_t(ce.chain[ce.chain.size() / 2])] = 1;
+                    again = true;
+                    break;
+                }
+                c.edges.push_back(std::move(ce));
+            }
+        }
+        if (again)
+            continue;
+        // Rings of stations that all pass through: three of their stations stand on their own.
+        for (int e = 0; e < int(g.edges.size()); ++e) {
+            if (used[size_t(e)])
+                continue;
+            std::vector<int> ring{g.edges[size_t(e)].a};
+            int prevEdge = e, cur = g.edges[size_t(e)].b;
+            while (cur != ring.front()) {
+                ring.push_back(cur);
+                const auto &inc = g.incident[size_t(cur)];
+                prevEdge = inc[0] == prevEdge ? inc[1] : inc[0];
+                cur = g.other(prevEdge, cur);
+            }
+            const size_t len = ring.size();
+            for (size_t k : {size_t(0), len / 3, (2 * len) / 3})
+                forced[size_t(ring[k])] = 1;
+            again = true;
+            break;
+        }
+        if (!again)
+            break;
+    }
+
+    // Clockwise order around each node of the directions in which its edges leave it.
+    c.incident.resize(c.nodeStation.size());
+    for (int e = 0; e < int(c.edges.size()); ++e) {
+        c.incident[size_t(c.edges[size_t(e)].u)].push_back(e);
+        c.incident[size_t(c.edges[size_t(e)].v)].push_back(e);
+    }
+    for (int node = 0; node < int(c.nodeStation.size()); ++node) {
+        const QPointF p = g.pos[size_t(c.nodeStation[size_t(node)])];
+        std::vector<std::pair<double, int>> byBearing;
+        for (int e : c.incident[size_t(node)]) {
+            const ContractedEdge &ce = c.edges[size_t(e)];
+            int next;
+            if (ce.chain.empty())
+                next = c.nodeStation[size_t(c.other(e, node))];
+            else
+                next = ce.u == node ? ce.chain.front() : ce.chain.back();
+            byBearing.emplace_back(Bearing(p, g.pos[size_t(next)]), e);
+        }
+        std::sort(byBearing.begin(), byBearing.end());
+        for (size_t i = 0; i < byBearing.size(); ++i)
+            c.incident[size_t(node)][i] = byBearing[i].second;
+    }
+    return c;
+}
+
+} // namespace corvetta::layout

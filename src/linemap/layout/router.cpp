@@ -1,0 +1,913 @@
+#include "linemap/layout/router.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
+
+namespace corvetta::layout {
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+// States of a grid node in the search: arrived moving in direction 0 … 7, at the centre of the
+// station the path starts from, at the centre of the station it ends at.
+constexpr int kAtStart = 8;
+constexpr int kAtEnd = 9;
+constexpr int kStates = 10;
+
+bool sharesLine(const std::vector<int> &a, const std::vector<int> &b)
+{
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i] == b[j])
+            return true;
+        if (a[i] < b[j])
+            ++i;
+        else
+            ++j;
+    }
+    return false;
+}
+
+} // namespace
+
+Router::Router(const ContractedGraph &graph, std::vector<QPointF> geo, std::vector<int> need,
+               std::vector<std::vector<QPointF>> ways, int width, int height, const Costs &costs)
+    : m_graph(graph), m_geo(std::move(geo)), m_need(std::move(need)), m_ways(std::move(ways)), m_w(width), m_h(height),
+      m_costs(costs)
+{
+    const size_t nodes = size_t(m_w) * size_t(m_h);
+    m_occ.assign(nodes, 0);
+    m_closed.assign(nodes * 8, 0);
+    m_owner.assign(nodes * 8, -1);
+    m_nodeEdge.assign(nodes, -1);
+    // The grid's border: no path leaves it.
+    for (int y = 0; y < m_h; ++y)
+        for (int x = 0; x < m_w; ++x)
+            for (int d = 0; d < 8; ++d) {
+                const int nx = x + kDx[d], ny = y + kDy[d];
+                if (nx < 0 || ny < 0 || nx >= m_w || ny >= m_h)
+                    m_closed[(size_t(y) * m_w + x) * 8 + d] = 1;
+            }
+    m_pos.assign(graph.nodeStation.size(), -1);
+    m_stationAt.assign(nodes, -1);
+    m_crowd.assign(nodes, 0);
+    m_open.resize(graph.nodeStation.size());
+    for (size_t n = 0; n < graph.nodeStation.size(); ++n)
+        m_open[n] = int(graph.incident[n].size());
+    m_paths.assign(graph.edges.size(), {});
+    m_routed.assign(graph.edges.size(), 0);
+}
+
+int Router::dirBetween(int a, int b) const
+{
+    const int dx = b % m_w - a % m_w, dy = b / m_w - a / m_w;
+    for (int d = 0; d < 8; ++d)
+        if (kDx[d] == dx && kDy[d] == dy)
+            return d;
+    return -1;
+}
+
+int Router::firstDirection(int edge, int node) const
+{
+    const std::vector<int> &p = m_paths[size_t(edge)];
+    if (p.size() < 2)
+        return -1;
+    if (m_graph.edges[size_t(edge)].u == node)
+        return dirBetween(p[0], p[1]);
+    return dirBetween(p[p.size() - 1], p[p.size() - 2]);
+}
+
+double Router::turnCost(int steps) const
+{
+    switch (steps) {
+    case 0:
+        return 0;
+    case 1:
+        return m_costs.bend45;
+    case 2:
+        return m_costs.bend90;
+    default:
+        return m_costs.bend135 + m_costs.sharpAtStation;
+    }
+}
+
+bool Router::neighbours(int a, int b) const
+{
+    for (int e : m_graph.incident[size_t(a)])
+        if (m_graph.other(e, a) == b)
+            return true;
+    return false;
+}
+
+// What a path pays for passing a grid node next to stations whose ports it may take from
+// edges still to come.
+double Router::crowding(int grid, int from, int to) const
+{
+    int crowd = m_crowd[size_t(grid)];
+    if (crowd == 0)
+        return 0;
+    // The path's own stations do not count.
+    for (const int node : {from, to}) {
+        const int at = m_pos[size_t(node)];
+        if (at >= 0 && m_open[size_t(node)] > 0 && std::abs(at % m_w - grid % m_w) <= 1 &&
+            std::abs(at / m_w - grid / m_w) <= 1 && at != grid)
+            --crowd;
+    }
+    return crowd * m_costs.crowd;
+}
+
+// Keeps m_crowd: how many stations with edges still to come stand next to each grid node.
+void Router::crowdAround(int node, int delta)
+{
+    const int at = m_pos[size_t(node)];
+    if (at < 0)
+        return;
+    const int x = at % m_w, y = at / m_w;
+    for (int d = 0; d < 8; ++d) {
+        const int nx = x + kDx[d], ny = y + kDy[d];
+        if (nx >= 0 && ny >= 0 && nx < m_w && ny < m_h)
+            m_crowd[size_t(ny) * m_w + nx] += delta;
+    }
+}
+
+void Router::openChanged(int node, int delta)
+{
+    const bool before = m_open[size_t(node)] > 0;
+    m_open[size_t(node)] += delta;
+    const bool after = m_open[size_t(node)] > 0;
+    if (before != after)
+        crowdAround(node, after ? 1 : -1);
+}
+
+double Router::moveCost(int node, int grid) const
+{
+    const QPointF g = m_geo[size_t(node)];
+    return m_costs.move * std::hypot(grid % m_w - g.x(), grid / m_w - g.y());
+}
+
+// Ports the edge may leave a placed station by: between the ports of the nearest routed edges
+// before and after it in the station's circular order, leaving enough free ports on either
+// side for the edges still to come there.
+unsigned Router::allowedPorts(int node, int edge) const
+{
+    const int grid = m_pos[size_t(node)];
+    const std::vector<int> &inc = m_graph.incident[size_t(node)];
+    const int m = int(inc.size());
+    unsigned freePorts = 0;
+    for (int d = 0; d < 8; ++d)
+        if (!m_closed[size_t(grid) * 8 + d])
+            freePorts |= 1u << d;
+    int at = -1;
+    for (int i = 0; i < m; ++i)
+        if (inc[size_t(i)] == edge && !m_routed[size_t(edge)]) {
+            at = i;
+            break;
+        }
+    if (at < 0)
+        return freePorts;
+    int before = 0, predPort = -1;
+    for (int k = 1; k < m; ++k) {
+        const int e = inc[size_t((at - k + m) % m)];
+        if (m_routed[size_t(e)]) {
+            predPort = firstDirection(e, node);
+            break;
+        }
+        ++before;
+    }
+    if (predPort < 0)
+        return freePorts; // the first edge here
+    int after = 0, succPort = -1;
+    for (int k = 1; k < m; ++k) {
+        const int e = inc[size_t((at + k) % m)];
+        if (m_routed[size_t(e)]) {
+            succPort = firstDirection(e, node);
+            break;
+        }
+        ++after;
+    }
+    // Clockwise from the predecessor's port to the successor's (all the way round when they
+    // are the same edge).
+    unsigned allowed = 0;
+    const int span = succPort == predPort ? 8 : ((succPort - predPort) & 7);
+    for (int q = 1; q < span; ++q) {
+        const int port = (predPort + q) & 7;
+        if (!(freePorts >> port & 1))
+            continue;
+        int freeBefore = 0, freeAfter = 0;
+        for (int r = 1; r < q; ++r)
+            freeBefore += freePorts >> ((predPort + r) & 7) & 1;
+        for (int r = q + 1; r < span; ++r)
+            freeAfter += freePorts >> ((predPort + r) & 7) & 1;
+        if (freeBefore >= before && freeAfter >= after)
+            allowed |= 1u << port;
+    }
+    return allowed;
+}
+
+// What lines of `edge` pay for turning at a placed station when the edge takes `port`.
+double Router::portTurnCost(int node, int edge, int port) const
+{
+    double cost = 0;
+    for (int e : m_graph.incident[size_t(node)]) {
+        if (e == edge || !m_routed[size_t(e)] ||
+            !sharesLine(m_graph.edges[size_t(e)].lines, m_graph.edges[size_t(edge)].lines))
+            continue;
+        cost += turnCost(TurnSteps(port, Opposite(firstDirection(e, node))));
+    }
+    return cost;
+}
+
+Router::End Router::endOf(int edge, int node) const
+{
+    End end;
+    end.node = node;
+    end.grid = m_pos[size_t(node)];
+    if (end.grid >= 0) {
+        end.ports = allowedPorts(node, edge);
+        for (int d = 0; d < 8; ++d)
+            end.portCost[d] = end.ports >> d & 1 ? portTurnCost(node, edge, d) : 0;
+    }
+    return end;
+}
+
+void Router::candidatesOf(int node, int edge, std::vector<std::pair<int, double>> &out) const
+{
+    out.clear();
+    // The neighbours already drawn that the station's other edges go to, and the ports these
+    // edges may take there.
+    std::vector<std::pair<int, unsigned>> drawn;
+    for (int f : m_graph.incident[size_t(node)]) {
+        const int other = m_graph.other(f, node);
+        if (f == edge || m_routed[size_t(f)] || m_pos[size_t(other)] < 0)
+            continue;
+        drawn.emplace_back(m_pos[size_t(other)], allowedPorts(other, f));
+    }
+    const QPointF g = m_geo[size_t(node)];
+    const int limit = std::max(m_w, m_h);
+    for (int r = m_costs.candidateRadius; r <= limit && out.empty(); r = r * 2 + 1) {
+        const int x0 = std::max(0, int(std::floor(g.x() - r))), x1 = std::min(m_w - 1, int(std::ceil(g.x() + r)));
+        const int y0 = std::max(0, int(std::floor(g.y() - r))), y1 = std::min(m_h - 1, int(std::ceil(g.y() + r)));
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const int grid = y * m_w + x;
+                if (m_occ[size_t(grid)] != 0)
+                    continue;
+                const double dist = std::hypot(x - g.x(), y - g.y());
+                if (dist > r + 1e-9)
+                    continue;
+                // Room for the station's edges: ports to free nodes or to its neighbours.
+                int room = 0;
+                double crowd = 0;
+                for (int d = 0; d < 8; ++d) {
+                    const int nx = x + kDx[d], ny = y + kDy[d];
+                    if (nx < 0 || ny < 0 || nx >= m_w || ny >= m_h || m_closed[size_t(grid) * 8 + d])
+                        continue;
+                    const int next = ny * m_w + nx;
+                    const int s = m_stationAt[size_t(next)];
+                    if (m_occ[size_t(next)] == 0)
+                        ++room;
+                    else if (s >= 0 && neighbours(node, s))
+                        ++room;
+                    if (s >= 0 && m_open[size_t(s)] > 0)
+                        crowd += m_costs.crowd;
+                }
+                if (room < int(m_graph.incident[size_t(node)].size()))
+                    continue;
+                double cost = m_costs.move * dist + crowd;
+                for (const auto &[at, ports] : drawn) {
+                    const int dx = x - at % m_w, dy = y - at / m_w;
+                    const double bearing = std::atan2(dx, -dy) * 4 / 3.14159265358979323846;
+                    const int port = (int(std::lround(bearing)) + 8) & 7;
+                    if (!(ports >> port & 1))
+                        cost += m_costs.misdirected;
+                }
+                out.emplace_back(grid, cost);
+            }
+    }
+}
+
+int Router::straightNodes(const std::vector<int> &path) const
+{
+    int n = 0;
+    for (size_t i = 1; i + 1 < path.size(); ++i)
+        if (dirBetween(path[i - 1], path[i]) == dirBetween(path[i], path[i + 1]))
+            ++n;
+    return n;
+}
+
+// A cheapest path for the edge from one end to the other. With `need` > 0 the path passes at
+// least that many grid nodes straight on (where the chain's stations go).
+namespace {
+
+// The search's scratch space, shared by all searches of a thread: every entry carries the
+// number of the search that wrote it, so nothing needs clearing between searches.
+struct Scratch {
+    struct Entry {
+        double f;
+        uint32_t seq;
+        int state;
+        double g;
+    };
+    std::vector<double> g;
+    std::vector<int> parent;
+    std::vector<int> origin;
+    std::vector<uint32_t> stamp;
+    std::vector<uint32_t> targetStamp;
+    std::vector<double> targetCost;
+    std::vector<uint32_t> wayStamp;
+    std::vector<double> wayCost;
+    std::vector<Entry> heap;
+    uint32_t round = 0;
+
+    uint32_t begin(size_t states, size_t cells)
+    {
+        if (g.size() < states) {
+            g.resize(states);
+            parent.resize(states);
+            origin.resize(states);
+            stamp.resize(states, 0);
+        }
+        if (targetStamp.size() < cells) {
+            targetStamp.resize(cells, 0);
+            targetCost.resize(cells);
+            wayStamp.resize(cells, 0);
+            wayCost.resize(cells);
+        }
+        if (++round == 0) {
+            std::fill(stamp.begin(), stamp.end(), 0);
+            std::fill(targetStamp.begin(), targetStamp.end(), 0);
+            std::fill(wayStamp.begin(), wayStamp.end(), 0);
+            round = 1;
+        }
+        heap.clear();
+        return round;
+    }
+};
+
+Scratch &scratch()
+{
+    static thread_local Scratch s;
+    return s;
+}
+
+} // namespace
+
+bool Router::search(int edge, const End &from, const End &to, int need, std::vector<int> &path,
+                    std::vector<int> *blocking)
+{
+    // A placed station with no port left for the edge: no search can help.
+    if ((from.grid >= 0 && from.ports == 0) || (to.grid >= 0 && to.ports == 0))
+        return false;
+    std::vector<std::pair<int, double>> sources, cands;
+    if (from.grid < 0) {
+        candidatesOf(from.node, edge, sources);
+        if (sources.empty())
+            return false;
+    }
+    if (to.grid < 0) {
+        candidatesOf(to.node, edge, cands);
+        if (cands.empty())
+            return false;
+    }
+    // Paths seldom stray far from their ends: the search keeps to a window round them, and
+    // only a search that finds nothing there looks further.
+    int x0 = m_w, x1 = -1, y0 = m_h, y1 = -1;
+    const auto take = [&](int grid) {
+        x0 = std::min(x0, grid % m_w);
+        x1 = std::max(x1, grid % m_w);
+        y0 = std::min(y0, grid / m_w);
+        y1 = std::max(y1, grid / m_w);
+    };
+    if (from.grid >= 0)
+        take(from.grid);
+    for (const auto &c : sources)
+        take(c.first);
+    if (to.grid >= 0)
+        take(to.grid);
+    for (const auto &c : cands)
+        take(c.first);
+    const int span = std::max(x1 - x0, y1 - y0);
+    const int margin = 4 + need + span / 2;
+    const int wx0 = std::max(0, x0 - margin), wx1 = std::min(m_w - 1, x1 + margin);
+    const int wy0 = std::max(0, y0 - margin), wy1 = std::min(m_h - 1, y1 + margin);
+    return searchIn(edge, from, to, need, sources, cands, wx0, wy0, wx1, wy1, path, blocking);
+}
+
+bool Router::searchIn(int edge, const End &from, const End &to, int need,
+                      const std::vector<std::pair<int, double>> &sources,
+                      const std::vector<std::pair<int, double>> &cands, int wx0, int wy0, int wx1, int wy1,
+                      std::vector<int> &path, std::vector<int> *blocking)
+{
+    (void)edge;
+    // Passing through another path, when looking for what blocks the way.
+    const double through = 20 * m_costs.step;
+    const int ww = wx1 - wx0 + 1, wh = wy1 - wy0 + 1;
+    const int layers = need + 1;
+    const size_t cells = size_t(ww) * size_t(wh);
+    const size_t states = cells * kStates * size_t(layers);
+    if (states > size_t(1) << 26)
+        return false;
+    Scratch &sc = scratch();
+    const uint32_t round = sc.begin(states, cells);
+    // Grid nodes by their place in the window.
+    const auto local = [&](int grid) { return size_t(grid / m_w - wy0) * size_t(ww) + size_t(grid % m_w - wx0); };
+    const auto global = [&](size_t cell) { return int((int(cell) / ww + wy0) * m_w + int(cell) % ww + wx0); };
+
+    int tx0, tx1, ty0, ty1;
+    if (to.grid >= 0) {
+        tx0 = tx1 = to.grid % m_w;
+        ty0 = ty1 = to.grid / m_w;
+    } else {
+        tx0 = ty0 = std::numeric_limits<int>::max();
+        tx1 = ty1 = std::numeric_limits<int>::min();
+        for (const auto &[grid, cost] : cands) {
+            if (grid % m_w < wx0 || grid % m_w > wx1 || grid / m_w < wy0 || grid / m_w > wy1)
+                continue;
+            sc.targetStamp[local(grid)] = round;
+            sc.targetCost[local(grid)] = cost;
+            tx0 = std::min(tx0, grid % m_w);
+            tx1 = std::max(tx1, grid % m_w);
+            ty0 = std::min(ty0, grid / m_w);
+            ty1 = std::max(ty1, grid / m_w);
+        }
+    }
+    const double step = m_costs.step, diag = m_costs.diagonal;
+    // Straying from the positions of the chain's stations.
+    const std::vector<QPointF> &way = m_ways[size_t(edge)];
+    const auto stray = [&](int grid, size_t cell) {
+        if (way.size() < 3 || m_costs.corridor <= 0)
+            return 0.0;
+        if (sc.wayStamp[cell] == round)
+            return sc.wayCost[cell];
+        const QPointF p(grid % m_w, grid / m_w);
+        double best = std::numeric_limits<double>::max();
+        for (size_t i = 0; i + 1 < way.size(); ++i) {
+            const QPointF a = way[i], b = way[i + 1], ab = b - a;
+            const double len2 = QPointF::dotProduct(ab, ab);
+            const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / len2, 0.0, 1.0) : 0.0;
+            const QPointF q = a + ab * t - p;
+            best = std::min(best, QPointF::dotProduct(q, q));
+        }
+        const double cost = m_costs.corridor * std::max(0.0, std::sqrt(best) - 0.5);
+        sc.wayStamp[cell] = round;
+        sc.wayCost[cell] = cost;
+        return cost;
+    };
+    const auto lowerBound = [&](int grid, int counted) {
+        const int x = grid % m_w, y = grid / m_w;
+        const int dx = std::max({0, tx0 - x, x - tx1}), dy = std::max({0, ty0 - y, y - ty1});
+        const double geo = std::max(dx, dy) * step + std::min(dx, dy) * diag;
+        return std::max(geo, (need - counted) * step);
+    };
+    const auto index = [&](size_t cell, int k, int counted) {
+        return (cell * kStates + size_t(k)) * size_t(layers) + size_t(counted);
+    };
+    uint32_t seq = 0;
+    // The cheapest first; among equally cheap, the one furthest on its way.
+    const auto cmp = [](const Scratch::Entry &a, const Scratch::Entry &b) {
+        if (a.f != b.f)
+            return a.f > b.f;
+        if (a.g != b.g)
+            return a.g < b.g;
+        return a.seq > b.seq;
+    };
+    const auto relax = [&](size_t state, double g, double h, int parent, int origin) {
+        if (sc.stamp[state] == round && sc.g[state] <= g)
+            return;
+        sc.stamp[state] = round;
+        sc.g[state] = g;
+        sc.parent[state] = parent;
+        sc.origin[state] = origin;
+        sc.heap.push_back({g + h, seq++, int(state), g});
+        std::push_heap(sc.heap.begin(), sc.heap.end(), cmp);
+    };
+
+    if (from.grid >= 0) {
+        relax(index(local(from.grid), kAtStart, 0), 0, lowerBound(from.grid, 0), -1, from.grid);
+    } else {
+        for (const auto &[grid, cost] : sources)
+            if (grid % m_w >= wx0 && grid % m_w <= wx1 && grid / m_w >= wy0 && grid / m_w <= wy1)
+                relax(index(local(grid), kAtStart, 0), cost, lowerBound(grid, 0), -1, grid);
+    }
+
+    int goal = -1;
+    while (!sc.heap.empty()) {
+        std::pop_heap(sc.heap.begin(), sc.heap.end(), cmp);
+        const Scratch::Entry top = sc.heap.back();
+        sc.heap.pop_back();
+        const size_t state = size_t(top.state);
+        if (top.g > sc.g[state])
+            continue;
+        const int counted = int(state % size_t(layers));
+        const int k = int((state / size_t(layers)) % kStates);
+        const int grid = global(state / size_t(layers) / kStates);
+        if (k == kAtEnd) {
+            goal = int(state);
+            break;
+        }
+        const int x = grid % m_w, y = grid / m_w;
+        const int origin = sc.origin[state];
+        for (int d = 0; d < 8; ++d) {
+            const int nx = x + kDx[d], ny = y + kDy[d];
+            if (nx < wx0 || nx > wx1 || ny < wy0 || ny > wy1)
+                continue;
+            double g = top.g + step + (d & 1 ? diag : 0);
+            if (m_closed[size_t(grid) * 8 + d]) {
+                if (!blocking || m_owner[size_t(grid) * 8 + d] < 0)
+                    continue;
+                g += through;
+            }
+            int nowCounted = counted;
+            if (k == kAtStart) {
+                if (from.grid >= 0) {
+                    if (!(from.ports >> d & 1))
+                        continue;
+                    g += from.portCost[d];
+                }
+            } else {
+                const int turn = TurnSteps(k, d);
+                if (turn >= 3)
+                    continue;
+                g += turnCost(turn);
+                if (turn == 0 && nowCounted < need)
+                    ++nowCounted;
+            }
+            const int next = ny * m_w + nx;
+            const size_t nextCell = local(next);
+            const bool isTarget = to.grid >= 0 ? next == to.grid : sc.targetStamp[nextCell] == round;
+            if (isTarget && next != origin && nowCounted >= need) {
+                const int port = Opposite(d);
+                if (to.grid >= 0) {
+                    if (to.ports >> port & 1)
+                        relax(index(nextCell, kAtEnd, nowCounted), g + to.portCost[port], 0, int(state), origin);
+                } else {
+                    relax(index(nextCell, kAtEnd, nowCounted), g + sc.targetCost[nextCell], 0, int(state), origin);
+                }
+            }
+            if (m_occ[size_t(next)] == 0)
+                relax(index(nextCell, d, nowCounted), g + crowding(next, from.node, to.node) + stray(next, nextCell),
+                      lowerBound(next, nowCounted), int(state), origin);
+            else if (blocking && m_occ[size_t(next)] == 1)
+                relax(index(nextCell, d, nowCounted), g + through, lowerBound(next, nowCounted), int(state), origin);
+        }
+    }
+    if (goal < 0)
+        return false;
+    path.clear();
+    for (int st = goal; st >= 0; st = sc.parent[size_t(st)])
+        path.push_back(global(size_t(st) / size_t(layers) / kStates));
+    std::reverse(path.begin(), path.end());
+    if (blocking) {
+        blocking->clear();
+        const auto add = [&](int e) {
+            if (e >= 0 && std::find(blocking->begin(), blocking->end(), e) == blocking->end())
+                blocking->push_back(e);
+        };
+        for (size_t i = 0; i + 1 < path.size(); ++i) {
+            const int d = dirBetween(path[i], path[i + 1]);
+            if (d >= 0 && m_closed[size_t(path[i]) * 8 + d])
+                add(m_owner[size_t(path[i]) * 8 + d]);
+            if (i > 0 && m_occ[size_t(path[i])] == 1)
+                add(m_nodeEdge[size_t(path[i])]);
+        }
+        return true;
+    }
+    // A path that meets itself is of no use (it cannot happen with positive costs, but the
+    // grid is shared with a station not placed yet, so make sure).
+    std::vector<int> sorted = path;
+    std::sort(sorted.begin(), sorted.end());
+    return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+}
+
+void Router::place(int node, int grid)
+{
+    m_pos[size_t(node)] = grid;
+    m_occ[size_t(grid)] = 2;
+    m_stationAt[size_t(grid)] = node;
+    if (m_open[size_t(node)] > 0)
+        crowdAround(node, 1);
+}
+
+void Router::unplace(int node)
+{
+    const int grid = m_pos[size_t(node)];
+    if (grid >= 0 && m_open[size_t(node)] > 0)
+        crowdAround(node, -1);
+    if (grid >= 0) {
+        m_occ[size_t(grid)] = 0;
+        m_stationAt[size_t(grid)] = -1;
+    }
+    m_pos[size_t(node)] = -1;
+}
+
+void Router::mark(int edge, const std::vector<int> &path)
+{
+    m_paths[size_t(edge)] = path;
+    m_routed[size_t(edge)] = 1;
+    openChanged(m_graph.edges[size_t(edge)].u, -1);
+    openChanged(m_graph.edges[size_t(edge)].v, -1);
+    for (size_t i = 1; i + 1 < path.size(); ++i) {
+        m_occ[size_t(path[i])] = 1;
+        m_nodeEdge[size_t(path[i])] = edge;
+    }
+    const auto close = [&](int grid, int d) {
+        ++m_closed[size_t(grid) * 8 + d];
+        m_owner[size_t(grid) * 8 + d] = edge;
+    };
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        const int a = path[i], b = path[i + 1], d = dirBetween(a, b);
+        close(a, d);
+        close(b, Opposite(d));
+        if (d & 1) {
+            // The diagonal crossing this one.
+            const int c1 = (a / m_w) * m_w + b % m_w, c2 = (b / m_w) * m_w + a % m_w;
+            const int cd = dirBetween(c1, c2);
+            close(c1, cd);
+            close(c2, Opposite(cd));
+        }
+    }
+}
+
+void Router::unmark(int edge)
+{
+    const std::vector<int> path = m_paths[size_t(edge)];
+    for (size_t i = 1; i + 1 < path.size(); ++i) {
+        m_occ[size_t(path[i])] = 0;
+        m_nodeEdge[size_t(path[i])] = -1;
+    }
+    const auto open = [&](int grid, int d) {
+        if (--m_closed[size_t(grid) * 8 + d] == 0)
+            m_owner[size_t(grid) * 8 + d] = -1;
+    };
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        const int a = path[i], b = path[i + 1], d = dirBetween(a, b);
+        open(a, d);
+        open(b, Opposite(d));
+        if (d & 1) {
+            const int c1 = (a / m_w) * m_w + b % m_w, c2 = (b / m_w) * m_w + a % m_w;
+            const int cd = dirBetween(c1, c2);
+            open(c1, cd);
+            open(c2, Opposite(cd));
+        }
+    }
+    m_paths[size_t(edge)].clear();
+    m_routed[size_t(edge)] = 0;
+    openChanged(m_graph.edges[size_t(edge)].u, 1);
+    openChanged(m_graph.edges[size_t(edge)].v, 1);
+}
+
+bool Router::route(int edge)
+{
+    const ContractedEdge &ce = m_graph.edges[size_t(edge)];
+    // Search from a placed end when there is one: a single start is the cheaper search.
+    const bool reversed = m_pos[size_t(ce.u)] < 0 && m_pos[size_t(ce.v)] >= 0;
+    const int a = reversed ? ce.v : ce.u, b = reversed ? ce.u : ce.v;
+    const End from = endOf(edge, a), to = endOf(edge, b);
+    const int need = m_need[size_t(edge)];
+    std::vector<int> path;
+    if (!search(edge, from, to, 0, path))
+        return false;
+    if (need > 0 && straightNodes(path) < need) {
+        // Too short for the stations of its chain: the cheapest path that is long enough.
+        if (!search(edge, from, to, need, path))
+            return false;
+    }
+    if (reversed)
+        std::reverse(path.begin(), path.end());
+    if (m_pos[size_t(ce.u)] < 0)
+        place(ce.u, path.front());
+    if (m_pos[size_t(ce.v)] < 0)
+        place(ce.v, path.back());
+    mark(edge, path);
+    return true;
+}
+
+double Router::pathCost(int edge) const
+{
+    const std::vector<int> &p = m_paths[size_t(edge)];
+    double cost = 0;
+    int prev = -1;
+    for (size_t i = 0; i + 1 < p.size(); ++i) {
+        const int d = dirBetween(p[i], p[i + 1]);
+        cost += m_costs.step + (d & 1 ? m_costs.diagonal : 0);
+        if (prev >= 0)
+            cost += turnCost(TurnSteps(prev, d));
+        prev = d;
+    }
+    return cost;
+}
+
+double Router::turnCostsAt(int node) const
+{
+    const std::vector<int> &inc = m_graph.incident[size_t(node)];
+    double cost = 0;
+    for (size_t i = 0; i < inc.size(); ++i) {
+        if (!m_routed[size_t(inc[i])])
+            continue;
+        for (size_t j = i + 1; j < inc.size(); ++j) {
+            if (!m_routed[size_t(inc[j])] ||
+                !sharesLine(m_graph.edges[size_t(inc[i])].lines, m_graph.edges[size_t(inc[j])].lines))
+                continue;
+            cost += turnCost(TurnSteps(firstDirection(inc[i], node), Opposite(firstDirection(inc[j], node))));
+        }
+    }
+    return cost;
+}
+
+double Router::totalCost() const
+{
+    double cost = 0;
+    for (int e = 0; e < int(m_paths.size()); ++e)
+        if (m_routed[size_t(e)])
+            cost += pathCost(e);
+    for (int n = 0; n < int(m_pos.size()); ++n) {
+        cost += turnCostsAt(n);
+        if (m_pos[size_t(n)] >= 0)
+            cost += moveCost(n, m_pos[size_t(n)]);
+    }
+    return cost;
+}
+
+bool Router::findBlocking(int edge, std::vector<int> &blocking)
+{
+    const ContractedEdge &ce = m_graph.edges[size_t(edge)];
+    const bool reversed = m_pos[size_t(ce.u)] < 0 && m_pos[size_t(ce.v)] >= 0;
+    const int a = reversed ? ce.v : ce.u, b = reversed ? ce.u : ce.v;
+    std::vector<int> path;
+    if (search(edge, endOf(edge, a), endOf(edge, b), 0, path, &blocking) && !blocking.empty())
+        return true;
+    // No way even through other paths: the ports left at its stations do not fit. The edges
+    // there give way, so that the stations' edges are drawn again around this one.
+    blocking.clear();
+    for (int node : {ce.u, ce.v})
+        for (int f : m_graph.incident[size_t(node)])
+            if (f != edge && m_routed[size_t(f)] && std::find(blocking.begin(), blocking.end(), f) == blocking.end())
+                blocking.push_back(f);
+    return !blocking.empty();
+}
+
+bool Router::routeAll(const std::vector<int> &order, double bound, const std::function<bool()> &cancelled)
+{
+    // An edge that finds no way takes up the paths in its way; they are routed again next.
+    std::deque<int> queue(order.begin(), order.end());
+    int ripped = 0;
+    const int mostRipped = 4 + int(order.size()) / 8;
+    double sofar = 0;
+    for (int done = 0; !queue.empty(); ++done) {
+        const int e = queue.front();
+        queue.pop_front();
+        if (cancelled && (done & 15) == 0 && cancelled())
+            return false;
+        if (!route(e)) {
+            std::vector<int> blocking;
+            if (ripped >= mostRipped || !findBlocking(e, blocking)) {
+                return false;
+            }
+            for (int b : blocking) {
+                sofar -= pathCost(b);
+                unmark(b);
+            }
+            // A station left without a drawn edge may take another place.
+            for (int node : {m_graph.edges[size_t(e)].u, m_graph.edges[size_t(e)].v}) {
+                bool any = false;
+                for (int f : m_graph.incident[size_t(node)])
+                    any = any || m_routed[size_t(f)];
+                if (!any)
+                    unplace(node);
+            }
+            ripped += int(blocking.size());
+            if (!route(e)) {
+                return false;
+            }
+            for (auto it = blocking.rbegin(); it != blocking.rend(); ++it)
+                queue.push_front(*it);
+        }
+        sofar += pathCost(e);
+        if (sofar > bound)
+            return false;
+    }
+    return true;
+}
+
+// The cost a station's position decides: its distance from where it stands, its edges, and
+// the turns of their lines at it and at its neighbours.
+double Router::localCost(int node) const
+{
+    double cost = moveCost(node, m_pos[size_t(node)]) + turnCostsAt(node);
+    const std::vector<int> &inc = m_graph.incident[size_t(node)];
+    for (int e : inc) {
+        cost += pathCost(e);
+        const int other = m_graph.other(e, node);
+        for (int f : m_graph.incident[size_t(other)]) {
+            if (f == e || !m_routed[size_t(f)] || !m_routed[size_t(e)] ||
+                (std::find(inc.begin(), inc.end(), f) != inc.end() && f < e) ||
+                !sharesLine(m_graph.edges[size_t(e)].lines, m_graph.edges[size_t(f)].lines))
+                continue;
+            cost += turnCost(TurnSteps(firstDirection(e, other), Opposite(firstDirection(f, other))));
+        }
+    }
+    return cost;
+}
+
+// The least the station's position could cost at a grid node, whatever its paths.
+double Router::leastLocalCost(int node, int grid) const
+{
+    double cost = moveCost(node, grid);
+    const int x = grid % m_w, y = grid / m_w;
+    for (int e : m_graph.incident[size_t(node)]) {
+        const int at = m_pos[size_t(m_graph.other(e, node))];
+        const int dx = std::abs(at % m_w - x), dy = std::abs(at / m_w - y);
+        cost += std::max({std::max(dx, dy) * m_costs.step + std::min(dx, dy) * m_costs.diagonal,
+                          (m_need[size_t(e)] + 1) * m_costs.step});
+    }
+    return cost;
+}
+
+int Router::improve(const std::function<bool()> &cancelled)
+{
+    const int nodes = int(m_pos.size());
+    int rounds = 0;
+    std::vector<char> dirty(size_t(nodes), 1);
+    for (; rounds < m_costs.searchRounds; ++rounds) {
+        if (cancelled && cancelled())
+            break;
+        double gain = 0;
+        std::vector<char> moved(size_t(nodes), 0);
+        for (int n = 0; n < nodes; ++n) {
+            const int here = m_pos[size_t(n)];
+            if (here < 0 || !dirty[size_t(n)])
+                continue;
+            const std::vector<int> &inc = m_graph.incident[size_t(n)];
+            const double before = localCost(n);
+            std::vector<std::vector<int>> kept;
+            for (int e : inc)
+                kept.push_back(m_paths[size_t(e)]);
+            // Busier edges choose their ports first.
+            std::vector<int> byLines(inc.begin(), inc.end());
+            std::stable_sort(byLines.begin(), byLines.end(), [&](int a, int b) {
+                return m_graph.edges[size_t(a)].lines.size() > m_graph.edges[size_t(b)].lines.size();
+            });
+            const auto lift = [&]() {
+                for (int e : inc)
+                    if (m_routed[size_t(e)])
+                        unmark(e);
+                unplace(n);
+            };
+            lift();
+            double best = before;
+            int bestGrid = here;
+            std::vector<std::vector<int>> bestPaths;
+            const int hx = here % m_w, hy = here / m_w;
+            for (int d = 0; d < 8; ++d) {
+                const int x = hx + kDx[d], y = hy + kDy[d];
+                if (x < 0 || y < 0 || x >= m_w || y >= m_h)
+                    continue;
+                const int grid = y * m_w + x;
+                if (m_occ[size_t(grid)] != 0 || leastLocalCost(n, grid) >= best - 1e-9)
+                    continue;
+                place(n, grid);
+                bool ok = true;
+                for (int e : byLines)
+                    if (!route(e)) {
+                        ok = false;
+                        break;
+                    }
+                if (ok) {
+                    const double cost = localCost(n);
+                    if (cost < best - 1e-9) {
+                        best = cost;
+                        bestGrid = grid;
+                        bestPaths.clear();
+                        for (int e : inc)
+                            bestPaths.push_back(m_paths[size_t(e)]);
+                    }
+                }
+                lift();
+            }
+            place(n, bestGrid);
+            const std::vector<std::vector<int>> &use = bestGrid == here ? kept : bestPaths;
+            for (size_t i = 0; i < inc.size(); ++i)
+                mark(inc[i], use[i]);
+            gain += before - best;
+            if (bestGrid != here)
+                moved[size_t(n)] = 1;
+        }
+        // Next round, only stations whose neighbourhood changed are looked at again.
+        std::fill(dirty.begin(), dirty.end(), 0);
+        for (int n = 0; n < nodes; ++n)
+            if (moved[size_t(n)]) {
+                dirty[size_t(n)] = 1;
+                for (int e : m_graph.incident[size_t(n)])
+                    dirty[size_t(m_graph.other(e, n))] = 1;
+            }
+        if (gain <= m_costs.searchGain) {
+            ++rounds;
+            break;
+        }
+    }
+    return rounds;
+}
+
+} // namespace corvetta::layout

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "linemap/layout/linegraph.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace corvetta::layout {
+
+// Grid directions, clockwise from up: the compass bearing is 45 times the direction.
+inline constexpr int kDx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+inline constexpr int kDy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+inline int Opposite(int d)
+{
+    return (d + 4) & 7;
+}
+// How far two directions turn from one another, in steps of 45° (0 to 4).
+inline int TurnSteps(int from, int to)
+{
+    const int t = (to - from) & 7;
+    return t > 4 ? 8 - t : t;
+}
+
+// Routes the edges of a contracted graph on an octilinear grid graph, one after the other, as
+// cheapest paths between grid nodes near their stations' positions. Every grid node holds at
+// most one station or one path; a used grid edge and the diagonal crossing it are closed.
+class Router {
+public:
+    // `geo`: each node's position in grid coordinates; `need`: for each edge, the stations of
+    // its chain, which need as many grid nodes on straight parts of its path.
+    // `ways`: for each edge, the positions of the stations of its chain from u to v (empty
+    // without a chain), which its path keeps near.
+    Router(const ContractedGraph &graph, std::vector<QPointF> geo, std::vector<int> need,
+           std::vector<std::vector<QPointF>> ways, int width, int height, const Costs &costs);
+
+    int width() const { return m_w; }
+    int height() const { return m_h; }
+
+    // Routes the edges in this order. Stops when an edge finds no path, or when the cost so far
+    // passes `bound`; false then.
+    bool routeAll(const std::vector<int> &order, double bound, const std::function<bool()> &cancelled);
+    // Moves single stations to a neighbouring grid node, re-routing their edges, while that
+    // makes the drawing cheaper. Returns the rounds done.
+    int improve(const std::function<bool()> &cancelled);
+
+    double totalCost() const;
+
+    const std::vector<int> &nodePositions() const { return m_pos; }        // node → grid node
+    const std::vector<std::vector<int>> &paths() const { return m_paths; } // edge → grid nodes, u to v
+    int firstDirection(int edge, int node) const;                          // the port the edge leaves node by
+
+private:
+    struct End {
+        int node = -1;      // graph node
+        int grid = -1;      // grid node when placed
+        unsigned ports = 0; // allowed ports when placed
+        double portCost[8] = {};
+    };
+
+    bool route(int edge);
+    // With `blocking` the search may pass through other paths at a price, to find the paths
+    // that stand in its way (returned in `blocking`).
+    bool search(int edge, const End &from, const End &to, int need, std::vector<int> &path,
+                std::vector<int> *blocking = nullptr);
+    bool searchIn(int edge, const End &from, const End &to, int need,
+                  const std::vector<std::pair<int, double>> &sources,
+                  const std::vector<std::pair<int, double>> &targets, int x0, int y0, int x1, int y1,
+                  std::vector<int> &path, std::vector<int> *blocking);
+    bool findBlocking(int edge, std::vector<int> &blocking);
+    End endOf(int edge, int node) const;
+    unsigned allowedPorts(int node, int edge) const;
+    double turnCost(int steps) const;
+    double portTurnCost(int node, int edge, int port) const;
+    void candidatesOf(int node, int edge, std::vector<std::pair<int, double>> &out) const;
+    double moveCost(int node, int grid) const;
+    double crowding(int grid, int from, int to) const;
+    bool neighbours(int a, int b) const;
+    int straightNodes(const std::vector<int> &path) const;
+
+    void mark(int edge, const std::vector<int> &path);
+    void unmark(int edge);
+    void place(int node, int grid);
+    void unplace(int node);
+
+    double pathCost(int edge) const;
+    double turnCostsAt(int node) const;
+    double localCost(int node) const;
+    double leastLocalCost(int node, int grid) const;
+    void crowdAround(int node, int delta);
+    void openChanged(int node, int delta);
+
+    int dirBetween(int a, int b) const;
+
+    const ContractedGraph &m_graph;
+    std::vector<QPointF> m_geo;
+    std::vector<int> m_need;
+    std::vector<std::vector<QPointF>> m_ways;
+    std::vector<std::vector<char>> m_share; // edge pairs at a node sharing a line, by incident index
+    int m_w, m_h;
+    Costs m_costs;
+
+    std::vector<uint8_t> m_occ;    // grid node: 0 free, 1 path, 2 station
+    std::vector<uint8_t> m_closed; // grid node * 8 + direction: how many reasons close it
+    std::vector<int> m_owner;      // grid node * 8 + direction: the edge that closes it, −1
+    std::vector<int> m_nodeEdge;   // grid node: the edge whose path passes it, −1
+    std::vector<int> m_pos;        // graph node → grid node, −1 when not placed
+    std::vector<int> m_stationAt;  // grid node → graph node placed there, −1
+    std::vector<int> m_open;       // graph node → its edges not routed yet
+    std::vector<int> m_crowd;      // grid node → stations next to it with edges not routed yet
+    std::vector<std::vector<int>> m_paths;
+    std::vector<char> m_routed;
+};
+
+} // namespace corvetta::layout

@@ -1,0 +1,497 @@
+#include "linemap/geometry/geometry.h"
+#include "linemap/layout/layout.h"
+
+#include <QHash>
+#include <QSet>
+#include <QTest>
+
+#include <cmath>
+
+using namespace corvetta;
+using namespace corvetta::layout;
+
+namespace {
+
+// A network from stations on a plane (x right, y down, in metres) and lines as station orders.
+struct Net {
+    Input input;
+    Net &station(int id, double x, double y)
+    {
+        input.stations.append({id, x, y, QStringLiteral("S%1").arg(id)});
+        return *this;
+    }
+    Net &line(int id, const QList<int> &stations)
+    {
+        Line l{id, {}};
+        for (int i = 0; i + 1 < stations.size(); ++i)
+            l.edges.append({stations[i], stations[i + 1]});
+        input.lines.append(l);
+        return *this;
+    }
+};
+
+TLineMapPrefs prefs()
+{
+    TLineMapPrefs p; // the template's raster 20 and line width 6
+    p.MultiStationRoundParallel = true;
+    return p;
+}
+
+Outcome laidOut(const Input &in, const Limits &limits = {})
+{
+    Outcome out = LayoutMap(in, prefs(), limits);
+    if (out.result)
+        [&] { QCOMPARE(CheckLayout(in, out.layout), QStringList()); }();
+    return out;
+}
+
+const LineDrawing *lineOf(const MapLayout &map, int lineId)
+{
+    for (const LineDrawing &d : map.lines)
+        if (d.lineId == lineId)
+            return &d;
+    return nullptr;
+}
+
+QPoint centreOf(const MapLayout &map, int station)
+{
+    for (const auto &[id, p] : map.centres)
+        if (id == station)
+            return p;
+    return {-1, -1};
+}
+
+// The station rows of a map, grouped by station, each group classified as the renderer does.
+QHash<int, StationKind> transferKinds(const MapLayout &map, const TLineMapPrefs &p)
+{
+    QList<StationRow> rows;
+    QHash<quint64, TDirection> degree;
+    for (const LineDrawing &d : map.lines) {
+        for (int i = 0; i < d.sections.size(); ++i)
+            degree.insert((quint64(d.lineId) << 32) | quint32(i + 1), d.sections[i].Degree);
+        for (const LineMapStationRow &r : d.stations)
+            rows.append({r.LineID, r.LineSectionID, r.StationID, r.XPos, r.YPos});
+    }
+    std::sort(rows.begin(), rows.end(), [](const StationRow &a, const StationRow &b) {
+        return a.StationID != b.StationID ? a.StationID < b.StationID : a.LineID < b.LineID;
+    });
+    QHash<int, StationKind> kinds;
+    for (int i = 0; i < rows.size();) {
+        int j = i;
+        while (j < rows.size() && rows[j].StationID == rows[i].StationID)
+            ++j;
+        const StationGroup g = ClassifyStationGroup(rows, i, j - i, p, [&](int line, int section) {
+            return degree.value((quint64(line) << 32) | quint32(section), kNoDirection);
+        });
+        kinds.insert(rows[i].StationID, g.kind);
+        i = j;
+    }
+    return kinds;
+}
+
+// A network of `stations` on a jittered square grid with lines running across it, straight
+// and turning, from a seed: the same seed gives the same network.
+Input generated(int stations, int lines, quint32 seed)
+{
+    Net n;
+    const int side = int(std::ceil(std::sqrt(double(stations))));
+    const auto next = [&]() {
+        seed = seed * 1664525u + 1013904223u;
+        return double(seed >> 8) / double(1u << 24);
+    };
+    for (int i = 0; i < stations; ++i)
+        n.station(i + 1, (i % side) * 500.0 + (next() - 0.5) * 250, (i / side) * 500.0 + (next() - 0.5) * 250);
+    for (int l = 1; l <= lines; ++l) {
+        int x = int(next() * side), y = int(next() * side);
+        int dx = next() < 0.5 ? 1 : 0, dy = 1 - dx;
+        QList<int> order{y * side + x + 1};
+        for (int k = 0; k < 12; ++k) {
+            if (next() < 0.25)
+                std::swap(dx, dy);
+            x += dx;
+            y += dy;
+            if (x >= side || y >= side || y * side + x >= stations)
+                break;
+            order.append(y * side + x + 1);
+        }
+        if (order.size() > 1)
+            n.line(l, order);
+    }
+    return n.input;
+}
+
+} // namespace
+
+class TestLayout : public QObject {
+    Q_OBJECT
+private slots:
+    void knownShapes_data();
+    void knownShapes();
+    void linesSharingATrunkRunSideBySide();
+    void diagonalBundleFormsAParallelTransferStation();
+    void stationWithEightNeighbours();
+    void stationsOfAChainGoBackOnStraightParts();
+    void crossingStretchesCrossAtACrossingPoint();
+    void hardRulesOnGeneratedNetworks_data();
+    void hardRulesOnGeneratedNetworks();
+    void sameInputSameMap();
+    void refusals_data();
+    void refusals();
+    void mapShrinksItsRasterToFitTheLimits();
+    void checkerFindsBrokenRules();
+};
+
+void TestLayout::knownShapes_data()
+{
+    QTest::addColumn<Input>("input");
+    QTest::addColumn<int>("crossings");
+    QTest::addColumn<bool>("straight"); // every line one section
+
+    QTest::newRow("a straight line stays straight") << Net()
+                                                           .station(1, 0, 0)
+                                                           .station(2, 500, 20)
+                                                           .station(3, 1000, -10)
+                                                           .station(4, 1500, 0)
+                                                           .line(1, {1, 2, 3, 4})
+                                                           .input
+                                                    << 0 << true;
+    // Two lines crossing at a shared station must cross there, once.
+    QTest::newRow("a cross of two lines") << Net()
+                                                 .station(1, 0, 500)
+                                                 .station(2, 500, 500)
+                                                 .station(3, 1000, 500)
+                                                 .station(4, 500, 0)
+                                                 .station(5, 500, 1000)
+                                                 .line(1, {1, 2, 3})
+                                                 .line(2, {4, 2, 5})
+                                                 .input
+                                          << 1 << true;
+    QTest::newRow("a ring") << Net()
+                                   .station(1, 0, 0)
+                                   .station(2, 600, 0)
+                                   .station(3, 1200, 0)
+                                   .station(4, 1200, 600)
+                                   .station(5, 600, 600)
+                                   .station(6, 0, 600)
+                                   .line(1, {1, 2, 3, 4, 5, 6, 1})
+                                   .input
+                            << 0 << false;
+    QTest::newRow("a branch") << Net()
+                                     .station(1, 0, 0)
+                                     .station(2, 500, 0)
+                                     .station(3, 1000, 0)
+                                     .station(4, 1500, -500)
+                                     .station(5, 1500, 500)
+                                     .line(1, {1, 2, 3, 4})
+                                     .line(2, {1, 2, 3, 5})
+                                     .input
+                              << 0 << false;
+}
+
+void TestLayout::knownShapes()
+{
+    QFETCH(Input, input);
+    QFETCH(int, crossings);
+    QFETCH(bool, straight);
+    const Outcome out = laidOut(input);
+    QVERIFY2(out.result, qPrintable(out.result.message()));
+    QCOMPARE(out.layout.stats.lineCrossings, crossings);
+    QVERIFY(out.layout.stats.sharpestTurn <= 90);
+    QCOMPARE(out.layout.stats.stations, input.stations.size());
+    for (const LineDrawing &d : out.layout.lines) {
+        if (straight)
+            QCOMPARE(d.sections.size(), 1);
+        // Every section on the raster, inside the map.
+        for (const TLineSection &s : d.sections) {
+            QCOMPARE(s.StartX % out.layout.raster, 0);
+            QCOMPARE(s.EndY % out.layout.raster, 0);
+            QVERIFY(s.StartX >= 0 && s.EndX <= out.layout.width && s.StartY >= 0 && s.EndY <= out.layout.height);
+        }
+    }
+    // A ring closes on itself: one group whose first start is its last end.
+    if (QString(QTest::currentDataTag()) == QLatin1String("a ring")) {
+        const LineDrawing &ring = out.layout.lines.first();
+        QCOMPARE(ring.sections.last().Group, 1);
+        QCOMPARE(QPoint(ring.sections.first().StartX, ring.sections.first().StartY),
+                 QPoint(ring.sections.last().EndX, ring.sections.last().EndY));
+        QCOMPARE(ring.connections.size(), 2);
+        QCOMPARE(ring.stations.size(), 6);
+    }
+}
+
+void TestLayout::linesSharingATrunkRunSideBySide()
+{
+    // Line 1 comes from the north-west and leaves to the north-east, line 2 comes from the
+    // south-west and leaves to the south-east: along the trunk line 1 runs north of line 2.
+    const Input in = Net()
+                         .station(1, 0, 0)
+                         .station(2, 0, 1000)
+                         .station(3, 500, 500)
+                         .station(4, 1000, 500)
+                         .station(5, 1500, 500)
+                         .station(6, 2000, 0)
+                         .station(7, 2000, 1000)
+                         .line(1, {1, 3, 4, 5, 6})
+                         .line(2, {2, 3, 4, 5, 7})
+                         .input;
+    const Outcome out = laidOut(in);
+    QVERIFY2(out.result, qPrintable(out.result.message()));
+    QCOMPARE(out.layout.stats.lineCrossings, 0);
+    const LineDrawing *l1 = lineOf(out.layout, 1), *l2 = lineOf(out.layout, 2);
+    QVERIFY(l1 && l2);
+    // At the middle station of the trunk both lines stop one raster apart, line 1 above.
+    QPoint a, b;
+    for (const LineMapStationRow &r : l1->stations)
+        if (r.StationID == 4)
+            a = {r.XPos, r.YPos};
+    for (const LineMapStationRow &r : l2->stations)
+        if (r.StationID == 4)
+            b = {r.XPos, r.YPos};
+    QCOMPARE(a.x(), b.x());
+    QCOMPARE(b.y() - a.y(), out.layout.raster);
+    QCOMPARE(transferKinds(out.layout, prefs()).value(4), StationKind::Parallel);
+}
+
+void TestLayout::diagonalBundleFormsAParallelTransferStation()
+{
+    // Three lines along a diagonal, parting at both ends: the one from the west leaves to the
+    // south, the one from the north to the east.
+    const Input in = Net()
+                         .station(1, 0, 0)
+                         .station(2, 700, 700)
+                         .station(3, 1400, 1400)
+                         .station(4, 2100, 2100)
+                         .station(10, -700, 0)
+                         .station(11, 0, -700)
+                         .station(12, -500, -500)
+                         .station(20, 2800, 2100)
+                         .station(21, 2100, 2800)
+                         .station(22, 2600, 2600)
+                         .line(1, {10, 1, 2, 3, 4, 21})
+                         .line(2, {12, 1, 2, 3, 4, 22})
+                         .line(3, {11, 1, 2, 3, 4, 20})
+                         .input;
+    const Outcome out = laidOut(in);
+    QVERIFY2(out.result, qPrintable(out.result.message()));
+    QCOMPARE(out.layout.stats.lineCrossings, 0);
+    const QHash<int, StationKind> kinds = transferKinds(out.layout, prefs());
+    for (int s : {2, 3})
+        QCOMPARE(kinds.value(s), StationKind::Parallel);
+    // The runs of the bundle are diagonal and a raster apart each way.
+    QList<QPoint> rows;
+    for (const LineDrawing &d : out.layout.lines)
+        for (const LineMapStationRow &r : d.stations)
+            if (r.StationID == 2) {
+                rows.append({r.XPos, r.YPos});
+                QVERIFY(IsDiagonal(d.sections[r.LineSectionID - 1].Degree));
+            }
+    QCOMPARE(rows.size(), 3);
+    std::sort(rows.begin(), rows.end(), [](QPoint p, QPoint q) { return p.x() < q.x(); });
+    QCOMPARE(rows[1] - rows[0], rows[2] - rows[1]);
+    QCOMPARE(std::abs(rows[1].x() - rows[0].x()), out.layout.raster);
+    QCOMPARE(std::abs(rows[1].y() - rows[0].y()), out.layout.raster);
+}
+
+void TestLayout::stationWithEightNeighbours()
+{
+    Net n;
+    n.station(1, 0, 0);
+    for (int k = 0; k < 8; ++k) {
+        const double a = k * M_PI / 4;
+        n.station(10 + k, 1000 * std::sin(a), -1000 * std::cos(a));
+        n.line(k + 1, {1, 10 + k});
+    }
+    const Outcome out = laidOut(n.input);
+    QVERIFY2(out.result, qPrintable(out.result.message()));
+    // Each neighbour in its own direction, in the order round the station that it has.
+    const QPoint c = centreOf(out.layout, 1);
+    for (int k = 0; k < 8; ++k) {
+        const QPoint p = centreOf(out.layout, 10 + k);
+        QCOMPARE(DirectionOf(c.x(), c.y(), p.x(), p.y()), k * 45);
+    }
+}
+
+void TestLayout::stationsOfAChainGoBackOnStraightParts()
+{
+    // Two branching stations joined by a chain of seven stations along a curve.
+    Net n;
+    n.station(1, 0, 0).station(2, -500, -500).station(3, -500, 500);
+    QList<int> chain{1};
+    for (int k = 0; k < 7; ++k) {
+        n.station(10 + k, 600.0 * (k + 1), 80 * std::sin(k));
+        chain.append(10 + k);
+    }
+    n.station(20, 4800, 0).station(21, 5300, -500).station(22, 5300, 500);
+    chain.append(20);
+    n.line(1, QList<int>{2} + chain + QList<int>{21});
+    n.line(2, QList<int>{3} + chain + QList<int>{22});
+    const Outcome out = laidOut(n.input);
+    QVERIFY2(out.result, qPrintable(out.result.message()));
+    // None of the chain's stations is lost, none stands on a bend, and all are a cell apart.
+    const int cell = out.layout.cell;
+    for (const EdgePath &p : out.layout.paths)
+        for (int i = 1; i + 1 < p.points.size(); ++i)
+            for (int s = 10; s < 17; ++s)
+                if (p.points[i] == centreOf(out.layout, s)) {
+                    const QPoint a = p.points[i - 1], b = p.points[i], c = p.points[i + 1];
+                    QCOMPARE(DirectionOf(a.x(), a.y(), b.x(), b.y()), DirectionOf(b.x(), b.y(), c.x(), c.y()));
+                }
+    for (int s = 10; s < 16; ++s) {
+        const QPoint d = centreOf(out.layout, s + 1) - centreOf(out.layout, s);
+        QVERIFY(std::max(std::abs(d.x()), std::abs(d.y())) >= cell);
+    }
+}
+
+void TestLayout::crossingStretchesCrossAtACrossingPoint()
+{
+    // Two lines whose stretches cross between stations: the map shows them crossing there,
+    // and nowhere else.
+    const Input in = Net()
+                         .station(1, 0, 500)
+                         .station(2, 2000, 500)
+                         .station(3, 1000, 0)
+                         .station(4, 1000, 1000)
+                         .line(1, {1, 2})
+                         .line(2, {3, 4})
+                         .input;
+    const Outcome out = laidOut(in);
+    QVERIFY2(out.result, qPrintable(out.result.message()));
+    QCOMPARE(out.layout.stats.stretchCrossings, 1);
+    QCOMPARE(out.layout.crossings.size(), 1);
+    QCOMPARE(out.layout.stats.lineCrossings, 0);
+}
+
+void TestLayout::hardRulesOnGeneratedNetworks_data()
+{
+    QTest::addColumn<int>("stations");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("small") << 30 << 5 << 1u;
+    QTest::newRow("dense") << 60 << 14 << 7u;
+    QTest::newRow("many lines on few stations") << 25 << 16 << 11u;
+    QTest::newRow("large") << 250 << 40 << 3u;
+}
+
+void TestLayout::hardRulesOnGeneratedNetworks()
+{
+    QFETCH(int, stations);
+    QFETCH(int, lines);
+    QFETCH(quint32, seed);
+    const Input in = generated(stations, lines, seed);
+    const Outcome out = laidOut(in);
+    QVERIFY2(out.result, qPrintable(out.result.message()));
+    QCOMPARE(out.layout.stats.violations, 0);
+    QVERIFY(out.layout.stats.sharpestTurn <= 90 || out.layout.stats.sharpestTurn == 135);
+}
+
+void TestLayout::sameInputSameMap()
+{
+    const Input in = generated(80, 12, 5);
+    const Outcome a = LayoutMap(in, prefs()), b = LayoutMap(in, prefs());
+    QVERIFY(a.result && b.result);
+    QCOMPARE(a.layout.width, b.layout.width);
+    QCOMPARE(a.layout.height, b.layout.height);
+    QCOMPARE(a.layout.centres, b.layout.centres);
+    QCOMPARE(a.layout.lines.size(), b.layout.lines.size());
+    for (int i = 0; i < a.layout.lines.size(); ++i) {
+        QCOMPARE(a.layout.lines[i].sections, b.layout.lines[i].sections);
+        QCOMPARE(a.layout.lines[i].connections, b.layout.lines[i].connections);
+        QCOMPARE(a.layout.lines[i].stations.size(), b.layout.lines[i].stations.size());
+    }
+}
+
+void TestLayout::refusals_data()
+{
+    QTest::addColumn<Input>("input");
+    QTest::addColumn<QString>("says");
+
+    Net star;
+    star.station(1, 0, 0);
+    for (int k = 0; k < 9; ++k) {
+        star.station(10 + k, 1000 * std::sin(k * 0.7), 1000 * std::cos(k * 0.7));
+        star.line(k + 1, {1, 10 + k});
+    }
+    QTest::newRow("nine neighbours") << star.input << QStringLiteral("S1 has 9 neighbouring stations");
+    QTest::newRow("no stretch") << Net().station(1, 0, 0).line(1, {1}).input << QStringLiteral("nothing to arrange");
+    QTest::newRow("stretches to unknown stations")
+        << Net().station(1, 0, 0).line(1, {1, 2, 3}).input << QStringLiteral("nothing to arrange");
+}
+
+void TestLayout::refusals()
+{
+    QFETCH(Input, input);
+    QFETCH(QString, says);
+    const Outcome out = LayoutMap(input, prefs());
+    QVERIFY(!out.result);
+    QVERIFY2(out.result.message().contains(says), qPrintable(out.result.message()));
+    QVERIFY(out.layout.lines.isEmpty());
+}
+
+void TestLayout::mapShrinksItsRasterToFitTheLimits()
+{
+    const Input in = generated(120, 10, 9);
+    const Outcome free = laidOut(in);
+    QVERIFY(free.result);
+    Limits tight;
+    tight.maxWidth = free.layout.width * 2 / 3;
+    tight.maxHeight = free.layout.height * 2 / 3;
+    const Outcome smaller = laidOut(in, tight);
+    QVERIFY2(smaller.result, qPrintable(smaller.result.message()));
+    QVERIFY(smaller.layout.raster < free.layout.raster);
+    QVERIFY(smaller.layout.raster >= smaller.layout.lineWidth + 4);
+    QVERIFY(smaller.layout.width <= tight.maxWidth && smaller.layout.height <= tight.maxHeight);
+
+    Limits impossible;
+    impossible.maxWidth = impossible.maxHeight = 200;
+    const Outcome none = LayoutMap(in, prefs(), impossible);
+    QVERIFY(!none.result);
+    QVERIFY2(none.result.message().contains(QStringLiteral("the largest allowed is 200 × 200 pixels")),
+             qPrintable(none.result.message()));
+}
+
+void TestLayout::checkerFindsBrokenRules()
+{
+    const Input in = Net()
+                         .station(1, 0, 0)
+                         .station(2, 1000, 0)
+                         .station(3, 2000, 0)
+                         .station(4, 1000, 1000)
+                         .line(1, {1, 2, 3})
+                         .line(2, {2, 4})
+                         .input;
+    const Outcome out = laidOut(in);
+    QVERIFY(out.result);
+    const auto broken = [&](const std::function<void(MapLayout &)> &tamper, const QString &says) {
+        MapLayout m = out.layout;
+        tamper(m);
+        const QStringList problems = CheckLayout(in, m);
+        QVERIFY2(problems.join('\n').contains(says), qPrintable(problems.join('\n')));
+    };
+    broken([](MapLayout &m) { m.centres[1].second = m.centres[0].second; }, QStringLiteral("stand on one grid node"));
+    broken([](MapLayout &m) { m.lines[1].stations.clear(); }, QStringLiteral("of line 2 is lost"));
+    broken(
+        [](MapLayout &m) {
+            TLineSection &s = m.lines[0].sections[0];
+            s.EndY += 7;
+            s.updateMeasures();
+        },
+        QStringLiteral("none of the eight directions"));
+    broken(
+        [](MapLayout &m) {
+            // Line 2 laid on top of line 1.
+            m.lines[1].sections = m.lines[0].sections;
+        },
+        QStringLiteral("lines overlap or cross away from a station"));
+    broken(
+        [&](MapLayout &m) {
+            // The path to station 4 swung round to the other side of station 2.
+            for (EdgePath &p : m.paths)
+                if (p.to == 4 || p.from == 4)
+                    for (QPoint &q : p.points)
+                        q.setY(2 * centreOf(out.layout, 2).y() - q.y());
+        },
+        QStringLiteral("circular order"));
+}
+
+QTEST_GUILESS_MAIN(TestLayout)
+#include "tst_layout.moc"
