@@ -69,8 +69,13 @@ QString ImportNetworkCommand::run(const QString &startFolder)
     progress.setAutoReset(false);
     progress.setAutoClose(false);
     request.progress = [this, &progress](const ImportProgress &p) {
-        progress.setLabelText(tr("Reading %1: %2 rows").arg(p.file, QLocale().toString(p.rows)));
-        progress.setValue(p.bytesTotal > 0 ? int(p.bytesRead * 1000 / p.bytesTotal) : 0);
+        if (p.drawingMap) {
+            progress.setLabelText(tr("Drawing the first map…"));
+            progress.setValue(progress.maximum());
+        } else {
+            progress.setLabelText(tr("Reading %1: %2 rows").arg(p.file, QLocale().toString(p.rows)));
+            progress.setValue(p.bytesTotal > 0 ? int(p.bytesRead * 1000 / p.bytesTotal) : 0);
+        }
         if (onProgress)
             onProgress(progress);
         return !progress.wasCanceled();
@@ -194,10 +199,7 @@ QString ImportNetworkCommand::summaryText(const ImportSummary &summary)
         lines.append(tr("Skipped, without trips: %1.").arg(someNames(groups.withoutTrips, more)));
     if (!groups.tooFewStops.isEmpty())
         lines.append(tr("Skipped, serving fewer than two stations: %1.").arg(someNames(groups.tooFewStops, more)));
-    if (summary.mapNote == QStringList{noMapDrawnMessage()})
-        lines.append(tr("No map was drawn: this version cannot draw one by itself yet. Draw it with Line maps."));
-    else
-        lines += summary.mapNote;
+    lines += summary.mapNote;
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -50,7 +50,11 @@ public:
     explicit ProgressPrinter(QTextStream &err) : m_err(err) {}
     bool operator()(const ImportProgress &p)
     {
-        if (p.file != m_file) {
+        if (p.drawingMap) {
+            if (!m_drawing)
+                m_err << "Drawing the first map\n";
+            m_drawing = true;
+        } else if (p.file != m_file) {
             m_file = p.file;
             m_err << "Reading " << p.file << "\n";
         }
@@ -71,6 +75,7 @@ private:
     QTextStream &m_err;
     QString m_file;
     int m_tenth = 0;
+    bool m_drawing = false;
 };
 
 } // namespace

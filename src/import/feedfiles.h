@@ -19,6 +19,7 @@ struct ImportProgress {
     qint64 rows = 0;      // its rows read so far
     qint64 bytesRead = 0; // of all the files to read
     qint64 bytesTotal = 0;
+    bool drawingMap = false; // everything is read, and the first map is being drawn
 };
 using ImportProgressFn = std::function<bool(const ImportProgress &)>;
 

@@ -1,7 +1,9 @@
 #include "import/importer.h"
 
 #include "import/linegraph.h"
-#include "linemap/output/mapoutput.h"
+#include "linemap/layout/arrangemap.h"
+#include "linemap/prefs/maplimits.h"
+#include "storage/linemapedits.h"
 #include "storage/networkrows.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
@@ -138,9 +140,49 @@ Result checkImportTarget(const QString &projectFile, bool replace)
                                .arg(folder, other.join(QStringLiteral(", "))));
 }
 
+QString firstMapName()
+{
+    return QCoreApplication::translate("Import", "Imported map");
+}
+
 FirstMapStep programFirstMapStep()
 {
-    return {};
+    return [](Tdm1 &dm, const QSize &maxSize, const std::function<bool()> &cancelled) {
+        ArrangeOptions options;
+        options.from = ArrangeFrom::Geographic;
+        options.cancelled = cancelled;
+        if (maxSize.isValid()) {
+            options.limits.maxWidth = std::min(maxSize.width(), kLargestMapSide);
+            options.limits.maxHeight = std::min(maxSize.height(), kLargestMapSide);
+            options.limits.maxPixels = std::min(qint64(maxSize.width()) * maxSize.height(), kLargestMapPixels);
+        }
+        const ArrangedMap map = DrawNetworkMap(dm, firstMapName(), options);
+        if (cancelled && cancelled())
+            return Result::failure(importCancelledMessage());
+        if (!map.result) {
+            // The layout's own lead ("could not be arranged") is the summary's "No map was drawn".
+            Result failed = Result::failure(
+                QCoreApplication::translate("Import", "the automatic layout found no drawing that keeps the rules "
+                                                      "of a map."));
+            for (const QString &why : map.result.messages)
+                if (!why.isEmpty() && !why.startsWith(QLatin1String("The map could not be arranged")))
+                    failed.messages.append(why);
+            return failed;
+        }
+        Result drawn = map.result;
+        TLineMapPrefs prefs;
+        std::ignore = lineMapSettings(dm, map.name, prefs);
+        drawn.tell(QCoreApplication::translate("Import", "The map \"%1\" was drawn automatically: %2 × %3 pixels, "
+                                                          "raster %4, %5 stations on %6 stretches, %7 bends.")
+                       .arg(map.name)
+                       .arg(prefs.Width)
+                       .arg(prefs.Height)
+                       .arg(prefs.Raster)
+                       .arg(map.stats.stations)
+                       .arg(map.stats.edges)
+                       .arg(map.stats.bends));
+        return drawn;
+    };
 }
 
 std::optional<QSize> parseImportMapSize(const QString &text, QString *error)
@@ -149,21 +191,28 @@ std::optional<QSize> parseImportMapSize(const QString &text, QString *error)
     const auto match = form.match(text);
     const int width = match.hasMatch() ? match.captured(1).toInt() : 0;
     const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
-    const auto within = [](int side) { return side >= kSmallestImportMapSide && side <= kMaxMapSide; };
-    if (within(width) && within(height))
+    const auto within = [](int side) { return side >= kSmallestImportMapSide && side <= kLargestMapSide; };
+    if (within(width) && within(height) && qint64(width) * height <= kLargestMapPixels)
         return QSize(width, height);
     if (error)
         *error =
-            QStringLiteral("\"%1\" is no map size: give WIDTHxHEIGHT, each from %2 to %3 pixels, such as 1200x800.")
+            QStringLiteral("\"%1\" is no map size: give WIDTHxHEIGHT, each from %2 to %3 pixels and %4 million "
+                           "pixels in all, such as 1200x800.")
                 .arg(text)
                 .arg(kSmallestImportMapSide)
-                .arg(kMaxMapSide);
+                .arg(kLargestMapSide)
+                .arg(kLargestMapPixels / 1000000);
     return std::nullopt;
 }
 
 QString noMapDrawnMessage()
 {
-    return QStringLiteral("No map was drawn: this version cannot draw one by itself yet. Draw it with Line maps.");
+    return QCoreApplication::translate("Import", "No map was drawn. Draw one with Line maps.");
+}
+
+QString mapNotDrawnPrefix()
+{
+    return QCoreApplication::translate("Import", "No map was drawn: ");
 }
 
 // --- writing -----------------------------------------------------------------------------------
@@ -396,13 +445,24 @@ Result writeImportedProject(const ImportedNetwork &network, const ImportRequest 
         return result;
 
     if (request.firstMap) {
-        const Result map = request.firstMap(dm, request.maxMapSize);
+        bool stopped = false;
+        const auto cancelled = [&] {
+            if (!stopped && request.progress) {
+                ImportProgress drawing;
+                drawing.drawingMap = true;
+                stopped = !request.progress(drawing);
+            }
+            return stopped;
+        };
+        const Result map = request.firstMap(dm, request.maxMapSize, cancelled);
+        if (stopped)
+            return Result::failure(importCancelledMessage());
         summary.mapDrawn = map.ok;
         summary.mapNote = map.messages;
         if (!map.ok && !summary.mapNote.isEmpty())
-            summary.mapNote.first().prepend(QStringLiteral("No map was drawn: "));
+            summary.mapNote.first().prepend(mapNotDrawnPrefix());
         else if (!map.ok)
-            summary.mapNote = {QStringLiteral("No map was drawn.")};
+            summary.mapNote = {noMapDrawnMessage()};
     } else {
         summary.mapNote = {noMapDrawnMessage()};
     }

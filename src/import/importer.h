@@ -39,13 +39,19 @@ ImportFolderState inspectImportFolder(const QString &projectFile, QStringList *o
 // set, in place of a project that is all its folder holds. Fails with the reason otherwise.
 Result checkImportTarget(const QString &projectFile, bool replace);
 
-// Draws the first map of the project just written (the automatic layout). It gets the open
-// project and the largest size the map may take (an invalid size: its own choice).
-using FirstMapStep = std::function<Result(Tdm1 &project, const QSize &maxSize)>;
+// Draws the first map of the project just written. It gets the open project, the largest size
+// the map may take (an invalid size: its own choice) and a question to ask now and then: true
+// means the user stopped the import (the step then fails, and the import writes nothing). Its
+// messages say what was drawn, or why nothing was.
+using FirstMapStep =
+    std::function<Result(Tdm1 &project, const QSize &maxSize, const std::function<bool()> &cancelled)>;
 
-// The step that draws the first map of an imported project in this program; none yet, so an
-// import makes no map (and says so).
+// The step that draws the first map of an imported project in this program: the automatic
+// layout draws the whole network from the stations' positions as the map "Imported map",
+// then its names are arranged.
 FirstMapStep programFirstMapStep();
+// The name of that map.
+QString firstMapName();
 
 // The bounds a user may set on the size of the first map, in pixels.
 inline constexpr int kSmallestImportMapSide = 100;
@@ -71,7 +77,7 @@ struct ImportSummary {
     int sourceStops = 0; // stops or points of the source that became the stations
     QList<SkippedRoute> skipped;
     bool mapDrawn = false;
-    QStringList mapNote; // why no map was drawn, or what drawing it reported
+    QStringList mapNote; // what drawing the first map reported, or why no map was drawn
 
     // In English, one paragraph a line: what was imported, the routes skipped with their
     // reasons, and the map.
@@ -103,5 +109,7 @@ Result writeImportedProject(const ImportedNetwork &network, const ImportRequest 
 
 // What the summary says when there is no step to draw a map.
 QString noMapDrawnMessage();
+// What it says before the reasons why the first-map step drew nothing.
+QString mapNotDrawnPrefix();
 
 } // namespace corvetta

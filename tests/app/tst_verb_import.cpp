@@ -80,15 +80,17 @@ void TstVerbImport::wrongArgumentsExitWithTwo_data()
     QTest::newRow("route types")
         << QStringList{"a.zip", "-o", "p.ppr", "--route-types", "bus"}
         << "\"bus\" is neither a route type, a range such as 700-899, \"default\" nor \"all\".";
+    const QString sizes = QStringLiteral(
+        " is no map size: give WIDTHxHEIGHT, each from 100 to 10000 pixels and 50 million pixels in all, such as "
+        "1200x800.");
     QTest::newRow("size too small") << QStringList{"a.zip", "-o", "p.ppr", "--max-size", "99x800"}
-                                    << "\"99x800\" is no map size: give WIDTHxHEIGHT, each from 100 to 1200 pixels, "
-                                       "such as 1200x800.";
-    QTest::newRow("size too large") << QStringList{"a.zip", "-o", "p.ppr", "--max-size", "1201x800"}
-                                    << "\"1201x800\" is no map size: give WIDTHxHEIGHT, each from 100 to 1200 "
-                                       "pixels, such as 1200x800.";
+                                    << "\"99x800\"" + sizes;
+    QTest::newRow("side too large") << QStringList{"a.zip", "-o", "p.ppr", "--max-size", "10001x800"}
+                                    << "\"10001x800\"" + sizes;
+    QTest::newRow("too many pixels") << QStringList{"a.zip", "-o", "p.ppr", "--max-size", "10000x5001"}
+                                     << "\"10000x5001\"" + sizes;
     QTest::newRow("size without its height") << QStringList{"a.zip", "-o", "p.ppr", "--max-size", "800"}
-                                             << "\"800\" is no map size: give WIDTHxHEIGHT, each from 100 to 1200 "
-                                                "pixels, such as 1200x800.";
+                                             << "\"800\"" + sizes;
 }
 
 void TstVerbImport::wrongArgumentsExitWithTwo()

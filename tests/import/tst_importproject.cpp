@@ -272,7 +272,7 @@ void TstImportProject::firstMapIsDrawnBeforeTheProjectMoves()
     request.maxMapSize = QSize(800, 600);
     QSize sizeGiven;
     QString drawnIn;
-    request.firstMap = [&](Tdm1 &project, const QSize &maxSize) {
+    request.firstMap = [&](Tdm1 &project, const QSize &maxSize, const std::function<bool()> &) {
         sizeGiven = maxSize;
         drawnIn = project.state.projectDirectory;
         // The project is open with the network in its tables.
@@ -293,7 +293,7 @@ void TstImportProject::firstMapIsDrawnBeforeTheProjectMoves()
     // A step that fails leaves the project without a map, and says why.
     Workspace other;
     request = other.request(importFixture("nodirection"), "net/city.ppr");
-    request.firstMap = [](Tdm1 &, const QSize &) {
+    request.firstMap = [](Tdm1 &, const QSize &, const std::function<bool()> &) {
         return Result::failure(QStringLiteral("the network is too dense."));
     };
     QVERIFY(importNetwork(request, summary));
