@@ -4,10 +4,13 @@
 // published for the grid-graph method, and as a ratio to one full drawing of the map it makes,
 // measured in the same run. Before the timings the quality figures of every network are printed.
 // CORVETTA_LAYOUT_ONLY=NAME (e.g. Berlin, Generated) takes that network alone.
+// CORVETTA_LAYOUT_PROJECTS=DIR also writes each real network as a project DIR/NAME/NAME.ppr
+// whose first map is drawn as an import draws it, for looking at with `corvetta render`.
 
 #include "ratioharness.h"
 
 #include "import/linegraph.h"
+#include "linemap/layout/arrangemap.h"
 #include "linemap/layout/layout.h"
 #include "linemap/output/mapoutput.h"
 #include "linemap/render/canvas.h"
@@ -49,11 +52,10 @@ const Published kPublished[] = {
 };
 
 // A line graph in GeoJSON, read by the import's reader, as the layout's input.
-layout::Input readNetwork(const QString &path)
+layout::Input readNetwork(const QString &path, ImportedNetwork &network)
 {
     layout::Input in;
     in.positions = layout::Positions::Geographic;
-    ImportedNetwork network;
     if (!readLineGraphFile(path, network))
         return in;
     for (const ImportedStation &s : network.stations)
@@ -64,7 +66,8 @@ layout::Input readNetwork(const QString &path)
 }
 
 // A generated network: a jittered grid of stations with lines running across it in straight
-// and bent runs, so that lines share stretches and part.
+// and bent runs, so that lines share stretches and part. Lines first start from stations no line
+// serves yet, until every station is served, then run anywhere until the edges are complete.
 layout::Input generated(int stationsWanted, int edgesWanted)
 {
     layout::Input in;
@@ -77,29 +80,60 @@ layout::Input generated(int stationsWanted, int edgesWanted)
     for (int i = 0; i < stationsWanted; ++i)
         in.stations.append(
             {i + 1, (i % side) * 100.0 + (next() - 0.5) * 40, (i / side) * 100.0 + (next() - 0.5) * 40, QString()});
+    const auto station = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < side && y < side && y * side + x < stationsWanted ? y * side + x : -1;
+    };
+    std::vector<bool> served(size_t(stationsWanted), false);
+    int servedCount = 0;
+    const auto serve = [&](int s) {
+        if (!served[size_t(s)]) {
+            served[size_t(s)] = true;
+            ++servedCount;
+        }
+    };
     QSet<std::pair<int, int>> used;
     int lineId = 0;
-    while (used.size() < edgesWanted && lineId < 200) {
+    while (int(used.size()) < edgesWanted && lineId < 400) {
+        const bool covering = servedCount < stationsWanted;
+        int start = int(next() * stationsWanted);
+        if (covering)
+            while (served[size_t(start)])
+                start = (start + 1) % stationsWanted;
+        int x = start % side, y = start / side;
+        int dx = next() < 0.5 ? 1 : 0, dy = 1 - dx;
+        if (next() < 0.5) {
+            dx = -dx;
+            dy = -dy;
+        }
         layout::Line l;
         l.id = ++lineId;
-        int x = int(next() * side), y = int(next() * side);
-        int dx = next() < 0.5 ? 1 : 0, dy = dx == 1 ? 0 : 1;
         const int len = 6 + int(next() * 10);
-        for (int k = 0; k < len; ++k) {
+        for (int k = 0; k < len && int(used.size()) < edgesWanted; ++k) {
             if (next() < 0.2)
                 std::swap(dx, dy);
-            const int nx = x + dx, ny = y + dy;
-            if (nx >= side || ny >= side || ny * side + nx >= stationsWanted)
+            int nb = station(x + dx, y + dy);
+            if (covering && (nb < 0 || served[size_t(nb)]))
+                for (const auto &[tx, ty] : {std::pair{dy, dx}, std::pair{-dy, -dx}}) {
+                    const int other = station(x + tx, y + ty);
+                    if (other >= 0 && !served[size_t(other)]) {
+                        dx = tx;
+                        dy = ty;
+                        nb = other;
+                        break;
+                    }
+                }
+            if (nb < 0)
                 break;
-            const int a = y * side + x + 1, b = ny * side + nx + 1;
+            const int a = station(x, y) + 1, b = nb + 1;
             l.edges.append({a, b});
             used.insert({std::min(a, b), std::max(a, b)});
-            x = nx;
-            y = ny;
-            if (used.size() >= edgesWanted)
-                break;
+            serve(a - 1);
+            serve(b - 1);
+            x = nb % side;
+            y = nb / side;
         }
-        in.lines.append(l);
+        if (!l.edges.isEmpty())
+            in.lines.append(l);
     }
     return in;
 }
@@ -117,6 +151,33 @@ struct Network {
     layout::Input input;
     double publishedMs = 0;
 };
+
+// The network as a new project in `folder`, its first map drawn as an import draws it.
+void writeProject(const QString &folder, const QString &name, const ImportedNetwork &network)
+{
+    QDir().mkpath(folder);
+    ScriptedPrompts prompts;
+    Tdm1 dm(&prompts);
+    dm.state.programDirectory = QStringLiteral(CORVETTA_BUILD_DIR "/share/corvetta");
+    Result made = dm.CreateProject(QDir(folder).filePath(name + QStringLiteral(".ppr")));
+    for (const ImportedStation &s : network.stations) {
+        AppendStation(dm, {s.id, s.name});
+        AppendStationPosition(dm, {s.id, s.longitude, s.latitude});
+    }
+    for (const ImportedLine &l : network.lines) {
+        AppendLine(dm, {l.id, l.name});
+        AppendLineGraphic(dm, {l.id, l.color.red(), l.color.green(), l.color.blue()});
+        for (int i = 0; i < l.stations.size(); ++i)
+            AppendLineStation(dm, {l.id, i + 1, l.stations[i]});
+        for (const auto &[from, to] : l.edges)
+            AppendLineEdge(dm, {l.id, from, to});
+    }
+    for (const Result &saved : {dm.SaveStations(), dm.SaveLines(), dm.SaveLineStations(), dm.SaveLineGraphic(),
+                                dm.SaveStationPositions(), dm.SaveLineEdges()})
+        made.take(saved);
+    made.take(DrawImportedMap(dm, QSize()));
+    std::printf("%s: %s\n", qPrintable(dm.state.projectFilePath), qPrintable(made.messages.join(QLatin1Char(' '))));
+}
 
 std::vector<Network> &networks()
 {
@@ -223,15 +284,17 @@ int main(int argc, char **argv)
     return bench::runWithRatios(
         argc, argv,
         [](const bench::RatioReporter &r) {
-            std::printf("\n%-10s %10s %10s %10s %16s\n", "network", "layout ms", "published", "drawing ms",
-                        "layout / drawing");
+            // Times in ms; the ratio from processor time, which a busy machine disturbs least.
+            std::printf("\n%-10s %10s %10s %10s %12s %10s %16s\n", "network", "layout ms", "cpu ms", "published",
+                        "drawing ms", "cpu ms", "layout / drawing");
             for (size_t i = 0; i < networks().size(); ++i) {
                 const Network &n = networks()[i];
-                const double ms = r.real("BM_Layout/" + std::to_string(i)) / 1e6;
-                const double draw = r.real("BM_Draw/" + std::to_string(i)) / 1e6;
+                const std::string layoutName = "BM_Layout/" + std::to_string(i);
+                const std::string drawName = "BM_Draw/" + std::to_string(i);
+                const double cpu = r.cpu(layoutName), drawCpu = r.cpu(drawName);
                 const QString published = n.publishedMs > 0 ? QString::number(n.publishedMs) : QStringLiteral("-");
-                std::printf("%-10s %10.1f %10s %10.1f %16.2f\n", n.name.c_str(), ms, qPrintable(published), draw,
-                            draw > 0 ? ms / draw : 0.0);
+                std::printf("%-10s %10.1f %10.1f %10s %12.1f %10.1f %16.2f\n", n.name.c_str(), r.real(layoutName), cpu,
+                            qPrintable(published), r.real(drawName), drawCpu, drawCpu > 0 ? cpu / drawCpu : 0.0);
             }
         },
         []() {
@@ -241,8 +304,13 @@ int main(int argc, char **argv)
                     qEnvironmentVariable("CORVETTA_LAYOUT_ONLY") != QLatin1String(p.name))
                     continue;
                 const QString path = dir.filePath(QString::fromLatin1(p.file));
-                if (QFileInfo::exists(path))
-                    networks().push_back({p.name, readNetwork(path), p.ms});
+                if (!QFileInfo::exists(path))
+                    continue;
+                ImportedNetwork network;
+                networks().push_back({p.name, readNetwork(path, network), p.ms});
+                if (qEnvironmentVariableIsSet("CORVETTA_LAYOUT_PROJECTS"))
+                    writeProject(QDir(qEnvironmentVariable("CORVETTA_LAYOUT_PROJECTS")).filePath(QLatin1String(p.name)),
+                                 QLatin1String(p.name), network);
             }
             if (!qEnvironmentVariableIsSet("CORVETTA_LAYOUT_ONLY") ||
                 qEnvironmentVariable("CORVETTA_LAYOUT_ONLY") == QLatin1String("Generated"))

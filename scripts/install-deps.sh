@@ -15,6 +15,8 @@ PACKAGES=(
   python3-pandas
   # Importing timetable feeds: zip archives and CSV files.
   libzip-dev libcsv-dev
+  # Boost.Geometry's spatial index, for arranging names.
+  libboost-dev
   clang libclang-rt-dev
   chromium
   # The package test: building the Debian package and checking the desktop files.

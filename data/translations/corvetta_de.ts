@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>ArrangeNames</name>
+    <message>
+        <source>Error saving the file %1</source>
+        <translation>Fehler beim Speichern der Datei %1</translation>
+    </message>
+    <message>
+        <source>No name of the line map %1 collides with anything; nothing was changed.</source>
+        <translation>Kein Name des Linienplans %1 berührt etwas; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Line map %1: %2 of %3 names and labels collided; %4 were placed anew.</source>
+        <translation>Linienplan %1: %2 von %3 Namen und Beschriftungen berührten etwas; %4 wurden neu gesetzt.</translation>
+    </message>
+    <message>
+        <source>Now no name collides with anything.</source>
+        <translation>Jetzt berührt kein Name mehr etwas.</translation>
+    </message>
+    <message>
+        <source>%1 found no free place and stand where they overlap least:</source>
+        <translation>%1 fanden keinen freien Platz und stehen, wo sie am wenigsten überdecken:</translation>
+    </message>
+    <message>
+        <source>The line map %1 does not exist.</source>
+        <translation>Den Linienplan %1 gibt es nicht.</translation>
+    </message>
+    <message>
+        <source>There is no arrangement of names to undo.</source>
+        <translation>Es gibt kein Anordnen der Namen, das sich rückgängig machen ließe.</translation>
+    </message>
+    <message>
+        <source>The names of the line map %1 were changed after they were arranged; the arrangement cannot be undone.</source>
+        <translation>Die Namen des Linienplans %1 wurden nach dem Anordnen geändert; das Anordnen kann nicht rückgängig gemacht werden.</translation>
+    </message>
+    <message>
+        <source>The names of the line map %1 stand as they did before they were arranged.</source>
+        <translation>Die Namen des Linienplans %1 stehen wieder wie vor dem Anordnen.</translation>
+    </message>
+</context>
+<context>
     <name>ColorChoice</name>
     <message>
         <source>Black</source>
@@ -365,6 +404,69 @@
         <source>Transfer text offset</source>
         <translation>Verschiebung des Umsteigetextes</translation>
     </message>
+    <message>
+        <source>The line map %1 cannot be edited: at %2 × %3 pixels it is too large (a map has at most %4 pixels a side and %5 pixels in all).</source>
+        <translation>Der Linienplan %1 kann nicht bearbeitet werden: Mit %2 × %3 Pixeln ist er zu groß (ein Plan hat höchstens %4 Pixel je Seite und %5 Pixel insgesamt).</translation>
+    </message>
+</context>
+<context>
+    <name>MapLayout</name>
+    <message>
+        <source>Error saving the file %1</source>
+        <translation>Fehler beim Speichern der Datei %1</translation>
+    </message>
+    <message>
+        <source>The map could not be arranged; nothing was written.</source>
+        <translation>Der Plan konnte nicht angeordnet werden; es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>The map has no lines drawn and the project keeps no geographic positions of its stations: there is nothing to start from.</source>
+        <translation>Im Plan sind keine Linien gezeichnet, und das Projekt kennt keine geografische Lage seiner Stationen: Es gibt nichts, wovon das Anordnen ausgehen kann.</translation>
+    </message>
+    <message>
+        <source>The station %1 has no geographic position.</source>
+        <translation>Die Station %1 hat keine geografische Lage.</translation>
+    </message>
+    <message>
+        <source>There is no line map %1.</source>
+        <translation>Es gibt keinen Linienplan %1.</translation>
+    </message>
+    <message>
+        <source>Arranging the map was cancelled.</source>
+        <translation>Das Anordnen des Plans wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>There is nothing to arrange: no line runs between two stations.</source>
+        <translation>Es gibt nichts anzuordnen: Keine Linie verbindet zwei Stationen.</translation>
+    </message>
+    <message>
+        <source>The station %1 has %2 neighbouring stations; a map on the raster can show at most eight.</source>
+        <translation>Die Station %1 hat %2 Nachbarstationen; ein Plan auf dem Raster kann höchstens acht zeigen.</translation>
+    </message>
+    <message>
+        <source>The stations lie too far apart for the distances between them: the map would need more than %1 grid cells.</source>
+        <translation>Die Stationen liegen für die Abstände zwischen ihnen zu weit auseinander: Der Plan bräuchte mehr als %1 Rasterfelder.</translation>
+    </message>
+    <message>
+        <source>The network cannot be arranged on the raster: some stretches between stations find no way that keeps clear of the others.</source>
+        <translation>Das Netz lässt sich nicht auf dem Raster anordnen: Für einige Abschnitte zwischen Stationen findet sich kein Weg, der den anderen ausweicht.</translation>
+    </message>
+    <message>
+        <source>The network cannot be arranged on the raster: a row of stations finds no room on its way.</source>
+        <translation>Das Netz lässt sich nicht auf dem Raster anordnen: Eine Reihe von Stationen findet auf ihrem Weg keinen Platz.</translation>
+    </message>
+    <message>
+        <source>The lines cannot be drawn side by side: the bundles of lines do not fit between the stations.</source>
+        <translation>Die Linien lassen sich nicht nebeneinander zeichnen: Die Linienbündel passen nicht zwischen die Stationen.</translation>
+    </message>
+    <message>
+        <source>The network needs a map of at least %1 × %2 pixels; the largest allowed is %3 × %4 pixels and %5 million pixels in all.</source>
+        <translation>Das Netz braucht einen Plan von mindestens %1 × %2 Pixeln; erlaubt sind höchstens %3 × %4 Pixel und insgesamt %5 Millionen Pixel.</translation>
+    </message>
+    <message>
+        <source>The network cannot be arranged on the raster without breaking the map&apos;s rules (%1 problems remain).</source>
+        <translation>Das Netz lässt sich nicht auf dem Raster anordnen, ohne die Regeln des Plans zu verletzen (%1 Probleme bleiben).</translation>
+    </message>
 </context>
 <context>
     <name>MapOutput</name>
@@ -428,6 +530,30 @@
         <source>The PDF document could not be started.</source>
         <translation>Das PDF-Dokument konnte nicht angelegt werden.</translation>
     </message>
+    <message>
+        <source>%1 x %2 pixel</source>
+        <translation>%1 × %2 Pixel</translation>
+    </message>
+    <message>
+        <source>A %1 picture can be at most %2 pixel wide and high; at this size it would be %3. Choose a smaller size, or save as SVG or PDF, which can be of any size.</source>
+        <translation>Ein %1-Bild kann höchstens %2 Pixel breit und hoch sein; in dieser Größe wäre es %3. Wählen Sie eine kleinere Größe, oder speichern Sie als SVG oder PDF, die beliebig groß sein können.</translation>
+    </message>
+    <message>
+        <source>An SVG drawing can be at most %1 pixel wide and high; at this size it would be %2.</source>
+        <translation>Eine SVG-Zeichnung kann höchstens %1 Pixel breit und hoch sein; in dieser Größe wäre sie %2.</translation>
+    </message>
+    <message>
+        <source>A PDF drawing can be at most %1 pixel wide and high; at this size it would be %2.</source>
+        <translation>Eine PDF-Zeichnung kann höchstens %1 Pixel breit und hoch sein; in dieser Größe wäre sie %2.</translation>
+    </message>
+    <message>
+        <source>%1, %2 of memory while it is made</source>
+        <translation>%1, beim Erstellen %2 Arbeitsspeicher</translation>
+    </message>
+    <message>
+        <source>A picture of %1 x %2 pixel needs about %3 of memory while it is made, but only %4 are free. Choose a smaller size, or save as SVG or PDF.</source>
+        <translation>Ein Bild von %1 × %2 Pixeln braucht beim Erstellen etwa %3 Arbeitsspeicher, frei sind aber nur %4. Wählen Sie eine kleinere Größe, oder speichern Sie als SVG oder PDF.</translation>
+    </message>
 </context>
 <context>
     <name>MapPrefs</name>
@@ -438,6 +564,53 @@
     <message>
         <source>File %1 (line-map-preferences) not found</source>
         <translation>Datei %1 (Einstellungen der Linienpläne) nicht gefunden</translation>
+    </message>
+</context>
+<context>
+    <name>NameArrangement</name>
+    <message>
+        <source>line %1</source>
+        <translation>Linie %1</translation>
+    </message>
+    <message>
+        <source>the symbol of %1</source>
+        <translation>das Symbol von %1</translation>
+    </message>
+    <message>
+        <source>its own symbol</source>
+        <translation>das eigene Symbol</translation>
+    </message>
+    <message>
+        <source>the name %1</source>
+        <translation>den Namen %1</translation>
+    </message>
+    <message>
+        <source>the label of line %1 at its start</source>
+        <translation>die Beschriftung der Linie %1 am Anfang</translation>
+    </message>
+    <message>
+        <source>the label of line %1 at its end</source>
+        <translation>die Beschriftung der Linie %1 am Ende</translation>
+    </message>
+    <message>
+        <source>the edge of the map</source>
+        <translation>den Rand des Plans</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 und %2</translation>
+    </message>
+    <message>
+        <source>The label of line %1 at its start touches %2.</source>
+        <translation>Die Beschriftung der Linie %1 am Anfang berührt %2.</translation>
+    </message>
+    <message>
+        <source>The label of line %1 at its end touches %2.</source>
+        <translation>Die Beschriftung der Linie %1 am Ende berührt %2.</translation>
+    </message>
+    <message>
+        <source>%1 touches %2.</source>
+        <translation>%1 berührt %2.</translation>
     </message>
 </context>
 <context>
@@ -589,6 +762,18 @@
     <message>
         <source>File %1 (line-edges) not found</source>
         <translation>Datei %1 (Verbindungen der Linien) nicht gefunden</translation>
+    </message>
+    <message>
+        <source> (arranged)</source>
+        <translation> (angeordnet)</translation>
+    </message>
+    <message>
+        <source> (arranged %1)</source>
+        <translation> (angeordnet %1)</translation>
+    </message>
+    <message>
+        <source>The project was written by an older version of the program. Its texts were converted to UTF-8 in memory only; its files are left as they are (opening it in the program converts them).</source>
+        <translation>Das Projekt wurde von einer älteren Version des Programms geschrieben. Seine Texte wurden nur im Speicher nach UTF-8 umgewandelt; seine Dateien bleiben, wie sie sind (beim Öffnen im Programm werden sie umgewandelt).</translation>
     </message>
 </context>
 <context>
@@ -876,6 +1061,25 @@ Ersetzen?</translation>
     <message>
         <source>%1: not a picture the viewer can show</source>
         <translation>%1: kein Bild, das der Viewer zeigen kann</translation>
+    </message>
+</context>
+<context>
+    <name>corvetta::ArrangeNamesActions</name>
+    <message>
+        <source>Arrange names</source>
+        <translation>Namen anordnen</translation>
+    </message>
+    <message>
+        <source>Place the station names and line labels of the map so that none touches another name, a line or a station</source>
+        <translation>Stationsnamen und Linienbeschriftungen des Plans so setzen, dass keiner einen anderen Namen, eine Linie oder eine Station berührt</translation>
+    </message>
+    <message>
+        <source>Undo arrange names</source>
+        <translation>Namen anordnen rückgängig</translation>
+    </message>
+    <message>
+        <source>Put back the names as they were before they were arranged</source>
+        <translation>Die Namen wieder so setzen, wie sie vor dem Anordnen standen</translation>
     </message>
 </context>
 <context>
@@ -1481,6 +1685,22 @@ Ersetzen?</translation>
         <translation>Den Linienplan %1 gibt es nicht.</translation>
     </message>
     <message>
+        <source>Arrange &amp;names</source>
+        <translation>&amp;Namen anordnen</translation>
+    </message>
+    <message>
+        <source>Place the station names and line labels of the map so that none touches another name, a line or a station</source>
+        <translation>Stationsnamen und Linienbeschriftungen des Plans so setzen, dass keiner einen anderen Namen, eine Linie oder eine Station berührt</translation>
+    </message>
+    <message>
+        <source>Undo arrange na&amp;mes</source>
+        <translation>Namen anordnen rü&amp;ckgängig</translation>
+    </message>
+    <message>
+        <source>Put back the names as they were before they were arranged</source>
+        <translation>Die Namen wieder so setzen, wie sie vor dem Anordnen standen</translation>
+    </message>
+    <message>
         <source>Choose a line in the list on the right, then draw its sections with &quot;Edit line&quot;, place its stations with &quot;Edit stations&quot;, and set where its name stands with &quot;Edit line text&quot;. &quot;Transfer stations&quot; sets the names where lines meet.</source>
         <translation>Wählen Sie rechts in der Liste eine Linie. Dann zeichnen Sie ihre Abschnitte mit „Linie bearbeiten“, setzen ihre Stationen mit „Stationen bearbeiten“ und legen mit „Linientext bearbeiten“ fest, wo ihr Name steht. „Umsteigestationen“ setzt die Namen dort, wo sich Linien treffen.</translation>
     </message>
@@ -1750,6 +1970,22 @@ Ersetzen?</translation>
     <message>
         <source>Line maps</source>
         <translation>Linienpläne</translation>
+    </message>
+    <message>
+        <source>Arrange automatically…</source>
+        <translation>Automatisch anordnen …</translation>
+    </message>
+    <message>
+        <source>Draws the selected map&apos;s network anew as a new map beside it</source>
+        <translation>Zeichnet das Netz des gewählten Plans neu, als neuen Plan daneben</translation>
+    </message>
+    <message>
+        <source>Arranging the map %1 automatically…</source>
+        <translation>Der Plan %1 wird automatisch angeordnet …</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -2322,6 +2558,10 @@ Ersetzen?</translation>
     <message>
         <source>Use another background image</source>
         <translation>Anderes Hintergrundbild verwenden</translation>
+    </message>
+    <message>
+        <source>Scale (%):</source>
+        <translation>Maßstab (%):</translation>
     </message>
 </context>
 <context>

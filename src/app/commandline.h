@@ -16,6 +16,7 @@ int runProgram(int argc, char *argv[]);
 int runCheckVerb(const QStringList &args);
 int runRenderVerb(const QStringList &args);
 int runWebsiteVerb(const QStringList &args);
+int runArrangeNamesVerb(const QStringList &args);
 int runLayoutVerb(const QStringList &args);
 int runImportVerb(const QStringList &args);
 

@@ -2,6 +2,7 @@
 #include "app/openproject.h"
 #include "app/printingprompts.h"
 
+#include "linemap/names/arrangenames.h"
 #include "storage/integrity.h"
 #include "storage/programdir.h"
 #include "storage/prompts.h"
@@ -18,6 +19,24 @@ int usageError(QTextStream &err, const QString &why)
 {
     err << "corvetta check: " << why << "\nUsage: corvetta check PROJECT.ppr [--convert]\n";
     return 2;
+}
+
+// Prints a warning for every name that collides on a map of the project; returns how many.
+qsizetype printNameCollisions(Tdm1 &dm, QTextStream &out)
+{
+    qsizetype count = 0;
+    for (int r = 0; r < dm.cdsLineMaps.rowCount(); ++r) {
+        const int id = dm.cdsLineMaps.intValue(r, QStringLiteral("ID"));
+        const QString name = dm.cdsLineMaps.textValue(r, QStringLiteral("Name"));
+        QList<NameCollision> collisions;
+        // A map that cannot be read is not searched here; its files are among the problems.
+        if (!FindMapNameCollisions(dm, id, collisions))
+            continue;
+        for (const NameCollision &c : collisions)
+            out << "Warning: line map " << name << ": " << DescribeNameCollision(c) << '\n';
+        count += collisions.size();
+    }
+    return count;
 }
 
 } // namespace
@@ -78,11 +97,16 @@ int runCheckVerb(const QStringList &args)
     prompts.show(reported);
     for (const QString &p : problems)
         out << p << '\n';
+    // Names that collide on a map are worth a look, but the project is sound all the same.
+    const qsizetype warnings = printNameCollisions(dm, out);
     const qsizetype total = openingMessages + problems.size();
     if (total == 0)
         out << "No problems found.\n";
     else
         out << total << (total == 1 ? " problem found.\n" : " problems found.\n");
+    if (warnings > 0)
+        out << warnings << (warnings == 1 ? " name collides" : " names collide")
+            << " on the line maps (warnings; corvetta arrange-names places them free).\n";
     return total == 0 ? 0 : 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include "import/linegraph.h"
 #include "linemap/layout/arrangemap.h"
+#include "linemap/names/arrangenames.h"
 #include "linemap/prefs/maplimits.h"
 #include "storage/linemapedits.h"
 #include "storage/networkrows.h"
@@ -181,6 +182,23 @@ FirstMapStep programFirstMapStep()
                        .arg(map.stats.stations)
                        .arg(map.stats.edges)
                        .arg(map.stats.bends));
+        // Its names, so that none touches another name, a line or a station.
+        const ArrangedNames names = ArrangeNames(dm, map.lineMapId);
+        if (!names.result) {
+            drawn.messages += names.result.messages;
+            drawn.tell(QCoreApplication::translate("Import", "Its names could not be arranged."));
+        } else if (names.arrangement.after.isEmpty()) {
+            drawn.tell(QCoreApplication::translate("Import", "Its names were arranged: none touches another name, a "
+                                                              "line or a station."));
+        } else {
+            QStringList described;
+            for (const NameCollision &c : names.arrangement.after)
+                described.append(DescribeNameCollision(c));
+            drawn.tell(QCoreApplication::translate("Import", "Its names were arranged; %1 of %2 found no free place: %3")
+                           .arg(names.arrangement.after.size())
+                           .arg(names.arrangement.names)
+                           .arg(someNames(described, QCoreApplication::translate("Import", " and %1 more"))));
+        }
         return drawn;
     };
 }

@@ -11,12 +11,19 @@ using namespace corvetta::test;
 
 namespace {
 
-VerbRun runCheck(const QStringList &args)
+// Runs a verb with these arguments in this process.
+VerbRun runVerb(int (*verb)(const QStringList &), const QStringList &args)
 {
-    return runVerb([&args] { return runCheckVerb(args); });
+    return runVerb([verb, &args] { return verb(args); });
 }
 
-// A copy of the small town project, which the opening may write to.
+VerbRun runCheck(const QStringList &args)
+{
+    return runVerb(runCheckVerb, args);
+}
+
+// A copy of the small town project, which the opening may write to. Its names collide with
+// nothing, as they stand in lmisp_1.ptf and line_map_line_text_offset.ptf.
 struct TownCopy {
     QTemporaryDir dir;
     TownCopy()
@@ -51,6 +58,10 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void unreadableProjectFileIsNotOpened();
+    void collidingNamesAreWarnings();
+    void arrangeNames();
+    void arrangeNamesUsage_data();
+    void arrangeNamesUsage();
 };
 
 void TstVerbCheck::cleanProjectPasses()
@@ -77,7 +88,10 @@ void TstVerbCheck::problemsPrintFileAndRow_data()
         << QStringList{kHead1,         kHead2,         "\"LineID\",\"LineSectionID\",\"StationID\",\"XPos\",\"YPos\",",
                        "1,1,1,20,20,", "1,1,2,80,25,", "1,2,3,120,60,",
                        "5);"}
-        << "lms_1.ptf, row 2: station 2 at (80, 25) is not on section 1 of line 1\n1 problem found.\n";
+        << "lms_1.ptf, row 2: station 2 at (80, 25) is not on section 1 of line 1\n"
+           "Warning: line map Centre: Market touches line 1.\n"
+           "1 problem found.\n"
+           "1 name collides on the line maps (warnings; corvetta arrange-names places them free).\n";
     // The opening's own messages are printed as they are shown and count as problems.
     QTest::newRow("unreadable stations") << "stations.ptf"
                                          << QStringList{kHead1,           kHead2,           "\"ID\",\"Station\",",
@@ -172,6 +186,83 @@ void TstVerbCheck::unreadableProjectFileIsNotOpened()
     const VerbRun run = runCheck({town.project()});
     QCOMPARE(run.out, QStringLiteral("Project-file %1 not found\n").arg(town.project()));
     QCOMPARE(run.status, 2);
+}
+
+// Without its text rows the town's names sit on their line and on the labels: check says so,
+// and the project stays clean.
+void TstVerbCheck::collidingNamesAreWarnings()
+{
+    TownCopy town;
+    QVERIFY(QFile::remove(town.path("lmisp_1.ptf")));
+    QVERIFY(QFile::remove(town.path("line_map_line_text_offset.ptf")));
+    const VerbRun run = runCheck({town.project()});
+    QCOMPARE(run.status, 0);
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 7);
+    QCOMPARE(lines.first(), QStringLiteral("Warning: line map Centre: Harbour touches line 1, its own symbol and the "
+                                           "label of line 1 at its start."));
+    QCOMPARE(lines.at(5), QStringLiteral("No problems found."));
+    QVERIFY(lines.at(6).startsWith(QStringLiteral("5 names collide on the line maps (warnings")));
+}
+
+// --report lists and changes nothing; arranging writes the rows; then all is free.
+void TstVerbCheck::arrangeNames()
+{
+    TownCopy town;
+    QVERIFY(QFile::remove(town.path("lmisp_1.ptf")));
+    QVERIFY(QFile::remove(town.path("line_map_line_text_offset.ptf")));
+    const QByteArray project = [&] {
+        QFile f(town.project());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    VerbRun run = runVerb(runArrangeNamesVerb, {town.project(), "--map", "Centre", "--report"});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.out.startsWith(QStringLiteral("Harbour touches line 1,")), qPrintable(run.out));
+    QVERIFY(run.out.endsWith(QStringLiteral("\n5 names collide.\n")));
+    QVERIFY(!QFile::exists(town.path("lmisp_1.ptf")));
+    QVERIFY(!QDir(town.path("images")).exists());
+    QFile unchanged(town.project());
+    QVERIFY(unchanged.open(QIODevice::ReadOnly));
+    QCOMPARE(unchanged.readAll(), project);
+
+    run = runVerb(runArrangeNamesVerb, {town.project(), "--map=1"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QStringLiteral("Line map Centre: 5 of 5 names and labels collided; 5 were placed anew.\n"
+                                     "Now no name collides with anything.\n"));
+    QVERIFY(QFile::exists(town.path("lmisp_1.ptf")));
+    QVERIFY(QFile::exists(town.path("images/line_map_1.jpg")));
+
+    run = runVerb(runArrangeNamesVerb, {"--report", "--map", "Centre", town.project()});
+    QCOMPARE(run.out, QStringLiteral("No name collides with anything.\n"));
+    QCOMPARE(run.status, 0);
+    QCOMPARE(runCheck({town.project()}).out, QStringLiteral("No problems found.\n"));
+}
+
+void TstVerbCheck::arrangeNamesUsage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("no map") << QStringList{"PROJECT"} << 2 << "no map given";
+    QTest::newRow("map without name") << QStringList{"PROJECT", "--map"} << 2 << "--map needs a value";
+    QTest::newRow("unknown option") << QStringList{"PROJECT", "--map", "1", "--all"} << 2 << "unknown option --all";
+    QTest::newRow("map the project lacks") << QStringList{"PROJECT", "--map", "Harbour"} << 1
+                                           << "the project has no line map \"Harbour\"";
+    QTest::newRow("no project") << QStringList{"--map", "1"} << 2 << "no project file given";
+}
+
+void TstVerbCheck::arrangeNamesUsage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, error);
+    TownCopy town;
+    args.replaceInStrings(QStringLiteral("PROJECT"), town.project());
+    const VerbRun run = runVerb(runArrangeNamesVerb, args);
+    QCOMPARE(run.status, status);
+    QVERIFY2(run.err.contains(QStringLiteral("corvetta arrange-names: ") + error), qPrintable(run.err));
+    QVERIFY(!QDir(town.path("images")).exists());
 }
 
 QTEST_MAIN(TstVerbCheck)

@@ -1,4 +1,5 @@
 #include "linemap/geometry/geometry.h"
+#include "linemap/names/arrangenames.h"
 #include "linemap/output/mapexport.h"
 #include "linemap/prefs/linemapprefs.h"
 #include "linemap/render/renderer.h"
@@ -285,6 +286,19 @@ private slots:
             }
             const QImage shipped(s.path(QStringLiteral("images/line_map_%1.jpg").arg(map)));
             QCOMPARE(shipped.size(), image.size());
+        }
+    }
+
+    // The sample shows what arranging names gives: on no map does a name touch anything.
+    void namesCollideWithNothing()
+    {
+        SampleProject s;
+        QVERIFY(s.opened);
+        for (int r = 0; r < s.dm.cdsLineMaps.rowCount(); ++r) {
+            QList<NameCollision> collisions;
+            QVERIFY(FindMapNameCollisions(s.dm, s.dm.cdsLineMaps.intValue(r, QStringLiteral("ID")), collisions).ok);
+            for (const NameCollision &c : collisions)
+                QFAIL(qPrintable(DescribeNameCollision(c)));
         }
     }
 

@@ -1,6 +1,7 @@
 #include "townplan.h"
 
 #include "linemap/geometry/geometry.h"
+#include "linemap/names/arrangenames.h"
 #include "linemap/output/mapexport.h"
 #include "linemap/render/renderer.h"
 #include "storage/linemaprows.h"
@@ -200,6 +201,11 @@ public:
                 return false;
         if (!saveMapWideTables())
             return fail(error, QStringLiteral("a line-map table could not be written"));
+        // Whatever the town looks like, its names collide with nothing: the program arranges
+        // them as "Arrange names" does, and a name it cannot free stops the tool.
+        for (const MapPlan &map : m_plan.maps)
+            if (!arrangeNames(map, error))
+                return false;
         for (const MapPlan &map : m_plan.maps)
             if (!writeImages(map, previewFolder, error))
                 return false;
@@ -216,6 +222,20 @@ private:
     {
         *error = why;
         return false;
+    }
+
+    bool arrangeNames(const MapPlan &map, QString *error)
+    {
+        const ArrangedNames done = ArrangeNames(m_dm, m_dm.LineMapIDByName(map.name));
+        if (!done.result)
+            return fail(error, done.result.message());
+        if (!done.arrangement.after.isEmpty()) {
+            QStringList names;
+            for (const NameCollision &c : done.arrangement.after)
+                names.append(DescribeNameCollision(c));
+            return fail(error, QStringLiteral("on %1 some names find no free place: %2").arg(map.name, names.join(' ')));
+        }
+        return true;
     }
 
     bool writeMap(const MapPlan &map, QString *error)

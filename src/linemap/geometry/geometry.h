@@ -150,8 +150,10 @@ public:
     TDirection sectionDegree(int lineId, int sectionId) const;
     // Type 0 (station), then type 1 (section), then type 2 (orientation class of the
     // section), then the map's record for that class; the first that exists wins.
-    // Fills everything except X, Y and Text.
-    TStationTextPrefs resolve(const TLineMapPrefs &prefs, int lineId, int stationId, int sectionId) const;
+    // Fills everything except X, Y and Text. Without `withStationRow` the station's own row
+    // (type 0) is passed over: what the station resolves to without a row of its own.
+    TStationTextPrefs resolve(const TLineMapPrefs &prefs, int lineId, int stationId, int sectionId,
+                              bool withStationRow = true) const;
 
     // Changing what the lookup holds (the editor's working copy): the station text rows all
     // at once, the section degrees line by line.

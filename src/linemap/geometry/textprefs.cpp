@@ -87,13 +87,15 @@ TDirection StationTextPrefsLookup::sectionDegree(int lineId, int sectionId) cons
 }
 
 TStationTextPrefs StationTextPrefsLookup::resolve(const TLineMapPrefs &prefs, int lineId, int stationId,
-                                                  int sectionId) const
+                                                  int sectionId, bool withStationRow) const
 {
     TStationTextPrefs out;
     out.LineDegree = sectionDegree(lineId, sectionId);
     const TAlignment cls = OrientationOf(out.LineDegree);
     TStationDirectionPrefs p = prefs.aStationDirectionPrefs[cls];
     for (const quint64 k : {key(lineId, 0, stationId), key(lineId, 1, sectionId), key(lineId, 2, int(cls))}) {
+        if (!withStationRow && k == key(lineId, 0, stationId))
+            continue;
         const auto it = m_individual.constFind(k);
         if (it != m_individual.constEnd()) {
             p = *it;

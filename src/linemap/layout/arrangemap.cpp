@@ -464,4 +464,24 @@ ArrangedMap DrawNetworkMap(Tdm1 &dm, const QString &name, const ArrangeOptions &
     return out;
 }
 
+Result DrawImportedMap(Tdm1 &project, const QSize &maxSize)
+{
+    ArrangeOptions options;
+    if (maxSize.isValid()) {
+        options.limits.maxWidth = std::clamp(maxSize.width(), 1, kLargestMapSide);
+        options.limits.maxHeight = std::clamp(maxSize.height(), 1, kLargestMapSide);
+        options.limits.maxPixels =
+            std::min(kLargestMapPixels, qint64(options.limits.maxWidth) * options.limits.maxHeight);
+    }
+    const ArrangedMap map = DrawNetworkMap(project, QStringLiteral("Imported map"), options);
+    Result result = map.result;
+    if (result && map.lineMapId > 0)
+        result.messages.prepend(QCoreApplication::translate("MapLayout", "The map \"%1\" was drawn: %2 stations, %3 "
+                                                                         "stretches between them.")
+                                    .arg(map.name)
+                                    .arg(map.stats.stations)
+                                    .arg(map.stats.edges));
+    return result;
+}
+
 } // namespace corvetta

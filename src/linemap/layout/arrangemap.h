@@ -3,6 +3,7 @@
 #include "linemap/layout/layout.h"
 #include "storage/result.h"
 
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -50,6 +51,12 @@ ArrangedMap ArrangeLineMap(Tdm1 &dm, int lineMapId, const ArrangeOptions &option
 // A new map named `name` (made unique) of the whole network, from the template's settings and
 // the stations' geographic positions: the first map of an imported network.
 ArrangedMap DrawNetworkMap(Tdm1 &dm, const QString &name, const ArrangeOptions &options = {});
+
+// The first map of an imported project: "Imported map" (made unique) of the whole network,
+// drawn from the stations' geographic positions (station_positions.ptf) and the stretches of
+// the lines (line_edges.ptf), no larger than `maxSize` (an invalid size: the largest a map may
+// be). Fits the import's first-map step as it is.
+Result DrawImportedMap(Tdm1 &project, const QSize &maxSize);
 
 // The name of the map arranged from map `name`, unique among the project's maps and no longer
 // than a map's name may be.

@@ -195,6 +195,27 @@ TextPlacement PlaceStationName(const TStationTextPrefs &tp, QSize cell, int line
     return MakeTextPlacement(x, y, angle, cell);
 }
 
+QPoint ParallelNameAnchor(TAlignment cls, bool farSide, int minX, int minY, int maxX, int maxY)
+{
+    switch (cls) {
+    case NS:
+        return farSide ? QPoint(maxX, minY) : QPoint(minX, minY);
+    case SWNE:
+        return farSide ? QPoint(maxX, maxY) : QPoint(minX, minY);
+    case NWSE:
+        return farSide ? QPoint(minX, maxY) : QPoint(maxX, minY);
+    case WE:
+    default:
+        return farSide ? QPoint(minX, maxY) : QPoint(minX, minY);
+    }
+}
+
+std::pair<QPoint, QPoint> ParallelBarEnds(TDirection degree, int minX, int minY, int maxX, int maxY)
+{
+    const bool rising = degree == 135 || degree == 315;
+    return {QPoint(minX, rising ? maxY : minY), QPoint(maxX, rising ? minY : maxY)};
+}
+
 SymbolBox SymbolBoxOf(int minX, int minY, int maxX, int maxY, int s)
 {
     const i64 before = i64(s) / 2, after = (i64(s) + 1) / 2;

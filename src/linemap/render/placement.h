@@ -19,6 +19,7 @@
 #include <QSize>
 
 #include <optional>
+#include <utility>
 
 namespace corvetta {
 
@@ -48,6 +49,14 @@ std::optional<TextPlacement> PlaceLineLabel(TDirection degree, bool atStart, QPo
 // with positions 2 and 3 always read flat (angle 0); a few turned names are moved so that
 // their end stays next to the station.
 TextPlacement PlaceStationName(const TStationTextPrefs &tp, QSize cell, int lineGap);
+
+// Where the name of a parallel transfer station of orientation class `cls` is anchored: at
+// the corner of the positions' box (minX, minY)–(maxX, maxY) beside the outermost line on
+// the side the map puts names (`farSide`: below or right of the line).
+QPoint ParallelNameAnchor(TAlignment cls, bool farSide, int minX, int minY, int maxX, int maxY);
+// The two ends of the bar of a parallel transfer station whose lines run in `degree`: across
+// the lines from corner to corner of the positions' box.
+std::pair<QPoint, QPoint> ParallelBarEnds(TDirection degree, int minX, int minY, int maxX, int maxY);
 
 // The text placement of one transfer station (from its own row or the map's defaults).
 struct TransferTextPrefs {

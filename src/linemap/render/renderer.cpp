@@ -218,27 +218,13 @@ void ScenePainter::stations(int skipLineId)
         if (g.kind == StationKind::Parallel) {
             if (!m_zoom.one() && IsDiagonal(g.degree))
                 maxY = minY + (maxX - minX); // keep the bar at 45° whatever the rounding
-            const bool rising = g.degree == 135 || g.degree == 315;
-            if (m_canvas)
-                DrawParallelSymbol(*m_canvas, QPoint(minX, rising ? maxY : minY), QPoint(maxX, rising ? minY : maxY),
-                                   Qt::white, Qt::black, m_outline, s);
+            if (m_canvas) {
+                const auto [p1, p2] = ParallelBarEnds(g.degree, minX, minY, maxX, maxY);
+                DrawParallelSymbol(*m_canvas, p1, p2, Qt::white, Qt::black, m_outline, s);
+            }
             const TAlignment cls = OrientationOf(g.degree);
             const bool far = PositionIsFarSide(cls, m_prefs.aStationDirectionPrefs[cls].Position);
-            QPoint anchor;
-            switch (cls) {
-            case NS:
-                anchor = far ? QPoint(maxX, minY) : QPoint(minX, minY);
-                break;
-            case SWNE:
-                anchor = far ? QPoint(maxX, maxY) : QPoint(minX, minY);
-                break;
-            case WE:
-                anchor = far ? QPoint(minX, maxY) : QPoint(minX, minY);
-                break;
-            case NWSE:
-                anchor = far ? QPoint(minX, maxY) : QPoint(maxX, minY);
-                break;
-            }
+            const QPoint anchor = ParallelNameAnchor(cls, far, minX, minY, maxX, maxY);
             ordinaryName(anchor.x(), anchor.y(), ref);
             continue;
         }

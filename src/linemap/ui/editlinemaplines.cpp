@@ -1,6 +1,7 @@
 #include "linemap/ui/editlinemaplines.h"
 
 #include "linemap/editor/mapdocument.h"
+#include "linemap/ui/arrangenamesactions.h"
 #include "linemap/ui/editor/editorpage.h"
 #include "linemap/ui/editor/linetextpage.h"
 #include "linemap/ui/editor/pagewidgets.h"
@@ -140,6 +141,25 @@ void TfmEditLineMapLines::buildControls()
         side->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, i] { openPage(PageKind(i)); });
     }
+    // The names of the whole map, while no page is open.
+    m_arrangeNames = new ArrangeNamesActions(m_dm, "bbArrangeNames", "bbUndoArrangeNames", pSelectLine);
+    m_arrangeNames->setTarget([this] {
+        if (!m_doc || isEditing())
+            return ArrangeNamesActions::Target();
+        return ArrangeNamesActions::Target{m_doc->lineMapId(), &m_doc->prefs(), &m_doc->rows()};
+    });
+    connect(m_arrangeNames, &ArrangeNamesActions::changed, this, [this] {
+        rebuildScene();
+        refreshView();
+    });
+    setCaptionAndKeys(m_arrangeNames->arrangeButton(), tr("Arrange &names"),
+                      tr("Place the station names and line labels of the map so that none touches another name, "
+                         "a line or a station"));
+    setCaptionAndKeys(m_arrangeNames->undoButton(), tr("Undo arrange na&mes"),
+                      tr("Put back the names as they were before they were arranged"));
+    side->addSpacing(8);
+    side->addWidget(m_arrangeNames->arrangeButton());
+    side->addWidget(m_arrangeNames->undoButton());
     top->addWidget(pSelectLine);
     root->addLayout(top, 1);
 
@@ -248,6 +268,7 @@ bool TfmEditLineMapLines::openForMap(int lineMapId)
         if (p)
             p->attach(nullptr);
     m_doc = std::move(doc);
+    m_arrangeNames->forget();
     for (EditorPage *p : m_pages)
         if (p)
             p->attach(m_doc.get());
@@ -359,6 +380,12 @@ void TfmEditLineMapLines::showPanelFor(bool editing)
     for (QPushButton *b : m_pageButtons)
         b->setVisible(!editing);
     updatePageButtons();
+    // A page changes the map in its own way: an arrangement before it is no longer undone.
+    if (editing)
+        m_arrangeNames->forget();
+    m_arrangeNames->arrangeButton()->setVisible(!editing);
+    m_arrangeNames->undoButton()->setVisible(!editing);
+    m_arrangeNames->update();
     shapeLineColor->setVisible(editing);
     if (!editing) {
         lLineName->clear();

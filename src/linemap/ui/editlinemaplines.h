@@ -21,6 +21,7 @@ class QStatusBar;
 
 namespace corvetta {
 
+class ArrangeNamesActions;
 class EditorPage;
 class MapDocument;
 class PreviewScrollArea;
@@ -126,6 +127,7 @@ private:
     QGroupBox *gbShow;
     ShowElementBoxes m_showBoxes; // cbShowRaster … cbShowMultipleStations
     QPushButton *bbEditLine, *bbEditLineText, *bbEditStations, *bbEditMultiStations;
+    ArrangeNamesActions *m_arrangeNames; // bbArrangeNames, bbUndoArrangeNames: while no page is open
     QStackedWidget *pcPrefs;
     QWidget *tsEmptyPrefs;
     QPushButton *btClose;

@@ -4,6 +4,7 @@
 #include "linemap/prefs/backgroundimage.h"
 #include "linemap/prefs/stationtextrules.h"
 #include "linemap/render/stationname_preview.h"
+#include "linemap/ui/arrangenamesactions.h"
 #include "linemap/ui/editlinemaplines.h"
 #include "linemap/ui/prefsfields.h"
 #include "linemap/ui/printlinemap.h"
@@ -240,6 +241,13 @@ void TfmEditLineNetworkPlans::buildControls()
     left->addWidget(bbLineMapWork);
     left->addWidget(btLineMapPrint);
     left->addWidget(btLineMapArrange);
+    m_arrangeNames = new ArrangeNamesActions(m_dm, "btArrangeNames", "btUndoArrangeNames", this);
+    m_arrangeNames->setTarget([this] {
+        QListWidgetItem *item = selectedItem(lbMaps);
+        return ArrangeNamesActions::Target{item ? m_dm.LineMapIDByName(item->text()) : -1};
+    });
+    left->addWidget(m_arrangeNames->arrangeButton());
+    left->addWidget(m_arrangeNames->undoButton());
 
     auto *previewColumn = new QVBoxLayout;
     previewColumn->addWidget(previewLabel);
@@ -551,6 +559,7 @@ void TfmEditLineNetworkPlans::showEvent(QShowEvent *event)
 
 void TfmEditLineNetworkPlans::hideEvent(QHideEvent *event)
 {
+    m_arrangeNames->forget();
     lbMaps->clear();
     EditStateDialog::hideEvent(event);
 }
@@ -558,16 +567,20 @@ void TfmEditLineNetworkPlans::hideEvent(QHideEvent *event)
 void TfmEditLineNetworkPlans::updateSelectionButtons()
 {
     const bool selected = selectedItem(lbMaps) != nullptr;
-    for (QPushButton *b : {btLineMapEdit, btLineMapDelete, bbLineMapWork, btLineMapPrint})
+    for (QPushButton *b : {btLineMapEdit, btLineMapDelete, bbLineMapWork, btLineMapPrint, btLineMapArrange})
         b->setEnabled(selected);
+    m_arrangeNames->update();
 }
 
 void TfmEditLineNetworkPlans::openSettings()
 {
     lbMaps->setEnabled(false);
     for (QWidget *w : std::initializer_list<QWidget *>{btNewLineMap, btLineMapEdit, btLineMapDelete, bbLineMapWork,
-                                                       btLineMapPrint, btLineMapArrange, btClose})
+                                                       btLineMapPrint, btLineMapArrange, m_arrangeNames->arrangeButton(),
+                                                       m_arrangeNames->undoButton(), btClose})
         w->hide();
+    // The settings are something else changing: what was arranged stays as it is.
+    m_arrangeNames->forget();
     gbLineMapEdit->show();
     m_cls = WE;
     m_editMode = false;
@@ -585,7 +598,8 @@ void TfmEditLineNetworkPlans::closeSettings(bool afterSave)
     btSave->hide();
     lbMaps->setEnabled(true);
     for (QWidget *w : std::initializer_list<QWidget *>{btNewLineMap, btLineMapEdit, btLineMapDelete, bbLineMapWork,
-                                                       btLineMapPrint, btLineMapArrange, btClose})
+                                                       btLineMapPrint, btLineMapArrange, m_arrangeNames->arrangeButton(),
+                                                       m_arrangeNames->undoButton(), btClose})
         w->show();
     m_editMode = false;
     setEditing(false);
@@ -680,6 +694,7 @@ void TfmEditLineNetworkPlans::btLineMapDeleteClick()
     if (!m_dm.prompts()->confirm(tr("Do you really want to delete the line map %1?").arg(name)))
         return;
     delete item;
+    m_arrangeNames->forget();
     const Result deleted = deleteLineMapNamed(m_dm, name);
     // A map the cascade could not remove stays in the list, so that it can be deleted again.
     if (!deleted && m_dm.LineMapIDByName(name) >= 0)
@@ -697,6 +712,8 @@ void TfmEditLineNetworkPlans::bbLineMapWorkClick()
         m_dm.prompts()->show(possible);
         return;
     }
+    // The editor changes names as well.
+    m_arrangeNames->forget();
     openLineMapEditor(m_dm.LineMapIDByName(item->text()), false);
 }
 

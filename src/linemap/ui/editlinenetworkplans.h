@@ -23,6 +23,7 @@ class QWidget;
 
 namespace corvetta {
 
+class ArrangeNamesActions;
 class NumberEdit;
 class PicturePreview;
 class TFrameColorChoice2;
@@ -114,6 +115,7 @@ private:
     QPushButton *btNewLineMap, *btLineMapEdit, *btLineMapDelete, *bbLineMapWork, *btLineMapPrint;
     QPushButton *btLineMapArrange; // "Arrange automatically…": a new map drawn from the selected one's network
     QPushButton *btSave, *btCancel, *btClose;
+    ArrangeNamesActions *m_arrangeNames; // btArrangeNames, btUndoArrangeNames
     QGroupBox *gbLineMapEdit;
     QTabWidget *pcLineMapPrefs;
     PicturePreview *pbPreview;

@@ -400,8 +400,9 @@ void TfmPrintLineMap::updateStatus()
 void TfmPrintLineMap::setPreviewPresent(bool present)
 {
     m_hasPreview = present;
-    tbSave->setEnabled(present);
-    tbPrint->setEnabled(present);
+    // Without a picture there is nothing to save, print or preview.
+    for (QWidget *b : std::initializer_list<QWidget *>{tbSave, tbPrint, tbCopy, bbPrintPreview, tbClear})
+        b->setEnabled(present);
 }
 
 void TfmPrintLineMap::tbClearClick()

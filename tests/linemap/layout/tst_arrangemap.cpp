@@ -268,14 +268,27 @@ void TestArrangeMap::firstMapOfTheWholeNetwork()
 {
     Town t;
     Tdm1 &dm = t.f.dm;
-    const ArrangedMap a = DrawNetworkMap(dm, QStringLiteral("Imported map"));
-    QVERIFY2(a.result, qPrintable(a.result.message()));
-    QCOMPARE(a.name, QStringLiteral("Imported map"));
-    const ArrangedMap b = DrawNetworkMap(dm, QStringLiteral("Imported map"));
-    QVERIFY(b.result);
-    QCOMPARE(b.name, QStringLiteral("Imported map (2)"));
+    // Too small a bound: nothing written, and the message gives the bound.
+    const QHash<QString, QByteArray> before = t.files();
+    const Result small = DrawImportedMap(dm, QSize(150, 150));
+    QVERIFY(!small);
+    QVERIFY2(small.message().contains(QStringLiteral("150 × 150")), qPrintable(small.message()));
+    QCOMPARE(t.files(), before);
+
+    QVERIFY(DrawImportedMap(dm, QSize()));
+    const int a = dm.LineMapIDByName(QStringLiteral("Imported map"));
+    QVERIFY(a > 0);
+    const Result second = DrawImportedMap(dm, QSize(2000, 1500));
+    QVERIFY2(second, qPrintable(second.message()));
+    QVERIFY2(second.messages.value(0).contains(QStringLiteral("\"Imported map (2)\" was drawn: 9 stations")),
+             qPrintable(second.message()));
+    const int b = dm.LineMapIDByName(QStringLiteral("Imported map (2)"));
+    TLineMapPrefs prefs;
+    ReadLineMapPrefs(dm, b, prefs);
+    QVERIFY(prefs.Width <= 2000 && prefs.Height <= 1500);
     QCOMPARE(problems(dm), QStringList());
-    QVERIFY(drawnPixels(dm, a.lineMapId) > 100);
+    QVERIFY(drawnPixels(dm, a) > 100);
+    QVERIFY(drawnPixels(dm, b) > 100);
 }
 
 QTEST_MAIN(TestArrangeMap)

@@ -754,6 +754,44 @@ private slots:
     }
 
     // Opened after a map's settings were saved, the editor writes the map image on closing.
+    // While no page is open the map's names can be arranged and the arrangement undone, until a
+    // page opens; the canvas shows each step.
+    void arrangeNames()
+    {
+        Project p;
+        AppendStation(p.dm, {2, QStringLiteral("Brunnen")});
+        Table stations = p.dm.cdsLineMapStations;
+        stations.clear();
+        AppendLineMapStation(stations, {1, 1, 1, 100, 100});
+        AppendLineMapStation(stations, {1, 1, 2, 120, 100});
+        QVERIFY(p.dm.SaveLineMapStations(1, stations).ok);
+        TfmEditLineMapLines w(p.dm);
+        QVERIFY(w.openForMap(1));
+        w.show();
+        const QImage before = w.painter().mapImage();
+        auto *undo = child<QPushButton>(w, "bbUndoArrangeNames");
+        QVERIFY(!undo->isEnabled());
+
+        click(w, "bbArrangeNames");
+        QVERIFY(p.read(QStringLiteral("lmisp_1.ptf")).contains("1,0,2,"));
+        const QImage arranged = w.painter().mapImage();
+        QVERIFY(arranged != before);
+        QVERIFY(QFileInfo::exists(p.mapImage()));
+        click(w, "bbUndoArrangeNames");
+        QVERIFY(!p.read(QStringLiteral("lmisp_1.ptf")).contains("1,0,2,"));
+        QCOMPARE(w.painter().mapImage(), before);
+
+        // A page opened after arranging: the buttons make way, and the arrangement stays.
+        click(w, "bbArrangeNames");
+        QVERIFY(undo->isEnabled());
+        selectLine(w, QStringLiteral("Red"));
+        click(w, "bbEditLine");
+        QVERIFY(child<QPushButton>(w, "bbArrangeNames")->isHidden());
+        click(w, "bbCancelLine");
+        QVERIFY(!undo->isEnabled());
+        QCOMPARE(w.painter().mapImage(), arranged);
+    }
+
     void imageWrittenOnClose()
     {
         Project p;

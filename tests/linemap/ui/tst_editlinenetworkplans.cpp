@@ -584,8 +584,9 @@ private slots:
             Plans w(p.dm);
             w.show();
             // Nothing selected: the buttons cannot act, and show it.
-            QVERIFY(!child<QPushButton>(w, "bbLineMapWork")->isEnabled());
-            QVERIFY(!child<QPushButton>(w, "btLineMapPrint")->isEnabled());
+            for (const char *name : {"btLineMapEdit", "btLineMapDelete", "bbLineMapWork", "btLineMapPrint",
+                                     "btLineMapArrange"})
+                QVERIFY2(!child<QPushButton>(w, name)->isEnabled(), name);
             selectMap(w, QStringLiteral("Beta"));
             click(w, "bbLineMapWork");
             click(w, "btLineMapPrint");
@@ -633,6 +634,51 @@ private slots:
         child<QWidget>(w, "eMapName")->setFocus();
         QTRY_COMPARE(w.AktMapPrefs().BackgroundColor, colorFromRgb(255, 255, 0));
         QCOMPARE(QColor(preview->picture().pixel(5, 5)), QColor(255, 255, 0));
+    }
+
+    // Arranging writes the rows at once; the previous rows come back with "Undo arrange names"
+    // for the map that was arranged, until something else changes.
+    void arrangeNamesAndUndoThem()
+    {
+        Project p;
+        const int alpha = p.dm.LineMapIDByName(QStringLiteral("Alpha"));
+        // Two stations of U1 on Alpha, their names on each other and on the line.
+        AppendLineMapLine(p.dm, {.LineMapID = alpha, .LineID = 1});
+        AppendLineMapLineSection(p.dm, {alpha, 1, 1, 1, 0, 100, 200, 400, 200, 90});
+        p.dm.AddStation(QStringLiteral("Anger Nord"));
+        Table stations = p.dm.cdsLineMapStations;
+        stations.clear();
+        AppendLineMapStation(stations, {1, 1, 1, 200, 200});
+        AppendLineMapStation(stations, {1, 1, 2, 230, 200});
+        QVERIFY(p.dm.SaveLineMapStations(alpha, stations).ok);
+        const QString texts = Tdm1::perMapFileName(QStringLiteral("lmisp_"), alpha);
+
+        Plans w(p.dm);
+        w.show();
+        auto *undo = child<QPushButton>(w, "btUndoArrangeNames");
+        QVERIFY(!undo->isEnabled());
+        selectMap(w, QStringLiteral("Alpha"));
+        for (int round = 0; round < 2; ++round) {
+            p.prompts.clear();
+            click(w, "btArrangeNames");
+            QVERIFY2(p.prompts.messages().join('\n').contains(QStringLiteral("Now no name collides")),
+                     qPrintable(p.prompts.messages().join('\n')));
+            QVERIFY(p.read(texts).contains("1,0,"));
+            QVERIFY(undo->isEnabled());
+            // Only for the map that was arranged.
+            selectMap(w, QStringLiteral("Beta"));
+            QVERIFY(!undo->isEnabled());
+            selectMap(w, QStringLiteral("Alpha"));
+            click(w, "btUndoArrangeNames");
+            QVERIFY(!p.read(texts).contains("1,0,"));
+            QVERIFY(!undo->isEnabled());
+        }
+        // The settings of the map are the next change: the arrangement stays.
+        click(w, "btArrangeNames");
+        click(w, "btLineMapEdit");
+        click(w, "btCancel");
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(p.read(texts).contains("1,0,"));
     }
 };
 

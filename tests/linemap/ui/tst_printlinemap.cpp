@@ -422,13 +422,14 @@ void TstPrintLineMap::deletePreviewDisablesSaveAndPrint()
     QTest::mouseClick(child<QToolButton>(w, "tbClear"), Qt::LeftButton);
     QVERIFY(!w.hasPreview());
     QCOMPARE(w.preview().size(), QSize(10, 10));
-    QVERIFY(!child<QToolButton>(w, "tbSave")->isEnabled());
-    QVERIFY(!child<QToolButton>(w, "tbPrint")->isEnabled());
+    for (const char *name : {"tbSave", "tbPrint", "tbCopy", "bbPrintPreview", "tbClear"})
+        QVERIFY2(!child<QAbstractButton>(w, name)->isEnabled(), name);
     QCOMPARE(child<QLabel>(w, "lStatusImageSize")->text(), QString());
     QCOMPARE(child<QLabel>(w, "lStatusStorage")->text(), QString());
 
     QTest::mouseClick(child<QPushButton>(w, "bbRefreshPreview"), Qt::LeftButton);
-    QVERIFY(child<QToolButton>(w, "tbSave")->isEnabled());
+    for (const char *name : {"tbSave", "tbPrint", "tbCopy", "bbPrintPreview", "tbClear"})
+        QVERIFY2(child<QAbstractButton>(w, name)->isEnabled(), name);
     QCOMPARE(w.preview().size(), QSize(1200, 500));
 }
 

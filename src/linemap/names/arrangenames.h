@@ -1,0 +1,56 @@
+#pragma once
+
+// Arranging the names of a stored line map: the rows namearrangement.h chooses are written
+// into the map's station text rows (lmisp_<id>.ptf), transfer station text rows
+// (lmimsp_<id>.ptf) and label shifts (line_map_line_text_offset.ptf), the map image is drawn
+// again, and the rows that were there before are kept so that the arrangement can be undone
+// until something else changes them.
+
+#include "linemap/names/namearrangement.h"
+#include "storage/result.h"
+#include "storage/table.h"
+
+#include <QList>
+
+namespace corvetta {
+
+class MapRows;
+class Tdm1;
+
+// The rows an arrangement replaced and the rows it wrote, for undoing it.
+struct ArrangedNamesUndo {
+    int lineMapId = -1;
+    QList<Row> stationTextsBefore, stationTextsAfter;   // the map's station text rows
+    QList<Row> transferTextsBefore, transferTextsAfter; // its transfer station text rows
+    QList<Row> labelShiftsBefore, labelShiftsAfter;     // its rows of the label shift table
+    bool isValid() const { return lineMapId >= 0; }
+};
+
+// What arranging did.
+struct ArrangedNames {
+    Result result;               // what the user is told, in order
+    NameArrangement arrangement; // the collisions before and after, the rows changed
+    ArrangedNamesUndo undo;      // valid when rows were written
+};
+
+// Writes the rows of an arrangement into the tables: the station text rows and transfer
+// station text rows of `rows`, the label shifts of the data module. No file is written.
+void ApplyNameArrangement(Tdm1 &dm, MapRows &rows, const NameArrangement &arrangement);
+
+// Arranges the names of map `lineMapId`, reading its settings and its own rows from the
+// project's files first. Fails, writing nothing, when the map cannot be read; a file that
+// cannot be written is reported, and the rows stay as they were, in memory and on disk.
+ArrangedNames ArrangeNames(Tdm1 &dm, int lineMapId);
+// The same on rows already read (an open map's): `rows` change with the files.
+ArrangedNames ArrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows);
+
+// Puts back the rows an arrangement replaced. Refused, changing nothing, when the rows were
+// changed since the arrangement wrote them.
+Result UndoArrangeNames(Tdm1 &dm, const ArrangedNamesUndo &undo);
+Result UndoArrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows, const ArrangedNamesUndo &undo);
+
+// The names of map `lineMapId` that collide, changing nothing. Fails when the map cannot be
+// read.
+Result FindMapNameCollisions(Tdm1 &dm, int lineMapId, QList<NameCollision> &collisions);
+
+} // namespace corvetta
