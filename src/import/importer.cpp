@@ -9,6 +9,7 @@
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -174,14 +175,13 @@ FirstMapStep programFirstMapStep()
         TLineMapPrefs prefs;
         std::ignore = lineMapSettings(dm, map.name, prefs);
         drawn.tell(QCoreApplication::translate("Import", "The map \"%1\" was drawn automatically: %2 × %3 pixels, "
-                                                          "raster %4, %5 stations on %6 stretches, %7 bends.")
+                                                          "raster %4, %5 stations on %6 stretches.")
                        .arg(map.name)
                        .arg(prefs.Width)
                        .arg(prefs.Height)
-                       .arg(prefs.Raster)
+                       .arg(prefs.LineRasterWidth)
                        .arg(map.stats.stations)
-                       .arg(map.stats.edges)
-                       .arg(map.stats.bends));
+                       .arg(map.stats.edges));
         // Its names, so that none touches another name, a line or a station.
         const ArrangedNames names = ArrangeNames(dm, map.lineMapId);
         if (!names.result) {
@@ -191,13 +191,15 @@ FirstMapStep programFirstMapStep()
             drawn.tell(QCoreApplication::translate("Import", "Its names were arranged: none touches another name, a "
                                                               "line or a station."));
         } else {
-            QStringList described;
-            for (const NameCollision &c : names.arrangement.after)
-                described.append(DescribeNameCollision(c));
-            drawn.tell(QCoreApplication::translate("Import", "Its names were arranged; %1 of %2 found no free place: %3")
+            drawn.tell(QCoreApplication::translate("Import", "Its names were arranged; %1 of %2 found no free place:")
                            .arg(names.arrangement.after.size())
-                           .arg(names.arrangement.names)
-                           .arg(someNames(described, QCoreApplication::translate("Import", " and %1 more"))));
+                           .arg(names.arrangement.names));
+            constexpr int kListed = 10;
+            for (const NameCollision &c : names.arrangement.after.mid(0, kListed))
+                drawn.tell(DescribeNameCollision(c));
+            if (names.arrangement.after.size() > kListed)
+                drawn.tell(QCoreApplication::translate("Import", "… and %1 more.")
+                               .arg(names.arrangement.after.size() - kListed));
         }
         return drawn;
     };

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +66,13 @@ void TstImportWindow::severalImportsInOneSession()
     Shell shell;
     QCOMPARE(child<QAction>(shell.window, "actImportNetwork")->text(), QStringLiteral("Import network…"));
 
+    // The start panel's button begins the same import (here stopped at its first question).
+    child<QPushButton>(shell.window, "btStartImport")->click();
+    QCOMPARE(shell.prompts.records.size(), 1);
+    QCOMPARE(shell.prompts.records[0].kind, PromptRecord::OpenFile);
+    QCOMPARE(shell.prompts.records[0].caption, QStringLiteral("Import network"));
+    shell.prompts.clear();
+
     // A feed, the buses ticked as well: the project is open with every step of the work.
     shell.prompts.fileAnswers = {importFixture("town.zip"), ws.filePath("town/town")};
     shell.prompts.itemAnswers = {{true, true, true, true}};
@@ -75,16 +83,17 @@ void TstImportWindow::severalImportsInOneSession()
     QVERIFY2(shell.lastMessage().startsWith("Imported 14 stations and 7 lines into " +
                                             QDir::toNativeSeparators(ws.filePath("town/town.ppr")) + ".\n"),
              qPrintable(shell.lastMessage()));
-    QVERIFY(shell.lastMessage().endsWith("Skipped, without trips: Ghost.\nSkipped, serving fewer than two stations: "
-                                         "Solo.\nNo map was drawn: this version cannot draw one by itself yet. Draw "
-                                         "it with Line maps."));
+    QVERIFY2(shell.lastMessage().contains("Skipped, without trips: Ghost.\nSkipped, serving fewer than two "
+                                          "stations: Solo.\nThe map \"Imported map\" was drawn automatically: "),
+             qPrintable(shell.lastMessage()));
     QCOMPARE(shell.dm.cdsStations.rowCount(), 14);
     QCOMPARE(shell.dm.cdsLines.rowCount(), 7);
     QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta: town.ppr"));
     for (int step = StepProjectOptions; step <= StepLineMaps; ++step)
         QVERIFY2(shell.window.isEditButtonShown(step), qPrintable(QString::number(step)));
     QCOMPARE(checkProjectIntegrity(shell.dm), QStringList());
-    QVERIFY(shell.mapsOpened.isEmpty());
+    // Its first map is shown.
+    QCOMPARE(shell.mapsOpened, QList<int>{shell.dm.LineMapIDByName("Imported map")});
 
     // A line graph into a folder that holds other files: the project goes into a new folder
     // there, and is the one open now.

@@ -14,7 +14,7 @@ namespace {
 // Runs a verb with these arguments in this process.
 VerbRun runVerb(int (*verb)(const QStringList &), const QStringList &args)
 {
-    return runVerb([verb, &args] { return verb(args); });
+    return corvetta::test::runVerb([verb, &args] { return verb(args); });
 }
 
 VerbRun runCheck(const QStringList &args)

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +29,8 @@ class TstVerbImport : public QObject {
     Q_OBJECT
 private slots:
     void importThenCheckIsClean();
+    void firstMapIsDrawnWithItsNamesFree();
+    void mapTooLargeForTheBoundsIsRefusedWithItsReason();
     void wrongArgumentsExitWithTwo_data();
     void wrongArgumentsExitWithTwo();
     void failuresExitWithOneAndLeaveNothing();
@@ -45,10 +48,12 @@ void TstVerbImport::importThenCheckIsClean()
     QVERIFY2(
         imported.err.contains("Imported 14 stations and 7 lines into " + QDir::toNativeSeparators(project) + ".\n"),
         qPrintable(imported.err));
-    QVERIFY(imported.err.contains("No map was drawn: "));
+    QVERIFY2(imported.err.contains("Drawing the first map\nImported 14"), qPrintable(imported.err));
+    QVERIFY2(imported.err.contains("The map \"Imported map\" was drawn automatically: "), qPrintable(imported.err));
 
+    // Names that found no free place are warnings only.
     const VerbRun checked = check(project);
-    QCOMPARE(checked.out, QStringLiteral("No problems found.\n"));
+    QVERIFY2(checked.out.contains(QStringLiteral("No problems found.\n")), qPrintable(checked.out));
     QCOMPARE(checked.status, 0);
 
     // The same place again only with --force; the project (without its name here) then gets
@@ -63,6 +68,44 @@ void TstVerbImport::importThenCheckIsClean()
     QVERIFY(!QFile::exists(project));
     QVERIFY(QFile::exists(again + ".ppr"));
     QCOMPARE(check(again + ".ppr").status, 0);
+}
+
+void TstVerbImport::firstMapIsDrawnWithItsNamesFree()
+{
+    QTemporaryDir dir;
+    const QString project = QDir(dir.path()).filePath("city/city.ppr");
+    const VerbRun imported = import({importFixture("nodirection"), "-o", project});
+    QCOMPARE(imported.status, 0);
+    QVERIFY2(imported.err.endsWith("Its names were arranged: none touches another name, a line or a station.\n"),
+             qPrintable(imported.err));
+
+    // Clean, without a single warning, and drawn as any map of the program.
+    const VerbRun checked = check(project);
+    QCOMPARE(checked.out, QStringLiteral("No problems found.\n"));
+    QCOMPARE(checked.status, 0);
+    const QString png = QDir(dir.path()).filePath("city.png");
+    const VerbRun rendered =
+        runVerb([&] { return runRenderVerb({project, "--map", "Imported map", "-o", png}); });
+    QCOMPARE(rendered.status, 0);
+    QImage image(png);
+    QVERIFY(!image.isNull());
+    QVERIFY(image.width() >= 100 && image.height() >= 100);
+}
+
+void TstVerbImport::mapTooLargeForTheBoundsIsRefusedWithItsReason()
+{
+    QTemporaryDir dir;
+    const QString project = QDir(dir.path()).filePath("town/town.ppr");
+    const VerbRun imported =
+        import({importFixture("town.zip"), "-o", project, "--route-types", "default,3", "--max-size", "100x100"});
+    QCOMPARE(imported.status, 0);
+    QVERIFY2(imported.err.contains("\nNo map was drawn: the automatic layout found no drawing that keeps the rules "
+                                   "of a map.\nThe network needs a map of at least "),
+             qPrintable(imported.err));
+    QVERIFY(!imported.err.contains("was drawn automatically"));
+    const VerbRun checked = check(project);
+    QCOMPARE(checked.out, QStringLiteral("No problems found.\n"));
+    QVERIFY(!QFile::exists(QDir(dir.path()).filePath("town/lms_1.ptf")));
 }
 
 void TstVerbImport::wrongArgumentsExitWithTwo_data()
