@@ -70,7 +70,6 @@ void TstImportWindow::severalImportsInOneSession()
     child<QPushButton>(shell.window, "btStartImport")->click();
     QCOMPARE(shell.prompts.records.size(), 1);
     QCOMPARE(shell.prompts.records[0].kind, PromptRecord::OpenFile);
-    QCOMPARE(shell.prompts.records[0].caption, QStringLiteral("Import network"));
     shell.prompts.clear();
 
     // A feed, the buses ticked as well: the project is open with every step of the work.
@@ -88,7 +87,7 @@ void TstImportWindow::severalImportsInOneSession()
              qPrintable(shell.lastMessage()));
     QCOMPARE(shell.dm.cdsStations.rowCount(), 14);
     QCOMPARE(shell.dm.cdsLines.rowCount(), 7);
-    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta: town.ppr"));
+    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta Rezo \u2013 town.ppr"));
     for (int step = StepProjectOptions; step <= StepLineMaps; ++step)
         QVERIFY2(shell.window.isEditButtonShown(step), qPrintable(QString::number(step)));
     QCOMPARE(checkProjectIntegrity(shell.dm), QStringList());

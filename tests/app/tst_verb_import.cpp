@@ -164,5 +164,5 @@ void TstVerbImport::failuresExitWithOneAndLeaveNothing()
     QCOMPARE(entriesBelow(dir.path()), QStringList{"feed.zip"});
 }
 
-QTEST_GUILESS_MAIN(TstVerbImport)
+QTEST_MAIN(TstVerbImport)
 #include "tst_verb_import.moc"
