@@ -11,6 +11,10 @@ PACKAGES=(
   libgl-dev libxkbcommon-dev
   fonts-liberation2 fontconfig
   libbenchmark-dev
+  # Comparing the import's speed with pandas (bench/import_vs_pandas.py).
+  python3-pandas
+  # Importing timetable feeds: zip archives and CSV files.
+  libzip-dev libcsv-dev
   # Boost.Geometry's spatial index, for arranging names.
   libboost-dev
   clang libclang-rt-dev

@@ -44,6 +44,9 @@ QString usage()
                           "  layout PROJECT.ppr --map NAME-or-ID [--from geo|map] [--stats]\n"
                           "                            draw the map's network anew, automatically, as a new map\n"
                           "                            beside it; prints the new map's ID (--stats: its figures)\n"
+                          "  import SOURCE -o PROJECT.ppr [--route-types LIST] [--max-size WxH] [--force]\n"
+                          "                            import a GTFS feed (.zip or folder) or a GeoJSON line graph\n"
+                          "                            as a new project in a new or empty folder\n"
                           "  arrange-names PROJECT.ppr --map NAME-or-ID [--report]\n"
                           "                            place the map's station names and line labels so that\n"
                           "                            they collide with nothing; --report only lists collisions\n");
@@ -77,7 +80,8 @@ int runProgram(int argc, char *argv[])
             rest.append(QString::fromLocal8Bit(argv[i]));
         // The verbs work on files only: no display, no window.
         if (verb == QLatin1String("check") || verb == QLatin1String("render") || verb == QLatin1String("website") ||
-            verb == QLatin1String("layout") || verb == QLatin1String("arrange-names")) {
+            verb == QLatin1String("layout") || verb == QLatin1String("arrange-names") ||
+            verb == QLatin1String("import")) {
             // Fonts and images need a GUI application, but never a display.
             if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -88,6 +92,8 @@ int runProgram(int argc, char *argv[])
                 return runRenderVerb(rest);
             if (verb == QLatin1String("layout"))
                 return runLayoutVerb(rest);
+            if (verb == QLatin1String("import"))
+                return runImportVerb(rest);
             if (verb == QLatin1String("arrange-names"))
                 return runArrangeNamesVerb(rest);
             return runWebsiteVerb(rest);

@@ -18,6 +18,7 @@ int runRenderVerb(const QStringList &args);
 int runWebsiteVerb(const QStringList &args);
 int runArrangeNamesVerb(const QStringList &args);
 int runLayoutVerb(const QStringList &args);
+int runImportVerb(const QStringList &args);
 
 // The editor: the main window, with the project named on the command line opened.
 int runEditorWindow(QApplication &app);

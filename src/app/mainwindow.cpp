@@ -6,6 +6,7 @@
 #include "app/appicon.h"
 #include "app/createwebsite.h"
 #include "app/firstsavedialog.h"
+#include "app/importnetwork.h"
 #include "app/makerinfo.h"
 #include "app/sampleproject.h"
 #include "app/webview.h"
@@ -140,6 +141,8 @@ void TfmMain::buildMenu()
     m_loadSampleAction = addAction(file, "miLoadSample", tr("Load sample project"),
                                    tr("Open the sample project SampleTown"), &TfmMain::loadSampleProject);
     m_loadSampleAction->setVisible(!m_sampleProjectPath.isEmpty());
+    addAction(file, "actImportNetwork", tr("Import network…"),
+              tr("Make a new project from a timetable feed (GTFS) or a line graph (GeoJSON)"), &TfmMain::importNetwork);
     file->addSeparator();
     QAction *exit = file->addAction(tr("E&xit"));
     exit->setObjectName(QStringLiteral("miExit"));
@@ -596,6 +599,17 @@ void TfmMain::loadSampleProject()
     }
     m_sampleProjectPath = path;
     openProjectFile(path);
+}
+
+void TfmMain::importNetwork()
+{
+    ImportNetworkCommand command(m_prompts, this, m_dm.state.programDirectory);
+    const QString project = command.run(m_saveDialogFolder);
+    if (project.isEmpty() || !openProjectFile(project))
+        return;
+    // Its first map, when the import drew one.
+    if (!m_dm.cdsLineMaps.isEmpty() && hooks.editLineMap)
+        hooks.editLineMap(m_dm.cdsLineMaps.intValue(0, QStringLiteral("ID")));
 }
 
 // --- editors ---------------------------------------------------------------------------

@@ -63,6 +63,8 @@ public slots:
     // (after a message) when there is no such map or the project has no lines.
     bool openLineMapEditor(const QString &nameOrId);
     void loadSampleProject();
+    // Imports a timetable feed or a line graph as a new project and opens it.
+    void importNetwork();
     void editProjectOptions();
     void editStations();
     void editLines();

@@ -4,14 +4,18 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QTimer>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace corvetta {
 
@@ -205,6 +209,40 @@ std::optional<QFont> QtPrompts::chooseFont(const QFont &initial)
     if (!ok)
         return std::nullopt;
     return chosen;
+}
+
+std::optional<QList<bool>> QtPrompts::chooseItems(const QString &caption, const QString &text, const QStringList &items,
+                                                  const QList<bool> &checked)
+{
+    QDialog dialog(parentWidget());
+    dialog.setObjectName(QStringLiteral("dlgChooseItems"));
+    dialog.setWindowTitle(captionOr(caption));
+    auto *label = new QLabel(boxText(text), &dialog);
+    label->setObjectName(QStringLiteral("lChooseItems"));
+    label->setWordWrap(true);
+    auto *list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("lbItems"));
+    label->setBuddy(list);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        auto *item = new QListWidgetItem(items[i], list);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(checked.value(i) ? Qt::Checked : Qt::Unchecked);
+    }
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 48);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->setObjectName(QStringLiteral("bbChooseItems"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(label);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    QList<bool> ticks;
+    for (int i = 0; i < list->count(); ++i)
+        ticks.append(list->item(i)->checkState() == Qt::Checked);
+    return ticks;
 }
 
 void QtPrompts::beep()

@@ -24,6 +24,8 @@ public:
     QString chooseDirectory(const QString &caption, const QString &startDir) override;
     std::optional<QColor> chooseColor(const QColor &initial) override;
     std::optional<QFont> chooseFont(const QFont &initial) override;
+    std::optional<QList<bool>> chooseItems(const QString &caption, const QString &text, const QStringList &items,
+                                           const QList<bool> &checked) override;
     void beep() override;
 
 private:

@@ -22,6 +22,12 @@ int Prompts::choose(const QString &, const QStringList &buttons, const QString &
     return int(buttons.size()) - 1;
 }
 
+std::optional<QList<bool>> Prompts::chooseItems(const QString &, const QString &, const QStringList &,
+                                                const QList<bool> &checked)
+{
+    return checked;
+}
+
 void ScriptedPrompts::record(PromptRecord::Kind kind, const QString &text, const QString &caption)
 {
     records.append({kind, text, caption, {}});
@@ -98,6 +104,18 @@ std::optional<QFont> ScriptedPrompts::chooseFont(const QFont &)
     if (fontAnswers.isEmpty())
         return std::nullopt;
     return fontAnswers.takeFirst();
+}
+
+std::optional<QList<bool>> ScriptedPrompts::chooseItems(const QString &caption, const QString &text,
+                                                        const QStringList &items, const QList<bool> &checked)
+{
+    QStringList lines{text};
+    for (qsizetype i = 0; i < items.size(); ++i)
+        lines.append((checked.value(i) ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) + items[i]);
+    record(PromptRecord::ChooseItems, lines.join(QLatin1Char('\n')), caption);
+    if (itemAnswers.isEmpty())
+        return std::nullopt;
+    return itemAnswers.takeFirst();
 }
 
 void ScriptedPrompts::beep()

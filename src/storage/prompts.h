@@ -68,6 +68,10 @@ public:
     virtual QString chooseDirectory(const QString &caption, const QString &startDir) = 0;
     virtual std::optional<QColor> chooseColor(const QColor &initial) = 0;
     virtual std::optional<QFont> chooseFont(const QFont &initial) = 0;
+    // A list of items to tick, ticked as `checked` to begin with; the ticks as the user left
+    // them, or no value when the user cancels. Without a list to show: `checked` as it is.
+    virtual std::optional<QList<bool>> chooseItems(const QString &caption, const QString &text,
+                                                   const QStringList &items, const QList<bool> &checked);
     // The refusal of a bad key or value in an entry field.
     virtual void beep() {}
 
@@ -89,7 +93,8 @@ struct PromptRecord {
         ChooseDirectory,
         ChooseColor,
         ChooseFont,
-        Beep
+        Beep,
+        ChooseItems, // the text, then a line per item: "[x] item" or "[ ] item"
     };
     Kind kind;
     QString text;
@@ -112,6 +117,8 @@ public:
     QString chooseDirectory(const QString &caption, const QString &startDir) override;
     std::optional<QColor> chooseColor(const QColor &initial) override;
     std::optional<QFont> chooseFont(const QFont &initial) override;
+    std::optional<QList<bool>> chooseItems(const QString &caption, const QString &text, const QStringList &items,
+                                           const QList<bool> &checked) override;
     void beep() override;
 
     // Answers are taken in order; when a queue is empty the default answer is used
@@ -126,6 +133,7 @@ public:
     QStringList directoryAnswers;
     QList<QColor> colorAnswers;
     QList<QFont> fontAnswers;
+    QList<QList<bool>> itemAnswers;
 
     QList<PromptRecord> records;
     // What the save dialog showed beside the scale it was answered with, in order.

@@ -1,9 +1,11 @@
 #include "app/qtprompts.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -65,6 +67,7 @@ private slots:
     void saveDialogAddsTheChosenTypesSuffix();
     void saveDialogAsksForTheScale();
     void cancelledChooserGivesNothing();
+    void itemsAreTickedAndUnticked();
 };
 
 void TestQtPrompts::boxesShowCaptionTextAndIcon_data()
@@ -261,6 +264,38 @@ void TestQtPrompts::cancelledChooserGivesNothing()
     request.filter = QStringLiteral("Corvetta Projects (*.ppr)");
     request.startPath = dir.path();
     QVERIFY(prompts.openFile(request).isEmpty());
+}
+
+void TestQtPrompts::itemsAreTickedAndUnticked()
+{
+    QtPrompts prompts;
+    QObject context; // ends the wait for a dialog with the test
+    QStringList shown;
+    QList<bool> ticksShown;
+    const auto answer = [&](bool accept) {
+        whenModalShown(&context, [&, accept](QWidget *modal) {
+            auto *list = modal->findChild<QListWidget *>(QStringLiteral("lbItems"));
+            shown.clear();
+            ticksShown.clear();
+            for (int i = 0; list && i < list->count(); ++i) {
+                shown.append(list->item(i)->text());
+                ticksShown.append(list->item(i)->checkState() == Qt::Checked);
+            }
+            if (list)
+                list->item(0)->setCheckState(Qt::Unchecked);
+            auto *buttons = modal->findChild<QDialogButtonBox *>(QStringLiteral("bbChooseItems"));
+            buttons->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        });
+    };
+    const QStringList items = {QStringLiteral("Tram (0): 2 routes"), QStringLiteral("Bus (3): 1 route")};
+    answer(true);
+    QCOMPARE(prompts.chooseItems(QStringLiteral("Import network"), QStringLiteral("Types:"), items, {true, false}),
+             (QList<bool>{false, false}));
+    QCOMPARE(shown, items);
+    QCOMPARE(ticksShown, (QList<bool>{true, false}));
+    answer(false);
+    QCOMPARE(prompts.chooseItems(QStringLiteral("Import network"), QStringLiteral("Types:"), items, {true, true}),
+             std::nullopt);
 }
 
 QTEST_MAIN(TestQtPrompts)

@@ -8,13 +8,10 @@
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QUrl>
 
-#include <cstdio>
 #include <functional>
-#include <unistd.h>
 
 using namespace corvetta;
 using namespace corvetta::test;
@@ -47,37 +44,6 @@ QString differences(const QMap<QString, QByteArray> &before, const QMap<QString,
         if (!before.contains(it.key()))
             changed.append(it.key() + QStringLiteral(" added"));
     return changed.join(QStringLiteral(", "));
-}
-
-struct Run {
-    int status = -1;
-    QString out, err;
-};
-
-// Runs a verb in this process with its standard output and error caught in files.
-Run runVerb(const std::function<int()> &verb)
-{
-    QTemporaryFile outFile, errFile;
-    if (!outFile.open() || !errFile.open())
-        return {};
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const int savedOut = ::dup(1), savedErr = ::dup(2);
-    ::dup2(outFile.handle(), 1);
-    ::dup2(errFile.handle(), 2);
-    Run run;
-    run.status = verb();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    ::dup2(savedOut, 1);
-    ::dup2(savedErr, 2);
-    ::close(savedOut);
-    ::close(savedErr);
-    outFile.seek(0);
-    errFile.seek(0);
-    run.out = QString::fromUtf8(outFile.readAll());
-    run.err = QString::fromUtf8(errFile.readAll());
-    return run;
 }
 
 // A copy of a project written by an older version: texts in the Windows code page, the old
@@ -140,7 +106,7 @@ private slots:
              0},
         };
         for (const Step &step : steps) {
-            const Run run = runVerb(step.verb);
+            const VerbRun run = runVerb(step.verb);
             QVERIFY2(run.status == step.status,
                      qPrintable(QStringLiteral("%1 ended with %2: %3%4").arg(step.what).arg(run.status).arg(run.out,
                                                                                                          run.err)));

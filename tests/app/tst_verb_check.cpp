@@ -4,46 +4,17 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTest>
-
-#include <cstdio>
-#include <unistd.h>
 
 using namespace corvetta;
 using namespace corvetta::test;
 
 namespace {
 
-struct VerbRun {
-    int status = -1;
-    QString out, err;
-};
-
-// Runs a verb in this process with standard output and error sent to files.
+// Runs a verb with these arguments in this process.
 VerbRun runVerb(int (*verb)(const QStringList &), const QStringList &args)
 {
-    QTemporaryFile outFile, errFile;
-    if (!outFile.open() || !errFile.open())
-        return {};
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const int savedOut = ::dup(1), savedErr = ::dup(2);
-    ::dup2(outFile.handle(), 1);
-    ::dup2(errFile.handle(), 2);
-    VerbRun run;
-    run.status = verb(args);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    ::dup2(savedOut, 1);
-    ::dup2(savedErr, 2);
-    ::close(savedOut);
-    ::close(savedErr);
-    outFile.seek(0);
-    errFile.seek(0);
-    run.out = QString::fromUtf8(outFile.readAll());
-    run.err = QString::fromUtf8(errFile.readAll());
-    return run;
+    return corvetta::test::runVerb([verb, &args] { return verb(args); });
 }
 
 VerbRun runCheck(const QStringList &args)

@@ -10,11 +10,6 @@ namespace {
 
 using Edges = QList<std::pair<int, int>>;
 
-QString fixture(const QString &name)
-{
-    return testSourceDir() + QStringLiteral("/import/fixtures/") + name;
-}
-
 // A collection of the given features, written as a file would hold them.
 QByteArray collection(const QByteArray &features)
 {
@@ -50,7 +45,7 @@ private slots:
 void TstLineGraph::junctionsAreDroppedAndTheirEdgesJoined()
 {
     ImportedNetwork net;
-    const Result read = readLineGraphFile(fixture(QStringLiteral("junctions.geojson")), net);
+    const Result read = readLineGraphFile(importFixture(QStringLiteral("junctions.geojson")), net);
     QVERIFY2(read.ok, qPrintable(read.message()));
 
     // Stations in the order the lines first serve them; the two points of Beta are one station

@@ -1,10 +1,15 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace corvetta::test {
 
@@ -82,6 +87,54 @@ QByteArray ptfLines(const QStringList &lines)
     for (const QString &l : lines)
         out += l.toUtf8() + "\r\n";
     return out;
+}
+
+QString importFixture(const QString &name)
+{
+    return testSourceDir() + QStringLiteral("/import/fixtures/") + name;
+}
+
+void writeFileAt(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+QStringList entriesBelow(const QString &dir)
+{
+    QStringList out;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out.append(QDir(dir).relativeFilePath(it.next()));
+    out.sort();
+    return out;
+}
+
+VerbRun runVerb(const std::function<int()> &verb)
+{
+    QTemporaryFile outFile, errFile;
+    if (!outFile.open() || !errFile.open())
+        return {};
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int savedOut = ::dup(1), savedErr = ::dup(2);
+    ::dup2(outFile.handle(), 1);
+    ::dup2(errFile.handle(), 2);
+    VerbRun run;
+    run.status = verb();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::dup2(savedOut, 1);
+    ::dup2(savedErr, 2);
+    ::close(savedOut);
+    ::close(savedErr);
+    outFile.seek(0);
+    errFile.seek(0);
+    run.out = QString::fromUtf8(outFile.readAll());
+    run.err = QString::fromUtf8(errFile.readAll());
+    return run;
 }
 
 } // namespace corvetta::test

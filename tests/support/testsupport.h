@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace corvetta::test {
@@ -40,5 +41,21 @@ struct Fixture {
 
 // A PTF file from its lines (BOM and CR LF added).
 QByteArray ptfLines(const QStringList &lines);
+
+// A fixture of the import tests: tests/import/fixtures/<name>.
+QString importFixture(const QString &name);
+// Writes a file, making the folders it lies in.
+void writeFileAt(const QString &path, const QByteArray &bytes);
+// Every file and folder below `dir`, hidden ones too, relative and sorted: what an operation
+// leaves behind.
+QStringList entriesBelow(const QString &dir);
+
+// What a command-line verb printed and returned.
+struct VerbRun {
+    int status = -1;
+    QString out, err;
+};
+// Runs a verb in this process with its standard output and error caught in files.
+VerbRun runVerb(const std::function<int()> &verb);
 
 } // namespace corvetta::test

@@ -1,0 +1,206 @@
+#include "app/importnetwork.h"
+
+#include "storage/prompts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QProgressDialog>
+
+namespace corvetta {
+
+namespace {
+
+QString shownPath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// A name for the new project from its source: the feed's folder, the archive or graph file.
+QString projectNameFor(const QString &source)
+{
+    const QFileInfo info(importSourcePath(source));
+    const QString name = info.isDir() ? info.fileName() : info.completeBaseName();
+    return name.isEmpty() ? QStringLiteral("network") : name;
+}
+
+QString routeTypeText(int type)
+{
+    return QCoreApplication::translate("RouteType", routeTypeName(type).toUtf8().constData());
+}
+
+} // namespace
+
+ImportNetworkCommand::ImportNetworkCommand(Prompts &prompts, QWidget *parent, QString programDirectory)
+    : m_prompts(prompts), m_parent(parent), m_programDirectory(std::move(programDirectory))
+{
+}
+
+QString ImportNetworkCommand::run(const QString &startFolder)
+{
+    FileRequest open;
+    open.caption = tr("Import network");
+    open.filter = tr("Networks (*.zip *.geojson *.json stops.txt);;GTFS feeds: zip archive or the stops.txt of a "
+                     "folder (*.zip stops.txt);;Line graphs (*.geojson *.json);;All files (*)");
+    open.startPath = startFolder;
+    const QString source = m_prompts.openFile(open);
+    if (source.isEmpty())
+        return {};
+
+    ImportRequest request;
+    request.source = source;
+    request.projectFile = chooseProjectFile(source, startFolder, request.replace);
+    if (request.projectFile.isEmpty())
+        return {};
+    if (importSourceKind(importSourcePath(source)) == ImportSourceKind::Feed) {
+        const auto types = chooseRouteTypes(source);
+        if (!types)
+            return {};
+        request.routeTypes = *types;
+    }
+    request.programDirectory = m_programDirectory;
+    request.firstMap = programFirstMapStep();
+
+    QProgressDialog progress(tr("Reading…"), tr("Cancel"), 0, 1000, m_parent);
+    progress.setObjectName(QStringLiteral("dlgImportProgress"));
+    progress.setWindowTitle(tr("Import network"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    request.progress = [this, &progress](const ImportProgress &p) {
+        if (p.drawingMap) {
+            progress.setLabelText(tr("Drawing the first map…"));
+            progress.setValue(progress.maximum());
+        } else {
+            progress.setLabelText(tr("Reading %1: %2 rows").arg(p.file, QLocale().toString(p.rows)));
+            progress.setValue(p.bytesTotal > 0 ? int(p.bytesRead * 1000 / p.bytesTotal) : 0);
+        }
+        if (onProgress)
+            onProgress(progress);
+        return !progress.wasCanceled();
+    };
+    ImportSummary summary;
+    const Result imported = importNetwork(request, summary);
+    progress.close();
+    if (!imported) {
+        if (imported.messages == QStringList{importCancelledMessage()})
+            m_prompts.information(tr("The import was cancelled; nothing was written."), tr("Import network"));
+        else
+            m_prompts.show(imported);
+        return {};
+    }
+    m_prompts.show(imported);
+    m_prompts.information(summaryText(summary), tr("Import network"));
+    return summary.projectFile;
+}
+
+QString ImportNetworkCommand::chooseProjectFile(const QString &source, const QString &startFolder, bool &replace)
+{
+    const QString name = projectNameFor(source);
+    FileRequest save;
+    save.caption = tr("Save imported project");
+    save.filter = tr("Corvetta Project (*.ppr)");
+    save.defaultSuffix = QStringLiteral("ppr");
+    save.startPath = QDir(startFolder).filePath(name + QStringLiteral(".ppr"));
+    QString path = m_prompts.saveFile(save);
+    if (path.isEmpty())
+        return {};
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".ppr");
+    const QString folder = QFileInfo(path).absolutePath();
+
+    switch (inspectImportFolder(path)) {
+    case ImportFolderState::New:
+    case ImportFolderState::Empty:
+        return path;
+    case ImportFolderState::HoldsProject:
+        if (!m_prompts.confirm(tr("The folder %1 already holds a project. Replace that project with the imported "
+                                  "network? Everything of the project there is deleted.")
+                                   .arg(shownPath(folder)),
+                               tr("Import network")))
+            return {};
+        replace = true;
+        return path;
+    case ImportFolderState::HoldsOther:
+        break;
+    }
+    // A folder that holds other files gets a new folder for the project.
+    const QString base = QFileInfo(path).completeBaseName();
+    const QString inner = QDir(QDir(folder).filePath(base)).filePath(QFileInfo(path).fileName());
+    const ImportFolderState innerState = inspectImportFolder(inner);
+    if (innerState != ImportFolderState::New && innerState != ImportFolderState::Empty) {
+        m_prompts.information(tr("The folder %1 holds other files, and so does %2 in it. Choose a new or empty folder "
+                                 "for the imported project.")
+                                  .arg(shownPath(folder), base),
+                              tr("Import network"));
+        return {};
+    }
+    if (!m_prompts.confirm(tr("The folder %1 holds other files. Put the imported project into a new folder %2 there?")
+                               .arg(shownPath(folder), base),
+                           tr("Import network")))
+        return {};
+    return inner;
+}
+
+std::optional<RouteTypeFilter> ImportNetworkCommand::chooseRouteTypes(const QString &source)
+{
+    QList<RouteTypeCount> types;
+    const Result read = readRouteTypes(importSourcePath(source), types);
+    if (!read) {
+        m_prompts.show(read);
+        return std::nullopt;
+    }
+    if (types.isEmpty())
+        return RouteTypeFilter::defaults(); // nothing to choose from: the import says so
+    QStringList items;
+    QList<bool> ticks;
+    const RouteTypeFilter taken = RouteTypeFilter::defaults();
+    for (const RouteTypeCount &t : types) {
+        const QString count = t.routes == 1 ? tr("1 route") : tr("%1 routes").arg(t.routes);
+        items.append(tr("%1 (%2): %3").arg(routeTypeText(t.type)).arg(t.type).arg(count));
+        ticks.append(taken.contains(t.type));
+    }
+    const auto chosen =
+        m_prompts.chooseItems(tr("Import network"), tr("Import the routes of these types:"), items, ticks);
+    if (!chosen)
+        return std::nullopt;
+    QList<int> codes;
+    for (qsizetype i = 0; i < types.size(); ++i)
+        if (chosen->value(i))
+            codes.append(types[i].type);
+    if (codes.isEmpty()) {
+        m_prompts.information(tr("No route type was chosen, so nothing was imported."), tr("Import network"));
+        return std::nullopt;
+    }
+    return RouteTypeFilter::of(codes);
+}
+
+QString ImportNetworkCommand::summaryText(const ImportSummary &summary)
+{
+    QStringList lines;
+    const QString stations = summary.stations == 1 ? tr("1 station") : tr("%1 stations").arg(summary.stations);
+    const QString lineCount = summary.lines == 1 ? tr("1 line") : tr("%1 lines").arg(summary.lines);
+    lines.append(tr("Imported %1 and %2 into %3.").arg(stations, lineCount, shownPath(summary.projectFile)));
+    if (summary.sourceStops > summary.stations)
+        lines.append(tr("The stations stand for %1 stops of the source.").arg(summary.sourceStops));
+    const SkippedRouteGroups groups = groupSkippedRoutes(summary.skipped);
+    if (!groups.notChosen.isEmpty()) {
+        QStringList types;
+        for (auto it = groups.notChosen.cbegin(); it != groups.notChosen.cend(); ++it)
+            types.append(tr("%1 (%2): %3")
+                             .arg(routeTypeText(it.key()))
+                             .arg(it.key())
+                             .arg(it.value() == 1 ? tr("1 route") : tr("%1 routes").arg(it.value())));
+        lines.append(tr("Skipped, of a route type not chosen: %1.").arg(types.join(QStringLiteral("; "))));
+    }
+    const QString more = tr(" and %1 more");
+    if (!groups.withoutTrips.isEmpty())
+        lines.append(tr("Skipped, without trips: %1.").arg(someNames(groups.withoutTrips, more)));
+    if (!groups.tooFewStops.isEmpty())
+        lines.append(tr("Skipped, serving fewer than two stations: %1.").arg(someNames(groups.tooFewStops, more)));
+    lines += summary.mapNote;
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace corvetta

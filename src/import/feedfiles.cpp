@@ -1,0 +1,293 @@
+#include "import/feedfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <csv.h>
+#include <zip.h>
+
+#include <array>
+
+namespace corvetta {
+
+QString importCancelledMessage()
+{
+    return QStringLiteral("The import was cancelled; nothing was written.");
+}
+
+namespace {
+
+// --- a folder ----------------------------------------------------------------------------
+
+class FolderFile : public FeedFile {
+public:
+    explicit FolderFile(const QString &path) : m_file(path) {}
+    bool open() { return m_file.open(QIODevice::ReadOnly); }
+    qint64 read(char *into, qint64 max) override { return m_file.read(into, max); }
+    qint64 size() const override { return m_file.size(); }
+    QString errorString() const override { return m_file.errorString(); }
+
+private:
+    QFile m_file;
+};
+
+class FolderSource : public FeedSource {
+public:
+    explicit FolderSource(const QString &path) : m_dir(path) {}
+    bool has(const QString &name) const override { return QFileInfo(m_dir.filePath(name)).isFile(); }
+    qint64 size(const QString &name) const override { return QFileInfo(m_dir.filePath(name)).size(); }
+    std::unique_ptr<FeedFile> file(const QString &name, Result &result) const override
+    {
+        auto f = std::make_unique<FolderFile>(m_dir.filePath(name));
+        if (!f->open()) {
+            result.fail(QStringLiteral("The feed's %1 cannot be read: %2").arg(name, f->errorString()));
+            return nullptr;
+        }
+        return f;
+    }
+
+private:
+    QDir m_dir;
+};
+
+// --- a zip archive -------------------------------------------------------------------------
+
+QString zipErrorText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+class ZipFile : public FeedFile {
+public:
+    ZipFile(zip_file_t *file, qint64 size) : m_file(file), m_size(size) {}
+    ~ZipFile() override { zip_fclose(m_file); }
+    qint64 read(char *into, qint64 max) override { return zip_fread(m_file, into, zip_uint64_t(max)); }
+    qint64 size() const override { return m_size; }
+    QString errorString() const override { return QString::fromUtf8(zip_error_strerror(zip_file_get_error(m_file))); }
+
+private:
+    zip_file_t *m_file;
+    qint64 m_size;
+};
+
+class ZipSource : public FeedSource {
+public:
+    explicit ZipSource(zip_t *archive) : m_archive(archive) {}
+    ~ZipSource() override { zip_discard(m_archive); }
+
+    bool has(const QString &name) const override { return index(name) >= 0; }
+    qint64 size(const QString &name) const override
+    {
+        zip_stat_t st;
+        const zip_int64_t i = index(name);
+        if (i < 0 || zip_stat_index(m_archive, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            return 0;
+        return qint64(st.size);
+    }
+    std::unique_ptr<FeedFile> file(const QString &name, Result &result) const override
+    {
+        const zip_int64_t i = index(name);
+        zip_file_t *f = i < 0 ? nullptr : zip_fopen_index(m_archive, zip_uint64_t(i), 0);
+        if (!f) {
+            result.fail(QStringLiteral("The feed's %1 cannot be read from the zip archive: %2")
+                            .arg(name, QString::fromUtf8(zip_strerror(m_archive))));
+            return nullptr;
+        }
+        return std::make_unique<ZipFile>(f, size(name));
+    }
+
+private:
+    // The file of that name in any folder of the archive, letter case ignored.
+    zip_int64_t index(const QString &name) const
+    {
+        return zip_name_locate(m_archive, name.toUtf8().constData(), ZIP_FL_NODIR | ZIP_FL_NOCASE);
+    }
+    zip_t *m_archive;
+};
+
+} // namespace
+
+std::unique_ptr<FeedSource> FeedSource::open(const QString &path, Result &result)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return std::make_unique<FolderSource>(path);
+    if (!info.isFile()) {
+        result.fail(QStringLiteral("The feed %1 does not exist.").arg(QDir::toNativeSeparators(path)));
+        return nullptr;
+    }
+    int code = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!archive) {
+        result.fail(QStringLiteral("The feed %1 is not a zip archive that can be read: %2.")
+                        .arg(QDir::toNativeSeparators(path), zipErrorText(code)));
+        return nullptr;
+    }
+    return std::make_unique<ZipSource>(archive);
+}
+
+// --- CSV -------------------------------------------------------------------------------------
+
+namespace {
+
+// A field longer than this (16 MiB) is a quote that was never closed, not data.
+constexpr size_t kLongestField = size_t(16) << 20;
+constexpr qint64 kPieceSize = 256 * 1024;
+
+} // namespace
+
+struct CsvReader::Parser {
+    csv_parser csv{};
+    bool header = true;
+    QStringList headerNames;
+    std::vector<int> askedOfColumn; // file column -> field asked for, -1 when not asked
+    std::vector<int> columnOfAsked; // field asked for -> file column, -1 when missing
+    size_t fieldInRow = 0;
+    CsvRecord record;
+    std::function<bool()> onRecord; // false stops the reading
+    bool stopped = false;
+
+    static void field(void *s, size_t len, void *data)
+    {
+        auto *p = static_cast<Parser *>(data);
+        if (p->stopped)
+            return;
+        const size_t column = p->fieldInRow++;
+        if (p->header) {
+            QString name = QString::fromUtf8(static_cast<const char *>(s), qsizetype(len)).trimmed();
+            if (column == 0 && name.startsWith(QChar(0xFEFF)))
+                name = name.mid(1).trimmed();
+            p->headerNames.append(name);
+            return;
+        }
+        if (column >= p->askedOfColumn.size())
+            return;
+        const int k = p->askedOfColumn[column];
+        if (k < 0)
+            return;
+        p->record.m_spans[size_t(k)] = {p->record.m_bytes.size(), len};
+        p->record.m_bytes.append(static_cast<const char *>(s), len);
+    }
+
+    static void endOfRecord(int, void *data)
+    {
+        auto *p = static_cast<Parser *>(data);
+        if (p->stopped)
+            return;
+        if (!p->onRecord())
+            p->stopped = true;
+        p->fieldInRow = 0;
+        p->record.m_bytes.clear();
+        std::fill(p->record.m_spans.begin(), p->record.m_spans.end(), std::pair<size_t, size_t>{0, 0});
+    }
+};
+
+CsvReader::CsvReader(FeedFile &file, QString fileName)
+    : m_file(file), m_fileName(std::move(fileName)), m_parser(std::make_unique<Parser>())
+{
+}
+
+CsvReader::~CsvReader() = default;
+
+bool CsvReader::hasColumn(int k) const
+{
+    return k >= 0 && size_t(k) < m_parser->columnOfAsked.size() && m_parser->columnOfAsked[size_t(k)] >= 0;
+}
+
+qint64 CsvReader::rowsRead() const
+{
+    return m_parser->record.m_number;
+}
+
+QString CsvReader::where(const CsvRecord &record) const
+{
+    return QStringLiteral("%1, row %2: ").arg(m_fileName).arg(record.number());
+}
+
+Result CsvReader::read(const QStringList &columns, const QStringList &required, const RowFn &row,
+                       const ImportProgressFn &progress, qint64 bytesBefore, qint64 bytesTotal)
+{
+    Parser &p = *m_parser;
+    Result result;
+    p.onRecord = [&]() {
+        if (p.header) {
+            p.header = false;
+            QStringList missing;
+            for (const QString &name : required)
+                if (!p.headerNames.contains(name))
+                    missing.append(name);
+            if (!missing.isEmpty()) {
+                result.fail(QStringLiteral("The feed's %1 has no column %2.")
+                                .arg(m_fileName, missing.join(QStringLiteral(", "))));
+                return false;
+            }
+            p.askedOfColumn.assign(size_t(p.headerNames.size()), -1);
+            p.columnOfAsked.assign(size_t(columns.size()), -1);
+            for (int k = 0; k < columns.size(); ++k) {
+                const int column = int(p.headerNames.indexOf(columns[k]));
+                p.columnOfAsked[size_t(k)] = column;
+                if (column >= 0 && p.askedOfColumn[size_t(column)] < 0)
+                    p.askedOfColumn[size_t(column)] = k;
+            }
+            p.record.m_spans.assign(size_t(columns.size()), {0, 0});
+            return true;
+        }
+        ++p.record.m_number;
+        Result handled = row(p.record);
+        if (handled.ok)
+            return true;
+        result.take(handled);
+        return false;
+    };
+
+    if (csv_init(&p.csv, 0) != 0)
+        return Result::failure(QStringLiteral("The feed's %1 cannot be read: out of memory.").arg(m_fileName));
+    struct Free {
+        csv_parser *csv;
+        ~Free() { csv_free(csv); }
+    } freeParser{&p.csv};
+
+    std::vector<char> piece(static_cast<size_t>(kPieceSize));
+    qint64 done = 0;
+    const auto tell = [&]() {
+        return !progress || progress({m_fileName, p.record.m_number, bytesBefore + done, bytesTotal});
+    };
+    while (!p.stopped) {
+        const qint64 n = m_file.read(piece.data(), kPieceSize);
+        if (n < 0)
+            return Result::failure(
+                QStringLiteral("The feed's %1 cannot be read: %2").arg(m_fileName, m_file.errorString()));
+        if (n == 0)
+            break;
+        done += n;
+        if (csv_parse(&p.csv, piece.data(), size_t(n), &Parser::field, &Parser::endOfRecord, &p) != size_t(n))
+            return Result::failure(QStringLiteral("The feed's %1 cannot be read: %2")
+                                       .arg(m_fileName, QString::fromUtf8(csv_strerror(csv_error(&p.csv)))));
+        if (csv_get_buffer_size(&p.csv) > kLongestField)
+            return Result::failure(
+                QStringLiteral("The feed's %1 cannot be read: in row %2 a field runs on for more than 16 MB "
+                               "(a quotation mark that is never closed?).")
+                    .arg(m_fileName)
+                    .arg(p.record.m_number + 1));
+        if (!tell()) {
+            result.fail(importCancelledMessage());
+            return result;
+        }
+    }
+    if (!p.stopped)
+        csv_fini(&p.csv, &Parser::field, &Parser::endOfRecord, &p);
+    if (!result)
+        return result;
+    if (p.header)
+        return Result::failure(QStringLiteral("The feed's %1 is empty: it has not even a header.").arg(m_fileName));
+    if (!tell())
+        result.fail(importCancelledMessage());
+    return result;
+}
+
+} // namespace corvetta

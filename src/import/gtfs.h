@@ -1,0 +1,66 @@
+#pragma once
+
+#include "import/feedfiles.h"
+#include "import/network.h"
+#include "storage/result.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+namespace corvetta {
+
+// Which route types an import takes: a set of codes, given as single codes and ranges.
+class RouteTypeFilter {
+public:
+    // Tram, subway, rail, cable tram, funicular, monorail and the extended codes for railway
+    // (100-199), urban railway (400-499), tram (900-999) and funicular (1400-1499); buses and
+    // the rest are taken only when asked for.
+    static RouteTypeFilter defaults();
+    static RouteTypeFilter all();
+    // From a list such as "default,3,700-899": codes, ranges "a-b", "default" and "all",
+    // separated by commas. No value, and `error` says why, when an entry is none of these.
+    static std::optional<RouteTypeFilter> parse(const QString &list, QString *error = nullptr);
+    // Exactly the given codes.
+    static RouteTypeFilter of(const QList<int> &types);
+
+    bool contains(int type) const;
+
+private:
+    QList<std::pair<int, int>> m_ranges;
+};
+
+// What a route type is called ("Tram", "Bus", ...), in English; "Route type n" for a code
+// without a name. Window code translates it in the context "RouteType".
+QString routeTypeName(int type);
+
+// The route types of a feed, each with how many routes it has, by code.
+struct RouteTypeCount {
+    int type = 0;
+    int routes = 0;
+};
+// Reads routes.txt of a feed (zip archive or folder) only, for a choice of the types to take.
+Result readRouteTypes(const QString &source, QList<RouteTypeCount> &types);
+
+// Reads a timetable feed in the General Transit Feed Specification form, as a zip archive or a
+// folder, into a network:
+// - stations: the stops that the taken routes serve, merged by parent_station and then when
+//   they have the same name and lie within 50 m of each other; each at the mean of its stops;
+// - lines: one per route of the taken types that serves two stations or more, named by
+//   route_short_name, else route_long_name, else route_id, coloured by route_color or else
+//   from a palette; its stations in the order of its most frequent stop pattern in direction 0
+//   (the longest on a tie), followed by those only its other patterns serve, in the order
+//   those patterns first serve them; a ring when a pattern closes on its first station;
+// - edges: each pair of stations some pattern of the line serves one after the other.
+// stop_times.txt is read piece by piece and need not be grouped by trip. A missing file or
+// column, a trip or stop that is not there, or a feed without any route to take fails with
+// the reason.
+Result readGtfsFeed(const QString &source, const RouteTypeFilter &types, ImportedNetwork &network,
+                    const ImportProgressFn &progress = {});
+
+// Two places closer than this (metres) with the same name are one station.
+inline constexpr double kMergeDistanceMetres = 50;
+
+} // namespace corvetta

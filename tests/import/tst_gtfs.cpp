@@ -1,0 +1,302 @@
+#include "import/gtfs.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+using namespace corvetta;
+using namespace corvetta::test;
+
+namespace {
+
+using Edges = QList<std::pair<int, int>>;
+
+// A copy of a fixture feed folder that a test may change.
+struct FeedCopy {
+    QTemporaryDir dir;
+    explicit FeedCopy(const QString &name = QStringLiteral("town"))
+    {
+        const QDir source(importFixture(name));
+        for (const QString &file : source.entryList(QDir::Files))
+            QFile::copy(source.filePath(file), path(file));
+    }
+    QString path(const QString &file = QString()) const
+    {
+        return file.isEmpty() ? dir.path() : QDir(dir.path()).filePath(file);
+    }
+    QByteArray read(const QString &file) const
+    {
+        QFile f(path(file));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void write(const QString &file, const QByteArray &bytes) const
+    {
+        QFile f(path(file));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(bytes);
+    }
+    void replace(const QString &file, const QByteArray &from, const QByteArray &to) const
+    {
+        write(file, read(file).replace(from, to));
+    }
+};
+
+QStringList stationNames(const ImportedNetwork &net)
+{
+    QStringList out;
+    for (const ImportedStation &s : net.stations)
+        out.append(QString::number(s.id) + QLatin1Char(' ') + s.name);
+    return out;
+}
+
+const ImportedLine *lineNamed(const ImportedNetwork &net, const QString &name)
+{
+    for (const ImportedLine &l : net.lines)
+        if (l.name == name)
+            return &l;
+    return nullptr;
+}
+
+using Change = std::function<void(FeedCopy &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Change)
+
+class TstGtfs : public QObject {
+    Q_OBJECT
+private slots:
+    void townFeedBecomesANetwork_data();
+    void townFeedBecomesANetwork();
+    void directionlessFeedCountsEveryTripAsDirectionZero();
+    void routeTypesAreChosen();
+    void routeTypeListsAreRead_data();
+    void routeTypeListsAreRead();
+    void badFeedsSayWhy_data();
+    void badFeedsSayWhy();
+    void progressCountsRowsAndCanCancel();
+};
+
+void TstGtfs::townFeedBecomesANetwork_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("folder") << importFixture(QStringLiteral("town"));
+    // The same files in a folder inside a zip archive.
+    QTest::newRow("zip") << importFixture(QStringLiteral("town.zip"));
+}
+
+void TstGtfs::townFeedBecomesANetwork()
+{
+    QFETCH(QString, source);
+    ImportedNetwork net;
+    const Result read = readGtfsFeed(source, RouteTypeFilter::defaults(), net);
+    QVERIFY2(read.ok, qPrintable(read.message()));
+
+    // Platforms are one station with their parent; the two Markets 30 m apart are one, the one
+    // 2 km away another; the quoted name keeps its comma and quotes, its line break a space.
+    // Unserved stops and those only skipped routes serve are no stations.
+    QCOMPARE(stationNames(net), (QStringList{"1 Airport", "2 Bridge", "3 Central", "4 Dock", "5 East", "6 Xylo",
+                                             "7 Fair", "8 Garden", "9 Loop North", "10 Loop East", "11 Loop South",
+                                             "12 Market", "13 Harbour, \"Old\" Pier North", "14 Market (2)"}));
+    QCOMPARE(net.stations[2].latitude, 48.0002);
+    QCOMPARE(net.stations[2].longitude, 7.8202);
+    QCOMPARE(net.stations[11].latitude, 48.050135);
+    QCOMPARE(net.sourceStops, 16);
+
+    QStringList lines;
+    for (const ImportedLine &l : net.lines)
+        lines.append(QString::number(l.id) + QLatin1Char(' ') + l.name + QLatin1Char(' ') + l.color.name());
+    QCOMPARE(lines, (QStringList{"1 1 #ff0000", "2 Airport Express " + paletteColor(0).name(),
+                                 "3 R3 " + paletteColor(1).name(), "4 Ring #0000ff", "5 M #ffff00",
+                                 "6 1 (2) " + paletteColor(2).name()}));
+
+    // Direction 0's most frequent pattern; the way back adds nothing.
+    const ImportedLine &one = net.lines[0];
+    QCOMPARE(one.stations, QList<int>({1, 2, 3, 4}));
+    QCOMPARE(one.edges, (Edges{{1, 2}, {2, 3}, {3, 4}}));
+    // Sharing the trunk A-B-C.
+    QCOMPARE(net.lines[1].stations, QList<int>({1, 2, 3, 5}));
+    // A branch served by a less frequent pattern follows the main one, as it runs in
+    // direction 0 (the trip of direction 1 runs it the other way).
+    QCOMPARE(net.lines[2].stations, QList<int>({6, 2, 3, 4, 7, 8}));
+    QCOMPARE(net.lines[2].edges, (Edges{{6, 2}, {2, 3}, {3, 4}, {2, 7}, {7, 8}}));
+    QVERIFY(!net.lines[2].isRing());
+    // A pattern closing on its first station: a ring.
+    QCOMPARE(net.lines[3].stations, QList<int>({9, 10, 11, 9}));
+    QVERIFY(net.lines[3].isRing());
+    QCOMPARE(net.lines[3].edges, (Edges{{9, 10}, {10, 11}, {11, 9}}));
+    // On a tie the longer pattern leads; the merged Market comes once.
+    QCOMPARE(net.lines[4].stations, QList<int>({12, 13, 14}));
+
+    QStringList skipped;
+    for (const SkippedRoute &s : net.skipped)
+        skipped.append(s.routeId + QLatin1Char(' ') + s.name + QLatin1Char(' ') + QString::number(s.reason));
+    QCOMPARE(skipped, (QStringList{"R6 Bus 7 " + QString::number(SkippedRoute::TypeNotChosen),
+                                   "R7 Ghost " + QString::number(SkippedRoute::NoTrips),
+                                   "R8 Solo " + QString::number(SkippedRoute::TooFewStops)}));
+}
+
+void TstGtfs::directionlessFeedCountsEveryTripAsDirectionZero()
+{
+    ImportedNetwork net;
+    QVERIFY(readGtfsFeed(importFixture(QStringLiteral("nodirection")), RouteTypeFilter::defaults(), net));
+    QCOMPARE(stationNames(net), (QStringList{"1 Rise", "2 Quay", "3 Park"}));
+    // Three trips R-Q-P against two P-Q-R: all count as one direction.
+    QCOMPARE(net.lines[0].stations, QList<int>({1, 2, 3}));
+    QCOMPARE(net.lines[0].edges, (Edges{{1, 2}, {2, 3}}));
+    // One trip each: the longer pattern leads.
+    QCOMPARE(net.lines[1].stations, QList<int>({3, 2, 1}));
+}
+
+void TstGtfs::routeTypesAreChosen()
+{
+    QList<RouteTypeCount> types;
+    QVERIFY(readRouteTypes(importFixture(QStringLiteral("town.zip")), types));
+    QList<std::pair<int, int>> counts;
+    for (const RouteTypeCount &t : types)
+        counts.append({t.type, t.routes});
+    QCOMPARE(counts, (QList<std::pair<int, int>>{{0, 2}, {1, 3}, {2, 3}, {3, 1}}));
+
+    ImportedNetwork net;
+    QVERIFY(readGtfsFeed(importFixture(QStringLiteral("town")), *RouteTypeFilter::parse(QStringLiteral("default, 3")),
+                         net));
+    QVERIFY(lineNamed(net, QStringLiteral("Bus 7")));
+    QCOMPARE(lineNamed(net, QStringLiteral("Bus 7"))->stations, QList<int>({1, 2}));
+
+    QVERIFY(readGtfsFeed(importFixture(QStringLiteral("town")), RouteTypeFilter::of({0}), net));
+    QStringList names;
+    for (const ImportedLine &l : net.lines)
+        names.append(l.name);
+    QCOMPARE(names, (QStringList{"R3", "Ring"}));
+    QCOMPARE(net.stations.size(), 9);
+}
+
+void TstGtfs::routeTypeListsAreRead_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QList<int>>("taken");
+    QTest::addColumn<QString>("error");
+    const QList<int> probe = {0, 1, 2, 3, 4, 5, 7, 11, 12, 109, 204, 401, 700, 800, 900, 1400, 1700};
+    QTest::newRow("default") << "default" << QList<int>{0, 1, 2, 5, 7, 12, 109, 401, 900, 1400} << QString();
+    QTest::newRow("buses too") << "default,3,11,700-899"
+                               << QList<int>{0, 1, 2, 3, 5, 7, 11, 12, 109, 401, 700, 800, 900, 1400} << QString();
+    QTest::newRow("all") << "all" << probe << QString();
+    QTest::newRow("codes and blanks") << " 4 , 1700 " << QList<int>{4, 1700} << QString();
+    QTest::newRow("reversed range") << "899-700" << QList<int>()
+                                    << "\"899-700\" is neither a route type, a range such as 700-899, "
+                                       "\"default\" nor \"all\".";
+    QTest::newRow("word") << "bus" << QList<int>()
+                          << "\"bus\" is neither a route type, a range such as 700-899, \"default\" nor \"all\".";
+    QTest::newRow("negative") << "-3" << QList<int>()
+                              << "\"-3\" is neither a route type, a range such as 700-899, \"default\" nor \"all\".";
+    QTest::newRow("empty") << "" << QList<int>()
+                           << "\"\" is neither a route type, a range such as 700-899, \"default\" nor \"all\".";
+}
+
+void TstGtfs::routeTypeListsAreRead()
+{
+    QFETCH(QString, list);
+    QFETCH(QList<int>, taken);
+    QFETCH(QString, error);
+    QString why;
+    const auto filter = RouteTypeFilter::parse(list, &why);
+    QCOMPARE(why, error);
+    QCOMPARE(filter.has_value(), error.isEmpty());
+    if (!filter)
+        return;
+    QList<int> found;
+    for (int t : {0, 1, 2, 3, 4, 5, 7, 11, 12, 109, 204, 401, 700, 800, 900, 1400, 1700})
+        if (filter->contains(t))
+            found.append(t);
+    QCOMPARE(found, taken);
+}
+
+void TstGtfs::badFeedsSayWhy_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a zip that is not a zip") << Change([](FeedCopy &f) { f.write("feed.zip", "stop_id,stop_name\n"); })
+                                             << "The feed %1 is not a zip archive that can be read: Not a zip archive.";
+    QTest::newRow("a missing file") << Change([](FeedCopy &f) { QFile::remove(f.path("trips.txt")); })
+                                    << "The feed has no trips.txt.";
+    QTest::newRow("a missing column") << Change([](FeedCopy &f) {
+        f.replace("stop_times.txt", "stop_sequence", "seq");
+    }) << "The feed's stop_times.txt has no column stop_sequence.";
+    QTest::newRow("stop times naming an unknown stop") << Change([](FeedCopy &f) {
+        f.write("stop_times.txt", "trip_id,stop_id,stop_sequence\nT1a,A,1\nT1a,Nowhere,2\n");
+    }) << "stop_times.txt, row 2: the stop \"Nowhere\" is not in stops.txt.";
+    QTest::newRow("stop times naming an unknown trip") << Change([](FeedCopy &f) {
+        f.write("stop_times.txt", "trip_id,stop_id,stop_sequence\r\nT1a,A,1\r\n\"T 99\",B,2\r\n");
+    }) << "stop_times.txt, row 2: the trip \"T 99\" is not in trips.txt.";
+    QTest::newRow("a trip on an unknown route")
+        << Change([](FeedCopy &f) { f.replace("trips.txt", "T9,daily,R9", "T9,daily,R99"); })
+        << "trips.txt, row 19: the trip \"T9\" runs on the route \"R99\", which routes.txt does not have.";
+    QTest::newRow("a stop sequence that is no number")
+        << Change([](FeedCopy &f) { f.write("stop_times.txt", "trip_id,stop_id,stop_sequence\nT1a,A,first\n"); })
+        << "stop_times.txt, row 1: stop_sequence \"first\" is not a number.";
+    QTest::newRow("a stop off the globe")
+        << Change([](FeedCopy &f) { f.replace("stops.txt", "X,Xylo,47.990,7.800", "X,Xylo,147.990,7.800"); })
+        << "stops.txt, row 8: the stop \"X\" lies at 147.990, 7.800, which is no place on the globe.";
+    QTest::newRow("no usable route")
+        << Change([](FeedCopy &f) {
+               f.write("routes.txt", "route_id,route_type,route_short_name\nR1,3,Bus 1\nR2,700,Bus 2\nR3,3,Bus 3\n"
+                                     "R4,1,Subway without trips\n");
+               f.write("trips.txt", "route_id,trip_id\nR1,T1\nR2,T2\nR3,T3\n");
+               f.write("stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,A,1\nT1,B,2\n");
+           })
+        << "Nothing to import: no route of the chosen types runs between two stations. The feed also has routes "
+           "of these types: Bus (3): 2 routes; Bus (700): 1 route.";
+    QTest::newRow("an empty file") << Change([](FeedCopy &f) { f.write("routes.txt", ""); })
+                                   << "The feed's routes.txt is empty: it has not even a header.";
+    QTest::newRow("a quotation mark never closed")
+        << Change([](FeedCopy &f) {
+               f.write("stops.txt", "stop_id,stop_name,stop_lat,stop_lon\nA,\"Airport," + QByteArray(17 << 20, 'x'));
+           })
+        << "The feed's stops.txt cannot be read: in row 1 a field runs on for more than 16 MB (a quotation "
+           "mark that is never closed?).";
+}
+
+void TstGtfs::badFeedsSayWhy()
+{
+    QFETCH(Change, change);
+    QFETCH(QString, message);
+    FeedCopy feed;
+    change(feed);
+    const QString zip = feed.path("feed.zip");
+    const QString source = QFile::exists(zip) ? zip : feed.path();
+    ImportedNetwork net;
+    const Result read = readGtfsFeed(source, RouteTypeFilter::defaults(), net);
+    QVERIFY(!read.ok);
+    QCOMPARE(read.message(),
+             message.contains(QLatin1String("%1")) ? message.arg(QDir::toNativeSeparators(zip)) : message);
+    QVERIFY(net.stations.isEmpty() && net.lines.isEmpty());
+}
+
+void TstGtfs::progressCountsRowsAndCanCancel()
+{
+    QList<ImportProgress> heard;
+    ImportedNetwork net;
+    QVERIFY(readGtfsFeed(importFixture(QStringLiteral("town")), RouteTypeFilter::defaults(), net,
+                         [&heard](const ImportProgress &p) {
+                             heard.append(p);
+                             return true;
+                         }));
+    QVERIFY(!heard.isEmpty());
+    const ImportProgress &last = heard.last();
+    QCOMPARE(last.file, QStringLiteral("stop_times.txt"));
+    QCOMPARE(last.rows, 66);
+    QCOMPARE(last.bytesRead, last.bytesTotal);
+
+    const Result stopped = readGtfsFeed(importFixture(QStringLiteral("town")), RouteTypeFilter::defaults(), net,
+                                        [](const ImportProgress &p) { return p.file != QLatin1String("trips.txt"); });
+    QVERIFY(!stopped.ok);
+    QCOMPARE(stopped.message(), importCancelledMessage());
+    QVERIFY(net.lines.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TstGtfs)
+#include "tst_gtfs.moc"
