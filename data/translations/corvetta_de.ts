@@ -227,6 +227,156 @@
     </message>
 </context>
 <context>
+    <name>Import</name>
+    <message>
+        <source>Imported map</source>
+        <translation>Importierter Plan</translation>
+    </message>
+    <message>
+        <source>the automatic layout found no drawing that keeps the rules of a map.</source>
+        <translation>Die automatische Anordnung fand keine Zeichnung, die die Regeln eines Plans einhält.</translation>
+    </message>
+    <message>
+        <source>The map &quot;%1&quot; was drawn automatically: %2 × %3 pixels, raster %4, %5 stations on %6 stretches.</source>
+        <translation>Der Plan „%1“ wurde automatisch gezeichnet: %2 × %3 Pixel, Raster %4, %5 Stationen auf %6 Abschnitten.</translation>
+    </message>
+    <message>
+        <source>Its names could not be arranged.</source>
+        <translation>Seine Namen konnten nicht angeordnet werden.</translation>
+    </message>
+    <message>
+        <source>Its names were arranged: none touches another name, a line or a station.</source>
+        <translation>Seine Namen wurden angeordnet: Keiner berührt einen anderen Namen, eine Linie oder eine Station.</translation>
+    </message>
+    <message>
+        <source>Its names were arranged; %1 of %2 found no free place:</source>
+        <translation>Seine Namen wurden angeordnet; %1 von %2 fanden keinen freien Platz:</translation>
+    </message>
+    <message>
+        <source>… and %1 more.</source>
+        <translation>… und %1 weitere.</translation>
+    </message>
+    <message>
+        <source>No map was drawn. Draw one with Line maps.</source>
+        <translation>Es wurde kein Plan gezeichnet. Zeichnen Sie einen unter „Linienpläne“.</translation>
+    </message>
+    <message>
+        <source>No map was drawn: </source>
+        <translation>Es wurde kein Plan gezeichnet: </translation>
+    </message>
+</context>
+<context>
+    <name>ImportNetworkCommand</name>
+    <message>
+        <source>Import network</source>
+        <translation>Netz importieren</translation>
+    </message>
+    <message>
+        <source>Networks (*.zip *.geojson *.json stops.txt);;GTFS feeds: zip archive or the stops.txt of a folder (*.zip stops.txt);;Line graphs (*.geojson *.json);;All files (*)</source>
+        <translation>Netze (*.zip *.geojson *.json stops.txt);;GTFS-Fahrplandaten: ZIP-Archiv oder die stops.txt eines Ordners (*.zip stops.txt);;Liniengraphen (*.geojson *.json);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Reading…</source>
+        <translation>Lesen …</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Drawing the first map…</source>
+        <translation>Der erste Plan wird gezeichnet …</translation>
+    </message>
+    <message>
+        <source>Reading %1: %2 rows</source>
+        <translation>%1 wird gelesen: %2 Zeilen</translation>
+    </message>
+    <message>
+        <source>The import was cancelled; nothing was written.</source>
+        <translation>Der Import wurde abgebrochen; nichts wurde geschrieben.</translation>
+    </message>
+    <message>
+        <source>Save imported project</source>
+        <translation>Importiertes Projekt speichern</translation>
+    </message>
+    <message>
+        <source>Corvetta Project (*.ppr)</source>
+        <translation>Corvetta-Projekt (*.ppr)</translation>
+    </message>
+    <message>
+        <source>The folder %1 already holds a project. Replace that project with the imported network? Everything of the project there is deleted.</source>
+        <translation>Der Ordner %1 enthält bereits ein Projekt. Dieses Projekt durch das importierte Netz ersetzen? Alles, was zum Projekt dort gehört, wird gelöscht.</translation>
+    </message>
+    <message>
+        <source>The folder %1 holds other files, and so does %2 in it. Choose a new or empty folder for the imported project.</source>
+        <translation>Der Ordner %1 enthält andere Dateien, ebenso %2 darin. Wählen Sie einen neuen oder leeren Ordner für das importierte Projekt.</translation>
+    </message>
+    <message>
+        <source>The folder %1 holds other files. Put the imported project into a new folder %2 there?</source>
+        <translation>Der Ordner %1 enthält andere Dateien. Das importierte Projekt dort in einen neuen Ordner %2 legen?</translation>
+    </message>
+    <message>
+        <source>1 route</source>
+        <translation>1 Route</translation>
+    </message>
+    <message>
+        <source>%1 routes</source>
+        <translation>%1 Routen</translation>
+    </message>
+    <message>
+        <source>%1 (%2): %3</source>
+        <translation>%1 (%2): %3</translation>
+    </message>
+    <message>
+        <source>Import the routes of these types:</source>
+        <translation>Die Routen dieser Arten importieren:</translation>
+    </message>
+    <message>
+        <source>No route type was chosen, so nothing was imported.</source>
+        <translation>Es wurde keine Routenart gewählt, daher wurde nichts importiert.</translation>
+    </message>
+    <message>
+        <source>1 station</source>
+        <translation>1 Station</translation>
+    </message>
+    <message>
+        <source>%1 stations</source>
+        <translation>%1 Stationen</translation>
+    </message>
+    <message>
+        <source>1 line</source>
+        <translation>1 Linie</translation>
+    </message>
+    <message>
+        <source>%1 lines</source>
+        <translation>%1 Linien</translation>
+    </message>
+    <message>
+        <source>Imported %1 and %2 into %3.</source>
+        <translation>%1 und %2 wurden nach %3 importiert.</translation>
+    </message>
+    <message>
+        <source>The stations stand for %1 stops of the source.</source>
+        <translation>Die Stationen stehen für %1 Haltepunkte der Quelle.</translation>
+    </message>
+    <message>
+        <source>Skipped, of a route type not chosen: %1.</source>
+        <translation>Übersprungen, von einer nicht gewählten Routenart: %1.</translation>
+    </message>
+    <message>
+        <source> and %1 more</source>
+        <translation> und %1 weitere</translation>
+    </message>
+    <message>
+        <source>Skipped, without trips: %1.</source>
+        <translation>Übersprungen, ohne Fahrten: %1.</translation>
+    </message>
+    <message>
+        <source>Skipped, serving fewer than two stations: %1.</source>
+        <translation>Übersprungen, mit weniger als zwei Stationen: %1.</translation>
+    </message>
+</context>
+<context>
     <name>MapEditor</name>
     <message>
         <source>Error loading the file %1!</source>
@@ -786,6 +936,77 @@
     <message>
         <source>The project was written by an older version of the program. Its texts were converted to UTF-8 in memory only; its files are left as they are (opening it in the program converts them).</source>
         <translation>Das Projekt wurde von einer älteren Version des Programms geschrieben. Seine Texte wurden nur im Speicher nach UTF-8 umgewandelt; seine Dateien bleiben, wie sie sind (beim Öffnen im Programm werden sie umgewandelt).</translation>
+    </message>
+</context>
+<context>
+    <name>RouteType</name>
+    <message>
+        <source>Tram</source>
+        <translation>Straßenbahn</translation>
+    </message>
+    <message>
+        <source>Subway</source>
+        <translation>U-Bahn</translation>
+    </message>
+    <message>
+        <source>Rail</source>
+        <translation>Eisenbahn</translation>
+    </message>
+    <message>
+        <source>Bus</source>
+        <translation>Bus</translation>
+    </message>
+    <message>
+        <source>Ferry</source>
+        <translation>Fähre</translation>
+    </message>
+    <message>
+        <source>Cable tram</source>
+        <translation>Kabelstraßenbahn</translation>
+    </message>
+    <message>
+        <source>Aerial lift</source>
+        <translation>Seilbahn</translation>
+    </message>
+    <message>
+        <source>Funicular</source>
+        <translation>Standseilbahn</translation>
+    </message>
+    <message>
+        <source>Trolleybus</source>
+        <translation>Oberleitungsbus</translation>
+    </message>
+    <message>
+        <source>Monorail</source>
+        <translation>Einschienenbahn</translation>
+    </message>
+    <message>
+        <source>Railway</source>
+        <translation>Bahn</translation>
+    </message>
+    <message>
+        <source>Coach</source>
+        <translation>Fernbus</translation>
+    </message>
+    <message>
+        <source>Urban railway</source>
+        <translation>Stadtschnellbahn</translation>
+    </message>
+    <message>
+        <source>Water transport</source>
+        <translation>Schiffsverkehr</translation>
+    </message>
+    <message>
+        <source>Air</source>
+        <translation>Luftverkehr</translation>
+    </message>
+    <message>
+        <source>Taxi</source>
+        <translation>Taxi</translation>
+    </message>
+    <message>
+        <source>Miscellaneous</source>
+        <translation>Sonstiges</translation>
     </message>
 </context>
 <context>
@@ -2471,6 +2692,10 @@ Ersetzen?</translation>
     <message>
         <source>Open %1</source>
         <translation>%1 öffnen</translation>
+    </message>
+    <message>
+        <source>Make a new project from a timetable feed (GTFS) or a line graph (GeoJSON)</source>
+        <translation>Ein neues Projekt aus Fahrplandaten (GTFS) oder einem Liniengraphen (GeoJSON) anlegen</translation>
     </message>
 </context>
 <context>

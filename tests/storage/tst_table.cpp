@@ -165,7 +165,8 @@ void TstTable::switchingOrdersSortsEveryKind()
         QVERIFY(t.append(r));
     }
     // From every other order, so that each is reached from rows out of its order.
-    for (const QString &from : {"idxT", "idxK", "idxF", ""}) {
+    const QStringList orders{"idxT", "idxK", "idxF", ""};
+    for (const QString &from : orders) {
         if (from == order)
             continue;
         QVERIFY(t.setSortOrder(from));
