@@ -41,7 +41,8 @@ struct GeneratedProject {
         dm.SaveStations();
         for (int l = 1; l <= kLines; ++l) {
             dm.cdsLines.appendValues({{"ID", l}, {"Line", QStringLiteral("Line %1").arg(l)}});
-            dm.cdsLineGraphic.appendValues({{"LineID", l}, {"ColorRed", l % 256}, {"ColorGreen", 40}, {"ColorBlue", 90}});
+            dm.cdsLineGraphic.appendValues(
+                {{"LineID", l}, {"ColorRed", l % 256}, {"ColorGreen", 40}, {"ColorBlue", 90}});
             for (int k = 1; k <= kStationsPerLine; ++k)
                 dm.cdsLineStations.appendValues(
                     {{"LineID", l}, {"LineStationNumber", k}, {"StationID", (l * 7 + k * 13) % kStations + 1}});
@@ -52,16 +53,29 @@ struct GeneratedProject {
         for (int m = 1; m <= kMaps; ++m) {
             dm.cdsLineMaps.appendValues({{"ID", m}, {"Name", QStringLiteral("Map %1").arg(m)}});
             for (int l = 1; l <= kLines; ++l) {
-                dm.cdsLineMapLines.appendValues({{"LineMapID", m}, {"LineID", l}, {"DefaultColor", true},
-                                                 {"ColorRed", 0}, {"ColorGreen", 0}, {"ColorBlue", 0},
-                                                 {"DefaultWidth", true}, {"DrawWidth", 6},
-                                                 {"VehicleDefaultColor", true}, {"VehicleColorRed", 0},
-                                                 {"VehicleColorGreen", 0}, {"VehicleColorBlue", 0}});
+                dm.cdsLineMapLines.appendValues({{"LineMapID", m},
+                                                 {"LineID", l},
+                                                 {"DefaultColor", true},
+                                                 {"ColorRed", 0},
+                                                 {"ColorGreen", 0},
+                                                 {"ColorBlue", 0},
+                                                 {"DefaultWidth", true},
+                                                 {"DrawWidth", 6},
+                                                 {"VehicleDefaultColor", true},
+                                                 {"VehicleColorRed", 0},
+                                                 {"VehicleColorGreen", 0},
+                                                 {"VehicleColorBlue", 0}});
                 for (int s = 1; s <= kSectionsPerLine; ++s)
-                    dm.cdsLineMapLineSections.appendValues(
-                        {{"LineMapID", m}, {"LineID", l}, {"SectionID", s}, {"GroupID", 1}, {"LineDirection", 0},
-                         {"StartX", s * 20}, {"StartY", l * 5}, {"EndX", s * 20 + 20}, {"EndY", l * 5},
-                         {"Degree", 90}});
+                    dm.cdsLineMapLineSections.appendValues({{"LineMapID", m},
+                                                            {"LineID", l},
+                                                            {"SectionID", s},
+                                                            {"GroupID", 1},
+                                                            {"LineDirection", 0},
+                                                            {"StartX", s * 20},
+                                                            {"StartY", l * 5},
+                                                            {"EndX", s * 20 + 20},
+                                                            {"EndY", l * 5},
+                                                            {"Degree", 90}});
             }
         }
         dm.SaveLineMaps();

@@ -175,7 +175,7 @@ FirstMapStep programFirstMapStep()
         TLineMapPrefs prefs;
         std::ignore = lineMapSettings(dm, map.name, prefs);
         drawn.tell(QCoreApplication::translate("Import", "The map \"%1\" was drawn automatically: %2 × %3 pixels, "
-                                                          "raster %4, %5 stations on %6 stretches.")
+                                                         "raster %4, %5 stations on %6 stretches.")
                        .arg(map.name)
                        .arg(prefs.Width)
                        .arg(prefs.Height)
@@ -189,7 +189,7 @@ FirstMapStep programFirstMapStep()
             drawn.tell(QCoreApplication::translate("Import", "Its names could not be arranged."));
         } else if (names.arrangement.after.isEmpty()) {
             drawn.tell(QCoreApplication::translate("Import", "Its names were arranged: none touches another name, a "
-                                                              "line or a station."));
+                                                             "line or a station."));
         } else {
             drawn.tell(QCoreApplication::translate("Import", "Its names were arranged; %1 of %2 found no free place:")
                            .arg(names.arrangement.after.size())
@@ -215,13 +215,12 @@ std::optional<QSize> parseImportMapSize(const QString &text, QString *error)
     if (within(width) && within(height) && qint64(width) * height <= kLargestMapPixels)
         return QSize(width, height);
     if (error)
-        *error =
-            QStringLiteral("\"%1\" is no map size: give WIDTHxHEIGHT, each from %2 to %3 pixels and %4 million "
-                           "pixels in all, such as 1200x800.")
-                .arg(text)
-                .arg(kSmallestImportMapSide)
-                .arg(kLargestMapSide)
-                .arg(kLargestMapPixels / 1000000);
+        *error = QStringLiteral("\"%1\" is no map size: give WIDTHxHEIGHT, each from %2 to %3 pixels and %4 million "
+                                "pixels in all, such as 1200x800.")
+                     .arg(text)
+                     .arg(kSmallestImportMapSide)
+                     .arg(kLargestMapSide)
+                     .arg(kLargestMapPixels / 1000000);
     return std::nullopt;
 }
 

@@ -43,8 +43,7 @@ Result checkImportTarget(const QString &projectFile, bool replace);
 // the map may take (an invalid size: its own choice) and a question to ask now and then: true
 // means the user stopped the import (the step then fails, and the import writes nothing). Its
 // messages say what was drawn, or why nothing was.
-using FirstMapStep =
-    std::function<Result(Tdm1 &project, const QSize &maxSize, const std::function<bool()> &cancelled)>;
+using FirstMapStep = std::function<Result(Tdm1 &project, const QSize &maxSize, const std::function<bool()> &cancelled)>;
 
 // The step that draws the first map of an imported project in this program: the automatic
 // layout draws the whole network from the stations' positions as the map "Imported map",

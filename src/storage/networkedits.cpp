@@ -187,9 +187,9 @@ StationsAdded addTypedStations(Tdm1 &dm, const QStringList &lines, bool remember
     if (noFreeId)
         out.result.fail(Tdm1::noFreeIdMessage(QStringLiteral("station")));
     if (!out.notSaved.isEmpty())
-        out.result.fail(notWritten.because(
-            QCoreApplication::translate("Project", "The following stations could not be saved: %1")
-                .arg(commaList(out.notSaved))));
+        out.result.fail(
+            notWritten.because(QCoreApplication::translate("Project", "The following stations could not be saved: %1")
+                                   .arg(commaList(out.notSaved))));
     if (!existing.isEmpty())
         out.result.tell(QCoreApplication::translate("Project", "The following stations already existed: %1")
                             .arg(commaList(existing)));
@@ -328,7 +328,8 @@ Result saveDefaultLineColor(Tdm1 &dm, int red, int green, int blue)
     if (!result)
         return result;
     if (const Result written = dm.WriteWebLoader(); !written)
-        result.tell(written.because(QCoreApplication::translate("Project", "Error saving the file %1").arg(kWebLoaderFile)));
+        result.tell(
+            written.because(QCoreApplication::translate("Project", "Error saving the file %1").arg(kWebLoaderFile)));
     return result;
 }
 

@@ -208,8 +208,8 @@ Result convertProjectToUtf8(Tdm1 &dm)
 {
     Result result;
     if (dm.state.leaveFilesAlone) {
-        for (const Table *table : {&dm.cdsDayGroups, &dm.cdsLines, &dm.cdsLineMapPrefs, &dm.cdsLineMaps,
-                                   &dm.cdsPrefs, &dm.cdsStations}) {
+        for (const Table *table :
+             {&dm.cdsDayGroups, &dm.cdsLines, &dm.cdsLineMapPrefs, &dm.cdsLineMaps, &dm.cdsPrefs, &dm.cdsStations}) {
             const auto bytes = readWholeFile(dm.projectFile(table->fileName()));
             if (!bytes)
                 continue;
@@ -280,8 +280,8 @@ Result Tdm1::LoadPrefs()
     if (state.leaveFilesAlone)
         return Result::success();
     if (const Result written = SaveTableToPTF(path, cdsPrefs); !written)
-        return Result::failure(written.because(
-            QCoreApplication::translate("Project", "Error saving the preferences file %1").arg(name)));
+        return Result::failure(
+            written.because(QCoreApplication::translate("Project", "Error saving the preferences file %1").arg(name)));
     return Result::success();
 }
 
@@ -366,12 +366,14 @@ Result Tdm1::LoadLineMapLineTextTables()
 
 Result Tdm1::LoadStationPositions()
 {
-    return loadOptionalFile(*this, cdsStationPositions, QCoreApplication::translate("Project", "File %1 (station-positions) not found"));
+    return loadOptionalFile(*this, cdsStationPositions,
+                            QCoreApplication::translate("Project", "File %1 (station-positions) not found"));
 }
 
 Result Tdm1::LoadLineEdges()
 {
-    return loadOptionalFile(*this, cdsLineEdges, QCoreApplication::translate("Project", "File %1 (line-edges) not found"));
+    return loadOptionalFile(*this, cdsLineEdges,
+                            QCoreApplication::translate("Project", "File %1 (line-edges) not found"));
 }
 
 QString Tdm1::ConvertedInMemoryNote()

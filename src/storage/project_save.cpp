@@ -142,8 +142,8 @@ Result Tdm1::SavePrefs()
 {
     const QString name = cdsPrefs.fileName();
     if (const Result written = SaveTableToPTF(projectFile(name), cdsPrefs); !written)
-        return Result::failure(written.because(
-            QCoreApplication::translate("Project", "Error saving the preferences file %1").arg(name)));
+        return Result::failure(
+            written.because(QCoreApplication::translate("Project", "Error saving the preferences file %1").arg(name)));
     return refreshHeader(Result::success());
 }
 

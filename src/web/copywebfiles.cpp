@@ -310,7 +310,8 @@ QString refusedFilesList(const QList<RefusedFile> &refused)
             lines.append(QCoreApplication::translate("Website", "%1: not a valid table file").arg(f.name));
             break;
         case RefusedFile::LeadsOutside:
-            lines.append(QCoreApplication::translate("Website", "%1: a link to a place outside the project folder").arg(f.name));
+            lines.append(
+                QCoreApplication::translate("Website", "%1: a link to a place outside the project folder").arg(f.name));
             break;
         case RefusedFile::NotAPicture:
             lines.append(QCoreApplication::translate("Website", "%1: not a picture the viewer can show").arg(f.name));

@@ -69,12 +69,11 @@ bool isViewerPicture(const QString &fileName, const QByteArray &head);
 // project files are the project folder's *.ptf, the pictures of its images folder (with its
 // subfolders, see isViewerPicture), and its *.ppr; viewer files are *.htm, *.js, *.css and
 // *.ico of the program directory's CorvettaView folder. A table file of an older project
-// that was converted in memory (ProjectState::filesInMemory) is published converted. Nothing happens (CopySucceeded) unless the target is
-// more than blanks and one of the options is set. Shows no message of its own apart from
-// the overwrite question; the caller reports a non-zero result.
-// Project files are published only when they are what they claim: table files in their
-// strict form, and no link out of the project folder. The others are left out and listed
-// in `refused`; the rest is copied and the result is CopyFilesRefused.
+// that was converted in memory (ProjectState::filesInMemory) is published converted. Nothing happens (CopySucceeded)
+// unless the target is more than blanks and one of the options is set. Shows no message of its own apart from the
+// overwrite question; the caller reports a non-zero result. Project files are published only when they are what they
+// claim: table files in their strict form, and no link out of the project folder. The others are left out and listed in
+// `refused`; the rest is copied and the result is CopyFilesRefused.
 int CopyWebFiles(const ProjectState &state, Prompts &prompts, const QString &target, bool copyProjectFiles,
                  bool copyViewerFiles, OverwritePolicy overwrite = OverwritePolicy::Ask,
                  const CopyProgress &progress = {}, QList<RefusedFile> *refused = nullptr);

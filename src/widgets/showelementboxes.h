@@ -12,8 +12,7 @@ namespace corvetta {
 // The five switches of what a map drawing shows ("Grid", "Background image", "Lines", "Stations",
 // "Transfer stations"), one under the other in a group. Map output and the line map editor both
 // offer them; the boxes carry their control names, so tests and assistive technology find them.
-class ShowElementBoxes
-{
+class ShowElementBoxes {
 public:
     ShowElementBoxes() = default;
     explicit ShowElementBoxes(QGroupBox *group);

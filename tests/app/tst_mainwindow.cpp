@@ -644,8 +644,7 @@ void TestMainWindow::manualOpensFromTheProgramFolder()
     auto *manual = shell.window.findChild<QAction *>(QStringLiteral("miManual"));
     QCOMPARE(manual->shortcut(), QKeySequence(Qt::Key_F1));
     manual->trigger();
-    QCOMPARE(shell.openedUrls,
-             QList<QUrl>{QUrl::fromLocalFile(QDir(programDir.path()).filePath("manual/index.html"))});
+    QCOMPARE(shell.openedUrls, QList<QUrl>{QUrl::fromLocalFile(QDir(programDir.path()).filePath("manual/index.html"))});
     QVERIFY(shell.prompts.records.isEmpty());
 
     shell.urlOpens = false; // no web browser

@@ -94,22 +94,40 @@ private slots:
         };
         const QString map = QStringLiteral("\u00dcbersicht");
         const QList<Step> steps = {
-            {"render png", [&] { return runRenderVerb({town.project(), "--map", map, "-o", outPath("map.png")}); }, 0},
-            {"render svg at a zoom",
-             [&] { return runRenderVerb({town.project(), "--map", "1", "--zoom", "300", "-o", outPath("map.svg")}); },
+            {"render png",
+             [&] {
+                 return runRenderVerb({town.project(), "--map", map, "-o", outPath("map.png")});
+             },
              0},
-            {"render pdf", [&] { return runRenderVerb({town.project(), "--map", map, "-o", outPath("map.pdf")}); }, 0},
-            {"website", [&] { return runWebsiteVerb({town.project(), outPath("site")}); }, 0},
+            {"render svg at a zoom",
+             [&] {
+                 return runRenderVerb({town.project(), "--map", "1", "--zoom", "300", "-o", outPath("map.svg")});
+             },
+             0},
+            {"render pdf",
+             [&] {
+                 return runRenderVerb({town.project(), "--map", map, "-o", outPath("map.pdf")});
+             },
+             0},
+            {"website",
+             [&] {
+                 return runWebsiteVerb({town.project(), outPath("site")});
+             },
+             0},
             // The check counts the conversion it would make as the one problem.
             {"check", [&] { return runCheckVerb({town.project()}); }, 1},
-            {"render again", [&] { return runRenderVerb({town.project(), "--map", map, "-o", outPath("again.jpg")}); },
+            {"render again",
+             [&] {
+                 return runRenderVerb({town.project(), "--map", map, "-o", outPath("again.jpg")});
+             },
              0},
         };
         for (const Step &step : steps) {
             const VerbRun run = runVerb(step.verb);
-            QVERIFY2(run.status == step.status,
-                     qPrintable(QStringLiteral("%1 ended with %2: %3%4").arg(step.what).arg(run.status).arg(run.out,
-                                                                                                         run.err)));
+            QVERIFY2(
+                run.status == step.status,
+                qPrintable(
+                    QStringLiteral("%1 ended with %2: %3%4").arg(step.what).arg(run.status).arg(run.out, run.err)));
             QVERIFY2((run.out + run.err).contains(Tdm1::ConvertedInMemoryNote()), step.what);
             QVERIFY2(!(run.out + run.err).contains(Tdm1::ConversionQuestion()), step.what);
             const QMap<QString, QByteArray> after = snapshot(town.dir.path());

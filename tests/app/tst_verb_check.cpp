@@ -247,8 +247,8 @@ void TstVerbCheck::arrangeNamesUsage_data()
     QTest::newRow("no map") << QStringList{"PROJECT"} << 2 << "no map given";
     QTest::newRow("map without name") << QStringList{"PROJECT", "--map"} << 2 << "--map needs a value";
     QTest::newRow("unknown option") << QStringList{"PROJECT", "--map", "1", "--all"} << 2 << "unknown option --all";
-    QTest::newRow("map the project lacks") << QStringList{"PROJECT", "--map", "Harbour"} << 1
-                                           << "the project has no line map \"Harbour\"";
+    QTest::newRow("map the project lacks")
+        << QStringList{"PROJECT", "--map", "Harbour"} << 1 << "the project has no line map \"Harbour\"";
     QTest::newRow("no project") << QStringList{"--map", "1"} << 2 << "no project file given";
 }
 

@@ -84,8 +84,7 @@ void TstVerbImport::firstMapIsDrawnWithItsNamesFree()
     QCOMPARE(checked.out, QStringLiteral("No problems found.\n"));
     QCOMPARE(checked.status, 0);
     const QString png = QDir(dir.path()).filePath("city.png");
-    const VerbRun rendered =
-        runVerb([&] { return runRenderVerb({project, "--map", "Imported map", "-o", png}); });
+    const VerbRun rendered = runVerb([&] { return runRenderVerb({project, "--map", "Imported map", "-o", png}); });
     QCOMPARE(rendered.status, 0);
     QImage image(png);
     QVERIFY(!image.isNull());
@@ -132,8 +131,8 @@ void TstVerbImport::wrongArgumentsExitWithTwo_data()
                                     << "\"10001x800\"" + sizes;
     QTest::newRow("too many pixels") << QStringList{"a.zip", "-o", "p.ppr", "--max-size", "10000x5001"}
                                      << "\"10000x5001\"" + sizes;
-    QTest::newRow("size without its height") << QStringList{"a.zip", "-o", "p.ppr", "--max-size", "800"}
-                                             << "\"800\"" + sizes;
+    QTest::newRow("size without its height")
+        << QStringList{"a.zip", "-o", "p.ppr", "--max-size", "800"} << "\"800\"" + sizes;
 }
 
 void TstVerbImport::wrongArgumentsExitWithTwo()

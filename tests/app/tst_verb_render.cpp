@@ -136,8 +136,8 @@ void TstVerbRender::sizeAndShowOptions_data()
     // Files are not bound to the window's view: larger than a screen, for print.
     QTest::newRow("twice the screen") << QStringList{"--map", "Netz", "--width", "3000"} << QSize(3000, 1250)
                                       << QColor(Qt::black);
-    QTest::newRow("zoom beyond the view") << QStringList{"--map", "Netz", "--zoom", "150"} << QSize(3600, 1500)
-                                          << QColor(Qt::black);
+    QTest::newRow("zoom beyond the view")
+        << QStringList{"--map", "Netz", "--zoom", "150"} << QSize(3600, 1500) << QColor(Qt::black);
 }
 
 void TstVerbRender::sizeAndShowOptions()
@@ -219,13 +219,12 @@ void TstVerbRender::damagedSizesAreRefused_data()
         << 1000 << max << QStringList{"--zoom", "50"} << "it would be 0 x 1200 pixel at a zoom of 0 %.";
     QTest::newRow("both at the integer limit, width given")
         << max << max << QStringList{"--width", "600"} << "it would be 0 x 1200 pixel at a zoom of 0 %.";
-    QTest::newRow("zoom beyond every number") << 2400 << 1000 << QStringList{"--zoom", "1e308"}
-                                              << "A PNG picture can be at most 16,384 pixel";
+    QTest::newRow("zoom beyond every number")
+        << 2400 << 1000 << QStringList{"--zoom", "1e308"} << "A PNG picture can be at most 16,384 pixel";
     QTest::newRow("zoom that rounds to 0") << 2400 << 1000 << QStringList{"--zoom", "0.0004"} << "Value too small";
     QTest::newRow("height that rounds to 0") << 2400 << 1000 << QStringList{"--height", "0.4"} << "Value too small";
-    QTest::newRow("width beyond 64 bits")
-        << 2400 << 1000 << QStringList{"--width", "99999999999999999999999"}
-        << "at this size it would be 1073741824 x 1073741824 pixel";
+    QTest::newRow("width beyond 64 bits") << 2400 << 1000 << QStringList{"--width", "99999999999999999999999"}
+                                          << "at this size it would be 1073741824 x 1073741824 pixel";
 }
 
 void TstVerbRender::damagedSizesAreRefused()

@@ -586,7 +586,8 @@ private slots:
         const QString folder = e.dm.state.projectDirectory;
         e.dm.state.projectDirectory = e.path("gone"); // nothing can be written there
         click(dialog.get(), "btSave");
-        QCOMPARE(e.prompts.messages(), QStringList{"Error saving the file line_stations.ptf: No such file or directory"});
+        QCOMPARE(e.prompts.messages(),
+                 QStringList{"Error saving the file line_stations.ptf: No such file or directory"});
         QVERIFY(dialog->isEditing());
         QVERIFY(!dialog->savedSomething());
 

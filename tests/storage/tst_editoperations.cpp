@@ -72,37 +72,40 @@ void TstEditOperations::failedWritesAreToldInTheProgramsWords_data()
     QTest::addColumn<bool>("ok"); // whether the change counts as stored (the editor closes)
     QTest::addColumn<QStringList>("messages");
 
-    QTest::newRow("new stations") << "stations.ptf" << Operation([](Project &p) {
-        return addTypedStations(p.dm, {" C", "D ", "a"}, false, false).result;
-    }) << false
-                                  << QStringList{"The following stations could not be saved: C,D: Filename refers to a directory",
-                                                 "The following stations already existed: a"};
+    QTest::newRow("new stations")
+        << "stations.ptf" << Operation([](Project &p) {
+               return addTypedStations(p.dm, {" C", "D ", "a"}, false, false).result;
+           })
+        << false
+        << QStringList{"The following stations could not be saved: C,D: Filename refers to a directory",
+                       "The following stations already existed: a"};
     QTest::newRow("recall list") << "newstations.ptf" << Operation([](Project &p) {
         return addTypedStations(p.dm, {"C"}, true, true).result;
     }) << false << QStringList{"Error saving the file newstations.ptf: Filename refers to a directory"};
-    QTest::newRow("station rename") << "stations.ptf"
-                                    << Operation([](Project &p) { return renameStationAsTyped(p.dm, "A", "Z"); })
-                                    << false << QStringList{"Error changing the station A in Z: Filename refers to a directory"};
-    QTest::newRow("new line") << "lines.ptf"
-                              << Operation([](Project &p) { return saveLineAsEdited(p.dm, {}, "2", {}).result; })
-                              << false << QStringList{"Error saving the file lines.ptf: Filename refers to a directory"};
-    QTest::newRow("line colour") << "line_graphic.ptf"
-                                 << Operation([](Project &p) { return saveLineAsEdited(p.dm, "1", "1", 255).result; })
-                                 << true << QStringList{"Error saving the file line_graphic.ptf: Filename refers to a directory"};
+    QTest::newRow("station rename") << "stations.ptf" << Operation([](Project &p) {
+        return renameStationAsTyped(p.dm, "A", "Z");
+    }) << false << QStringList{"Error changing the station A in Z: Filename refers to a directory"};
+    QTest::newRow("new line") << "lines.ptf" << Operation([](Project &p) {
+        return saveLineAsEdited(p.dm, {}, "2", {}).result;
+    }) << false << QStringList{"Error saving the file lines.ptf: Filename refers to a directory"};
+    QTest::newRow("line colour") << "line_graphic.ptf" << Operation([](Project &p) {
+        return saveLineAsEdited(p.dm, "1", "1", 255).result;
+    }) << true << QStringList{"Error saving the file line_graphic.ptf: Filename refers to a directory"};
     QTest::newRow("line stations") << "line_stations.ptf" << Operation([](Project &p) {
         return assignLineStations(p.dm, "1", {"B", "A"});
     }) << false << QStringList{"Error saving the file line_stations.ptf: Filename refers to a directory"};
     QTest::newRow("map settings") << "line_map_prefs.ptf" << Operation([](Project &p) {
         return saveLineMapSettings(p.dm, "Map", named("Map")).result;
     }) << true
-                                  << QStringList{"File line_map_prefs.ptf (line-map-preferences) not found",
-                                                 "Error saving the file line_map_prefs.ptf: Filename refers to a directory"};
+                                  << QStringList{
+                                         "File line_map_prefs.ptf (line-map-preferences) not found",
+                                         "Error saving the file line_map_prefs.ptf: Filename refers to a directory"};
     QTest::newRow("map rename") << "line_maps.ptf" << Operation([](Project &p) {
         return saveLineMapSettings(p.dm, "Map", named("Plan")).result;
     }) << false << QStringList{"Error changing the mapname Map in Plan: Filename refers to a directory"};
-    QTest::newRow("project options") << "webloader.htm"
-                                     << Operation([](Project &p) { return saveDefaultLineColor(p.dm, 1, 2, 3); })
-                                     << true << QStringList{"Error saving the file webloader.htm: Filename refers to a directory"};
+    QTest::newRow("project options") << "webloader.htm" << Operation([](Project &p) {
+        return saveDefaultLineColor(p.dm, 1, 2, 3);
+    }) << true << QStringList{"Error saving the file webloader.htm: Filename refers to a directory"};
     QTest::newRow("project options, preferences")
         << "prefs.ptf" << Operation([](Project &p) { return saveDefaultLineColor(p.dm, 1, 2, 3); }) << false
         << QStringList{"Error saving the preferences file prefs.ptf: Filename refers to a directory"};
@@ -128,7 +131,8 @@ void TstEditOperations::aNewMapThatCannotBeStoredLeavesNothingBehind()
     p.block("line_maps.ptf");
     const LineMapSaved refused = saveLineMapSettings(p.dm, QString(), named("Plan"));
     QCOMPARE(refused.lineMapId, -1);
-    QCOMPARE(refused.result.messages, QStringList{"Error saving the file line_maps.ptf: Filename refers to a directory"});
+    QCOMPARE(refused.result.messages,
+             QStringList{"Error saving the file line_maps.ptf: Filename refers to a directory"});
     QCOMPARE(p.dm.LineMapIDByName("Plan"), -1);
 
     // Once the file can be written, the same map is stored under the next free ID.

@@ -658,10 +658,9 @@ void TstNetworkOps::failedWriteStopsOperation_data()
     QTest::addColumn<Operation>("operation");
     QTest::addColumn<Operation>("stillThere");
     // A row that could not be written is taken back: added again, it gets the same ID.
-    QTest::newRow("AddStation") << QString() << Operation([](Network &n) { return n.dm.AddStation("New") >= 0; })
-                                << Operation([](Network &n) {
-                                       return n.dm.StationIDByName("New") == -1 && n.dm.AddStation("New") == 4;
-                                   });
+    QTest::newRow("AddStation") << QString() << Operation([](Network &n) {
+        return n.dm.AddStation("New") >= 0;
+    }) << Operation([](Network &n) { return n.dm.StationIDByName("New") == -1 && n.dm.AddStation("New") == 4; });
     QTest::newRow("RenameStation") << QString() << Operation([](Network &n) { return n.dm.RenameStation("A", "Z").ok; })
                                    << Operation([](Network &n) { return n.dm.StationIDByName("Z") == 1; });
     QTest::newRow("DeleteStation on a line")
@@ -679,10 +678,9 @@ void TstNetworkOps::failedWriteStopsOperation_data()
     QTest::newRow("ReplaceLineStations") << QString()
                                          << Operation([](Network &n) { return n.dm.ReplaceLineStations(1, {"C"}).ok; })
                                          << Operation([](Network &) { return true; });
-    QTest::newRow("AddLineMap") << QString() << Operation([](Network &n) { return n.dm.AddLineMap("Other") >= 0; })
-                                << Operation([](Network &n) {
-                                       return n.dm.LineMapIDByName("Other") == -1 && n.dm.AddLineMap("Other") == 2;
-                                   });
+    QTest::newRow("AddLineMap") << QString() << Operation([](Network &n) {
+        return n.dm.AddLineMap("Other") >= 0;
+    }) << Operation([](Network &n) { return n.dm.LineMapIDByName("Other") == -1 && n.dm.AddLineMap("Other") == 2; });
     QTest::newRow("DeleteLine keeps the stations of the line when lines.ptf fails")
         << "lines.ptf" << Operation([](Network &n) { return n.dm.DeleteLine(1).ok; }) << Operation([](Network &n) {
                return n.stationsOfLine(1) == QList<int>({1, 2});

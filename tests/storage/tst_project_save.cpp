@@ -131,8 +131,8 @@ void TstProjectSave::failedHeaderIsTriedAgain()
     const Result saved = fx.dm.SaveLineMaps();
     QVERIFY(saved); // the table file itself was written
     QCOMPARE(saved.messages,
-             QStringList{QStringLiteral("Error saving the project file %1: Not a directory")
-                             .arg(fx.path("blocker/test.ppr"))});
+             QStringList{
+                 QStringLiteral("Error saving the project file %1: Not a directory").arg(fx.path("blocker/test.ppr"))});
     QVERIFY(!fx.dm.state.projectHeaderWritten);
 
     fx.dm.state.projectFilePath = goodPath;
@@ -302,8 +302,9 @@ void TstProjectSave::failedWritesReportAndKeepNothingHalf()
     QVERIFY(!fx.dm.state.projectHeaderWritten);
     const Result header = fx.dm.WriteProjectHeader();
     QVERIFY(!header);
-    QCOMPARE(header.messages,
-             QStringList{QStringLiteral("Error saving the project file %1: Not a directory").arg(fx.path("blocker/p.ppr"))});
+    QCOMPARE(
+        header.messages,
+        QStringList{QStringLiteral("Error saving the project file %1: Not a directory").arg(fx.path("blocker/p.ppr"))});
     QVERIFY(!fx.dm.CreateProject(fx.path("blocker/q.ppr")));
     QCOMPARE(fx.read("blocker"), QByteArray("a file, not a folder"));
     QCOMPARE(QDir(fx.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"blocker"});

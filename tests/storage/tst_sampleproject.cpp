@@ -244,8 +244,8 @@ private slots:
                 if (g.kind != StationKind::Point)
                     continue;
                 ++crossings;
-                for (const QPoint corner : {QPoint(-reach, -reach), QPoint(reach, -reach), QPoint(-reach, reach),
-                                            QPoint(reach, reach)}) {
+                for (const QPoint corner :
+                     {QPoint(-reach, -reach), QPoint(reach, -reach), QPoint(-reach, reach), QPoint(reach, reach)}) {
                     const QColor c = image.pixelColor(QPoint(g.minX, g.minY) + corner);
                     QVERIFY2(c != paper && (c.saturation() < 40),
                              qPrintable(QStringLiteral("map %1: the interchange at %2, %3 shows %4 in a corner")

@@ -143,7 +143,7 @@ inline ChildReport inChildWithFailingWrites(FailingWrites how, const QString &fo
     int status = 0;
     waitpid(pid, &status, 0);
     // A child that died before it removed the cause leaves the folder aside: it comes back.
-    struct stat moved{};
+    struct stat moved {};
     if (how == FailingWrites::FileInFolderPlace && ::stat(away.constData(), &moved) == 0 && S_ISDIR(moved.st_mode)) {
         ::unlink(path.constData());
         ::rename(away.constData(), path.constData());

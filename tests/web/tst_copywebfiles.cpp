@@ -283,7 +283,8 @@ private slots:
                  int(CopyFilesRefused));
         const QStringList published = {"images/Plan.JPEG", "images/line_map_1.jpg", "images/old/plan.gif",
                                        "images/photo.png", "images/scan.bmp"};
-        QCOMPARE(filesBelow(target()), QStringList({"LINES.PTF"}) + published + QStringList({"stations.ptf", "town.ppr"}));
+        QCOMPARE(filesBelow(target()),
+                 QStringList({"LINES.PTF"}) + published + QStringList({"stations.ptf", "town.ppr"}));
         for (const QString &name : published)
             QCOMPARE(readFile(target(name)), files.value(name));
         QStringList refusedNames;
@@ -291,10 +292,10 @@ private slots:
             QCOMPARE(f.reason, RefusedFile::NotAPicture);
             refusedNames.append(f.name);
         }
-        QCOMPARE(refusedNames, QStringList({"images/drawing.jpg", "images/drawing.svg", "images/empty.jpg",
-                                            "images/fake.bmp", "images/index.htm", "images/notes.txt",
-                                            "images/page.gif", "images/picture.htm", "images/short.bmp",
-                                            "images/viewer.js"}));
+        QCOMPARE(refusedNames,
+                 QStringList({"images/drawing.jpg", "images/drawing.svg", "images/empty.jpg", "images/fake.bmp",
+                              "images/index.htm", "images/notes.txt", "images/page.gif", "images/picture.htm",
+                              "images/short.bmp", "images/viewer.js"}));
         QVERIFY(refusedFilesList(refused).contains("images/index.htm: not a picture the viewer can show"));
     }
 
@@ -346,7 +347,8 @@ private slots:
                                   return true;
                               }),
                  int(CopySucceeded));
-        const qint64 total = jpeg(QByteArray(3 << 20, 'x')).size() + (tableFile("stations") + tableFile("lines") + tableFile("project")).size();
+        const qint64 total = jpeg(QByteArray(3 << 20, 'x')).size() +
+                             (tableFile("stations") + tableFile("lines") + tableFile("project")).size();
         QVERIFY(steps.size() >= 4);
         QCOMPARE(steps.first(), qMakePair(qint64(0), total));
         QCOMPARE(steps.last(), qMakePair(total, total));

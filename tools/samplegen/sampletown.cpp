@@ -152,7 +152,7 @@ TownPlan sampleTownPlan()
     };
     town.transferTexts = {
         // Where two lines cross, the name goes into a free corner between them.
-        {"Central Station", TOP_LEFT_POS, 14, 0, DIRTOP, 0},   {"Cathedral", TOP_LEFT_POS, 14, 0, DIRTOP, 0},
+        {"Central Station", TOP_LEFT_POS, 14, 0, DIRTOP, 0},  {"Cathedral", TOP_LEFT_POS, 14, 0, DIRTOP, 0},
         {"Park Avenue", BOTTOM_RIGHT_POS, -14, 0, DIRTOP, 0}, {"Botanic Garden", RIGHT_TOP_POS, 3, 5, DIRTOP, 0},
         {"Old Town", RIGHT_MIDDLE_POS, 4, 0, DIRTOP, 0},      {"Hospital", TOP_LEFT_POS, 14, 0, DIRTOP, 0},
     };

@@ -233,7 +233,8 @@ private:
             QStringList names;
             for (const NameCollision &c : done.arrangement.after)
                 names.append(DescribeNameCollision(c));
-            return fail(error, QStringLiteral("on %1 some names find no free place: %2").arg(map.name, names.join(' ')));
+            return fail(error,
+                        QStringLiteral("on %1 some names find no free place: %2").arg(map.name, names.join(' ')));
         }
         return true;
     }

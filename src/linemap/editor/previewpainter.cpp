@@ -352,8 +352,9 @@ QString EditorMapSizeProblem(const QString &mapName, int width, int height)
             .arg(width)
             .arg(height);
     if (width > kLargestMapSide || height > kLargestMapSide || qint64(width) * height > kMaxEditorMapPixels)
-        return QCoreApplication::translate("MapEditor", "The line map %1 cannot be edited: at %2 × %3 pixels it is too "
-                                                        "large (a map has at most %4 pixels a side and %5 pixels in all).")
+        return QCoreApplication::translate("MapEditor",
+                                           "The line map %1 cannot be edited: at %2 × %3 pixels it is too "
+                                           "large (a map has at most %4 pixels a side and %5 pixels in all).")
             .arg(mapName)
             .arg(width)
             .arg(height)

@@ -86,8 +86,8 @@ TDirection StationTextPrefsLookup::sectionDegree(int lineId, int sectionId) cons
     return m_degrees.value(sectionKey(lineId, sectionId), kNoDirection);
 }
 
-TStationTextPrefs StationTextPrefsLookup::resolve(const TLineMapPrefs &prefs, int lineId, int stationId,
-                                                  int sectionId, bool withStationRow) const
+TStationTextPrefs StationTextPrefsLookup::resolve(const TLineMapPrefs &prefs, int lineId, int stationId, int sectionId,
+                                                  bool withStationRow) const
 {
     TStationTextPrefs out;
     out.LineDegree = sectionDegree(lineId, sectionId);

@@ -53,10 +53,10 @@ struct NameObstacle {
 // One name that touches something.
 struct NameCollision {
     SceneText::Kind kind = SceneText::StationName;
-    int stationId = 0;   // station and transfer station names
-    int lineId = 0;      // line labels; for station names the line whose row places it
-    bool atStart = true; // line labels
-    QString name;        // the station's or the line's name
+    int stationId = 0;        // station and transfer station names
+    int lineId = 0;           // line labels; for station names the line whose row places it
+    bool atStart = true;      // line labels
+    QString name;             // the station's or the line's name
     QList<NameObstacle> with; // what it touches, each once
     bool operator==(const NameCollision &) const = default;
 };
@@ -76,8 +76,8 @@ struct TransferTextChange {
 };
 struct LabelShiftChange {
     int lineId = 0;
-    int position = 1;  // 1 start, 2 end
-    int sectionId = 1; // the section at that end
+    int position = 1;            // 1 start, 2 end
+    int sectionId = 1;           // the section at that end
     std::optional<QPoint> shift; // nothing: the row goes
     bool operator==(const LabelShiftChange &) const = default;
 };

@@ -19,8 +19,8 @@ namespace corvetta {
 
 struct NameShape {
     std::array<QPointF, 4> corners{};
-    int count = 0;      // 1, 2 or 4
-    double radius = 0;  // widening on every side
+    int count = 0;        // 1, 2 or 4
+    double radius = 0;    // widening on every side
     bool upright = false; // a box with edges along the axes (corners: top left, top right, ...)
     // A rectangle (a box or a text cell): its corners are corners[0] + w·u, + w·u + h·v and
     // + h·v, with u and v unit vectors at right angles.

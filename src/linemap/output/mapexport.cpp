@@ -114,8 +114,8 @@ Result writeMapImage(const QImage &image, const QString &path)
         return writer.write(image) ? Result::success() : Result::failure(writer.errorString());
     });
     if (!written)
-        return Result::failure(QCoreApplication::translate("MapOutput", "The file %1 could not be written: %2")
-                                   .arg(path, written.reason));
+        return Result::failure(
+            QCoreApplication::translate("MapOutput", "The file %1 could not be written: %2").arg(path, written.reason));
     return Result::success();
 }
 
@@ -136,8 +136,7 @@ Result writeMapFile(const MapScene &scene, const MapRenderOptions &options, cons
     case OutputFormat::Bmp:
     case OutputFormat::Png: {
         const QSize size = DrawnSize(scene, settings);
-        if (const QString problem = pictureMemoryProblem(size.width(), size.height(), freeMemory);
-            !problem.isEmpty())
+        if (const QString problem = pictureMemoryProblem(size.width(), size.height(), freeMemory); !problem.isEmpty())
             return Result::failure(problem);
         const QImage image = RenderSceneImage(scene, settings, &result);
         if (!result.ok)

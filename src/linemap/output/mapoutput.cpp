@@ -84,8 +84,8 @@ SizeEntry checkLimits(const ZoomedSize &wanted, const SizeLimits &limits, const 
     SizeEntry e;
     if (wanted.width > limits.maxSide || wanted.height > limits.maxSide) {
         e.outcome = SizeEntry::Refused;
-        e.message = limits.format == OutputFormat::Unknown ? sideMessage.arg(limits.maxSide)
-                                                           : fileSideMessage(limits, wanted);
+        e.message =
+            limits.format == OutputFormat::Unknown ? sideMessage.arg(limits.maxSide) : fileSideMessage(limits, wanted);
         return e;
     }
     if (qint64(wanted.width) * wanted.height > limits.maxPixels) {
@@ -180,9 +180,9 @@ SizeEntry enterZoomPercent(const QString &text, const ZoomedSize &current, int w
     }
     const double f = roundToThousandths(value) / 100;
     const ZoomedSize wanted{f, clampToInt(roundEven(w * f)), clampToInt(roundEven(h * f))};
-    return checkLimits(wanted, limits,
-                       QCoreApplication::translate("MapOutput",
-                                                   "Value above the allowed maximum of %1 Pixel width and height"));
+    return checkLimits(
+        wanted, limits,
+        QCoreApplication::translate("MapOutput", "Value above the allowed maximum of %1 Pixel width and height"));
 }
 
 SizeEntry enterWidth(const QString &text, const ZoomedSize &current, int w, int h, const SizeLimits &limits)
@@ -256,8 +256,8 @@ SizeEntry fileSizeAtScale(double percent, int w, int h, OutputFormat format)
     SizeEntry entry = checkLimits(wanted, fileLimits(format), QString());
     if (entry.outcome == SizeEntry::Accepted && (wanted.zoom <= 0 || wanted.width < 1 || wanted.height < 1)) {
         entry.outcome = SizeEntry::Refused;
-        entry.message =
-            QCoreApplication::translate("MapOutput", "Value too small: the image must be at least 1 pixel wide and high");
+        entry.message = QCoreApplication::translate(
+            "MapOutput", "Value too small: the image must be at least 1 pixel wide and high");
     }
     return entry;
 }

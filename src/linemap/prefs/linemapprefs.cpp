@@ -305,8 +305,8 @@ Result LoadLineMapPrefsTable(Tdm1 &dm, const QString &path)
     // keeps its file as it is.
     const auto bytes = dm.readFileBytes(path);
     const std::optional<QByteArray> renamed = bytes ? renamedLegacyHeader(*bytes) : std::nullopt;
-    const bool loaded = bytes && MergeTableFromPTFBytes(renamed ? *renamed : *bytes, dm.cdsLineMapPrefs,
-                                                        lineMapPrefsDefaults());
+    const bool loaded =
+        bytes && MergeTableFromPTFBytes(renamed ? *renamed : *bytes, dm.cdsLineMapPrefs, lineMapPrefsDefaults());
     if (!loaded) {
         dm.cdsLineMapPrefs.clear();
         return Result::failure(QCoreApplication::translate("MapPrefs", "File %1 (line-map-preferences) not found")

@@ -77,8 +77,8 @@ void ArrangeNamesActions::undo()
     const Target t = m_target ? m_target() : Target();
     if (!m_undoRows.isValid() || t.lineMapId != m_undoRows.lineMapId)
         return;
-    const Result undone = t.rows ? UndoArrangeNames(m_dm, *t.prefs, *t.rows, m_undoRows)
-                                 : UndoArrangeNames(m_dm, m_undoRows);
+    const Result undone =
+        t.rows ? UndoArrangeNames(m_dm, *t.prefs, *t.rows, m_undoRows) : UndoArrangeNames(m_dm, m_undoRows);
     m_undoRows = ArrangedNamesUndo();
     update();
     if (undone)

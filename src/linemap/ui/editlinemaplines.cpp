@@ -190,8 +190,8 @@ void TfmEditLineMapLines::buildControls()
     pcPrefs->setCurrentWidget(tsEmptyPrefs);
     // Without a page, the area takes no more room under the map than its two lines of text.
     const QMargins margins = empty->contentsMargins();
-    m_emptyPageHeight = std::max(btClose->sizeHint().height(), 2 * hint->fontMetrics().lineSpacing()) +
-                        margins.top() + margins.bottom();
+    m_emptyPageHeight = std::max(btClose->sizeHint().height(), 2 * hint->fontMetrics().lineSpacing()) + margins.top() +
+                        margins.bottom();
     root->addWidget(pcPrefs);
 
     InfoStatusBar = named(new QStatusBar, "InfoStatusBar");

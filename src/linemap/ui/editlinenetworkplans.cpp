@@ -574,9 +574,9 @@ void TfmEditLineNetworkPlans::updateSelectionButtons()
 void TfmEditLineNetworkPlans::openSettings()
 {
     lbMaps->setEnabled(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{btNewLineMap, btLineMapEdit, btLineMapDelete, bbLineMapWork,
-                                                       btLineMapPrint, btLineMapArrange, m_arrangeNames->arrangeButton(),
-                                                       m_arrangeNames->undoButton(), btClose})
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             btNewLineMap, btLineMapEdit, btLineMapDelete, bbLineMapWork, btLineMapPrint, btLineMapArrange,
+             m_arrangeNames->arrangeButton(), m_arrangeNames->undoButton(), btClose})
         w->hide();
     // The settings are something else changing: what was arranged stays as it is.
     m_arrangeNames->forget();
@@ -596,9 +596,9 @@ void TfmEditLineNetworkPlans::closeSettings(bool afterSave)
     gbLineMapEdit->hide();
     btSave->hide();
     lbMaps->setEnabled(true);
-    for (QWidget *w : std::initializer_list<QWidget *>{btNewLineMap, btLineMapEdit, btLineMapDelete, bbLineMapWork,
-                                                       btLineMapPrint, btLineMapArrange, m_arrangeNames->arrangeButton(),
-                                                       m_arrangeNames->undoButton(), btClose})
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             btNewLineMap, btLineMapEdit, btLineMapDelete, bbLineMapWork, btLineMapPrint, btLineMapArrange,
+             m_arrangeNames->arrangeButton(), m_arrangeNames->undoButton(), btClose})
         w->show();
     m_editMode = false;
     setEditing(false);

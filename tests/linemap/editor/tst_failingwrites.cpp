@@ -101,7 +101,9 @@ SaveKind saveKind(const QString &name)
         };
         k.save = [](Project &p) { return p.ed->save().messages(); };
         k.workKept = [](Project &p) { return p.ed->isOpen(); };
-        k.onDisk = [](const Tdm1 &dm) { return storedSections(dm, 1).size() == 2 && storedSections(dm, 1)[1].contains(QStringLiteral("100/240")); };
+        k.onDisk = [](const Tdm1 &dm) {
+            return storedSections(dm, 1).size() == 2 && storedSections(dm, 1)[1].contains(QStringLiteral("100/240"));
+        };
     } else if (name == QLatin1String("line text")) {
         k.edit = [](Project &p) {
             p.text = std::make_unique<LineTextEditor>(*p.doc);
@@ -181,7 +183,8 @@ void TstFailingWrites::everySaveSaysWhyAndKeepsTheFiles_data()
     };
     for (const auto &[mechanism, how] : mechanisms)
         for (const auto &[save, message] : saves)
-            QTest::addRow("%s, %s", save, mechanism) << how << QString::fromLatin1(save) << QString::fromLatin1(message);
+            QTest::addRow("%s, %s", save, mechanism)
+                << how << QString::fromLatin1(save) << QString::fromLatin1(message);
 }
 
 void TstFailingWrites::everySaveSaysWhyAndKeepsTheFiles()
@@ -284,8 +287,8 @@ void TstFailingWrites::readOnlyFolderIsSaidOnOpening()
     });
     if (!child.skipped.isEmpty())
         QSKIP(qPrintable(child.skipped));
-    QCOMPARE(child.lines,
-             (QStringList{QStringLiteral("0"), QStringLiteral("The project folder is read-only: changes cannot be saved.")}));
+    QCOMPARE(child.lines, (QStringList{QStringLiteral("0"),
+                                       QStringLiteral("The project folder is read-only: changes cannot be saved.")}));
 }
 
 QTEST_GUILESS_MAIN(TstFailingWrites)

@@ -478,8 +478,8 @@ void TstSaveSections::failures()
         const SaveSectionsResult result = f.ed->save();
         QVERIFY(!result.ok());
         QCOMPARE(result.written, QStringList{});
-        QCOMPARE(result.messages(),
-                 QStringList{"Error saving the file " + f.fx.path("line_map_lines.ptf") + ": Filename refers to a directory"});
+        QCOMPARE(result.messages(), QStringList{"Error saving the file " + f.fx.path("line_map_lines.ptf") +
+                                                ": Filename refers to a directory"});
         QCOMPARE(f.state(), before);
         QVERIFY(f.doc->undoStack()->canUndo());
         QCOMPARE(stationRows(f).size(), 4);
@@ -522,8 +522,9 @@ void TstSaveSections::failures()
         f.run("click:40,40 start 90 stop");
         QVERIFY(blockFile(f, "line_map_line_intersections.ptf"));
         const SaveSectionsResult result = f.ed->save();
-        QCOMPARE(result.stoppingFailure()->message,
-                 "Error saving the file " + f.fx.path("line_map_line_intersections.ptf") + ": Filename refers to a directory");
+        QCOMPARE(result.stoppingFailure()->message, "Error saving the file " +
+                                                        f.fx.path("line_map_line_intersections.ptf") +
+                                                        ": Filename refers to a directory");
         QVERIFY(f.ed->isOpen());
     }
 }

@@ -103,7 +103,8 @@ void TestTextPages::transferSaveFailureKeepsThePageOpen()
     e.changePosition(LEFT_BOTTOM_POS);
     p.blockFile("lmimsp_1.ptf");
     const PageSaveResult r = e.save();
-    QCOMPARE(r.messages, QStringList{"Error saving the file " + p.f.dm.projectFile("lmimsp_1.ptf") + ": Filename refers to a directory"});
+    QCOMPARE(r.messages, QStringList{"Error saving the file " + p.f.dm.projectFile("lmimsp_1.ptf") +
+                                     ": Filename refers to a directory"});
     QVERIFY(!r.closed && e.isOpen());
     QCOMPARE(FindLineMapMultiStationPrefs(p.doc.rows().multiStationPrefs, P::F)->Position, int(LEFT_BOTTOM_POS));
     QCOMPARE(p.doc.undoStack()->count(), 1);

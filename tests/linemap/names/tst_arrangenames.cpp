@@ -1,10 +1,10 @@
+#include "../render/mapbuilder.h"
 #include "linemap/editor/previewpainter.h"
 #include "linemap/names/arrangenames.h"
 #include "storage/linemaprows.h"
 #include "storage/maprows.h"
 #include "storage/networkrows.h"
 #include "storage/ptf.h"
-#include "../render/mapbuilder.h"
 #include "testsupport.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
+#include "../render/mapbuilder.h"
 #include "linemap/names/arrangenames.h"
 #include "linemap/names/namearrangement.h"
 #include "linemap/names/nameshapes.h"
 #include "linemap/render/mapscene.h"
 #include "linemap/render/renderer.h"
-#include "../render/mapbuilder.h"
 #include "testsupport.h"
 
 #include <QTest>
@@ -143,8 +143,8 @@ void TestNameArrangement::shapes_data()
     QTest::newRow("stroke through a box") << box << NameShape::segment({0, 15}, {50, 15}, 1) << 0.0;
     QTest::newRow("stroke above a box") << box << NameShape::segment({0, 5}, {50, 5}, 2) << 3.0;
     QTest::newRow("stroke ending short of a box") << box << NameShape::segment({0, 15}, {4, 15}, 2) << 4.0;
-    QTest::newRow("diagonal stroke past a corner") << box << NameShape::segment({35, 5}, {45, 15}, 0)
-                                                   << 5 * std::sqrt(2.0);
+    QTest::newRow("diagonal stroke past a corner")
+        << box << NameShape::segment({35, 5}, {45, 15}, 0) << 5 * std::sqrt(2.0);
     QTest::newRow("symbol beside a box") << box << NameShape::point({35, 15}, 3) << 2.0;
     // A name turned by 45° about its corner (0, 0): its cell runs up and to the right.
     const NameShape turned = NameShape::text(MakeTextPlacement(0, 0, 45, QSize(20, 10)));
@@ -263,19 +263,18 @@ void TestNameArrangement::fixtures_data()
                        QCOMPARE(c.sectionId, 1);
                        QVERIFY(c.shift && !c.shift->isNull());
                    }};
-    QTest::newRow("a spread transfer station gets a transfer text row")
-        << Fixture{[](Map &m) {
-                       m.builder.line(1, "Upper", {{40, 150}, {360, 150}});
-                       m.builder.line(2, "Lower", {{40, 170}, {360, 170}});
-                       m.builder.line(3, "Link", {{200, 150}, {220, 170}});
-                       m.transfer("Junction", {{1, 200, 150}, {2, 220, 170}, {3, 200, 150}});
-                   },
-                   [](const Outcome &o) {
-                       QCOMPARE(o.arrangement.transferTexts.size(), 1);
-                       QVERIFY(o.arrangement.transferTexts.first().row);
-                       QVERIFY(FindLineMapMultiStationPrefs(o.map.builder.rows.multiStationPrefs,
-                                                            o.map.stationId("Junction")));
-                   }};
+    QTest::newRow("a spread transfer station gets a transfer text row") << Fixture{
+        [](Map &m) {
+            m.builder.line(1, "Upper", {{40, 150}, {360, 150}});
+            m.builder.line(2, "Lower", {{40, 170}, {360, 170}});
+            m.builder.line(3, "Link", {{200, 150}, {220, 170}});
+            m.transfer("Junction", {{1, 200, 150}, {2, 220, 170}, {3, 200, 150}});
+        },
+        [](const Outcome &o) {
+            QCOMPARE(o.arrangement.transferTexts.size(), 1);
+            QVERIFY(o.arrangement.transferTexts.first().row);
+            QVERIFY(FindLineMapMultiStationPrefs(o.map.builder.rows.multiStationPrefs, o.map.stationId("Junction")));
+        }};
     QTest::newRow("a name with no free place is reported, not hidden")
         << Fixture{[](Map &m) {
                        m.builder.line(1, "East", {{40, 150}, {360, 150}});

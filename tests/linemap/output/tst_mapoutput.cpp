@@ -224,7 +224,7 @@ void TstMapOutput::fileSizes_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<double>("percent");
-    QTest::addColumn<int>("width");  // 0 when refused
+    QTest::addColumn<int>("width"); // 0 when refused
     QTest::addColumn<int>("height");
     QTest::addColumn<QString>("text"); // what the save dialog shows
     // The map is 1200 x 800: the view stops at 100 %, files go on.
@@ -237,7 +237,8 @@ void TstMapOutput::fileSizes_data()
         << "A BMP picture can be at most 16,384 pixel wide and high; at this size it would be 16385 x 10923 pixel. "
            "Choose a smaller size, or save as SVG or PDF, which can be of any size.";
     QTest::newRow("SVG far beyond pictures") << "map.svg" << 10000.0 << 120000 << 80000 << "120,000 x 80,000 pixel";
-    QTest::newRow("PDF near the drawing bound") << "map.pdf" << 80000.0 << 960000 << 640000 << "960,000 x 640,000 pixel";
+    QTest::newRow("PDF near the drawing bound")
+        << "map.pdf" << 80000.0 << 960000 << 640000 << "960,000 x 640,000 pixel";
     QTest::newRow("PDF beyond every sheet")
         << "map.pdf" << 100000.0 << 0 << 0
         << "A PDF drawing can be at most 1,000,000 pixel wide and high; at this size it would be 1200000 x 800000 "

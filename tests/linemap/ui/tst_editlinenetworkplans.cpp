@@ -639,8 +639,8 @@ private slots:
             Plans w(p.dm);
             w.show();
             // Nothing selected: the buttons cannot act, and show it.
-            for (const char *name : {"btLineMapEdit", "btLineMapDelete", "bbLineMapWork", "btLineMapPrint",
-                                     "btLineMapArrange"})
+            for (const char *name :
+                 {"btLineMapEdit", "btLineMapDelete", "bbLineMapWork", "btLineMapPrint", "btLineMapArrange"})
                 QVERIFY2(!child<QPushButton>(w, name)->isEnabled(), name);
             selectMap(w, QStringLiteral("Beta"));
             click(w, "bbLineMapWork");

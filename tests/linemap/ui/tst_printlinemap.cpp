@@ -377,9 +377,12 @@ void TstPrintLineMap::saveAtAScaleOfItsOwn()
         {"view.jpg", 50, {1200, 500}, {}},
         {"poster.svg", 1000, {24000, 10000}, {}},
         {"poster.pdf", 1000, {24000, 10000}, {}},
-        {"huge.bmp", 700, {}, "A BMP picture can be at most 16,384 pixel wide and high; at this size it would be "
-                              "16800 x 7000 pixel. Choose a smaller size, or save as SVG or PDF, which can be of any "
-                              "size."},
+        {"huge.bmp",
+         700,
+         {},
+         "A BMP picture can be at most 16,384 pixel wide and high; at this size it would be "
+         "16800 x 7000 pixel. Choose a smaller size, or save as SVG or PDF, which can be of any "
+         "size."},
         {"small.png", 10, {240, 100}, {}},
     };
     for (const Save &save : saves) {

@@ -466,8 +466,9 @@ void TestStationPages::stationPageRefusalsAndFailures()
     click(w, "bbStationsArrange");
     t.block(QStringLiteral("lms_1.ptf"));
     click(w, "bbSaveStation");
-    QCOMPARE(t.prompts.messages(), QStringList{QStringLiteral("Error deleting the file %1: Filename refers to a directory")
-                                                   .arg(t.path(QStringLiteral("lms_1.ptf")))});
+    QCOMPARE(t.prompts.messages(),
+             QStringList{QStringLiteral("Error deleting the file %1: Filename refers to a directory")
+                             .arg(t.path(QStringLiteral("lms_1.ptf")))});
     QVERIFY(w.isEditing());
     QVERIFY(QFileInfo::exists(t.path(QStringLiteral("lmisp_1.ptf"))));
     t.unblock(QStringLiteral("lms_1.ptf"));
@@ -559,8 +560,9 @@ void TestStationPages::transferStationSession()
     t.prompts.clear();
     t.block(QStringLiteral("lmimsp_1.ptf"));
     click(w, "bbSaveMultiStations");
-    QCOMPARE(t.prompts.messages(), QStringList{QStringLiteral("Error saving the file %1: Filename refers to a directory")
-                                                   .arg(t.path(QStringLiteral("lmimsp_1.ptf")))});
+    QCOMPARE(t.prompts.messages(),
+             QStringList{QStringLiteral("Error saving the file %1: Filename refers to a directory")
+                             .arg(t.path(QStringLiteral("lmimsp_1.ptf")))});
     QVERIFY(w.isEditing());
     QVERIFY(!QFileInfo::exists(t.mapImage()));
     t.unblock(QStringLiteral("lmimsp_1.ptf"));
