@@ -18,6 +18,8 @@ PACKAGES=(
   # Boost.Geometry's spatial index, for arranging names.
   libboost-dev
   clang libclang-rt-dev
+  # The layout check of every C++ file (scripts/check-format.sh).
+  clang-format
   chromium
   # The package test: building the Debian package and checking the desktop files.
   dpkg-dev desktop-file-utils appstream shared-mime-info
