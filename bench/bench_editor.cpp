@@ -46,9 +46,9 @@ struct EditorBench {
         dm.state.projectDirectory = dir.path();
         dm.state.projectFilePath = QDir(dir.path()).filePath(QStringLiteral("bench.ppr"));
         dm.state.projectHeaderWritten = true;
-        AppendLineMap(dm, {1, QStringLiteral("Dense")});
-        AppendLine(dm, {kLineId, QStringLiteral("Long line")});
-        AppendLineMapLine(dm, {1, kLineId});
+        appendLineMap(dm, {1, QStringLiteral("Dense")});
+        appendLine(dm, {kLineId, QStringLiteral("Long line")});
+        appendLineMapLine(dm, {1, kLineId});
 
         std::mt19937 rng(815);
         const auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -95,12 +95,12 @@ struct EditorBench {
             }
         for (int i = 0; i < stored.size(); ++i) {
             const TLineSection &s = stored[i];
-            AppendLineMapLineSection(dm, {1, kLineId, i + 1, s.Group, 0, s.StartX, s.StartY, s.EndX, s.EndY, s.Degree});
+            appendLineMapLineSection(dm, {1, kLineId, i + 1, s.Group, 0, s.StartX, s.StartY, s.EndX, s.EndY, s.Degree});
         }
         for (const TLineConnection &c : ConnectionRows(stored))
-            AppendLineMapLineConnection(dm, {1, kLineId, c.X, c.Y, c.Section, c.Group, c.Ending});
-        AppendLineMapLineTextOffset(dm, {1, kLineId, 1, 1, 4, 4});
-        AppendLineMapLineTextOffset(dm, {1, kLineId, 2, int(stored.size()), 4, 4});
+            appendLineMapLineConnection(dm, {1, kLineId, c.X, c.Y, c.Section, c.Group, c.Ending});
+        appendLineMapLineTextOffset(dm, {1, kLineId, 1, 1, 4, 4});
+        appendLineMapLineTextOffset(dm, {1, kLineId, 2, int(stored.size()), 4, 4});
 
         // A raster point on a stored section, strictly inside it when `strictly`.
         const auto pointOn = [&](int section, bool strictly, QPoint &p) {
@@ -118,16 +118,16 @@ struct EditorBench {
             const int station = 100000 + i, section = uniform(0, int(stored.size()) - 1);
             QPoint p;
             pointOn(section, false, p);
-            AppendStation(dm, {station, QStringLiteral("Line stop %1").arg(i)});
-            AppendLineMapStation(m->rows.stations, {kLineId, section + 1, station, p.x(), p.y()});
+            appendStation(dm, {station, QStringLiteral("Line stop %1").arg(i)});
+            appendLineMapStation(m->rows.stations, {kLineId, section + 1, station, p.x(), p.y()});
         }
         for (int i = 0; i < kTextRows; ++i)
-            AppendLineMapStationPrefs(m->rows.stationPrefs, {kLineId, 1, 1 + i * 13, 1, 5, 5});
+            appendLineMapStationPrefs(m->rows.stationPrefs, {kLineId, 1, 1 + i * 13, 1, 5, 5});
 
         for (const Result &written :
-             {dm.SaveLineMapLines(), dm.SaveLineMapLineSections(), dm.SaveLineMapLineConnections(),
-              dm.SaveLineMapLineTextOffset(), dm.SaveLineMapStations(1, m->rows.stations),
-              dm.SaveLineMapStationPrefs(1, m->rows.stationPrefs)})
+             {dm.saveLineMapLines(), dm.saveLineMapLineSections(), dm.saveLineMapLineConnections(),
+              dm.saveLineMapLineTextOffset(), dm.saveLineMapStations(1, m->rows.stations),
+              dm.saveLineMapStationPrefs(1, m->rows.stationPrefs)})
             if (!written)
                 std::fprintf(stderr, "cannot write the bench project: %s\n", qPrintable(written.message()));
         rows = std::make_unique<MapRows>(dm);
@@ -187,7 +187,7 @@ void BM_SaveLongLine(benchmark::State &state)
         b.restore();
         LineEditState work = b.work;
         state.ResumeTiming();
-        const SaveSectionsResult result = SaveLineSections(b.m->dm, *b.rows, 1, work);
+        const SaveSectionsResult result = saveLineSections(b.m->dm, *b.rows, 1, work);
         if (!result.ok())
             state.SkipWithError("the save failed");
         benchmark::DoNotOptimize(work.AktLineSections.size());
@@ -202,7 +202,7 @@ void BM_FullRender(benchmark::State &state)
     settings.show = kOutputShowElements | SHOW_RASTER;
     ImageCanvas canvas(QSize(kSide, kSide));
     for (auto _ : state) {
-        DrawScene(MapScene::build(b.m->dm, 1, b.m->prefs, *b.rows), settings, canvas);
+        drawScene(MapScene::build(b.m->dm, 1, b.m->prefs, *b.rows), settings, canvas);
         benchmark::DoNotOptimize(canvas.image().constBits());
     }
 }
@@ -218,7 +218,7 @@ int main(int argc, char **argv)
         // What one save does to the line, once.
         EditorBench &b = editorBench();
         LineEditState work = b.work;
-        const SaveSectionsResult result = SaveLineSections(b.m->dm, *b.rows, 1, work);
+        const SaveSectionsResult result = saveLineSections(b.m->dm, *b.rows, 1, work);
         int groups = 0;
         for (const TLineSection &s : work.AktLineSections)
             groups = std::max(groups, s.Group);

@@ -70,7 +70,7 @@ void BM_DrawBuiltScene(benchmark::State &state)
     const MapScene scene = sceneOf(m);
     ImageCanvas canvas(QSize(kSide, kSide));
     for (auto _ : state) {
-        DrawScene(scene, allElements(), canvas);
+        drawScene(scene, allElements(), canvas);
         benchmark::DoNotOptimize(canvas.image().constBits());
     }
 }
@@ -123,9 +123,9 @@ void BM_EditorStepThroughTheEditor(benchmark::State &state)
     dm.state.projectFilePath = QDir(dir.path()).filePath(QStringLiteral("bench.ppr"));
     dm.state.projectHeaderWritten = true;
     if (dm.cdsLineMaps.isEmpty())
-        AppendLineMap(dm, {1, QStringLiteral("Dense")});
+        appendLineMap(dm, {1, QStringLiteral("Dense")});
     const bool prefsWritten = AppendLineMapPrefs(dm, 1, m.prefs) || UpdateLineMapPrefs(dm, 1, m.prefs);
-    if (!prefsWritten || !dm.SaveLineMapStations(1, m.rows.stations)) {
+    if (!prefsWritten || !dm.saveLineMapStations(1, m.rows.stations)) {
         state.SkipWithError("cannot write the bench project");
         return;
     }
@@ -140,14 +140,14 @@ void BM_EditorStepThroughTheEditor(benchmark::State &state)
     editor.startStop();
     PreviewPainter p(MapScene::build(dm, 1, doc.prefs(), doc.rows()));
     p.setShow(kEditorDefaultShow | SHOW_RASTER);
-    p.setOverlay(SectionPreviewOverlay(editor));
+    p.setOverlay(sectionPreviewOverlay(editor));
     p.frame();
     int k = 0;
     for (auto _ : state) {
         // Right, then back: the run grows and shrinks by one cell.
         editor.step(k++ % 2 ? 270 : 90);
-        p.setOverlay(SectionPreviewOverlay(editor));
-        p.setCursor(SectionPreviewCursor(editor));
+        p.setOverlay(sectionPreviewOverlay(editor));
+        p.setCursor(sectionPreviewCursor(editor));
         benchmark::DoNotOptimize(p.frame().constBits());
     }
 }

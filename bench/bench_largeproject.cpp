@@ -56,9 +56,9 @@ struct LargeProject {
         build.state.programDirectory = defaultProgramDirectory();
         build.CreateProject(ppr);
         for (int s = 1; s <= stations; ++s)
-            AppendStation(build, {s, QStringLiteral("Station %1").arg(s)});
+            appendStation(build, {s, QStringLiteral("Station %1").arg(s)});
         for (int m = 1; m <= maps; ++m) {
-            AppendLineMap(build, {m, QStringLiteral("Map %1").arg(m)});
+            appendLineMap(build, {m, QStringLiteral("Map %1").arg(m)});
             TLineMapPrefs p;
             p.Width = 1200;
             p.Height = 1000;
@@ -70,42 +70,42 @@ struct LargeProject {
             rows.append(MapRows(build));
         for (int l = 1; l <= lines; ++l) {
             const int map = (l - 1) % maps + 1, y = 40 + (l - 1) / maps * 40;
-            AppendLine(build, {l, QStringLiteral("Line %1").arg(l)});
-            AppendLineGraphic(build, {l, l % 256, 90, 200});
-            AppendLineMapLine(build, {map, l});
+            appendLine(build, {l, QStringLiteral("Line %1").arg(l)});
+            appendLineGraphic(build, {l, l % 256, 90, 200});
+            appendLineMapLine(build, {map, l});
             // A staircase: right 60 pixels, down 10, right, down, ...
             int x = 40, yy = y;
             for (int k = 1; k <= kSectionsPerLine; ++k) {
                 const bool right = k % 2 == 1;
                 const int nx = right ? x + 60 : x, ny = right ? yy : yy + kRaster;
-                AppendLineMapLineSection(build, {map, l, k, 1, 0, x, yy, nx, ny, right ? 90 : 180});
+                appendLineMapLineSection(build, {map, l, k, 1, 0, x, yy, nx, ny, right ? 90 : 180});
                 x = nx;
                 yy = ny;
             }
-            AppendLineMapLineTextVisible(build, {map, l, true, l % 2 == 0, false});
-            AppendLineMapLineTextOffset(build, {map, l, 1, 1, -10, 0});
+            appendLineMapLineTextVisible(build, {map, l, true, l % 2 == 0, false});
+            appendLineMapLineTextOffset(build, {map, l, 1, 1, -10, 0});
             for (int k = 1; k <= kStationsPerLine; ++k) {
                 const int station = (l * 97 + k * 31) % stations + 1;
-                AppendLineStation(build, {l, k, station});
+                appendLineStation(build, {l, k, station});
                 // Three stations on each of the first five right-running sections.
                 const int section = (k - 1) % 5 * 2 + 1, along = (k - 1) / 5 % 3 * 20 + 10;
-                AppendLineMapStation(rows[map - 1].stations, {l, section, station, 40 + (section - 1) / 2 * 60 + along,
+                appendLineMapStation(rows[map - 1].stations, {l, section, station, 40 + (section - 1) / 2 * 60 + along,
                                                               y + (section - 1) / 2 * kRaster});
                 if (k % 10 == 0)
-                    AppendLineMapStationPrefs(rows[map - 1].stationPrefs, {l, 0, station, 3, 4, 4, 0, 0});
+                    appendLineMapStationPrefs(rows[map - 1].stationPrefs, {l, 0, station, 3, 4, 4, 0, 0});
             }
-            AppendLineMapMultiStationPrefs(rows[map - 1].multiStationPrefs, {(l * 97) % stations + 1, 2, 0, 0, 0, 0});
+            appendLineMapMultiStationPrefs(rows[map - 1].multiStationPrefs, {(l * 97) % stations + 1, 2, 0, 0, 0, 0});
         }
         build.SaveStations();
         build.SaveLines();
-        build.SaveLineGraphic();
-        build.SaveLineStations();
-        build.SaveLineMaps();
-        build.SaveLineMapPrefs();
-        build.SaveLineMapLines();
-        build.SaveLineMapLineSections();
-        build.SaveLineMapLineTextVisible();
-        build.SaveLineMapLineTextOffset();
+        build.saveLineGraphic();
+        build.saveLineStations();
+        build.saveLineMaps();
+        build.saveLineMapPrefs();
+        build.saveLineMapLines();
+        build.saveLineMapLineSections();
+        build.saveLineMapLineTextVisible();
+        build.saveLineMapLineTextOffset();
         for (MapRows &r : rows) {
             r.saveStations(build);
             r.saveStationPrefs(build);

@@ -161,21 +161,21 @@ void writeProject(const QString &folder, const QString &name, const ImportedNetw
     dm.state.programDirectory = QStringLiteral(CORVETTA_BUILD_DIR "/share/corvetta");
     Result made = dm.CreateProject(QDir(folder).filePath(name + QStringLiteral(".ppr")));
     for (const ImportedStation &s : network.stations) {
-        AppendStation(dm, {s.id, s.name});
-        AppendStationPosition(dm, {s.id, s.longitude, s.latitude});
+        appendStation(dm, {s.id, s.name});
+        appendStationPosition(dm, {s.id, s.longitude, s.latitude});
     }
     for (const ImportedLine &l : network.lines) {
-        AppendLine(dm, {l.id, l.name});
-        AppendLineGraphic(dm, {l.id, l.color.red(), l.color.green(), l.color.blue()});
+        appendLine(dm, {l.id, l.name});
+        appendLineGraphic(dm, {l.id, l.color.red(), l.color.green(), l.color.blue()});
         for (int i = 0; i < l.stations.size(); ++i)
-            AppendLineStation(dm, {l.id, i + 1, l.stations[i]});
+            appendLineStation(dm, {l.id, i + 1, l.stations[i]});
         for (const auto &[from, to] : l.edges)
-            AppendLineEdge(dm, {l.id, from, to});
+            appendLineEdge(dm, {l.id, from, to});
     }
-    for (const Result &saved : {dm.SaveStations(), dm.SaveLines(), dm.SaveLineStations(), dm.SaveLineGraphic(),
-                                dm.SaveStationPositions(), dm.SaveLineEdges()})
+    for (const Result &saved : {dm.SaveStations(), dm.SaveLines(), dm.saveLineStations(), dm.saveLineGraphic(),
+                                dm.saveStationPositions(), dm.saveLineEdges()})
         made.take(saved);
-    made.take(DrawImportedMap(dm, QSize()));
+    made.take(drawImportedMap(dm, QSize()));
     std::printf("%s: %s\n", qPrintable(dm.state.projectFilePath), qPrintable(made.messages.join(QLatin1Char(' '))));
 }
 
@@ -203,7 +203,7 @@ void printFigures()
         t.start();
         timespec c0{}, c1{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
-        const layout::Outcome out = layout::LayoutMap(n.input, templatePrefs());
+        const layout::Outcome out = layout::layoutMap(n.input, templatePrefs());
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
         const double ms = t.nsecsElapsed() / 1e6;
         const double cpuMs = (c1.tv_sec - c0.tv_sec) * 1e3 + (c1.tv_nsec - c0.tv_nsec) / 1e6;
@@ -227,20 +227,20 @@ struct DrawnMap {
 std::unique_ptr<DrawnMap> drawnMap(const Network &n)
 {
     auto m = std::make_unique<DrawnMap>();
-    const layout::Outcome out = layout::LayoutMap(n.input, templatePrefs());
-    m->prefs = layout::LaidOutPrefs(templatePrefs(), out.layout);
+    const layout::Outcome out = layout::layoutMap(n.input, templatePrefs());
+    m->prefs = layout::laidOutPrefs(templatePrefs(), out.layout);
     for (const layout::Station &s : n.input.stations)
-        AppendStation(m->dm, {s.id, s.name});
+        appendStation(m->dm, {s.id, s.name});
     for (const layout::LineDrawing &line : out.layout.lines) {
-        AppendLine(m->dm, {line.lineId, QStringLiteral("L%1").arg(line.lineId)});
-        AppendLineMapLine(m->dm, {.LineMapID = 1, .LineID = line.lineId});
+        appendLine(m->dm, {line.lineId, QStringLiteral("L%1").arg(line.lineId)});
+        appendLineMapLine(m->dm, {.LineMapID = 1, .LineID = line.lineId});
         for (int i = 0; i < line.sections.size(); ++i) {
             const TLineSection &s = line.sections[i];
-            AppendLineMapLineSection(m->dm,
+            appendLineMapLineSection(m->dm,
                                      {1, line.lineId, i + 1, s.Group, 0, s.StartX, s.StartY, s.EndX, s.EndY, s.Degree});
         }
         for (const LineMapStationRow &r : line.stations)
-            AppendLineMapStation(m->rows.stations, r);
+            appendLineMapStation(m->rows.stations, r);
     }
     return m;
 }
@@ -262,7 +262,7 @@ void BM_Draw(benchmark::State &state)
     settings.height = fitted.height;
     ImageCanvas canvas(QSize(fitted.width, fitted.height));
     for (auto _ : state) {
-        DrawScene(MapScene::build(m->dm, 1, m->prefs, m->rows), settings, canvas);
+        drawScene(MapScene::build(m->dm, 1, m->prefs, m->rows), settings, canvas);
         benchmark::DoNotOptimize(canvas.image().constBits());
     }
 }
@@ -272,7 +272,7 @@ void BM_Layout(benchmark::State &state)
     const Network &n = networks()[size_t(state.range(0))];
     state.SetLabel(n.name);
     for (auto _ : state) {
-        const layout::Outcome out = layout::LayoutMap(n.input, templatePrefs());
+        const layout::Outcome out = layout::layoutMap(n.input, templatePrefs());
         benchmark::DoNotOptimize(out.layout.lines.size());
     }
 }

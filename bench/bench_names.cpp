@@ -32,12 +32,12 @@ void BM_ArrangeNames(benchmark::State &state)
     const DenseMap &m = denseMap();
     int after = 0, before = 0;
     for (auto _ : state) {
-        const NameArrangement a = ArrangeSceneNames(sceneOf(m));
+        const NameArrangement a = arrangeSceneNames(sceneOf(m));
         before = a.collidedBefore;
         after = int(a.after.size());
         benchmark::DoNotOptimize(a.stationTexts.constData());
     }
-    state.counters["names"] = double(ArrangeSceneNames(sceneOf(m)).names);
+    state.counters["names"] = double(arrangeSceneNames(sceneOf(m)).names);
     state.counters["before"] = before;
     state.counters["after"] = after;
 }
@@ -47,7 +47,7 @@ void BM_FindCollisions(benchmark::State &state)
 {
     const DenseMap &m = denseMap();
     for (auto _ : state) {
-        const QList<NameCollision> c = FindNameCollisions(sceneOf(m));
+        const QList<NameCollision> c = findNameCollisions(sceneOf(m));
         benchmark::DoNotOptimize(c.constData());
     }
 }

@@ -48,8 +48,8 @@ struct GeneratedProject {
                     {{"LineID", l}, {"LineStationNumber", k}, {"StationID", (l * 7 + k * 13) % kStations + 1}});
         }
         dm.SaveLines();
-        dm.SaveLineGraphic();
-        dm.SaveLineStations();
+        dm.saveLineGraphic();
+        dm.saveLineStations();
         for (int m = 1; m <= kMaps; ++m) {
             dm.cdsLineMaps.appendValues({{"ID", m}, {"Name", QStringLiteral("Map %1").arg(m)}});
             for (int l = 1; l <= kLines; ++l) {
@@ -78,9 +78,9 @@ struct GeneratedProject {
                                                             {"Degree", 90}});
             }
         }
-        dm.SaveLineMaps();
-        dm.SaveLineMapLines();
-        dm.SaveLineMapLineSections();
+        dm.saveLineMaps();
+        dm.saveLineMapLines();
+        dm.saveLineMapLineSections();
         for (const QFileInfo &f : QDir(dir.path()).entryInfoList(QDir::Files)) {
             QFile file(f.filePath());
             file.open(QIODevice::ReadOnly);

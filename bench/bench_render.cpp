@@ -44,7 +44,7 @@ void BM_DrawScene(benchmark::State &state)
     const MapScene scene = sceneOf(m);
     ImageCanvas canvas(QSize(kSide, kSide));
     for (auto _ : state) {
-        DrawScene(scene, allElements(), canvas);
+        drawScene(scene, allElements(), canvas);
         benchmark::DoNotOptimize(canvas.image().constBits());
     }
 }
@@ -63,7 +63,7 @@ void BM_PrimitivesOnly(benchmark::State &state)
 {
     DenseMap &m = denseMap(int(state.range(0)));
     RecordingCanvas rec;
-    DrawScene(sceneOf(m), allElements(), rec);
+    drawScene(sceneOf(m), allElements(), rec);
     ImageCanvas canvas(QSize(kSide, kSide));
     using Kind = RecordingCanvas::Kind;
     for (auto _ : state) {
@@ -107,7 +107,7 @@ int main(int argc, char **argv)
         // CORVETTA_BENCH_PNG=<path> keeps a picture of the 1x map to look at.
         if (const QString png = qEnvironmentVariable("CORVETTA_BENCH_PNG"); !png.isEmpty()) {
             DenseMap &m = denseMap(1);
-            RenderSceneImage(sceneOf(m), allElements()).save(png);
+            renderSceneImage(sceneOf(m), allElements()).save(png);
         }
     };
     return runWithRatios(

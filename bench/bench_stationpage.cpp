@@ -39,14 +39,14 @@ DenseMap &denseMap()
         // its own, and every transfer station.
         for (int line = 1; line <= kLines; ++line)
             for (int cls = 0; cls < 4; ++cls)
-                AppendLineMapStationPrefs(d->rows.stationPrefs, {line, 2, cls, BELOW, 2, 3, DIRTOP, 0});
+                appendLineMapStationPrefs(d->rows.stationPrefs, {line, 2, cls, BELOW, 2, 3, DIRTOP, 0});
         const Table &st = d->rows.stations;
         for (int r = 0; r < st.rowCount(); r += 10)
-            AppendLineMapStationPrefs(d->rows.stationPrefs,
+            appendLineMapStationPrefs(d->rows.stationPrefs,
                                       {st.intValue(r, QStringLiteral("LineID")), 0,
                                        st.intValue(r, QStringLiteral("StationID")), ABOVE, 1, 1, DIRMIDDLE, 0});
         for (int station = 1; station <= 150; ++station)
-            AppendLineMapMultiStationPrefs(d->rows.multiStationPrefs, {station, TOP_MIDDLE_POS, 0, 4, DIRMIDDLE, 0});
+            appendLineMapMultiStationPrefs(d->rows.multiStationPrefs, {station, TOP_MIDDLE_POS, 0, 4, DIRMIDDLE, 0});
         return d;
     }();
     return *m;
@@ -68,11 +68,11 @@ struct StationPage {
         dm.state.projectFilePath = QDir(dir.path()).filePath(QStringLiteral("bench.ppr"));
         dm.state.projectHeaderWritten = true;
         if (dm.cdsLineMaps.isEmpty())
-            AppendLineMap(dm, {1, QStringLiteral("Dense")});
+            appendLineMap(dm, {1, QStringLiteral("Dense")});
         const bool prefsWritten = AppendLineMapPrefs(dm, 1, m.prefs) || UpdateLineMapPrefs(dm, 1, m.prefs);
-        if (!prefsWritten || !dm.SaveLineMapStations(1, m.rows.stations) ||
-            !dm.SaveLineMapStationPrefs(1, m.rows.stationPrefs) ||
-            !dm.SaveLineMapMultiStationPrefs(1, m.rows.multiStationPrefs))
+        if (!prefsWritten || !dm.saveLineMapStations(1, m.rows.stations) ||
+            !dm.saveLineMapStationPrefs(1, m.rows.stationPrefs) ||
+            !dm.saveLineMapMultiStationPrefs(1, m.rows.multiStationPrefs))
             return false;
         // The line's stations in the order it serves them: those it shows on the map.
         dm.cdsLineStations.clear();
@@ -80,7 +80,7 @@ struct StationPage {
         int number = 0;
         for (int r = 0; r < st.rowCount(); ++r)
             if (st.intValue(r, QStringLiteral("LineID")) == kOpenLine)
-                AppendLineStation(dm, {kOpenLine, ++number, st.intValue(r, QStringLiteral("StationID"))});
+                appendLineStation(dm, {kOpenLine, ++number, st.intValue(r, QStringLiteral("StationID"))});
         doc = std::make_unique<MapDocument>(dm, 1);
         if (!doc->load())
             return false;
@@ -90,7 +90,7 @@ struct StationPage {
         if (!editor->stationOn())
             editor->autoPlace();
         const LineEditState &line = doc->lineState();
-        along = DirectionsAlong(line.AktLineSections.value(line.AktLineStep).Degree);
+        along = directionsAlong(line.AktLineSections.value(line.AktLineStep).Degree);
         painter = std::make_unique<PreviewPainter>(MapScene::build(dm, 1, doc->prefs(), doc->rows()));
         painter->setShow(kEditorDefaultShow | SHOW_RASTER);
         show(true);
@@ -102,8 +102,8 @@ struct StationPage {
     {
         if (compareTextRows)
             painter->setTextRows(doc->dm(), doc->rows());
-        painter->setOverlay(StationPreviewOverlay(*editor));
-        painter->setCursor(StationPreviewCursor(*editor, 6));
+        painter->setOverlay(stationPreviewOverlay(*editor));
+        painter->setCursor(stationPreviewCursor(*editor, 6));
         benchmark::DoNotOptimize(painter->frame().constBits());
     }
 };

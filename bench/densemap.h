@@ -151,7 +151,7 @@ inline void fullDraw(benchmark::State &state, const DenseMap &m)
 {
     ImageCanvas canvas(QSize(kSide, kSide));
     for (auto _ : state) {
-        DrawScene(sceneOf(m), allElements(), canvas);
+        drawScene(sceneOf(m), allElements(), canvas);
         benchmark::DoNotOptimize(canvas.image().constBits());
     }
 }

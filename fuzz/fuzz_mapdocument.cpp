@@ -19,7 +19,7 @@ namespace {
 
 void editMap(Tdm1 &dm, MapDocument &doc, quint32 choice)
 {
-    const QStringList lines = EditorLineNames(dm);
+    const QStringList lines = editorLineNames(dm);
     for (int i = 0; i < std::min<qsizetype>(lines.size(), 3); ++i) {
         const int lineId = dm.LineIDByName(lines[i]);
         {
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const int id : mapIds(p.dm, 2)) {
         MapDocument doc(p.dm, id);
         // The editor opens a map only when its own files can be read and it is not too large.
-        if (!doc.load() || !EditorMapSizeProblem(doc.mapName(), doc.prefs().Width, doc.prefs().Height).isEmpty())
+        if (!doc.load() || !editorMapSizeProblem(doc.mapName(), doc.prefs().Width, doc.prefs().Height).isEmpty())
             continue;
         editMap(p.dm, doc, choice);
         MapDocument again(p.dm, id);

@@ -91,15 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Every network and map table written as the program writes it reads back the same.
     const Result saved[] = {dm.SaveStations(),
                             dm.SaveLines(),
-                            dm.SaveLineStations(),
-                            dm.SaveLineGraphic(),
-                            dm.SaveLineMaps(),
-                            dm.SaveLineMapLines(),
-                            dm.SaveLineMapLineSections(),
-                            dm.SaveLineMapLineConnections(),
-                            dm.SaveLineMapLineTextVisible(),
-                            dm.SaveLineMapLineTextColor(),
-                            dm.SaveLineMapLineTextOffset(),
+                            dm.saveLineStations(),
+                            dm.saveLineGraphic(),
+                            dm.saveLineMaps(),
+                            dm.saveLineMapLines(),
+                            dm.saveLineMapLineSections(),
+                            dm.saveLineMapLineConnections(),
+                            dm.saveLineMapLineTextVisible(),
+                            dm.saveLineMapLineTextColor(),
+                            dm.saveLineMapLineTextOffset(),
                             dm.SaveNewStations()};
     for (const Result &r : saved)
         check(r.ok, "a table of an opened project cannot be written");

@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         RenderSettings all;
         all.show = SHOW_LINES | SHOW_STATIONS | SHOW_MULTIPLE_STATIONS;
         RecordingCanvas recording;
-        DrawScene(scene, all, recording);
-        LineLabelTexts(scene, all);
+        drawScene(scene, all, recording);
+        lineLabelTexts(scene, all);
         StationTexts(scene, all);
 
         // Brought down to at most 160 pixels a side, with the raster.
@@ -46,11 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         small.show |= SHOW_RASTER;
         const int side = std::max({1, scene.prefs().Width, scene.prefs().Height});
         small.zoom = std::min(1.0, 160.0 / side);
-        const QImage image = RenderSceneImage(scene, small);
+        const QImage image = renderSceneImage(scene, small);
         check(image.width() <= 1000 && image.height() <= 1000, "a small drawing is large");
         QBuffer svg;
         svg.open(QIODevice::WriteOnly);
-        RenderSceneSvg(scene, small, &svg);
+        renderSceneSvg(scene, small, &svg);
     }
     return 0;
 }

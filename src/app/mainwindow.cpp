@@ -504,7 +504,7 @@ bool TfmMain::openProjectFile(const QString &path)
     }
     m_saveDialogFolder = QFileInfo(m_dm.state.projectFilePath).absolutePath();
     rememberRecentProject(m_dm.state.projectFilePath);
-    m_prompts.show(m_dm.CheckProjectFolderWritable());
+    m_prompts.show(m_dm.checkProjectFolderWritable());
     return true;
 }
 

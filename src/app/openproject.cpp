@@ -8,7 +8,7 @@ namespace corvetta {
 bool openProject(Tdm1 &dm, Prompts &prompts, const QString &projectFilePath)
 {
     prompts.show(dm.OpenProjectFile(projectFilePath));
-    const Result loaded = dm.LoadOpenedProject();
+    const Result loaded = dm.loadOpenedProject();
     prompts.show(loaded);
     return loaded.ok;
 }

@@ -83,7 +83,7 @@ int runArrangeNamesVerb(const QStringList &args)
 
     if (report) {
         QList<NameCollision> collisions;
-        const Result read = FindMapNameCollisions(dm, mapId, collisions);
+        const Result read = findMapNameCollisions(dm, mapId, collisions);
         if (!read) {
             Result told = read;
             const QString why = told.messages.isEmpty() ? QString() : told.messages.takeLast();
@@ -92,7 +92,7 @@ int runArrangeNamesVerb(const QStringList &args)
         }
         prompts.show(read);
         for (const NameCollision &c : collisions)
-            out << DescribeNameCollision(c) << '\n';
+            out << describeNameCollision(c) << '\n';
         if (collisions.isEmpty())
             out << "No name collides with anything.\n";
         else

@@ -30,10 +30,10 @@ qsizetype printNameCollisions(Tdm1 &dm, QTextStream &out)
         const QString name = dm.cdsLineMaps.textValue(r, QStringLiteral("Name"));
         QList<NameCollision> collisions;
         // A map that cannot be read is not searched here; its files are among the problems.
-        if (!FindMapNameCollisions(dm, id, collisions))
+        if (!findMapNameCollisions(dm, id, collisions))
             continue;
         for (const NameCollision &c : collisions)
-            out << "Warning: line map " << name << ": " << DescribeNameCollision(c) << '\n';
+            out << "Warning: line map " << name << ": " << describeNameCollision(c) << '\n';
         count += collisions.size();
     }
     return count;

@@ -113,7 +113,7 @@ int runLayoutVerb(const QStringList &args)
     options.from = a.from;
     QElapsedTimer timer;
     timer.start();
-    ArrangedMap arranged = ArrangeLineMap(dm, mapId, options);
+    ArrangedMap arranged = arrangeLineMap(dm, mapId, options);
     const qint64 ms = timer.elapsed();
     if (!arranged.result) {
         const QString why = arranged.result.messages.isEmpty() ? QString() : arranged.result.messages.takeLast();

@@ -65,7 +65,7 @@ void TfmWebView::btCopyAddressClick()
 void showWebPreview(Tdm1 &dm, Prompts &prompts, QWidget *parent, const UrlOpener &openUrl)
 {
     QUrl url;
-    const Result prepared = PrepareWebPreview(dm.state, prompts, localWebDirectory(), url);
+    const Result prepared = prepareWebPreview(dm.state, prompts, localWebDirectory(), url);
     prompts.show(prepared);
     if (!prepared || openUrl(url))
         return;

@@ -158,7 +158,7 @@ FirstMapStep programFirstMapStep()
             options.limits.maxHeight = std::min(maxSize.height(), kLargestMapSide);
             options.limits.maxPixels = std::min(qint64(maxSize.width()) * maxSize.height(), kLargestMapPixels);
         }
-        const ArrangedMap map = DrawNetworkMap(dm, firstMapName(), options);
+        const ArrangedMap map = drawNetworkMap(dm, firstMapName(), options);
         if (cancelled && cancelled())
             return Result::failure(importCancelledMessage());
         if (!map.result) {
@@ -196,7 +196,7 @@ FirstMapStep programFirstMapStep()
                            .arg(names.arrangement.names));
             constexpr int kListed = 10;
             for (const NameCollision &c : names.arrangement.after.mid(0, kListed))
-                drawn.tell(DescribeNameCollision(c));
+                drawn.tell(describeNameCollision(c));
             if (names.arrangement.after.size() > kListed)
                 drawn.tell(QCoreApplication::translate("Import", "… and %1 more.")
                                .arg(names.arrangement.after.size() - kListed));
@@ -336,10 +336,10 @@ Result writeTables(Tdm1 &dm, const ImportedNetwork &network)
     const std::pair<const Table *, Result (Tdm1::*)()> saves[] = {
         {&dm.cdsStations, &Tdm1::SaveStations},
         {&dm.cdsLines, &Tdm1::SaveLines},
-        {&dm.cdsLineStations, &Tdm1::SaveLineStations},
-        {&dm.cdsLineGraphic, &Tdm1::SaveLineGraphic},
-        {&dm.cdsStationPositions, &Tdm1::SaveStationPositions},
-        {&dm.cdsLineEdges, &Tdm1::SaveLineEdges},
+        {&dm.cdsLineStations, &Tdm1::saveLineStations},
+        {&dm.cdsLineGraphic, &Tdm1::saveLineGraphic},
+        {&dm.cdsStationPositions, &Tdm1::saveStationPositions},
+        {&dm.cdsLineEdges, &Tdm1::saveLineEdges},
     };
     Result result;
     for (const auto &[table, save] : saves) {

@@ -72,7 +72,7 @@ Result lineMapSettings(Tdm1 &dm, const QString &name, TLineMapPrefs &prefs)
     Result result;
     result.messages += reloadProjectPrefs(dm).messages;
     // A map without a record of its own starts from the template; saving gives it one.
-    const std::optional<int> damaged = DamagedRasterWidth(dm, id);
+    const std::optional<int> damaged = damagedRasterWidth(dm, id);
     if (!ReadLineMapPrefs(dm, id, prefs))
         readTemplate(dm, prefs, result);
     if (damaged)

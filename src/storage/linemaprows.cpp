@@ -42,7 +42,7 @@ bool setFields(Table &table, const Table::Predicate &key, std::initializer_list<
 
 } // namespace
 
-bool AppendLineMapLine(Tdm1 &dm, const LineMapLineRow &r)
+bool appendLineMapLine(Tdm1 &dm, const LineMapLineRow &r)
 {
     return dm.cdsLineMapLines.appendValues({{"LineMapID", r.LineMapID},
                                             {"LineID", r.LineID},
@@ -58,7 +58,7 @@ bool AppendLineMapLine(Tdm1 &dm, const LineMapLineRow &r)
                                             {"VehicleColorBlue", r.VehicleColorBlue}});
 }
 
-bool AppendLineMapLineSection(Tdm1 &dm, const LineMapLineSectionRow &r)
+bool appendLineMapLineSection(Tdm1 &dm, const LineMapLineSectionRow &r)
 {
     return dm.cdsLineMapLineSections.appendValues({{"LineMapID", r.LineMapID},
                                                    {"LineID", r.LineID},
@@ -72,7 +72,7 @@ bool AppendLineMapLineSection(Tdm1 &dm, const LineMapLineSectionRow &r)
                                                    {"Degree", r.Degree}});
 }
 
-bool AppendLineMapLineConnection(Tdm1 &dm, const LineMapLineConnectionRow &r)
+bool appendLineMapLineConnection(Tdm1 &dm, const LineMapLineConnectionRow &r)
 {
     return dm.cdsLineMapLineConnections.appendValues({{"LineMapID", r.LineMapID},
                                                       {"LineID", r.LineID},
@@ -83,7 +83,7 @@ bool AppendLineMapLineConnection(Tdm1 &dm, const LineMapLineConnectionRow &r)
                                                       {"Ending", r.Ending}});
 }
 
-bool AppendLineMapStation(Table &t, const LineMapStationRow &r)
+bool appendLineMapStation(Table &t, const LineMapStationRow &r)
 {
     return t.appendValues({{"LineID", r.LineID},
                            {"LineSectionID", r.LineSectionID},
@@ -92,7 +92,7 @@ bool AppendLineMapStation(Table &t, const LineMapStationRow &r)
                            {"YPos", r.YPos}});
 }
 
-bool AppendLineMapStationPrefs(Table &t, const LineMapStationPrefsRow &r)
+bool appendLineMapStationPrefs(Table &t, const LineMapStationPrefsRow &r)
 {
     return t.appendValues({{"LineID", r.LineID},
                            {"IDType", r.IDType},
@@ -104,7 +104,7 @@ bool AppendLineMapStationPrefs(Table &t, const LineMapStationPrefsRow &r)
                            {"Rotation", r.Rotation}});
 }
 
-bool AppendLineMapMultiStationPrefs(Table &t, const LineMapMultiStationPrefsRow &r)
+bool appendLineMapMultiStationPrefs(Table &t, const LineMapMultiStationPrefsRow &r)
 {
     return t.appendValues({{"StationID", r.StationID},
                            {"Position", r.Position},
@@ -114,13 +114,13 @@ bool AppendLineMapMultiStationPrefs(Table &t, const LineMapMultiStationPrefsRow 
                            {"Rotation", r.Rotation}});
 }
 
-bool AppendLineMapLineTextVisible(Tdm1 &dm, const LineMapLineTextVisibleRow &r)
+bool appendLineMapLineTextVisible(Tdm1 &dm, const LineMapLineTextVisibleRow &r)
 {
     return dm.cdsLineMapLineTextVisible.appendValues(
         {{"LineMapID", r.LineMapID}, {"LineID", r.LineID}, {"Start", r.Start}, {"End", r.End}, {"Other", r.Other}});
 }
 
-bool AppendLineMapLineTextColor(Tdm1 &dm, const LineMapLineTextColorRow &r)
+bool appendLineMapLineTextColor(Tdm1 &dm, const LineMapLineTextColorRow &r)
 {
     return dm.cdsLineMapLineTextColor.appendValues({{"LineMapID", r.LineMapID},
                                                     {"LineID", r.LineID},
@@ -134,7 +134,7 @@ bool AppendLineMapLineTextColor(Tdm1 &dm, const LineMapLineTextColorRow &r)
                                                     {"BackgroundColorBlue", r.BackgroundColorBlue}});
 }
 
-bool AppendLineMapLineTextOffset(Tdm1 &dm, const LineMapLineTextOffsetRow &r)
+bool appendLineMapLineTextOffset(Tdm1 &dm, const LineMapLineTextOffsetRow &r)
 {
     return dm.cdsLineMapLineTextOffset.appendValues({{"LineMapID", r.LineMapID},
                                                      {"LineID", r.LineID},
@@ -144,7 +144,7 @@ bool AppendLineMapLineTextOffset(Tdm1 &dm, const LineMapLineTextOffsetRow &r)
                                                      {"Y", r.Y}});
 }
 
-std::optional<LineMapStationPrefsRow> FindLineMapStationPrefs(const Table &t, int lineId, int idType, int idValue)
+std::optional<LineMapStationPrefsRow> findLineMapStationPrefs(const Table &t, int lineId, int idType, int idValue)
 {
     const int r = t.findIf(stationPrefsKey(lineId, idType, idValue));
     if (r < 0)
@@ -154,7 +154,7 @@ std::optional<LineMapStationPrefsRow> FindLineMapStationPrefs(const Table &t, in
                                   v("OffsetX"), v("OffsetY"), v("TextDirection"), v("Rotation")};
 }
 
-std::optional<LineMapMultiStationPrefsRow> FindLineMapMultiStationPrefs(const Table &t, int stationId)
+std::optional<LineMapMultiStationPrefsRow> findLineMapMultiStationPrefs(const Table &t, int stationId)
 {
     const int r = t.findIf(multiStationKey(stationId));
     if (r < 0)
@@ -164,12 +164,12 @@ std::optional<LineMapMultiStationPrefsRow> FindLineMapMultiStationPrefs(const Ta
                                        v("OffsetY"),   v("TextDirection"), v("Rotation")};
 }
 
-bool SetLineMapStationPrefsField(Table &t, int lineId, int idType, int idValue, TextPrefsField field, int value)
+bool setLineMapStationPrefsField(Table &t, int lineId, int idType, int idValue, TextPrefsField field, int value)
 {
     return setFields(t, stationPrefsKey(lineId, idType, idValue), {{QLatin1String(fieldName(field)), value}});
 }
 
-bool SetLineMapStationPrefsPlacement(Table &t, int lineId, int idType, int idValue, int position, int textDirection,
+bool setLineMapStationPrefsPlacement(Table &t, int lineId, int idType, int idValue, int position, int textDirection,
                                      int rotation)
 {
     return setFields(t, stationPrefsKey(lineId, idType, idValue),
@@ -178,12 +178,12 @@ bool SetLineMapStationPrefsPlacement(Table &t, int lineId, int idType, int idVal
                       {QStringLiteral("Rotation"), rotation}});
 }
 
-bool SetLineMapMultiStationPrefsField(Table &t, int stationId, TextPrefsField field, int value)
+bool setLineMapMultiStationPrefsField(Table &t, int stationId, TextPrefsField field, int value)
 {
     return setFields(t, multiStationKey(stationId), {{QLatin1String(fieldName(field)), value}});
 }
 
-bool SetLineMapMultiStationPrefsPlacement(Table &t, int stationId, int position, int textDirection, int rotation)
+bool setLineMapMultiStationPrefsPlacement(Table &t, int stationId, int position, int textDirection, int rotation)
 {
     return setFields(t, multiStationKey(stationId),
                      {{QStringLiteral("Position"), position},
@@ -191,71 +191,71 @@ bool SetLineMapMultiStationPrefsPlacement(Table &t, int stationId, int position,
                       {QStringLiteral("Rotation"), rotation}});
 }
 
-int DeleteLineMapLineTextOffset(Tdm1 &dm, int lineMapId, int lineId, int position)
+int deleteLineMapLineTextOffset(Tdm1 &dm, int lineMapId, int lineId, int position)
 {
     return dm.cdsLineMapLineTextOffset.removeIf(Table::fieldEquals({{QStringLiteral("LineMapID"), lineMapId},
                                                                     {QStringLiteral("LineID"), lineId},
                                                                     {QStringLiteral("Position"), position}}));
 }
 
-int DeleteLineMapStationPrefs(Table &t, int lineId, int idType, int idValue)
+int deleteLineMapStationPrefs(Table &t, int lineId, int idType, int idValue)
 {
     return t.removeIf(stationPrefsKey(lineId, idType, idValue));
 }
 
-int DeleteLineMapMultiStationPrefs(Table &t, int stationId)
+int deleteLineMapMultiStationPrefs(Table &t, int stationId)
 {
     return t.removeIf(multiStationKey(stationId));
 }
 
 // --- the same on the data module's tables of the map loaded there ---------------------------
 
-bool AppendLineMapStation(Tdm1 &dm, const LineMapStationRow &row)
+bool appendLineMapStation(Tdm1 &dm, const LineMapStationRow &row)
 {
-    return AppendLineMapStation(dm.cdsLineMapStations, row);
+    return appendLineMapStation(dm.cdsLineMapStations, row);
 }
-bool AppendLineMapStationPrefs(Tdm1 &dm, const LineMapStationPrefsRow &row)
+bool appendLineMapStationPrefs(Tdm1 &dm, const LineMapStationPrefsRow &row)
 {
-    return AppendLineMapStationPrefs(dm.cdsLineMapIndividualStationPrefs, row);
+    return appendLineMapStationPrefs(dm.cdsLineMapIndividualStationPrefs, row);
 }
-bool AppendLineMapMultiStationPrefs(Tdm1 &dm, const LineMapMultiStationPrefsRow &row)
+bool appendLineMapMultiStationPrefs(Tdm1 &dm, const LineMapMultiStationPrefsRow &row)
 {
-    return AppendLineMapMultiStationPrefs(dm.cdsLineMapIndividualMultiStationPrefs, row);
+    return appendLineMapMultiStationPrefs(dm.cdsLineMapIndividualMultiStationPrefs, row);
 }
-std::optional<LineMapStationPrefsRow> FindLineMapStationPrefs(Tdm1 &dm, int lineId, int idType, int idValue)
+std::optional<LineMapStationPrefsRow> findLineMapStationPrefs(Tdm1 &dm, int lineId, int idType, int idValue)
 {
-    return FindLineMapStationPrefs(dm.cdsLineMapIndividualStationPrefs, lineId, idType, idValue);
+    return findLineMapStationPrefs(dm.cdsLineMapIndividualStationPrefs, lineId, idType, idValue);
 }
-std::optional<LineMapMultiStationPrefsRow> FindLineMapMultiStationPrefs(Tdm1 &dm, int stationId)
+std::optional<LineMapMultiStationPrefsRow> findLineMapMultiStationPrefs(Tdm1 &dm, int stationId)
 {
-    return FindLineMapMultiStationPrefs(dm.cdsLineMapIndividualMultiStationPrefs, stationId);
+    return findLineMapMultiStationPrefs(dm.cdsLineMapIndividualMultiStationPrefs, stationId);
 }
-bool SetLineMapStationPrefsField(Tdm1 &dm, int lineId, int idType, int idValue, TextPrefsField field, int value)
+bool setLineMapStationPrefsField(Tdm1 &dm, int lineId, int idType, int idValue, TextPrefsField field, int value)
 {
-    return SetLineMapStationPrefsField(dm.cdsLineMapIndividualStationPrefs, lineId, idType, idValue, field, value);
+    return setLineMapStationPrefsField(dm.cdsLineMapIndividualStationPrefs, lineId, idType, idValue, field, value);
 }
-bool SetLineMapStationPrefsPlacement(Tdm1 &dm, int lineId, int idType, int idValue, int position, int textDirection,
+bool setLineMapStationPrefsPlacement(Tdm1 &dm, int lineId, int idType, int idValue, int position, int textDirection,
                                      int rotation)
 {
-    return SetLineMapStationPrefsPlacement(dm.cdsLineMapIndividualStationPrefs, lineId, idType, idValue, position,
+    return setLineMapStationPrefsPlacement(dm.cdsLineMapIndividualStationPrefs, lineId, idType, idValue, position,
                                            textDirection, rotation);
 }
-bool SetLineMapMultiStationPrefsField(Tdm1 &dm, int stationId, TextPrefsField field, int value)
+bool setLineMapMultiStationPrefsField(Tdm1 &dm, int stationId, TextPrefsField field, int value)
 {
-    return SetLineMapMultiStationPrefsField(dm.cdsLineMapIndividualMultiStationPrefs, stationId, field, value);
+    return setLineMapMultiStationPrefsField(dm.cdsLineMapIndividualMultiStationPrefs, stationId, field, value);
 }
-bool SetLineMapMultiStationPrefsPlacement(Tdm1 &dm, int stationId, int position, int textDirection, int rotation)
+bool setLineMapMultiStationPrefsPlacement(Tdm1 &dm, int stationId, int position, int textDirection, int rotation)
 {
-    return SetLineMapMultiStationPrefsPlacement(dm.cdsLineMapIndividualMultiStationPrefs, stationId, position,
+    return setLineMapMultiStationPrefsPlacement(dm.cdsLineMapIndividualMultiStationPrefs, stationId, position,
                                                 textDirection, rotation);
 }
-int DeleteLineMapStationPrefs(Tdm1 &dm, int lineId, int idType, int idValue)
+int deleteLineMapStationPrefs(Tdm1 &dm, int lineId, int idType, int idValue)
 {
-    return DeleteLineMapStationPrefs(dm.cdsLineMapIndividualStationPrefs, lineId, idType, idValue);
+    return deleteLineMapStationPrefs(dm.cdsLineMapIndividualStationPrefs, lineId, idType, idValue);
 }
-int DeleteLineMapMultiStationPrefs(Tdm1 &dm, int stationId)
+int deleteLineMapMultiStationPrefs(Tdm1 &dm, int stationId)
 {
-    return DeleteLineMapMultiStationPrefs(dm.cdsLineMapIndividualMultiStationPrefs, stationId);
+    return deleteLineMapMultiStationPrefs(dm.cdsLineMapIndividualMultiStationPrefs, stationId);
 }
 
 } // namespace corvetta

@@ -59,49 +59,49 @@ struct LineMapLineTextOffsetRow {
     int LineMapID = 0, LineID = 0, Position = 0, SectionID = 0, X = 0, Y = 0;
 };
 
-bool AppendLineMapLine(Tdm1 &dm, const LineMapLineRow &row);
-bool AppendLineMapLineSection(Tdm1 &dm, const LineMapLineSectionRow &row);
-bool AppendLineMapLineConnection(Tdm1 &dm, const LineMapLineConnectionRow &row);
-bool AppendLineMapStation(Tdm1 &dm, const LineMapStationRow &row);
-bool AppendLineMapStationPrefs(Tdm1 &dm, const LineMapStationPrefsRow &row);
-bool AppendLineMapMultiStationPrefs(Tdm1 &dm, const LineMapMultiStationPrefsRow &row);
-bool AppendLineMapLineTextVisible(Tdm1 &dm, const LineMapLineTextVisibleRow &row);
-bool AppendLineMapLineTextColor(Tdm1 &dm, const LineMapLineTextColorRow &row);
-bool AppendLineMapLineTextOffset(Tdm1 &dm, const LineMapLineTextOffsetRow &row);
+bool appendLineMapLine(Tdm1 &dm, const LineMapLineRow &row);
+bool appendLineMapLineSection(Tdm1 &dm, const LineMapLineSectionRow &row);
+bool appendLineMapLineConnection(Tdm1 &dm, const LineMapLineConnectionRow &row);
+bool appendLineMapStation(Tdm1 &dm, const LineMapStationRow &row);
+bool appendLineMapStationPrefs(Tdm1 &dm, const LineMapStationPrefsRow &row);
+bool appendLineMapMultiStationPrefs(Tdm1 &dm, const LineMapMultiStationPrefsRow &row);
+bool appendLineMapLineTextVisible(Tdm1 &dm, const LineMapLineTextVisibleRow &row);
+bool appendLineMapLineTextColor(Tdm1 &dm, const LineMapLineTextColorRow &row);
+bool appendLineMapLineTextOffset(Tdm1 &dm, const LineMapLineTextOffsetRow &row);
 
 // The station text rows, found by key (line, type, value) or by station. Nothing when
 // there is no such row.
-std::optional<LineMapStationPrefsRow> FindLineMapStationPrefs(Tdm1 &dm, int lineId, int idType, int idValue);
-std::optional<LineMapMultiStationPrefsRow> FindLineMapMultiStationPrefs(Tdm1 &dm, int stationId);
+std::optional<LineMapStationPrefsRow> findLineMapStationPrefs(Tdm1 &dm, int lineId, int idType, int idValue);
+std::optional<LineMapMultiStationPrefsRow> findLineMapMultiStationPrefs(Tdm1 &dm, int stationId);
 
 // Setting fields of the row found by key; false when there is no such row. The placement
 // (position, alignment, rotation) is set together, the offsets and alignment one by one.
 enum class TextPrefsField { OffsetX, OffsetY, TextDirection };
-bool SetLineMapStationPrefsField(Tdm1 &dm, int lineId, int idType, int idValue, TextPrefsField field, int value);
-bool SetLineMapStationPrefsPlacement(Tdm1 &dm, int lineId, int idType, int idValue, int position, int textDirection,
+bool setLineMapStationPrefsField(Tdm1 &dm, int lineId, int idType, int idValue, TextPrefsField field, int value);
+bool setLineMapStationPrefsPlacement(Tdm1 &dm, int lineId, int idType, int idValue, int position, int textDirection,
                                      int rotation);
-bool SetLineMapMultiStationPrefsField(Tdm1 &dm, int stationId, TextPrefsField field, int value);
-bool SetLineMapMultiStationPrefsPlacement(Tdm1 &dm, int stationId, int position, int textDirection, int rotation);
+bool setLineMapMultiStationPrefsField(Tdm1 &dm, int stationId, TextPrefsField field, int value);
+bool setLineMapMultiStationPrefsPlacement(Tdm1 &dm, int stationId, int position, int textDirection, int rotation);
 
 // Deletes by the narrower keys; they leave saving to the caller and return how many rows went.
-int DeleteLineMapLineTextOffset(Tdm1 &dm, int lineMapId, int lineId, int position);
-int DeleteLineMapStationPrefs(Tdm1 &dm, int lineId, int idType, int idValue);
-int DeleteLineMapMultiStationPrefs(Tdm1 &dm, int stationId);
+int deleteLineMapLineTextOffset(Tdm1 &dm, int lineMapId, int lineId, int position);
+int deleteLineMapStationPrefs(Tdm1 &dm, int lineId, int idType, int idValue);
+int deleteLineMapMultiStationPrefs(Tdm1 &dm, int stationId);
 
 // The per-map rows (stations, station text rows, transfer station text rows) live in the
 // tables of whichever map is open (see MapRows); these take that table. The overloads on
 // Tdm1 work on the data module's own tables.
-bool AppendLineMapStation(Table &table, const LineMapStationRow &row);
-bool AppendLineMapStationPrefs(Table &table, const LineMapStationPrefsRow &row);
-bool AppendLineMapMultiStationPrefs(Table &table, const LineMapMultiStationPrefsRow &row);
-std::optional<LineMapStationPrefsRow> FindLineMapStationPrefs(const Table &table, int lineId, int idType, int idValue);
-std::optional<LineMapMultiStationPrefsRow> FindLineMapMultiStationPrefs(const Table &table, int stationId);
-bool SetLineMapStationPrefsField(Table &table, int lineId, int idType, int idValue, TextPrefsField field, int value);
-bool SetLineMapStationPrefsPlacement(Table &table, int lineId, int idType, int idValue, int position, int textDirection,
+bool appendLineMapStation(Table &table, const LineMapStationRow &row);
+bool appendLineMapStationPrefs(Table &table, const LineMapStationPrefsRow &row);
+bool appendLineMapMultiStationPrefs(Table &table, const LineMapMultiStationPrefsRow &row);
+std::optional<LineMapStationPrefsRow> findLineMapStationPrefs(const Table &table, int lineId, int idType, int idValue);
+std::optional<LineMapMultiStationPrefsRow> findLineMapMultiStationPrefs(const Table &table, int stationId);
+bool setLineMapStationPrefsField(Table &table, int lineId, int idType, int idValue, TextPrefsField field, int value);
+bool setLineMapStationPrefsPlacement(Table &table, int lineId, int idType, int idValue, int position, int textDirection,
                                      int rotation);
-bool SetLineMapMultiStationPrefsField(Table &table, int stationId, TextPrefsField field, int value);
-bool SetLineMapMultiStationPrefsPlacement(Table &table, int stationId, int position, int textDirection, int rotation);
-int DeleteLineMapStationPrefs(Table &table, int lineId, int idType, int idValue);
-int DeleteLineMapMultiStationPrefs(Table &table, int stationId);
+bool setLineMapMultiStationPrefsField(Table &table, int stationId, TextPrefsField field, int value);
+bool setLineMapMultiStationPrefsPlacement(Table &table, int stationId, int position, int textDirection, int rotation);
+int deleteLineMapStationPrefs(Table &table, int lineId, int idType, int idValue);
+int deleteLineMapMultiStationPrefs(Table &table, int stationId);
 
 } // namespace corvetta

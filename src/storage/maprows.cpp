@@ -51,17 +51,17 @@ Result MapRows::saveStations(Tdm1 &dm)
 {
     // The file lists the stations line by line.
     stations.setSortOrder(QStringLiteral("idxLineStation"));
-    return dm.SaveLineMapStations(m_lineMapId, stations);
+    return dm.saveLineMapStations(m_lineMapId, stations);
 }
 
 Result MapRows::saveStationPrefs(Tdm1 &dm)
 {
-    return dm.SaveLineMapStationPrefs(m_lineMapId, stationPrefs);
+    return dm.saveLineMapStationPrefs(m_lineMapId, stationPrefs);
 }
 
 Result MapRows::saveMultiStationPrefs(Tdm1 &dm)
 {
-    return dm.SaveLineMapMultiStationPrefs(m_lineMapId, multiStationPrefs);
+    return dm.saveLineMapMultiStationPrefs(m_lineMapId, multiStationPrefs);
 }
 
 } // namespace corvetta

@@ -111,7 +111,7 @@ bool fileExists(const Tdm1 &dm, const Table &table, int lineMapId = -1)
 // The map IDs of line_maps.ptf as it is on disk (loaded into cdsLineMaps).
 Result reloadLineMapIds(Tdm1 &dm, QList<int> &ids)
 {
-    Result loaded = dm.LoadLineMaps();
+    Result loaded = dm.loadLineMaps();
     if (!loaded)
         return loaded;
     ids.clear();
@@ -129,7 +129,7 @@ Result removeLineFromMapFiles(Tdm1 &dm, int lineMapId, int lineId)
         if (!result.take(dm.LoadLineMapStationPrefs(lineMapId)))
             return result;
         dm.cdsLineMapIndividualStationPrefs.removeIf(ofLine);
-        if (!result.take(dm.SaveLineMapStationPrefs(lineMapId)))
+        if (!result.take(dm.saveLineMapStationPrefs(lineMapId)))
             return result;
     }
     if (fileExists(dm, dm.cdsLineMapStations, lineMapId)) {
@@ -137,7 +137,7 @@ Result removeLineFromMapFiles(Tdm1 &dm, int lineMapId, int lineId)
             return result;
         dm.cdsLineMapStations.removeIf(ofLine);
         dm.cdsLineMapStations.setSortOrder(QStringLiteral("idxLineStation"));
-        result.take(dm.SaveLineMapStations(lineMapId));
+        result.take(dm.saveLineMapStations(lineMapId));
     }
     return result;
 }
@@ -172,17 +172,17 @@ Result pruneMapFile(Tdm1 &dm, int lineMapId, Table &table, const Table::Predicat
 std::function<Result()> mapWideSaver(Tdm1 &dm, const Table &table)
 {
     if (&table == &dm.cdsLineMapLines)
-        return [&dm] { return dm.SaveLineMapLines(); };
+        return [&dm] { return dm.saveLineMapLines(); };
     if (&table == &dm.cdsLineMapLineSections)
-        return [&dm] { return dm.SaveLineMapLineSections(); };
+        return [&dm] { return dm.saveLineMapLineSections(); };
     if (&table == &dm.cdsLineMapLineConnections)
-        return [&dm] { return dm.SaveLineMapLineConnections(); };
+        return [&dm] { return dm.saveLineMapLineConnections(); };
     if (&table == &dm.cdsLineMapLineTextVisible)
-        return [&dm] { return dm.SaveLineMapLineTextVisible(); };
+        return [&dm] { return dm.saveLineMapLineTextVisible(); };
     if (&table == &dm.cdsLineMapLineTextColor)
-        return [&dm] { return dm.SaveLineMapLineTextColor(); };
+        return [&dm] { return dm.saveLineMapLineTextColor(); };
     if (&table == &dm.cdsLineMapLineTextOffset)
-        return [&dm] { return dm.SaveLineMapLineTextOffset(); };
+        return [&dm] { return dm.saveLineMapLineTextOffset(); };
     return {};
 }
 
@@ -276,9 +276,9 @@ Result Tdm1::DeleteStation(int id)
             // A map file that cannot be cleaned stops the cascade: deleting the station
             // anyway would leave the file pointing at a station that no longer exists.
             if (!result.take(pruneMapFile(*this, m, cdsLineMapStations, ofStation, QStringLiteral("idxLineStation"),
-                                          &Tdm1::LoadLineMapStations, &Tdm1::SaveLineMapStations)) ||
+                                          &Tdm1::LoadLineMapStations, &Tdm1::saveLineMapStations)) ||
                 !result.take(pruneMapFile(*this, m, cdsLineMapIndividualStationPrefs, prefsOfStation, {},
-                                          &Tdm1::LoadLineMapStationPrefs, &Tdm1::SaveLineMapStationPrefs)))
+                                          &Tdm1::LoadLineMapStationPrefs, &Tdm1::saveLineMapStationPrefs)))
                 return result;
         }
     }
@@ -287,17 +287,17 @@ Result Tdm1::DeleteStation(int id)
     for (int r = 0; r < cdsLineMaps.rowCount(); ++r)
         if (!result.take(pruneMapFile(*this, cdsLineMaps.intValue(r, QStringLiteral("ID")),
                                       cdsLineMapIndividualMultiStationPrefs, intEquals(stationIdField, id), {},
-                                      &Tdm1::LoadLineMapMultiStationPrefs, &Tdm1::SaveLineMapMultiStationPrefs)))
+                                      &Tdm1::LoadLineMapMultiStationPrefs, &Tdm1::saveLineMapMultiStationPrefs)))
             return result;
 
     // 2. Its place on the globe and the edges of the lines that run through it.
-    if (cdsStationPositions.removeIf(intEquals(stationIdField, id)) > 0 && !result.take(SaveStationPositions()))
+    if (cdsStationPositions.removeIf(intEquals(stationIdField, id)) > 0 && !result.take(saveStationPositions()))
         return result;
     const auto edgeAtStation = [id](const Table &t, int row) {
         return t.intValue(row, QStringLiteral("FromStationID")) == id ||
                t.intValue(row, QStringLiteral("ToStationID")) == id;
     };
-    if (cdsLineEdges.removeIf(edgeAtStation) > 0 && !result.take(SaveLineEdges()))
+    if (cdsLineEdges.removeIf(edgeAtStation) > 0 && !result.take(saveLineEdges()))
         return result;
 
     // 3. Take the station out of every line and close the gap in the numbering. A ring line
@@ -343,7 +343,7 @@ Result Tdm1::SaveStations()
 Result Tdm1::RememberNewStation(int stationId)
 {
     // A station already on the list stays there once.
-    AppendNewStation(*this, stationId);
+    appendNewStation(*this, stationId);
     return SaveTableToPTF(projectFile(cdsNewStations.fileName()), cdsNewStations);
 }
 
@@ -394,7 +394,7 @@ Result Tdm1::SetLineColor(int lineId, int red, int green, int blue)
         cdsLineGraphic.set(row, QStringLiteral("ColorBlue"), blue);
         cdsLineGraphic.update(r, row);
     } else {
-        AppendLineGraphic(*this, {lineId, red, green, blue});
+        appendLineGraphic(*this, {lineId, red, green, blue});
     }
     return SaveTableToPTF(projectFile(cdsLineGraphic.fileName()), cdsLineGraphic);
 }
@@ -429,10 +429,10 @@ Result Tdm1::DeleteLine(int id)
         return result;
     for (Table *t : {&cdsLineMapLineTextVisible, &cdsLineMapLineTextColor, &cdsLineMapLineTextOffset,
                      &cdsLineMapLineConnections, &cdsLineMapLineSections, &cdsLineMapLines})
-        if (!result.take(DeleteLineRows(*t, id)))
+        if (!result.take(deleteLineRows(*t, id)))
             return result;
     // Its edges, which hold the shape of the network the maps are drawn from.
-    if (cdsLineEdges.removeIf(intEquals(QStringLiteral("LineID"), id)) > 0 && !result.take(SaveLineEdges()))
+    if (cdsLineEdges.removeIf(intEquals(QStringLiteral("LineID"), id)) > 0 && !result.take(saveLineEdges()))
         return result;
 
     // 2. The line and its station sequence. A failed write of lines.ptf stops here, so the
@@ -451,7 +451,7 @@ Result Tdm1::DeleteLine(int id)
 
     // 3. Its own colour.
     if (cdsLineGraphic.removeIf(intEquals(QStringLiteral("LineID"), id)) > 0)
-        result.take(SaveLineGraphic());
+        result.take(saveLineGraphic());
     return result;
 }
 
@@ -472,7 +472,7 @@ Result Tdm1::ReplaceLineStations(int lineId, const QStringList &stationNames)
     }
     cdsLineStations.removeIf(intEquals(QStringLiteral("LineID"), lineId));
     for (int i = 0; i < ids.size(); ++i)
-        AppendLineStation(*this, {lineId, i + 1, ids[i]});
+        appendLineStation(*this, {lineId, i + 1, ids[i]});
     cdsLineStations.setSortOrder(QStringLiteral("idxLineStations"));
     return SaveTableToPTF(projectFile(cdsLineStations.fileName()), cdsLineStations);
 }
@@ -491,10 +491,10 @@ Result Tdm1::PruneLineFromMaps(int lineId, const QStringList &stationNames)
         kept.insert(StationIDByName(name));
 
     Result result;
-    if (fileExists(*this, cdsLineMaps) && !result.take(LoadLineMaps()))
+    if (fileExists(*this, cdsLineMaps) && !result.take(loadLineMaps()))
         return result;
     if (fileExists(*this, cdsLineMapLines)) {
-        if (!result.take(LoadLineMapLines()))
+        if (!result.take(loadLineMapLines()))
             return result;
     } else {
         cdsLineMapLines.clear();
@@ -515,9 +515,9 @@ Result Tdm1::PruneLineFromMaps(int lineId, const QStringList &stationNames)
     };
     for (int m : maps) {
         if (!result.take(pruneMapFile(*this, m, cdsLineMapIndividualStationPrefs, prefsDropped, {},
-                                      &Tdm1::LoadLineMapStationPrefs, &Tdm1::SaveLineMapStationPrefs)) ||
+                                      &Tdm1::LoadLineMapStationPrefs, &Tdm1::saveLineMapStationPrefs)) ||
             !result.take(pruneMapFile(*this, m, cdsLineMapStations, stationDropped, QStringLiteral("idxLineStation"),
-                                      &Tdm1::LoadLineMapStations, &Tdm1::SaveLineMapStations)))
+                                      &Tdm1::LoadLineMapStations, &Tdm1::saveLineMapStations)))
             return result;
     }
     return result;
@@ -536,7 +536,7 @@ int Tdm1::AddLineMap(const QString &name, Result *written)
     const int id = nextId(cdsLineMaps);
     if (id == kNoFreeId)
         return id;
-    if (!AppendLineMap(*this, {id, name}))
+    if (!appendLineMap(*this, {id, name}))
         return -1;
     return idIfWritten(cdsLineMaps, id, SaveTableToPTF(projectFile(cdsLineMaps.fileName()), cdsLineMaps), written);
 }
@@ -572,7 +572,7 @@ Result Tdm1::DeleteLineMap(int id)
     }
 
     // 3. The preference record; a map without one has nothing to delete here.
-    if (cdsLineMapPrefs.removeIf(ofMap) > 0 && !result.take(SaveLineMapPrefs()))
+    if (cdsLineMapPrefs.removeIf(ofMap) > 0 && !result.take(saveLineMapPrefs()))
         return result;
 
     // 4. The map.
@@ -582,27 +582,27 @@ Result Tdm1::DeleteLineMap(int id)
     const Row map = cdsLineMaps.row(r);
     cdsLineMaps.removeRow(r);
     // Still in its file, the map stays in the table, to be deleted again.
-    if (!result.take(SaveLineMaps()))
+    if (!result.take(saveLineMaps()))
         cdsLineMaps.append(map);
     return result;
 }
 
 // --- row deletes of the line-map tables -------------------------------------------------------
 
-Result Tdm1::DeleteLineMapRows(Table &table, int lineMapId)
+Result Tdm1::deleteLineMapRows(Table &table, int lineMapId)
 {
     return removeRowsAndSave(*this, table, {QStringLiteral("LineMapID")},
                              intEquals(QStringLiteral("LineMapID"), lineMapId));
 }
 
-Result Tdm1::DeleteMapLineRows(Table &table, int lineMapId, int lineId)
+Result Tdm1::deleteMapLineRows(Table &table, int lineMapId, int lineId)
 {
     return removeRowsAndSave(
         *this, table, {QStringLiteral("LineMapID"), QStringLiteral("LineID")},
         Table::fieldEquals({{QStringLiteral("LineMapID"), lineMapId}, {QStringLiteral("LineID"), lineId}}));
 }
 
-Result Tdm1::DeleteLineRows(Table &table, int lineId)
+Result Tdm1::deleteLineRows(Table &table, int lineId)
 {
     return removeRowsAndSave(*this, table, {QStringLiteral("LineID")}, intEquals(QStringLiteral("LineID"), lineId));
 }

@@ -260,7 +260,7 @@ LineSaved saveLineAsEdited(Tdm1 &dm, const QString &oldName, const QString &name
         Table &graphic = dm.cdsLineGraphic;
         graphic.setSortOrder(QStringLiteral("idxLineID"));
         graphic.removeIf(Table::fieldEquals({{QStringLiteral("LineID"), lineId}}));
-        colored = dm.SaveLineGraphic();
+        colored = dm.saveLineGraphic();
     }
     out.result.messages += colored.messages;
     if (!colored)
@@ -299,8 +299,8 @@ Result assignLineStations(Tdm1 &dm, const QString &lineName, const QStringList &
     if (!names.isEmpty()) {
         table.setSortOrder(QStringLiteral("idxLineStations"));
         for (int i = 0; i < names.size(); ++i)
-            AppendLineStation(dm, {lineId, i + 1, dm.StationIDByName(names.at(i))});
-        if (!result.take(dm.SaveLineStations()))
+            appendLineStation(dm, {lineId, i + 1, dm.StationIDByName(names.at(i))});
+        if (!result.take(dm.saveLineStations()))
             return result.fail(result.because(errorSavingFile(table)));
         return result;
     }
@@ -308,7 +308,7 @@ Result assignLineStations(Tdm1 &dm, const QString &lineName, const QStringList &
         if (!result.take(dm.RemoveLineStationsFromMaps(lineId)))
             return result.fail(result.because(notRemoved));
         table.removeIf(Table::fieldEquals({{QStringLiteral("LineID"), lineId}}));
-        if (!result.take(dm.SaveLineStations()))
+        if (!result.take(dm.saveLineStations()))
             return result.fail(result.because(errorSavingFile(table)));
     }
     return result;
@@ -324,7 +324,7 @@ Result saveDefaultLineColor(Tdm1 &dm, int red, int green, int blue)
     prefs.setValue(0, QStringLiteral("LineColorRed"), red);
     prefs.setValue(0, QStringLiteral("LineColorGreen"), green);
     prefs.setValue(0, QStringLiteral("LineColorBlue"), blue);
-    Result result = dm.SavePrefs();
+    Result result = dm.savePrefs();
     if (!result)
         return result;
     if (const Result written = dm.WriteWebLoader(); !written)

@@ -4,24 +4,24 @@
 
 namespace corvetta {
 
-bool AppendStation(Tdm1 &dm, const StationNameRow &r)
+bool appendStation(Tdm1 &dm, const StationNameRow &r)
 {
     return dm.cdsStations.appendValues({{QStringLiteral("ID"), r.ID}, {QStringLiteral("Station"), r.Station}});
 }
 
-bool AppendLine(Tdm1 &dm, const LineNameRow &r)
+bool appendLine(Tdm1 &dm, const LineNameRow &r)
 {
     return dm.cdsLines.appendValues({{QStringLiteral("ID"), r.ID}, {QStringLiteral("Line"), r.Line}});
 }
 
-bool AppendLineStation(Tdm1 &dm, const LineStationRow &r)
+bool appendLineStation(Tdm1 &dm, const LineStationRow &r)
 {
     return dm.cdsLineStations.appendValues({{QStringLiteral("LineID"), r.LineID},
                                             {QStringLiteral("LineStationNumber"), r.LineStationNumber},
                                             {QStringLiteral("StationID"), r.StationID}});
 }
 
-bool AppendLineGraphic(Tdm1 &dm, const LineGraphicRow &r)
+bool appendLineGraphic(Tdm1 &dm, const LineGraphicRow &r)
 {
     return dm.cdsLineGraphic.appendValues({{QStringLiteral("LineID"), r.LineID},
                                            {QStringLiteral("ColorRed"), r.ColorRed},
@@ -29,31 +29,31 @@ bool AppendLineGraphic(Tdm1 &dm, const LineGraphicRow &r)
                                            {QStringLiteral("ColorBlue"), r.ColorBlue}});
 }
 
-bool AppendLineMap(Tdm1 &dm, const LineMapNameRow &r)
+bool appendLineMap(Tdm1 &dm, const LineMapNameRow &r)
 {
     return dm.cdsLineMaps.appendValues({{QStringLiteral("ID"), r.ID}, {QStringLiteral("Name"), r.Name}});
 }
 
-bool AppendNewStation(Tdm1 &dm, int stationId)
+bool appendNewStation(Tdm1 &dm, int stationId)
 {
     return dm.cdsNewStations.appendValues({{QStringLiteral("StationID"), stationId}});
 }
 
-bool AppendStationPosition(Tdm1 &dm, const StationPositionRow &r)
+bool appendStationPosition(Tdm1 &dm, const StationPositionRow &r)
 {
     return dm.cdsStationPositions.appendValues({{QStringLiteral("StationID"), r.StationID},
                                                 {QStringLiteral("Longitude"), r.Longitude},
                                                 {QStringLiteral("Latitude"), r.Latitude}});
 }
 
-bool AppendLineEdge(Tdm1 &dm, const LineEdgeRow &r)
+bool appendLineEdge(Tdm1 &dm, const LineEdgeRow &r)
 {
     return dm.cdsLineEdges.appendValues({{QStringLiteral("LineID"), r.LineID},
                                          {QStringLiteral("FromStationID"), r.FromStationID},
                                          {QStringLiteral("ToStationID"), r.ToStationID}});
 }
 
-QList<StationPositionRow> StationPositions(const Tdm1 &dm)
+QList<StationPositionRow> stationPositions(const Tdm1 &dm)
 {
     Table t = dm.cdsStationPositions;
     t.setSortOrder(QStringLiteral("idxStationID"));
@@ -66,7 +66,7 @@ QList<StationPositionRow> StationPositions(const Tdm1 &dm)
     return out;
 }
 
-QList<LineEdgeRow> LineEdges(const Tdm1 &dm)
+QList<LineEdgeRow> lineEdges(const Tdm1 &dm)
 {
     Table t = dm.cdsLineEdges;
     t.setSortOrder(QStringLiteral("idxEdge"));

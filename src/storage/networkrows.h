@@ -48,18 +48,18 @@ struct LineEdgeRow {
     bool operator==(const LineEdgeRow &) const = default;
 };
 
-bool AppendStation(Tdm1 &dm, const StationNameRow &row);
-bool AppendLine(Tdm1 &dm, const LineNameRow &row);
-bool AppendLineStation(Tdm1 &dm, const LineStationRow &row);
-bool AppendLineGraphic(Tdm1 &dm, const LineGraphicRow &row);
-bool AppendLineMap(Tdm1 &dm, const LineMapNameRow &row);
+bool appendStation(Tdm1 &dm, const StationNameRow &row);
+bool appendLine(Tdm1 &dm, const LineNameRow &row);
+bool appendLineStation(Tdm1 &dm, const LineStationRow &row);
+bool appendLineGraphic(Tdm1 &dm, const LineGraphicRow &row);
+bool appendLineMap(Tdm1 &dm, const LineMapNameRow &row);
 // A station on the recall list for a new line.
-bool AppendNewStation(Tdm1 &dm, int stationId);
-bool AppendStationPosition(Tdm1 &dm, const StationPositionRow &row);
-bool AppendLineEdge(Tdm1 &dm, const LineEdgeRow &row);
+bool appendNewStation(Tdm1 &dm, int stationId);
+bool appendStationPosition(Tdm1 &dm, const StationPositionRow &row);
+bool appendLineEdge(Tdm1 &dm, const LineEdgeRow &row);
 
 // The rows as the tables hold them now, by station / by line and stations.
-QList<StationPositionRow> StationPositions(const Tdm1 &dm);
-QList<LineEdgeRow> LineEdges(const Tdm1 &dm);
+QList<StationPositionRow> stationPositions(const Tdm1 &dm);
+QList<LineEdgeRow> lineEdges(const Tdm1 &dm);
 
 } // namespace corvetta

@@ -58,9 +58,9 @@ Result loadPerMapFile(Tdm1 &dm, const Table &catalogue, Table &table, int lineMa
         // Converted once in the file, unless the project is only being read.
         if (!dm.state.leaveFilesAlone)
             writeWholeFile(path, *renamed);
-        loaded = LoadTableFromPTFBytes(*renamed, path, table);
+        loaded = loadTableFromPTFBytes(*renamed, path, table);
     } else {
-        loaded = bytes ? LoadTableFromPTFBytes(*bytes, path, table) : Result::failure();
+        loaded = bytes ? loadTableFromPTFBytes(*bytes, path, table) : Result::failure();
     }
     if (!loaded)
         loaded.fail(QCoreApplication::translate("Project", "Error loading the file %1!").arg(path));
@@ -168,7 +168,7 @@ QString backupName(const QString &file, int generation)
 
 } // namespace
 
-bool Tdm1::NeedsAnsiConversion(const QString &progVersion, const QString &progName)
+bool Tdm1::needsAnsiConversion(const QString &progVersion, const QString &progName)
 {
     if (progVersion.isEmpty())
         return false;
@@ -186,7 +186,7 @@ bool Tdm1::NeedsAnsiConversion(const QString &progVersion, const QString &progNa
     return QString::compare(parts[1], newestOld, Qt::CaseSensitive) <= 0;
 }
 
-bool Tdm1::RotatingBackup(const QString &file, int generations)
+bool Tdm1::rotatingBackup(const QString &file, int generations)
 {
     bool ok = true;
     for (int k = generations; k >= 2; --k) {
@@ -218,7 +218,7 @@ Result convertProjectToUtf8(Tdm1 &dm)
                 return result.fail();
             dm.state.filesInMemory.insert(table->fileName(), utf8WithCrLf(*text));
         }
-        return result.tell(Tdm1::ConvertedInMemoryNote());
+        return result.tell(Tdm1::convertedInMemoryNote());
     }
     // The files that hold texts; the others hold only numbers.
     for (const Table *table :
@@ -226,12 +226,12 @@ Result convertProjectToUtf8(Tdm1 &dm)
         const QString path = dm.projectFile(table->fileName());
         if (!QFileInfo::exists(path))
             continue;
-        if (!Tdm1::RotatingBackup(path))
+        if (!Tdm1::rotatingBackup(path))
             result.tell(QCoreApplication::translate("Project", "Error when creating the backup file for %1").arg(path));
         if (!convertFileToUtf8(path))
             return result.fail();
     }
-    if (!Tdm1::RotatingBackup(dm.state.projectFilePath))
+    if (!Tdm1::rotatingBackup(dm.state.projectFilePath))
         result.tell(QCoreApplication::translate("Project", "Error when creating the backup file for %1")
                         .arg(dm.state.projectFilePath));
     // Recording this program in the header keeps the question from being asked again. Its
@@ -242,14 +242,14 @@ Result convertProjectToUtf8(Tdm1 &dm)
 
 Result loadOptionalFile(Tdm1 &dm, Table &table, const QString &message)
 {
-    return LoadOptionalTable(dm, table, message, table.fileName());
+    return loadOptionalTable(dm, table, message, table.fileName());
 }
 
 const char *const kFileNotFound = QT_TRANSLATE_NOOP("Project", "File %1 not found");
 
 } // namespace
 
-Result LoadOptionalTable(Tdm1 &dm, Table &table, const QString &message, const QString &shownName)
+Result loadOptionalTable(Tdm1 &dm, Table &table, const QString &message, const QString &shownName)
 {
     table.clear();
     const QString path = dm.projectFile(table.fileName());
@@ -261,7 +261,7 @@ Result LoadOptionalTable(Tdm1 &dm, Table &table, const QString &message, const Q
     return loaded;
 }
 
-Result Tdm1::LoadPrefs()
+Result Tdm1::loadPrefs()
 {
     const QString name = cdsPrefs.fileName();
     const QStringList defaults = {QStringLiteral("ProjectName=") + QFileInfo(state.projectFilePath).fileName()};
@@ -285,7 +285,7 @@ Result Tdm1::LoadPrefs()
     return Result::success();
 }
 
-Result Tdm1::CheckProjectFolderWritable() const
+Result Tdm1::checkProjectFolderWritable() const
 {
     if (state.projectDirectory.isEmpty() || QFileInfo(state.projectDirectory).isWritable())
         return Result::success();
@@ -293,42 +293,42 @@ Result Tdm1::CheckProjectFolderWritable() const
         QCoreApplication::translate("Project", "The project folder is read-only: changes cannot be saved."));
 }
 
-Result Tdm1::LoadStations()
+Result Tdm1::loadStations()
 {
     return loadOptionalFile(*this, cdsStations, QCoreApplication::translate("Project", "Station-file %1 not found"));
 }
 
-Result Tdm1::LoadLines()
+Result Tdm1::loadLines()
 {
     return loadOptionalFile(*this, cdsLines, QCoreApplication::translate("Project", "Line-file %1 not found"));
 }
 
-Result Tdm1::LoadNewStations()
+Result Tdm1::loadNewStations()
 {
-    return LoadOptionalTable(*this, cdsNewStations,
+    return loadOptionalTable(*this, cdsNewStations,
                              QCoreApplication::translate("Project", "File %1 (new stations) not found"),
                              QLatin1Char('(') + cdsNewStations.fileName() + QLatin1Char(')'));
 }
 
-Result Tdm1::LoadLineStations()
+Result Tdm1::loadLineStations()
 {
     return loadOptionalFile(*this, cdsLineStations,
                             QCoreApplication::translate("Project", "File %1 (lines-stations connections) not found"));
 }
 
-Result Tdm1::LoadLineGraphic()
+Result Tdm1::loadLineGraphic()
 {
     return loadOptionalFile(*this, cdsLineGraphic,
                             QCoreApplication::translate("Project", "File %1 (line-graphic) not found"));
 }
 
-Result Tdm1::LoadLineMaps()
+Result Tdm1::loadLineMaps()
 {
     return loadOptionalFile(*this, cdsLineMaps,
                             QCoreApplication::translate("Project", "File %1 (line-maps) not found"));
 }
 
-Result Tdm1::LoadLineMapLines()
+Result Tdm1::loadLineMapLines()
 {
     const QString name = cdsLineMapLines.fileName();
     cdsLineMapLines.clear();
@@ -342,17 +342,17 @@ Result Tdm1::LoadLineMapLines()
     return Result::failure(QCoreApplication::translate("Project", kFileNotFound).arg(name));
 }
 
-Result Tdm1::LoadLineMapLineSections()
+Result Tdm1::loadLineMapLineSections()
 {
     return loadOptionalFile(*this, cdsLineMapLineSections, QCoreApplication::translate("Project", kFileNotFound));
 }
 
-Result Tdm1::LoadLineMapLineConnections()
+Result Tdm1::loadLineMapLineConnections()
 {
     return loadOptionalFile(*this, cdsLineMapLineConnections, QCoreApplication::translate("Project", kFileNotFound));
 }
 
-Result Tdm1::LoadLineMapLineTextTables()
+Result Tdm1::loadLineMapLineTextTables()
 {
     Result result;
     result.take(
@@ -364,19 +364,19 @@ Result Tdm1::LoadLineMapLineTextTables()
     return result;
 }
 
-Result Tdm1::LoadStationPositions()
+Result Tdm1::loadStationPositions()
 {
     return loadOptionalFile(*this, cdsStationPositions,
                             QCoreApplication::translate("Project", "File %1 (station-positions) not found"));
 }
 
-Result Tdm1::LoadLineEdges()
+Result Tdm1::loadLineEdges()
 {
     return loadOptionalFile(*this, cdsLineEdges,
                             QCoreApplication::translate("Project", "File %1 (line-edges) not found"));
 }
 
-QString Tdm1::ConvertedInMemoryNote()
+QString Tdm1::convertedInMemoryNote()
 {
     return QCoreApplication::translate("Project",
                                        "The project was written by an older version of the program. Its texts were "
@@ -384,7 +384,7 @@ QString Tdm1::ConvertedInMemoryNote()
                                        "it in the program converts them).");
 }
 
-QString Tdm1::ConversionQuestion()
+QString Tdm1::conversionQuestion()
 {
     return QCoreApplication::translate("Project", "ANSI conversion to Unicode and load project?") +
            QStringLiteral("\r\n\r\n") +
@@ -410,16 +410,16 @@ Result Tdm1::OpenProjectFile(const QString &projectFilePath)
 
     const QString progVersion = hasHeader ? cdsProject.textValue(0, QStringLiteral("ProgVersion")) : QString();
     const QString progName = hasHeader ? cdsProject.textValue(0, QStringLiteral("ProgName")) : QString();
-    m_conversionPending = NeedsAnsiConversion(progVersion, progName);
+    m_conversionPending = needsAnsiConversion(progVersion, progName);
     return result;
 }
 
-Result Tdm1::LoadOpenedProject()
+Result Tdm1::loadOpenedProject()
 {
     if (m_conversionPending) {
         m_conversionPending = false;
         // Converting in memory changes nothing the user keeps: there is nothing to ask.
-        if (!state.leaveFilesAlone && !m_prompts->confirm(ConversionQuestion())) {
+        if (!state.leaveFilesAlone && !m_prompts->confirm(conversionQuestion())) {
             if (m_shell) {
                 m_shell->setWorkPanelVisible(false);
                 m_shell->setProjectMenuEnabled(false);
@@ -458,27 +458,27 @@ Result Tdm1::loadProjectTables()
     // A file that cannot be read is reported and the next one read all the same: the project
     // opens with what could be read.
     Result result;
-    result.messages += LoadPrefs().messages;
-    result.messages += LoadStations().messages;
+    result.messages += loadPrefs().messages;
+    result.messages += loadStations().messages;
     showStep(StepLines, cdsStations);
-    result.messages += LoadLines().messages;
+    result.messages += loadLines().messages;
     showStep(StepAssignStations, cdsLines);
-    result.messages += LoadNewStations().messages;
-    result.messages += LoadLineStations().messages;
+    result.messages += loadNewStations().messages;
+    result.messages += loadLineStations().messages;
     showStep(StepLineMaps, cdsLineStations);
-    result.messages += LoadLineGraphic().messages;
-    result.messages += LoadStationPositions().messages;
-    result.messages += LoadLineEdges().messages;
+    result.messages += loadLineGraphic().messages;
+    result.messages += loadStationPositions().messages;
+    result.messages += loadLineEdges().messages;
 
     const QString mapPrefs = projectFile(cdsLineMapPrefs.fileName());
     result.messages +=
         LoadLineMapPrefsTable(*this, QFileInfo::exists(mapPrefs) ? mapPrefs : programFile(cdsLineMapPrefs.fileName()))
             .messages;
-    result.messages += LoadLineMaps().messages;
-    result.messages += LoadLineMapLines().messages;
-    result.messages += LoadLineMapLineSections().messages;
-    result.messages += LoadLineMapLineConnections().messages;
-    result.messages += LoadLineMapLineTextTables().messages;
+    result.messages += loadLineMaps().messages;
+    result.messages += loadLineMapLines().messages;
+    result.messages += loadLineMapLineSections().messages;
+    result.messages += loadLineMapLineConnections().messages;
+    result.messages += loadLineMapLineTextTables().messages;
 
     if (m_shell) {
         m_shell->setWorkPanelVisible(true);
@@ -490,7 +490,7 @@ Result Tdm1::loadProjectTables()
 Result Tdm1::LoadProject(const QString &projectFilePath)
 {
     Result result = OpenProjectFile(projectFilePath);
-    result.take(LoadOpenedProject());
+    result.take(loadOpenedProject());
     return result;
 }
 

@@ -138,7 +138,7 @@ Result Tdm1::refreshHeader(const Result &written)
     return result;
 }
 
-Result Tdm1::SavePrefs()
+Result Tdm1::savePrefs()
 {
     const QString name = cdsPrefs.fileName();
     if (const Result written = SaveTableToPTF(projectFile(name), cdsPrefs); !written)
@@ -152,98 +152,98 @@ Result Tdm1::SaveNewStations()
     return refreshHeader(saveInOrder(cdsNewStations, projectFile(cdsNewStations.fileName())));
 }
 
-Result Tdm1::SaveLineStations()
+Result Tdm1::saveLineStations()
 {
     return refreshHeader(saveInOrder(cdsLineStations, projectFile(cdsLineStations.fileName())));
 }
 
-Result Tdm1::SaveLineGraphic()
+Result Tdm1::saveLineGraphic()
 {
     return refreshHeader(saveInOrder(cdsLineGraphic, projectFile(cdsLineGraphic.fileName())));
 }
 
-Result Tdm1::SaveLineMaps()
+Result Tdm1::saveLineMaps()
 {
     return refreshHeader(saveInOrder(cdsLineMaps, projectFile(cdsLineMaps.fileName())));
 }
 
-Result Tdm1::SaveLineMapPrefs()
+Result Tdm1::saveLineMapPrefs()
 {
     return refreshHeader(saveInOrder(cdsLineMapPrefs, projectFile(cdsLineMapPrefs.fileName())));
 }
 
-Result Tdm1::SaveLineMapLines()
+Result Tdm1::saveLineMapLines()
 {
     return refreshHeader(saveInOrder(cdsLineMapLines, projectFile(cdsLineMapLines.fileName())));
 }
 
-Result Tdm1::SaveLineMapLineSections()
+Result Tdm1::saveLineMapLineSections()
 {
     return refreshHeader(saveInOrder(cdsLineMapLineSections, projectFile(cdsLineMapLineSections.fileName())));
 }
 
-Result Tdm1::SaveLineMapLineConnections()
+Result Tdm1::saveLineMapLineConnections()
 {
     return refreshHeader(saveInOrder(cdsLineMapLineConnections, projectFile(cdsLineMapLineConnections.fileName())));
 }
 
-Result Tdm1::SaveLineMapStations(int lineMapId)
+Result Tdm1::saveLineMapStations(int lineMapId)
 {
-    return SaveLineMapStations(lineMapId, cdsLineMapStations);
+    return saveLineMapStations(lineMapId, cdsLineMapStations);
 }
 
-Result Tdm1::SaveLineMapStations(int lineMapId, Table &from)
+Result Tdm1::saveLineMapStations(int lineMapId, Table &from)
 {
     return refreshHeader(saveInOrder(from, projectFile(cdsLineMapStations.fileNameFor(lineMapId))));
 }
 
-Result Tdm1::SaveLineMapStationPrefs(int lineMapId)
+Result Tdm1::saveLineMapStationPrefs(int lineMapId)
 {
-    return SaveLineMapStationPrefs(lineMapId, cdsLineMapIndividualStationPrefs);
+    return saveLineMapStationPrefs(lineMapId, cdsLineMapIndividualStationPrefs);
 }
 
-Result Tdm1::SaveLineMapStationPrefs(int lineMapId, Table &from)
+Result Tdm1::saveLineMapStationPrefs(int lineMapId, Table &from)
 {
     return refreshHeader(saveInOrder(from, projectFile(cdsLineMapIndividualStationPrefs.fileNameFor(lineMapId)),
                                      QStringLiteral("idxLineIDTypeValue")));
 }
 
-Result Tdm1::SaveLineMapMultiStationPrefs(int lineMapId)
+Result Tdm1::saveLineMapMultiStationPrefs(int lineMapId)
 {
-    return SaveLineMapMultiStationPrefs(lineMapId, cdsLineMapIndividualMultiStationPrefs);
+    return saveLineMapMultiStationPrefs(lineMapId, cdsLineMapIndividualMultiStationPrefs);
 }
 
-Result Tdm1::SaveLineMapMultiStationPrefs(int lineMapId, Table &from)
+Result Tdm1::saveLineMapMultiStationPrefs(int lineMapId, Table &from)
 {
     return refreshHeader(saveInOrder(from, projectFile(cdsLineMapIndividualMultiStationPrefs.fileNameFor(lineMapId)),
                                      QStringLiteral("idxStationID")));
 }
 
-Result Tdm1::SaveLineMapLineTextVisible()
+Result Tdm1::saveLineMapLineTextVisible()
 {
     return refreshHeader(saveInOrder(cdsLineMapLineTextVisible, projectFile(cdsLineMapLineTextVisible.fileName()),
                                      QStringLiteral("idxMapLine")));
 }
 
-Result Tdm1::SaveLineMapLineTextColor()
+Result Tdm1::saveLineMapLineTextColor()
 {
     return refreshHeader(saveInOrder(cdsLineMapLineTextColor, projectFile(cdsLineMapLineTextColor.fileName()),
                                      QStringLiteral("idxMapLine")));
 }
 
-Result Tdm1::SaveLineMapLineTextOffset()
+Result Tdm1::saveLineMapLineTextOffset()
 {
     return refreshHeader(saveInOrder(cdsLineMapLineTextOffset, projectFile(cdsLineMapLineTextOffset.fileName()),
                                      QStringLiteral("idxMapLine")));
 }
 
-Result Tdm1::SaveStationPositions()
+Result Tdm1::saveStationPositions()
 {
     return refreshHeader(
         saveInOrder(cdsStationPositions, projectFile(cdsStationPositions.fileName()), QStringLiteral("idxStationID")));
 }
 
-Result Tdm1::SaveLineEdges()
+Result Tdm1::saveLineEdges()
 {
     return refreshHeader(saveInOrder(cdsLineEdges, projectFile(cdsLineEdges.fileName()), QStringLiteral("idxEdge")));
 }
@@ -257,7 +257,7 @@ Result Tdm1::CreateProject(const QString &projectFilePath)
     state.saveDialogFileName = state.projectFilePath;
     result.take(WriteProjectHeader());
     SetProjectName();
-    result.take(SavePrefs());
+    result.take(savePrefs());
     result.take(WriteWebLoader());
     if (m_shell) {
         m_shell->setWindowTitle(projectWindowTitle(info.fileName()));

@@ -953,10 +953,10 @@ Result LoadTableFromPTF(const QString &path, Table &table)
     const auto bytes = readPtfBytes(path);
     if (!bytes)
         return Result::failure();
-    return LoadTableFromPTFBytes(*bytes, path, table);
+    return loadTableFromPTFBytes(*bytes, path, table);
 }
 
-Result LoadTableFromPTFBytes(const QByteArray &bytes, const QString &path, Table &table)
+Result loadTableFromPTFBytes(const QByteArray &bytes, const QString &path, Table &table)
 {
     bool badValue = false;
     if (loadIntoTable(bytes, table, false, &badValue))
@@ -1055,10 +1055,10 @@ bool MergeTableFromPTF(const QString &path, Table &table, const QStringList &def
         table.clear();
         return false;
     }
-    return MergeTableFromPTFBytes(*bytes, table, defaults);
+    return mergeTableFromPTFBytes(*bytes, table, defaults);
 }
 
-bool MergeTableFromPTFBytes(const QByteArray &bytes, Table &table, const QStringList &defaults)
+bool mergeTableFromPTFBytes(const QByteArray &bytes, Table &table, const QStringList &defaults)
 {
     table.clear();
     Table file;

@@ -63,8 +63,8 @@ bool LoadTableSchemaFromPTF(const QString &path, Table &table);
 bool MergeTableFromPTF(const QString &path, Table &table, const QStringList &defaults);
 // The same two from the bytes of a file that stand in for its content (a file converted in
 // memory); `path` only names the file in the message.
-Result LoadTableFromPTFBytes(const QByteArray &bytes, const QString &path, Table &table);
-bool MergeTableFromPTFBytes(const QByteArray &bytes, Table &table, const QStringList &defaults);
+Result loadTableFromPTFBytes(const QByteArray &bytes, const QString &path, Table &table);
+bool mergeTableFromPTFBytes(const QByteArray &bytes, Table &table, const QStringList &defaults);
 
 // The same fills from the bytes of a file already in memory, without any message: the
 // table keeps its fields (a table without fields takes the file's), or takes the file's.

@@ -283,7 +283,7 @@ std::optional<QByteArray> Tdm1::readFileBytes(const QString &path) const
 Result Tdm1::loadTableFile(const QString &path, Table &table) const
 {
     const auto bytes = readFileBytes(path);
-    return bytes ? LoadTableFromPTFBytes(*bytes, path, table) : Result::failure();
+    return bytes ? loadTableFromPTFBytes(*bytes, path, table) : Result::failure();
 }
 
 bool Tdm1::mergeTableFile(const QString &path, Table &table, const QStringList &defaults) const
@@ -293,7 +293,7 @@ bool Tdm1::mergeTableFile(const QString &path, Table &table, const QStringList &
         table.clear();
         return false;
     }
-    return MergeTableFromPTFBytes(*bytes, table, defaults);
+    return mergeTableFromPTFBytes(*bytes, table, defaults);
 }
 
 QString Tdm1::programFile(const QString &fileName) const

@@ -141,28 +141,28 @@ public:
     // Deletes all rows of a map / a map and line / a line from a line-map table; for the
     // six map-wide tables (lines, sections, connections, the three line-text tables) the
     // table's file is saved and the result is that of the save.
-    Result DeleteLineMapRows(Table &table, int lineMapId);
-    Result DeleteMapLineRows(Table &table, int lineMapId, int lineId);
-    Result DeleteLineRows(Table &table, int lineId);
+    Result deleteLineMapRows(Table &table, int lineMapId);
+    Result deleteMapLineRows(Table &table, int lineMapId, int lineId);
+    Result deleteLineRows(Table &table, int lineId);
 
     // --- loading (project_load.cpp) -----------------------------------------------------
     // Opening a project takes two steps, so that what reading the project file reported can
     // be shown before the question whether a project of an older version is to be converted:
-    // OpenProjectFile reads the project file; LoadOpenedProject then asks the question when
+    // OpenProjectFile reads the project file; loadOpenedProject then asks the question when
     // the project needs it (through the prompts), converts it and reads every table. A file
     // that cannot be read is reported and does not stop the opening; the result fails only
     // when the conversion was refused or went wrong, and then no project is open.
     // LoadProject does both steps.
     Result OpenProjectFile(const QString &projectFilePath);
-    Result LoadOpenedProject();
+    Result loadOpenedProject();
     Result LoadProject(const QString &projectFilePath);
-    static QString ConversionQuestion();
+    static QString conversionQuestion();
     // What opening an older project reports when it was converted in memory only.
-    static QString ConvertedInMemoryNote();
+    static QString convertedInMemoryNote();
     // Whether changes can be saved in the open project's folder: fails with "The project folder
     // is read-only: changes cannot be saved." when it cannot be written to. The windows tell
     // it once when a project opens; the command line, which leaves projects alone, does not.
-    Result CheckProjectFolderWritable() const;
+    Result checkProjectFolderWritable() const;
     // Empties the tables for a new project and reads the program's default files (what is
     // missing among them is reported).
     Result NewProject();
@@ -175,23 +175,23 @@ public:
     Result LoadLineMapMultiStationPrefs(int lineMapId, Table &into);
     // Single-file loads of an open project; each fails with its message when the file exists
     // but cannot be read.
-    Result LoadPrefs();
-    Result LoadStations();
-    Result LoadLines();
-    Result LoadNewStations();
-    Result LoadLineStations();
-    Result LoadLineGraphic();
-    Result LoadLineMaps();
-    Result LoadLineMapLines();
-    Result LoadLineMapLineSections();
-    Result LoadLineMapLineConnections();
-    Result LoadLineMapLineTextTables();
-    Result LoadStationPositions();
-    Result LoadLineEdges();
+    Result loadPrefs();
+    Result loadStations();
+    Result loadLines();
+    Result loadNewStations();
+    Result loadLineStations();
+    Result loadLineGraphic();
+    Result loadLineMaps();
+    Result loadLineMapLines();
+    Result loadLineMapLineSections();
+    Result loadLineMapLineConnections();
+    Result loadLineMapLineTextTables();
+    Result loadStationPositions();
+    Result loadLineEdges();
     // Whether a project written by the given program needs the conversion to UTF-8.
-    static bool NeedsAnsiConversion(const QString &progVersion, const QString &progName);
+    static bool needsAnsiConversion(const QString &progVersion, const QString &progName);
     // Copies F.bak(k-1) to F.bak(k) for k = generations..2, then F to F.bak1.
-    static bool RotatingBackup(const QString &file, int generations = 3);
+    static bool rotatingBackup(const QString &file, int generations = 3);
 
     // --- saving (project_save.cpp) ------------------------------------------------------
     // A failed table write fails without a message, with the system's reason (Result::reason)
@@ -200,27 +200,27 @@ public:
     Result WriteProjectHeader();
     void SetProjectName();
     Result WriteWebLoader();
-    Result SavePrefs();
+    Result savePrefs();
     Result SaveNewStations();
-    Result SaveLineStations();
-    Result SaveLineGraphic();
-    Result SaveLineMaps();
-    Result SaveLineMapPrefs();
-    Result SaveLineMapLines();
-    Result SaveLineMapLineSections();
-    Result SaveLineMapLineConnections();
-    Result SaveLineMapStations(int lineMapId);
-    Result SaveLineMapStationPrefs(int lineMapId);
-    Result SaveLineMapMultiStationPrefs(int lineMapId);
+    Result saveLineStations();
+    Result saveLineGraphic();
+    Result saveLineMaps();
+    Result saveLineMapPrefs();
+    Result saveLineMapLines();
+    Result saveLineMapLineSections();
+    Result saveLineMapLineConnections();
+    Result saveLineMapStations(int lineMapId);
+    Result saveLineMapStationPrefs(int lineMapId);
+    Result saveLineMapMultiStationPrefs(int lineMapId);
     // The same from a table of the same schema owned by someone else (an open map's rows).
-    Result SaveLineMapStations(int lineMapId, Table &from);
-    Result SaveLineMapStationPrefs(int lineMapId, Table &from);
-    Result SaveLineMapMultiStationPrefs(int lineMapId, Table &from);
-    Result SaveLineMapLineTextVisible();
-    Result SaveLineMapLineTextColor();
-    Result SaveLineMapLineTextOffset();
-    Result SaveStationPositions();
-    Result SaveLineEdges();
+    Result saveLineMapStations(int lineMapId, Table &from);
+    Result saveLineMapStationPrefs(int lineMapId, Table &from);
+    Result saveLineMapMultiStationPrefs(int lineMapId, Table &from);
+    Result saveLineMapLineTextVisible();
+    Result saveLineMapLineTextColor();
+    Result saveLineMapLineTextOffset();
+    Result saveStationPositions();
+    Result saveLineEdges();
     // The first save of a new project at the chosen path: NewProject, header, project name,
     // prefs.ptf and the web loader page.
     Result CreateProject(const QString &projectFilePath);
@@ -237,6 +237,6 @@ private:
 
 // Empties the table and fills it from the project's file when there is one. Fails with the
 // message (%1 replaced by `shownName`) when the file exists but cannot be read.
-Result LoadOptionalTable(Tdm1 &dm, Table &table, const QString &message, const QString &shownName);
+Result loadOptionalTable(Tdm1 &dm, Table &table, const QString &message, const QString &shownName);
 
 } // namespace corvetta

@@ -94,7 +94,7 @@ bool viewerCopyNeeded(const QDir &web, const QString &programDirectory)
 
 } // namespace
 
-Result PrepareWebPreview(const ProjectState &state, Prompts &prompts, const QString &webDirectory, QUrl &startPage)
+Result prepareWebPreview(const ProjectState &state, Prompts &prompts, const QString &webDirectory, QUrl &startPage)
 {
     startPage.clear();
     const QDir web(webDirectory);

@@ -32,6 +32,6 @@ QByteArray currentDataScript(const QString &projectDirectory);
 // CurrentData.js there, then fails with "No project loaded" when no project is open. On
 // success `startPage` is the address of the viewer's start page; on failure it is empty and
 // the result says why.
-Result PrepareWebPreview(const ProjectState &state, Prompts &prompts, const QString &webDirectory, QUrl &startPage);
+Result prepareWebPreview(const ProjectState &state, Prompts &prompts, const QString &webDirectory, QUrl &startPage);
 
 } // namespace corvetta

@@ -85,7 +85,7 @@ bool isControlText(const QString &text)
 
 } // namespace
 
-void PrepareColorList(QComboBox *box)
+void prepareColorList(QComboBox *box)
 {
     box->clear();
     box->addItem(QCoreApplication::translate("ColorChoice", "Individual"), -1);
@@ -93,7 +93,7 @@ void PrepareColorList(QComboBox *box)
         box->addItem(colorSwatch(c.red, c.green, c.blue), c.name, c.value());
 }
 
-void SelectColorInList(QComboBox *box, int colorValue)
+void selectColorInList(QComboBox *box, int colorValue)
 {
     if (colorValue < 0) {
         box->setCurrentIndex(-1);
@@ -127,7 +127,7 @@ TFrameColorChoice2::TFrameColorChoice2(Prompts *prompts, QWidget *parent) : QWid
     cobColorSelect = new QComboBox(this);
     cobColorSelect->setObjectName(QStringLiteral("cobColorSelect"));
     cobColorSelect->setMinimumWidth(149);
-    PrepareColorList(cobColorSelect);
+    prepareColorList(cobColorSelect);
     cobColorSelect->setCurrentIndex(-1);
 
     lbRed = new QLabel(tr("Red:"), this);
@@ -238,7 +238,7 @@ void TFrameColorChoice2::showState()
     eRedColor->setText(QString::number(m_red));
     eGreenColor->setText(QString::number(m_green));
     eBlueColor->setText(QString::number(m_blue));
-    SelectColorInList(cobColorSelect, colorValue());
+    selectColorInList(cobColorSelect, colorValue());
     for (QLineEdit *field : {eHexColor, eRedColor, eGreenColor, eBlueColor})
         if (field->hasFocus())
             m_textOnEntry = field->text();

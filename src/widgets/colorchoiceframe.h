@@ -25,9 +25,9 @@ QList<NamedColor> standardColors();
 // Fills a colour drop-down: "Individual" (any colour, chosen in the colour chooser) followed
 // by the sixteen named colours, each with a swatch. Every entry carries its colour value
 // (red + green*256 + blue*65536) as item data; "Individual" carries -1 until a colour is set.
-void PrepareColorList(QComboBox *box);
+void prepareColorList(QComboBox *box);
 // Selects the named entry of the value, or "Individual" showing that colour.
-void SelectColorInList(QComboBox *box, int colorValue);
+void selectColorInList(QComboBox *box, int colorValue);
 // A small swatch of the colour for list entries.
 QIcon colorSwatch(int red, int green, int blue);
 

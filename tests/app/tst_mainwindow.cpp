@@ -386,8 +386,8 @@ void TestMainWindow::editorLeavingDataShowsTheNextSteps()
     Shell shell;
     QVERIFY(shell.window.openProjectFile(makeProject(dir.path(), {})));
     shell.window.hooks.editStations = [&shell] {
-        AppendStation(shell.dm, {1, QStringLiteral("A")});
-        AppendLine(shell.dm, {1, QStringLiteral("U1")});
+        appendStation(shell.dm, {1, QStringLiteral("A")});
+        appendLine(shell.dm, {1, QStringLiteral("U1")});
         return false;
     };
     shell.window.editStations();

@@ -128,8 +128,8 @@ private slots:
                 run.status == step.status,
                 qPrintable(
                     QStringLiteral("%1 ended with %2: %3%4").arg(step.what).arg(run.status).arg(run.out, run.err)));
-            QVERIFY2((run.out + run.err).contains(Tdm1::ConvertedInMemoryNote()), step.what);
-            QVERIFY2(!(run.out + run.err).contains(Tdm1::ConversionQuestion()), step.what);
+            QVERIFY2((run.out + run.err).contains(Tdm1::convertedInMemoryNote()), step.what);
+            QVERIFY2(!(run.out + run.err).contains(Tdm1::conversionQuestion()), step.what);
             const QMap<QString, QByteArray> after = snapshot(town.dir.path());
             QVERIFY2(after == before, qPrintable(QStringLiteral("%1: %2").arg(step.what, differences(before, after))));
         }
@@ -163,7 +163,7 @@ private slots:
         const QMap<QString, QByteArray> before = snapshot(town.dir.path());
         QTemporaryDir web;
         QUrl start;
-        const Result prepared = PrepareWebPreview(fx.dm.state, fx.prompts, web.path(), start);
+        const Result prepared = prepareWebPreview(fx.dm.state, fx.prompts, web.path(), start);
         QVERIFY2(prepared.ok, qPrintable(prepared.message()));
         QVERIFY(!start.isEmpty());
         const QMap<QString, QByteArray> after = snapshot(town.dir.path());

@@ -149,7 +149,7 @@ void TstVerbCheck::oldProjectAsksForConversion()
                  qPrintable(run.out));
         QVERIFY2(run.out.contains(QStringLiteral("\n-> Yes\n")), qPrintable(run.out));
     } else {
-        QCOMPARE(run.out, Tdm1::ConvertedInMemoryNote() + QStringLiteral("\n1 problem found.\n"));
+        QCOMPARE(run.out, Tdm1::convertedInMemoryNote() + QStringLiteral("\n1 problem found.\n"));
         QVERIFY(project.open(QIODevice::ReadOnly));
         QCOMPARE(project.readAll(), header);
     }

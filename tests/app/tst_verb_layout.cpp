@@ -21,7 +21,7 @@ struct LayoutProject : Fixture {
     {
         openEmpty();
         dm.WriteProjectHeader();
-        AppendLineMap(dm, {1, QStringLiteral("Town")});
+        appendLineMap(dm, {1, QStringLiteral("Town")});
         AppendLineMapPrefs(dm, 1, TLineMapPrefs());
         for (int s = 1; s <= 5; ++s)
             map.station(s, QStringLiteral("Stop %1").arg(s));
@@ -36,15 +36,15 @@ struct LayoutProject : Fixture {
             map.place(line, s, x, y);
         for (const auto &[line, order] : QList<std::pair<int, QList<int>>>{{1, {1, 2, 3}}, {2, {4, 2, 5}}})
             for (int i = 0; i < order.size(); ++i)
-                AppendLineStation(dm, {line, i + 1, order[i]});
+                appendLineStation(dm, {line, i + 1, order[i]});
         dm.SaveStations();
         dm.SaveLines();
-        dm.SaveLineStations();
-        dm.SaveLineMaps();
-        dm.SaveLineMapPrefs();
-        dm.SaveLineMapLines();
-        dm.SaveLineMapLineSections();
-        dm.SaveLineMapStations(1, map.rows.stations);
+        dm.saveLineStations();
+        dm.saveLineMaps();
+        dm.saveLineMapPrefs();
+        dm.saveLineMapLines();
+        dm.saveLineMapLineSections();
+        dm.saveLineMapStations(1, map.rows.stations);
     }
     QString project() const { return path(QStringLiteral("test.ppr")); }
 };

@@ -37,13 +37,13 @@ struct RenderProject : Fixture {
         prefs.LineDrawWidth = 8;
         prefs.StationFont.size = 10;
         AppendLineMapPrefs(dm, map, prefs);
-        AppendLineMapLine(dm, {.LineMapID = map, .LineID = line});
-        AppendLineMapLineSection(dm, {map, line, 1, 1, 0, 40, 500, 2360, 500, 90});
-        dm.SaveLineMapLines();
-        dm.SaveLineMapLineSections();
-        AppendLineMapStation(dm, {line, 1, a, 40, 500});
-        AppendLineMapStation(dm, {line, 1, b, 2360, 500});
-        dm.SaveLineMapStations(map);
+        appendLineMapLine(dm, {.LineMapID = map, .LineID = line});
+        appendLineMapLineSection(dm, {map, line, 1, 1, 0, 40, 500, 2360, 500, 90});
+        dm.saveLineMapLines();
+        dm.saveLineMapLineSections();
+        appendLineMapStation(dm, {line, 1, a, 40, 500});
+        appendLineMapStation(dm, {line, 1, b, 2360, 500});
+        dm.saveLineMapStations(map);
     }
 };
 
@@ -53,7 +53,7 @@ void setMapPref(Tdm1 &dm, const char *field, const QVariant &value)
     const int r = dm.cdsLineMapPrefs.find(QStringLiteral("idxMapID"), {1});
     QVERIFY(r >= 0);
     QVERIFY(dm.cdsLineMapPrefs.setValue(r, QLatin1String(field), value));
-    QVERIFY(dm.SaveLineMapPrefs());
+    QVERIFY(dm.saveLineMapPrefs());
 }
 
 struct VerbResult {

@@ -112,8 +112,8 @@ void TstImportProject::feedBecomesAProjectToWorkOn()
     for (int r : fx.dm.cdsLineStations.rowsWhere(Table::fieldEquals({{"LineID", 4}})))
         ring.append(fx.dm.cdsLineStations.intValue(r, "StationID"));
     QCOMPARE(ring, QList<int>({9, 10, 11, 9}));
-    QCOMPARE(StationPositions(fx.dm).size(), 14);
-    QCOMPARE(LineEdges(fx.dm).size(), 3 + 3 + 5 + 3 + 2 + 1);
+    QCOMPARE(stationPositions(fx.dm).size(), 14);
+    QCOMPARE(lineEdges(fx.dm).size(), 3 + 3 + 5 + 3 + 2 + 1);
 
     // A session of edits on the imported network: the shape follows, the project stays clean.
     QVERIFY(fx.dm.DeleteStationByName("Bridge"));
@@ -124,11 +124,11 @@ void TstImportProject::feedBecomesAProjectToWorkOn()
     Fixture again;
     QVERIFY(again.open(ws.path("town/city.ppr")));
     QCOMPARE(checkProjectIntegrity(again.dm), QStringList());
-    for (const LineEdgeRow &e : LineEdges(again.dm)) {
+    for (const LineEdgeRow &e : lineEdges(again.dm)) {
         QVERIFY(e.FromStationID != 2 && e.ToStationID != 2);
         QVERIFY(e.LineID != 2);
     }
-    QCOMPARE(StationPositions(again.dm).size(), 13);
+    QCOMPARE(stationPositions(again.dm).size(), 13);
     QCOMPARE(again.dm.LineNameByID(3), QStringLiteral("Tram 3"));
 
     // Published like every other table file.
@@ -276,7 +276,7 @@ void TstImportProject::firstMapIsDrawnBeforeTheProjectMoves()
         sizeGiven = maxSize;
         drawnIn = project.state.projectDirectory;
         // The project is open with the network in its tables.
-        if (project.cdsStations.rowCount() != 3 || LineEdges(project).size() != 4)
+        if (project.cdsStations.rowCount() != 3 || lineEdges(project).size() != 4)
             return Result::failure(QStringLiteral("the network is not there"));
         return project.AddLineMap(QStringLiteral("Network")) > 0 ? Result::success() : Result::failure();
     };

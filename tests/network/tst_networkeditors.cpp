@@ -124,16 +124,16 @@ struct Editors : Fixture {
     // Draws a line on a map: its row in line_map_lines.ptf, and one lms_/lmisp_ row per station.
     void draw(int mapId, int lineId, const QList<int> &stations)
     {
-        AppendLineMapLine(dm, {.LineMapID = mapId, .LineID = lineId});
-        QVERIFY(dm.SaveLineMapLines());
+        appendLineMapLine(dm, {.LineMapID = mapId, .LineID = lineId});
+        QVERIFY(dm.saveLineMapLines());
         QVERIFY(dm.LoadLineMapStations(mapId));
         QVERIFY(dm.LoadLineMapStationPrefs(mapId));
         for (int s : stations) {
-            AppendLineMapStation(dm, {lineId, 1, s, 10 * s, 10});
-            AppendLineMapStationPrefs(dm, {.LineID = lineId, .IDType = 0, .IDValue = s, .Position = 1});
+            appendLineMapStation(dm, {lineId, 1, s, 10 * s, 10});
+            appendLineMapStationPrefs(dm, {.LineID = lineId, .IDType = 0, .IDValue = s, .Position = 1});
         }
-        QVERIFY(dm.SaveLineMapStations(mapId));
-        QVERIFY(dm.SaveLineMapStationPrefs(mapId));
+        QVERIFY(dm.saveLineMapStations(mapId));
+        QVERIFY(dm.saveLineMapStationPrefs(mapId));
     }
 
     // (line, station) of every row of a map's lms_ or lmisp_ file.
@@ -246,7 +246,7 @@ private slots:
         const QList<int> added = {e.dm.StationIDByName("S1"), e.dm.StationIDByName("S2"), e.dm.StationIDByName("S3")};
         const QList<int> expected = startNewList ? added : QList<int>{old} + added;
         QCOMPARE(e.recallList(), expected);
-        QVERIFY(e.dm.LoadNewStations());
+        QVERIFY(e.dm.loadNewStations());
         QCOMPARE(e.recallList(), expected);
     }
 
@@ -441,7 +441,7 @@ private slots:
         QVERIFY(!child(dialog.get(), "pLineColorChoice")->isVisible());
         click(dialog.get(), "btSave");
         QCOMPARE(e.dm.cdsLineGraphic.rowCount(), 0);
-        QVERIFY(e.dm.LoadLineGraphic());
+        QVERIFY(e.dm.loadLineGraphic());
         QCOMPARE(e.dm.cdsLineGraphic.rowCount(), 0);
 
         clickEntry(list, "U3");
@@ -644,7 +644,7 @@ private slots:
         QCOMPARE(e.dm.LineColor(line), 255);
         QVERIFY(QFileInfo::exists(e.path("webloader.htm")));
         QVERIFY(!QFileInfo::exists(e.path("line_graphic.ptf")));
-        QVERIFY(e.dm.LoadPrefs());
+        QVERIFY(e.dm.loadPrefs());
         QCOMPARE(e.dm.cdsPrefs.intValue(0, "LineColorRed"), 255);
         QCOMPARE(e.dm.cdsPrefs.intValue(0, "LineColorGreen"), 0);
 

@@ -22,40 +22,40 @@ struct CleanProject : Fixture {
     {
         openEmpty();
         for (auto [id, name] : {std::pair{1, "A"}, {2, "B"}, {3, "C"}})
-            AppendStation(dm, {id, name});
-        AppendLine(dm, {1, "Red"});
-        AppendLine(dm, {2, "Blue"});
+            appendStation(dm, {id, name});
+        appendLine(dm, {1, "Red"});
+        appendLine(dm, {2, "Blue"});
         for (auto [line, number, station] : {std::tuple{1, 1, 1}, {1, 2, 2}, {1, 3, 3}, {2, 1, 2}, {2, 2, 3}})
-            AppendLineStation(dm, {line, number, station});
-        AppendNewStation(dm, 1);
-        AppendLineGraphic(dm, {.LineID = 1, .ColorRed = 255});
-        AppendLineMap(dm, {1, "Map"});
+            appendLineStation(dm, {line, number, station});
+        appendNewStation(dm, 1);
+        appendLineGraphic(dm, {.LineID = 1, .ColorRed = 255});
+        appendLineMap(dm, {1, "Map"});
         TLineMapPrefs prefs;
         prefs.Width = 100;
         prefs.Height = 100;
         AppendLineMapPrefs(dm, 1, prefs);
         for (int line : {1, 2})
-            AppendLineMapLine(dm, {.LineMapID = 1, .LineID = line});
+            appendLineMapLine(dm, {.LineMapID = 1, .LineID = line});
         section(1, 1, 1, 10, 10, 30, 10, 90);
         section(1, 2, 1, 30, 10, 50, 30, 135);
         section(2, 1, 1, 30, 50, 30, 10, 0);
 
         for (auto [line, sectionId, station, x, y] :
              {std::tuple{1, 1, 1, 10, 10}, {1, 1, 2, 30, 10}, {1, 2, 3, 40, 20}, {2, 1, 2, 30, 10}, {2, 1, 3, 30, 30}})
-            AppendLineMapStation(dm, {line, sectionId, station, x, y});
+            appendLineMapStation(dm, {line, sectionId, station, x, y});
         dm.cdsLineMapStations.setSortOrder("idxLineStation");
-        dm.SaveLineMapStations(1);
+        dm.saveLineMapStations(1);
         // Type 1 and 2 values are a section and an orientation class, not stations.
         for (auto [type, value] : {std::pair{0, 2}, {1, 8}, {2, 0}})
-            AppendLineMapStationPrefs(dm, {.LineID = 1, .IDType = type, .IDValue = value});
-        dm.SaveLineMapStationPrefs(1);
-        AppendLineMapMultiStationPrefs(dm, {.StationID = 2});
-        dm.SaveLineMapMultiStationPrefs(1);
+            appendLineMapStationPrefs(dm, {.LineID = 1, .IDType = type, .IDValue = value});
+        dm.saveLineMapStationPrefs(1);
+        appendLineMapMultiStationPrefs(dm, {.StationID = 2});
+        dm.saveLineMapMultiStationPrefs(1);
     }
 
     void section(int line, int id, int group, int x1, int y1, int x2, int y2, int degree)
     {
-        AppendLineMapLineSection(dm, {1, line, id, group, 0, x1, y1, x2, y2, degree});
+        appendLineMapLineSection(dm, {1, line, id, group, 0, x1, y1, x2, y2, degree});
     }
 
     // Changes one map's station rows and writes them back.
@@ -64,7 +64,7 @@ struct CleanProject : Fixture {
         dm.LoadLineMapStations(1);
         edit(dm.cdsLineMapStations);
         dm.cdsLineMapStations.setSortOrder("idxLineStation");
-        dm.SaveLineMapStations(1);
+        dm.saveLineMapStations(1);
     }
 };
 
@@ -93,13 +93,13 @@ void TstIntegrity::reportsEachProblemWithFileAndRow_data()
     QTest::newRow("empty station name") << Damage([](CleanProject &p) { p.dm.cdsStations.setValue(1, "Station", ""); })
                                         << QStringList{"stations.ptf, row 2: the name is empty"};
     QTest::newRow("line name twice") << Damage([](CleanProject &p) {
-        AppendLine(p.dm, {3, "Red"});
+        appendLine(p.dm, {3, "Red"});
     }) << QStringList{"lines.ptf, row 3: the name \"Red\" is used twice (also row 1)"};
     QTest::newRow("names differing in case") << Damage([](CleanProject &p) {
-        AppendLineMap(p.dm, {2, "MAP"});
+        appendLineMap(p.dm, {2, "MAP"});
     }) << QStringList();
     QTest::newRow("station ID not positive") << Damage([](CleanProject &p) {
-        AppendStation(p.dm, {0, "Zero"});
+        appendStation(p.dm, {0, "Zero"});
     }) << QStringList{"stations.ptf, row 4: the ID 0 is not a positive number"};
     QTest::newRow("line ID missing") << Damage([](CleanProject &p) { p.dm.cdsLines.setNull(1, "ID"); })
                                      << QStringList{"lines.ptf, row 2: the ID is missing",
@@ -112,33 +112,33 @@ void TstIntegrity::reportsEachProblemWithFileAndRow_data()
 
     // References between the tables of all maps.
     QTest::newRow("line station of a missing station") << Damage([](CleanProject &p) {
-        AppendLineStation(p.dm, {2, 3, 9});
+        appendLineStation(p.dm, {2, 3, 9});
     }) << QStringList{"line_stations.ptf, row 6: StationID 9 refers to no station"};
     QTest::newRow("recall list of a missing station")
-        << Damage([](CleanProject &p) { AppendNewStation(p.dm, 7); })
+        << Damage([](CleanProject &p) { appendNewStation(p.dm, 7); })
         << QStringList{"newstations.ptf, row 2: StationID 7 refers to no station"};
-    QTest::newRow("colour of a missing line") << Damage([](CleanProject &p) { AppendLineGraphic(p.dm, {.LineID = 5}); })
+    QTest::newRow("colour of a missing line") << Damage([](CleanProject &p) { appendLineGraphic(p.dm, {.LineID = 5}); })
                                               << QStringList{"line_graphic.ptf, row 2: LineID 5 refers to no line"};
     QTest::newRow("line on a missing map")
-        << Damage([](CleanProject &p) { AppendLineMapLine(p.dm, {.LineMapID = 2, .LineID = 1}); })
+        << Damage([](CleanProject &p) { appendLineMapLine(p.dm, {.LineMapID = 2, .LineID = 1}); })
         << QStringList{"line_map_lines.ptf, row 3: LineMapID 2 refers to no line map"};
     QTest::newRow("preferences of a missing map")
         << Damage([](CleanProject &p) { AppendLineMapPrefs(p.dm, 4, TLineMapPrefs()); })
         << QStringList{"line_map_prefs.ptf, row 2: LineMapID 4 refers to no line map"};
     QTest::newRow("text offset of a missing line") << Damage([](CleanProject &p) {
-        AppendLineMapLineTextOffset(p.dm, {.LineMapID = 1, .LineID = 7, .Position = 1});
+        appendLineMapLineTextOffset(p.dm, {.LineMapID = 1, .LineID = 7, .Position = 1});
     }) << QStringList{"line_map_line_text_offset.ptf, row 1: LineID 7 refers to no line"};
 
     // Numbering.
     QTest::newRow("position of a missing station") << Damage([](CleanProject &p) {
-        AppendStationPosition(p.dm, {1, 7.8, 48.0});
-        AppendStationPosition(p.dm, {4, 7.9, 48.1});
+        appendStationPosition(p.dm, {1, 7.8, 48.0});
+        appendStationPosition(p.dm, {4, 7.9, 48.1});
     }) << QStringList{"station_positions.ptf, row 2: StationID 4 refers to no station"};
     QTest::newRow("edges of a missing line and to a missing station")
         << Damage([](CleanProject &p) {
-               AppendLineEdge(p.dm, {1, 1, 2});
-               AppendLineEdge(p.dm, {3, 2, 3});
-               AppendLineEdge(p.dm, {2, 8, 9});
+               appendLineEdge(p.dm, {1, 1, 2});
+               appendLineEdge(p.dm, {3, 2, 3});
+               appendLineEdge(p.dm, {2, 8, 9});
            })
         << QStringList{"line_edges.ptf, row 2: LineID 3 refers to no line",
                        "line_edges.ptf, row 3: FromStationID 8 refers to no station",
@@ -186,23 +186,23 @@ void TstIntegrity::reportsEachProblemWithFileAndRow_data()
         });
     }) << QStringList();
     QTest::newRow("station placed twice for a line") << Damage([](CleanProject &p) {
-        p.editMapStations([](Table &t) { AppendLineMapStation(t, {1, 1, 1, 20, 10}); });
+        p.editMapStations([](Table &t) { appendLineMapStation(t, {1, 1, 1, 20, 10}); });
     }) << QStringList{"lms_1.ptf, row 2: station 1 of line 1 is placed twice (also row 1)"};
     QTest::newRow("map station of a missing line")
         << Damage([](CleanProject &p) {
-               p.editMapStations([](Table &t) { AppendLineMapStation(t, {6, 1, 1, 10, 10}); });
+               p.editMapStations([](Table &t) { appendLineMapStation(t, {6, 1, 1, 10, 10}); });
            })
         << QStringList{"lms_1.ptf, row 6: LineID 6 refers to no line",
                        "lms_1.ptf, row 6: station 1 sits on section 1 of line 6, which does not exist"};
     QTest::newRow("station preference of a missing station") << Damage([](CleanProject &p) {
         p.dm.LoadLineMapStationPrefs(1);
-        AppendLineMapStationPrefs(p.dm, {.LineID = 2, .IDType = 0, .IDValue = 8});
-        p.dm.SaveLineMapStationPrefs(1);
+        appendLineMapStationPrefs(p.dm, {.LineID = 2, .IDType = 0, .IDValue = 8});
+        p.dm.saveLineMapStationPrefs(1);
     }) << QStringList{"lmisp_1.ptf, row 4: IDValue 8 (IDType 0) refers to no station"};
     QTest::newRow("transfer preference of a missing station") << Damage([](CleanProject &p) {
         p.dm.LoadLineMapMultiStationPrefs(1);
-        AppendLineMapMultiStationPrefs(p.dm, {.StationID = 6});
-        p.dm.SaveLineMapMultiStationPrefs(1);
+        appendLineMapMultiStationPrefs(p.dm, {.StationID = 6});
+        p.dm.saveLineMapMultiStationPrefs(1);
     }) << QStringList{"lmimsp_1.ptf, row 2: StationID 6 refers to no station"};
     QTest::newRow("unreadable map file") << Damage([](CleanProject &p) {
         p.write("lmimsp_1.ptf",

@@ -22,9 +22,9 @@ void TstMapRows::twoMapsKeepTheirOwnRows()
     MapRows one(fx.dm), two(fx.dm);
     QVERIFY(one.load(fx.dm, 1)); // no files yet: empty tables
     QVERIFY(two.load(fx.dm, 2));
-    QVERIFY(AppendLineMapStation(one.stations, {5, 1, 7, 40, 60}));
-    QVERIFY(AppendLineMapStation(two.stations, {6, 2, 8, 10, 20}));
-    QVERIFY(AppendLineMapMultiStationPrefs(two.multiStationPrefs, {8, 7, 1, 2, 1, 90}));
+    QVERIFY(appendLineMapStation(one.stations, {5, 1, 7, 40, 60}));
+    QVERIFY(appendLineMapStation(two.stations, {6, 2, 8, 10, 20}));
+    QVERIFY(appendLineMapMultiStationPrefs(two.multiStationPrefs, {8, 7, 1, 2, 1, 90}));
     QVERIFY(one.saveStations(fx.dm));
     QVERIFY(two.saveStations(fx.dm));
     QVERIFY(two.saveMultiStationPrefs(fx.dm));
@@ -37,7 +37,7 @@ void TstMapRows::twoMapsKeepTheirOwnRows()
     QCOMPARE(fx.dm.cdsLineMapStations.rowCount(), 0);
     // The files are the data module's own format: it reads them back.
     QVERIFY(fx.dm.LoadLineMapMultiStationPrefs(2));
-    QCOMPARE(FindLineMapMultiStationPrefs(fx.dm, 8)->Rotation, 90);
+    QCOMPARE(findLineMapMultiStationPrefs(fx.dm, 8)->Rotation, 90);
 }
 
 void TstMapRows::unreadableFileLeavesNoRowsOfAnotherMap()
@@ -46,7 +46,7 @@ void TstMapRows::unreadableFileLeavesNoRowsOfAnotherMap()
     fx.openEmpty();
     MapRows rows(fx.dm);
     QVERIFY(rows.load(fx.dm, 1));
-    AppendLineMapStation(rows.stations, {5, 1, 7, 40, 60});
+    appendLineMapStation(rows.stations, {5, 1, 7, 40, 60});
     fx.write("lms_2.ptf", "not a table");
     const Result loaded = rows.load(fx.dm, 2);
     QVERIFY(!loaded);

@@ -62,35 +62,35 @@ struct Network : Fixture {
         for (int r : dm.cdsLineStations.rowsWhere(Table::fieldEquals({{"LineID", lineId}})))
             ids.append(dm.cdsLineStations.intValue(r, "StationID"));
         const int endX = 10 * qMax(2, int(ids.size()));
-        AppendLineMapLine(dm, {.LineMapID = mapId, .LineID = lineId});
-        AppendLineMapLineSection(dm, {mapId, lineId, 1, 1, 0, 10, y, endX, y, 90});
-        AppendLineMapLineConnection(dm, {mapId, lineId, 10, y, 1, 1});
-        AppendLineMapLineTextVisible(dm, {.LineMapID = mapId, .LineID = lineId});
-        AppendLineMapLineTextColor(dm, {.LineMapID = mapId, .LineID = lineId});
-        AppendLineMapLineTextOffset(dm, {mapId, lineId, 1, 1, 3});
-        QVERIFY(dm.SaveLineMapLines() && dm.SaveLineMapLineSections() && dm.SaveLineMapLineConnections() &&
-                dm.SaveLineMapLineTextVisible() && dm.SaveLineMapLineTextColor() && dm.SaveLineMapLineTextOffset());
+        appendLineMapLine(dm, {.LineMapID = mapId, .LineID = lineId});
+        appendLineMapLineSection(dm, {mapId, lineId, 1, 1, 0, 10, y, endX, y, 90});
+        appendLineMapLineConnection(dm, {mapId, lineId, 10, y, 1, 1});
+        appendLineMapLineTextVisible(dm, {.LineMapID = mapId, .LineID = lineId});
+        appendLineMapLineTextColor(dm, {.LineMapID = mapId, .LineID = lineId});
+        appendLineMapLineTextOffset(dm, {mapId, lineId, 1, 1, 3});
+        QVERIFY(dm.saveLineMapLines() && dm.saveLineMapLineSections() && dm.saveLineMapLineConnections() &&
+                dm.saveLineMapLineTextVisible() && dm.saveLineMapLineTextColor() && dm.saveLineMapLineTextOffset());
         if (!withStationFiles)
             return;
 
         QVERIFY(dm.LoadLineMapStations(mapId));
         for (int i = 0; i < ids.size(); ++i)
-            AppendLineMapStation(dm, {lineId, 1, ids[i], 10 + 10 * i, y});
+            appendLineMapStation(dm, {lineId, 1, ids[i], 10 + 10 * i, y});
         dm.cdsLineMapStations.setSortOrder("idxLineStation");
-        QVERIFY(dm.SaveLineMapStations(mapId));
+        QVERIFY(dm.saveLineMapStations(mapId));
 
         QVERIFY(dm.LoadLineMapStationPrefs(mapId));
         for (int s : ids)
-            AppendLineMapStationPrefs(dm, {.LineID = lineId, .IDType = 0, .IDValue = s, .Position = 1});
+            appendLineMapStationPrefs(dm, {.LineID = lineId, .IDType = 0, .IDValue = s, .Position = 1});
         // A section preference whose number happens to equal a station ID.
-        AppendLineMapStationPrefs(dm, {.LineID = lineId, .IDType = 1, .IDValue = ids.value(0), .Position = 0});
-        QVERIFY(dm.SaveLineMapStationPrefs(mapId));
+        appendLineMapStationPrefs(dm, {.LineID = lineId, .IDType = 1, .IDValue = ids.value(0), .Position = 0});
+        QVERIFY(dm.saveLineMapStationPrefs(mapId));
 
         QVERIFY(dm.LoadLineMapMultiStationPrefs(mapId));
         for (int s : ids)
             if (dm.cdsLineMapIndividualMultiStationPrefs.find("idxStationID", {s}) < 0)
-                AppendLineMapMultiStationPrefs(dm, {.StationID = s, .Position = 2});
-        QVERIFY(dm.SaveLineMapMultiStationPrefs(mapId));
+                appendLineMapMultiStationPrefs(dm, {.StationID = s, .Position = 2});
+        QVERIFY(dm.saveLineMapMultiStationPrefs(mapId));
     }
 
     QString perMap(const char *prefix, int mapId) const
@@ -314,7 +314,7 @@ void TstNetworkOps::saveStationsDropsRowsWithoutName()
 void TstNetworkOps::lineColorFallsBackToProjectDefaultThenBlack()
 {
     Network n;
-    AppendLineGraphic(n.dm, {1, 1, 2, 3});
+    appendLineGraphic(n.dm, {1, 1, 2, 3});
     QCOMPARE(n.dm.LineColor(1), 1 + 2 * 256 + 3 * 65536);
     QCOMPARE(n.dm.LineColor(2), 0); // no own colour, no project default
     n.dm.cdsPrefs.appendValues({{"LineColorRed", 0}, {"LineColorGreen", 0}, {"LineColorBlue", 255}});
@@ -427,8 +427,8 @@ void TstNetworkOps::deleteStationTakesItsTransferTextFromEveryMap()
     const int m = n.map("Map");
     n.draw(m, n.line("1", {"A", "B"}), 50);
     QVERIFY(n.dm.LoadLineMapMultiStationPrefs(m));
-    AppendLineMapMultiStationPrefs(n.dm, {.StationID = 3, .Position = 5});
-    QVERIFY(n.dm.SaveLineMapMultiStationPrefs(m));
+    appendLineMapMultiStationPrefs(n.dm, {.StationID = 3, .Position = 5});
+    QVERIFY(n.dm.saveLineMapMultiStationPrefs(m));
 
     QVERIFY(n.dm.DeleteStationByName("C"));
     const auto transferTexts = [&] {
@@ -502,10 +502,10 @@ void TstNetworkOps::shapeRowsFollowDeletedStationsAndLines()
     const int trunk = n.line("1", {"A", "B", "C"});
     const int branch = n.line("2", {"B", "D"});
     for (int s = 1; s <= 5; ++s)
-        AppendStationPosition(n.dm, {s, 7.8 + s / 1000.0, 47.99 - s / 1000.0});
+        appendStationPosition(n.dm, {s, 7.8 + s / 1000.0, 47.99 - s / 1000.0});
     for (auto [line, from, to] : {std::tuple{trunk, 1, 2}, {trunk, 2, 3}, {branch, 2, 4}, {branch, 4, 2}})
-        AppendLineEdge(n.dm, {line, from, to});
-    QVERIFY(n.dm.SaveStationPositions() && n.dm.SaveLineEdges());
+        appendLineEdge(n.dm, {line, from, to});
+    QVERIFY(n.dm.saveStationPositions() && n.dm.saveLineEdges());
     // Table files in their strict form: a browser may run them, older versions pass them by.
     for (const char *file : {"station_positions.ptf", "line_edges.ptf"})
         QVERIFY2(isStrictPtf(n.read(file)), file);
@@ -514,19 +514,19 @@ void TstNetworkOps::shapeRowsFollowDeletedStationsAndLines()
     const auto onDisk = [&n] {
         Tdm1 reread(&n.prompts);
         reread.state = n.dm.state;
-        reread.LoadStationPositions();
-        reread.LoadLineEdges();
+        reread.loadStationPositions();
+        reread.loadLineEdges();
         QList<int> stations;
-        for (const StationPositionRow &p : StationPositions(reread))
+        for (const StationPositionRow &p : stationPositions(reread))
             stations.append(p.StationID);
-        return std::pair{stations, LineEdges(reread)};
+        return std::pair{stations, lineEdges(reread)};
     };
     QVERIFY(n.dm.DeleteStationByName("C"));
     QVERIFY(n.dm.DeleteStationByName("E")); // on no line: only its position goes
     auto [stations, edges] = onDisk();
     QCOMPARE(stations, QList<int>({1, 2, 4}));
     QCOMPARE(edges, (QList<LineEdgeRow>{{trunk, 1, 2}, {branch, 2, 4}, {branch, 4, 2}}));
-    QCOMPARE(StationPositions(n.dm).value(1), (StationPositionRow{2, 7.8 + 2 / 1000.0, 47.99 - 2 / 1000.0}));
+    QCOMPARE(stationPositions(n.dm).value(1), (StationPositionRow{2, 7.8 + 2 / 1000.0, 47.99 - 2 / 1000.0}));
 
     QVERIFY(n.dm.DeleteLineByName("2"));
     std::tie(stations, edges) = onDisk();
@@ -634,20 +634,20 @@ void TstNetworkOps::rowDeletesSaveMapWideTables()
     n.draw(m, l1, 50);
     n.draw(m, l2, 100);
 
-    QVERIFY(n.dm.DeleteMapLineRows(n.dm.cdsLineMapLineSections, m, l1));
+    QVERIFY(n.dm.deleteMapLineRows(n.dm.cdsLineMapLineSections, m, l1));
     QCOMPARE(n.column(n.fileRows("line_map_line_sections.ptf", n.dm.cdsLineMapLineSections), "LineID"),
              QList<int>({l2}));
-    QVERIFY(n.dm.DeleteLineMapRows(n.dm.cdsLineMapLineTextOffset, m));
+    QVERIFY(n.dm.deleteLineMapRows(n.dm.cdsLineMapLineTextOffset, m));
     QCOMPARE(n.fileRows("line_map_line_text_offset.ptf", n.dm.cdsLineMapLineTextOffset).rowCount(), 0);
 
     // The per-map tables leave saving to the caller.
     QVERIFY(n.dm.LoadLineMapStations(m));
     const QByteArray lmsBefore = n.read(n.perMap("lms_", m));
-    QVERIFY(n.dm.DeleteLineRows(n.dm.cdsLineMapStations, l1));
+    QVERIFY(n.dm.deleteLineRows(n.dm.cdsLineMapStations, l1));
     QCOMPARE(n.column(n.dm.cdsLineMapStations, "LineID"), QList<int>({l2, l2}));
     QCOMPARE(n.read(n.perMap("lms_", m)), lmsBefore);
     // A table without map IDs has no rows of a map to delete.
-    QVERIFY(!n.dm.DeleteLineMapRows(n.dm.cdsLineMapStations, m));
+    QVERIFY(!n.dm.deleteLineMapRows(n.dm.cdsLineMapStations, m));
 }
 
 void TstNetworkOps::failedWriteStopsOperation_data()
@@ -720,9 +720,9 @@ void TstNetworkOps::failedWriteStopsOperation()
     QVERIFY(n.dm.RememberNewStation(3));
     const int m = n.map("Map");
     n.draw(m, l, 50);
-    AppendStationPosition(n.dm, {1, 7.8, 48.0});
-    AppendLineEdge(n.dm, {l, 1, 2});
-    QVERIFY(n.dm.SaveStationPositions() && n.dm.SaveLineEdges());
+    appendStationPosition(n.dm, {1, 7.8, 48.0});
+    appendLineEdge(n.dm, {l, 1, 2});
+    QVERIFY(n.dm.saveStationPositions() && n.dm.saveLineEdges());
     n.dm.state.projectHeaderWritten = true;
 
     if (blocked.isEmpty()) {

@@ -139,7 +139,7 @@ void TstProjectLoad::versionTest()
     QFETCH(QString, version);
     QFETCH(QString, name);
     QFETCH(bool, asks);
-    QCOMPARE(Tdm1::NeedsAnsiConversion(version, name), asks);
+    QCOMPARE(Tdm1::needsAnsiConversion(version, name), asks);
 
     // The question itself, with its exact text, and nothing written when it is refused.
     Fixture fx;

@@ -85,7 +85,7 @@ void TstProjectSave::createProjectWritesThreeFiles()
         QDateTime::fromString(header.textValue(0, "LastSave"), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QVERIFY2(lastSave.isValid(), qPrintable(header.textValue(0, "LastSave")));
     QVERIFY(lastSave >= before && lastSave <= QDateTime::currentDateTime());
-    QVERIFY(!Tdm1::NeedsAnsiConversion(header.textValue(0, "ProgVersion"), header.textValue(0, "ProgName")));
+    QVERIFY(!Tdm1::needsAnsiConversion(header.textValue(0, "ProgVersion"), header.textValue(0, "ProgName")));
 
     const Table prefs = readBack(fx.dm.cdsPrefs, fx.path("prefs.ptf"));
     QCOMPARE(prefs.rowCount(), 1);
@@ -98,8 +98,8 @@ void TstProjectSave::headerRewrittenOncePerRun()
     QVERIFY(fx.dm.CreateProject(fx.path("a.ppr")));
     // After creation the header counts as written for this run.
     fx.write("a.ppr", "left alone");
-    AppendLineMap(fx.dm, {1, "Netz"});
-    QVERIFY(fx.dm.SaveLineMaps());
+    appendLineMap(fx.dm, {1, "Netz"});
+    QVERIFY(fx.dm.saveLineMaps());
     QCOMPARE(fx.read("a.ppr"), QByteArray("left alone"));
 
     // A later run: the first refreshing write rewrites the header, the next ones do not.
@@ -110,14 +110,14 @@ void TstProjectSave::headerRewrittenOncePerRun()
     // Writes that do not refresh the header leave it alone.
     QVERIFY(SaveTableToPTF(run.path("stations.ptf"), run.dm.cdsStations));
     QVERIFY(!QFileInfo::exists(run.path("test.ppr")));
-    AppendLineGraphic(run.dm, {.LineID = 1, .ColorRed = 255});
-    QVERIFY(run.dm.SaveLineGraphic());
+    appendLineGraphic(run.dm, {.LineID = 1, .ColorRed = 255});
+    QVERIFY(run.dm.saveLineGraphic());
     const Table header = readBack(run.dm.cdsProject, run.path("test.ppr"));
     QCOMPARE(header.intValue(0, "MaxDriveMinutes"), 33);
     QVERIFY(run.dm.state.projectHeaderWritten);
     run.write("test.ppr", "second");
-    QVERIFY(run.dm.SaveLineGraphic());
-    QVERIFY(run.dm.SaveLineMapStations(4));
+    QVERIFY(run.dm.saveLineGraphic());
+    QVERIFY(run.dm.saveLineMapStations(4));
     QCOMPARE(run.read("test.ppr"), QByteArray("second"));
 }
 
@@ -128,7 +128,7 @@ void TstProjectSave::failedHeaderIsTriedAgain()
     fx.write("blocker", "a file, not a folder");
     const QString goodPath = fx.dm.state.projectFilePath;
     fx.dm.state.projectFilePath = fx.path("blocker/test.ppr");
-    const Result saved = fx.dm.SaveLineMaps();
+    const Result saved = fx.dm.saveLineMaps();
     QVERIFY(saved); // the table file itself was written
     QCOMPARE(saved.messages,
              QStringList{
@@ -136,7 +136,7 @@ void TstProjectSave::failedHeaderIsTriedAgain()
     QVERIFY(!fx.dm.state.projectHeaderWritten);
 
     fx.dm.state.projectFilePath = goodPath;
-    QVERIFY(fx.dm.SaveLineMaps());
+    QVERIFY(fx.dm.saveLineMaps());
     QVERIFY(fx.dm.state.projectHeaderWritten);
     QVERIFY(QFileInfo::exists(goodPath));
 }
@@ -150,56 +150,56 @@ void TstProjectSave::saveRoutineOrders_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("order"); // the order the file is written in; empty: as the caller left it
 
-    QTest::newRow("station texts") << Save([](Tdm1 &d) { return d.SaveLineMapStationPrefs(5); })
+    QTest::newRow("station texts") << Save([](Tdm1 &d) { return d.saveLineMapStationPrefs(5); })
                                    << Tab([](Tdm1 &d) -> Table & { return d.cdsLineMapIndividualStationPrefs; })
                                    << "lmisp_5.ptf"
                                    << "idxLineIDTypeValue";
-    QTest::newRow("transfer texts") << Save([](Tdm1 &d) { return d.SaveLineMapMultiStationPrefs(5); })
+    QTest::newRow("transfer texts") << Save([](Tdm1 &d) { return d.saveLineMapMultiStationPrefs(5); })
                                     << Tab([](Tdm1 &d) -> Table & { return d.cdsLineMapIndividualMultiStationPrefs; })
                                     << "lmimsp_5.ptf"
                                     << "idxStationID";
-    QTest::newRow("text visible") << Save([](Tdm1 &d) { return d.SaveLineMapLineTextVisible(); })
+    QTest::newRow("text visible") << Save([](Tdm1 &d) { return d.saveLineMapLineTextVisible(); })
                                   << Tab([](Tdm1 &d) -> Table & { return d.cdsLineMapLineTextVisible; })
                                   << "line_map_line_text_visible.ptf"
                                   << "idxMapLine";
-    QTest::newRow("text color") << Save([](Tdm1 &d) { return d.SaveLineMapLineTextColor(); })
+    QTest::newRow("text color") << Save([](Tdm1 &d) { return d.saveLineMapLineTextColor(); })
                                 << Tab([](Tdm1 &d) -> Table & { return d.cdsLineMapLineTextColor; })
                                 << "line_map_line_text_color.ptf"
                                 << "idxMapLine";
-    QTest::newRow("text offset") << Save([](Tdm1 &d) { return d.SaveLineMapLineTextOffset(); })
+    QTest::newRow("text offset") << Save([](Tdm1 &d) { return d.saveLineMapLineTextOffset(); })
                                  << Tab([](Tdm1 &d) -> Table & { return d.cdsLineMapLineTextOffset; })
                                  << "line_map_line_text_offset.ptf"
                                  << "idxMapLine";
-    QTest::newRow("map stations") << Save([](Tdm1 &d) { return d.SaveLineMapStations(5); })
+    QTest::newRow("map stations") << Save([](Tdm1 &d) { return d.saveLineMapStations(5); })
                                   << Tab([](Tdm1 &d) -> Table & { return d.cdsLineMapStations; }) << "lms_5.ptf"
                                   << "";
     QTest::newRow("new stations") << Save([](Tdm1 &d) { return d.SaveNewStations(); })
                                   << Tab([](Tdm1 &d) -> Table & { return d.cdsNewStations; }) << "newstations.ptf"
                                   << "";
-    QTest::newRow("line stations") << Save([](Tdm1 &d) { return d.SaveLineStations(); })
+    QTest::newRow("line stations") << Save([](Tdm1 &d) { return d.saveLineStations(); })
                                    << Tab([](Tdm1 &d) -> Table & { return d.cdsLineStations; }) << "line_stations.ptf"
                                    << "";
-    QTest::newRow("line graphic") << Save([](Tdm1 &d) { return d.SaveLineGraphic(); })
+    QTest::newRow("line graphic") << Save([](Tdm1 &d) { return d.saveLineGraphic(); })
                                   << Tab([](Tdm1 &d) -> Table & { return d.cdsLineGraphic; }) << "line_graphic.ptf"
                                   << "";
-    QTest::newRow("maps") << Save([](Tdm1 &d) { return d.SaveLineMaps(); })
+    QTest::newRow("maps") << Save([](Tdm1 &d) { return d.saveLineMaps(); })
                           << Tab([](Tdm1 &d) -> Table & { return d.cdsLineMaps; }) << "line_maps.ptf"
                           << "";
-    QTest::newRow("map prefs") << Save([](Tdm1 &d) { return d.SaveLineMapPrefs(); })
+    QTest::newRow("map prefs") << Save([](Tdm1 &d) { return d.saveLineMapPrefs(); })
                                << Tab([](Tdm1 &d) -> Table & { return d.cdsLineMapPrefs; }) << "line_map_prefs.ptf"
                                << "";
-    QTest::newRow("map lines") << Save([](Tdm1 &d) { return d.SaveLineMapLines(); })
+    QTest::newRow("map lines") << Save([](Tdm1 &d) { return d.saveLineMapLines(); })
                                << Tab([](Tdm1 &d) -> Table & { return d.cdsLineMapLines; }) << "line_map_lines.ptf"
                                << "";
-    QTest::newRow("sections") << Save([](Tdm1 &d) { return d.SaveLineMapLineSections(); })
+    QTest::newRow("sections") << Save([](Tdm1 &d) { return d.saveLineMapLineSections(); })
                               << Tab([](Tdm1 &d) -> Table & { return d.cdsLineMapLineSections; })
                               << "line_map_line_sections.ptf"
                               << "";
-    QTest::newRow("intersections") << Save([](Tdm1 &d) { return d.SaveLineMapLineConnections(); })
+    QTest::newRow("intersections") << Save([](Tdm1 &d) { return d.saveLineMapLineConnections(); })
                                    << Tab([](Tdm1 &d) -> Table & { return d.cdsLineMapLineConnections; })
                                    << "line_map_line_intersections.ptf"
                                    << "";
-    QTest::newRow("prefs") << Save([](Tdm1 &d) { return d.SavePrefs(); })
+    QTest::newRow("prefs") << Save([](Tdm1 &d) { return d.savePrefs(); })
                            << Tab([](Tdm1 &d) -> Table & { return d.cdsPrefs; }) << "prefs.ptf"
                            << "";
 }
@@ -289,12 +289,12 @@ void TstProjectSave::failedWritesReportAndKeepNothingHalf()
     fx.dm.state.projectFilePath = fx.path("blocker/p.ppr");
     fx.dm.cdsPrefs.appendValues({{"ProjectName", "p.ppr"}});
 
-    const Result prefs = fx.dm.SavePrefs();
+    const Result prefs = fx.dm.savePrefs();
     QVERIFY(!prefs);
     QCOMPARE(prefs.messages, QStringList{"Error saving the preferences file prefs.ptf: Not a directory"});
     // The other routines report nothing of their own: they give the system's reason for the
     // caller's words.
-    for (const Result &r : {fx.dm.SaveLineMaps(), fx.dm.SaveLineMapStations(1), fx.dm.WriteWebLoader()}) {
+    for (const Result &r : {fx.dm.saveLineMaps(), fx.dm.saveLineMapStations(1), fx.dm.WriteWebLoader()}) {
         QVERIFY(!r);
         QVERIFY(r.messages.isEmpty());
         QCOMPARE(r.reason, QStringLiteral("Not a directory"));

@@ -217,7 +217,7 @@ private slots:
         QVERIFY(prefs.MultiStationRoundParallel);
         const StationTextPrefsLookup lookup(s.dm, rows);
         QSet<int> kinds;
-        for (const StationGroup &g : ClassifyStations(StationRowsByStation(rows), prefs, lookup))
+        for (const StationGroup &g : classifyStations(stationRowsByStation(rows), prefs, lookup))
             kinds.insert(int(g.kind));
         for (StationKind kind : {StationKind::Single, StationKind::Point, StationKind::Parallel, StationKind::Spread})
             QVERIFY2(kinds.contains(int(kind)), qPrintable(QString::number(int(kind))));
@@ -235,12 +235,12 @@ private slots:
             TLineMapPrefs prefs;
             MapRows rows(s.dm);
             QVERIFY(prepareMapForOutput(s.dm, map, prefs, rows));
-            const QImage image = RenderSceneImage(MapScene::build(s.dm, map, prefs, rows), RenderSettings());
+            const QImage image = renderSceneImage(MapScene::build(s.dm, map, prefs, rows), RenderSettings());
             const QColor paper = toQColor(prefs.BackgroundColor);
             const int reach = prefs.LineDrawWidth / 2 - 1; // just inside the square's corner
             const StationTextPrefsLookup lookup(s.dm, rows);
             int crossings = 0;
-            for (const StationGroup &g : ClassifyStations(StationRowsByStation(rows), prefs, lookup)) {
+            for (const StationGroup &g : classifyStations(stationRowsByStation(rows), prefs, lookup)) {
                 if (g.kind != StationKind::Point)
                     continue;
                 ++crossings;
@@ -271,7 +271,7 @@ private slots:
             const Result prepared = prepareMapForOutput(s.dm, map, prefs, rows);
             QVERIFY2(prepared, qPrintable(prepared.message()));
             DrawResult result;
-            const QImage image = RenderSceneImage(MapScene::build(s.dm, map, prefs, rows), RenderSettings(), &result);
+            const QImage image = renderSceneImage(MapScene::build(s.dm, map, prefs, rows), RenderSettings(), &result);
             QVERIFY2(result.ok, qPrintable(result.message()));
             QCOMPARE(image.size(), QSize(prefs.Width, prefs.Height));
             // Each line drawn on the map shows in its colour.
@@ -296,9 +296,9 @@ private slots:
         QVERIFY(s.opened);
         for (int r = 0; r < s.dm.cdsLineMaps.rowCount(); ++r) {
             QList<NameCollision> collisions;
-            QVERIFY(FindMapNameCollisions(s.dm, s.dm.cdsLineMaps.intValue(r, QStringLiteral("ID")), collisions).ok);
+            QVERIFY(findMapNameCollisions(s.dm, s.dm.cdsLineMaps.intValue(r, QStringLiteral("ID")), collisions).ok);
             for (const NameCollision &c : collisions)
-                QFAIL(qPrintable(DescribeNameCollision(c)));
+                QFAIL(qPrintable(describeNameCollision(c)));
         }
     }
 

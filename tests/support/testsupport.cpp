@@ -76,7 +76,7 @@ void Fixture::openEmpty()
 bool Fixture::open(const QString &projectFilePath)
 {
     prompts.show(dm.OpenProjectFile(projectFilePath));
-    const Result loaded = dm.LoadOpenedProject();
+    const Result loaded = dm.loadOpenedProject();
     prompts.show(loaded);
     return loaded.ok;
 }

@@ -209,7 +209,7 @@ private slots:
         const bool copied = !viewerThere || viewerOutdated;
 
         QUrl url;
-        const Result prepared = PrepareWebPreview(fx.dm.state, fx.prompts, web, url);
+        const Result prepared = prepareWebPreview(fx.dm.state, fx.prompts, web, url);
 
         QCOMPARE(readFile(web + "/CurrentData.js"), currentDataScript(fx.dm.state.projectDirectory));
         QCOMPARE(readFile(web + "/index.htm") == "the copy made earlier", !copied);
@@ -234,7 +234,7 @@ private slots:
         QTemporaryDir root;
         const QString web = root.filePath("web");
         QUrl url;
-        const Result prepared = PrepareWebPreview(fx.dm.state, fx.prompts, web, url);
+        const Result prepared = prepareWebPreview(fx.dm.state, fx.prompts, web, url);
         QVERIFY(!prepared && url.isEmpty());
         QCOMPARE(prepared.messages, QStringList({"The project is not shown in the browser because of these files:\n"
                                                  "lines.ptf: not a valid table file"}));
@@ -249,7 +249,7 @@ private slots:
         fx.dm.state.programDirectory = root.filePath("nowhere");
         const QString web = root.filePath("web");
         QUrl url;
-        const Result prepared = PrepareWebPreview(fx.dm.state, fx.prompts, web, url);
+        const Result prepared = prepareWebPreview(fx.dm.state, fx.prompts, web, url);
         QVERIFY(!prepared && url.isEmpty());
         QCOMPARE(prepared.messages, QStringList({"Error during copying (4)"}));
     }

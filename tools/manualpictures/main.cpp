@@ -302,7 +302,7 @@ void maps(Tdm1 &dm, Pictures &pictures)
         MapRenderOptions options;
         options.size = fittingZoom(prefs.Width, prefs.Height);
         DrawResult drawn;
-        const QImage image = RenderSceneImage(MapScene::build(dm, id, prefs, rows), options.settings(), &drawn);
+        const QImage image = renderSceneImage(MapScene::build(dm, id, prefs, rows), options.settings(), &drawn);
         if (!drawn)
             fail(drawn.message());
         pictures.save(image, QStringLiteral("map_%1.png").arg(id));

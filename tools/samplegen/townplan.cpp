@@ -232,7 +232,7 @@ private:
         if (!done.arrangement.after.isEmpty()) {
             QStringList names;
             for (const NameCollision &c : done.arrangement.after)
-                names.append(DescribeNameCollision(c));
+                names.append(describeNameCollision(c));
             return fail(error,
                         QStringLiteral("on %1 some names find no free place: %2").arg(map.name, names.join(' ')));
         }
@@ -259,34 +259,34 @@ private:
             lineRow.ColorBlue = line->blue;
             lineRow.DefaultWidth = map.lineWidth <= 0;
             lineRow.DrawWidth = map.lineWidth > 0 ? map.lineWidth : map.prefs.LineDrawWidth;
-            AppendLineMapLine(m_dm, lineRow);
+            appendLineMapLine(m_dm, lineRow);
 
             // A simple path is one chain, so one group; a ring is that chain closed on itself.
             const QList<Section> sections = sectionsOf(mapLine, map.prefs.LineRasterWidth);
             for (int i = 0; i < sections.size(); ++i) {
                 const SectionPoints &p = sections.at(i).points;
-                AppendLineMapLineSection(
+                appendLineMapLineSection(
                     m_dm, {mapId, lineId, i + 1, 1, 0, p.StartX, p.StartY, p.EndX, p.EndY, sections.at(i).degree});
             }
             if (isRing(mapLine)) {
                 const Cell c = mapLine.path.first();
                 const int x = c.x * map.prefs.LineRasterWidth, y = c.y * map.prefs.LineRasterWidth;
-                AppendLineMapLineConnection(m_dm, {mapId, lineId, x, y, 1, 1, false});
-                AppendLineMapLineConnection(m_dm, {mapId, lineId, x, y, int(sections.size()), 1, true});
+                appendLineMapLineConnection(m_dm, {mapId, lineId, x, y, 1, 1, false});
+                appendLineMapLineConnection(m_dm, {mapId, lineId, x, y, int(sections.size()), 1, true});
                 // Start and end are one point: one label there is enough.
-                AppendLineMapLineTextVisible(m_dm, {mapId, lineId, true, false, false});
+                appendLineMapLineTextVisible(m_dm, {mapId, lineId, true, false, false});
             }
             for (const Stop &stop : mapLine.stops) {
                 const int x = stop.at.x * map.prefs.LineRasterWidth, y = stop.at.y * map.prefs.LineRasterWidth;
-                AppendLineMapStation(
+                appendLineMapStation(
                     m_dm, {lineId, sectionIndexOf(sections, x, y) + 1, m_dm.StationIDByName(stop.station), x, y});
             }
         }
         for (const StationText &t : map.stationTexts)
-            AppendLineMapStationPrefs(m_dm, {m_dm.LineIDByName(t.line), 0, m_dm.StationIDByName(t.station), t.position,
+            appendLineMapStationPrefs(m_dm, {m_dm.LineIDByName(t.line), 0, m_dm.StationIDByName(t.station), t.position,
                                              t.offsetX, t.offsetY, t.textDirection, t.rotation});
         for (const TransferText &t : map.transferTexts)
-            AppendLineMapMultiStationPrefs(
+            appendLineMapMultiStationPrefs(
                 m_dm, {m_dm.StationIDByName(t.station), t.position, t.offsetX, t.offsetY, t.textDirection, t.rotation});
         for (const LabelShift &s : map.labelShifts) {
             const MapLine *mapLine = nullptr;
@@ -294,12 +294,12 @@ private:
                 if (l.line == s.line)
                     mapLine = &l;
             const int lastSection = mapLine ? int(mapLine->path.size()) - 1 : 1;
-            AppendLineMapLineTextOffset(
+            appendLineMapLineTextOffset(
                 m_dm, {mapId, m_dm.LineIDByName(s.line), s.position, s.position == 1 ? 1 : lastSection, s.x, s.y});
         }
         m_dm.cdsLineMapStations.setSortOrder(QStringLiteral("idxLineStation"));
-        if (!m_dm.SaveLineMapStations(mapId) || !m_dm.SaveLineMapStationPrefs(mapId) ||
-            !m_dm.SaveLineMapMultiStationPrefs(mapId))
+        if (!m_dm.saveLineMapStations(mapId) || !m_dm.saveLineMapStationPrefs(mapId) ||
+            !m_dm.saveLineMapMultiStationPrefs(mapId))
             return fail(error, QStringLiteral("the files of map %1 could not be written").arg(map.name));
         return true;
     }
@@ -309,8 +309,8 @@ private:
         m_dm.cdsLineMapLines.setSortOrder(QStringLiteral("idxMapLine"));
         m_dm.cdsLineMapLineSections.setSortOrder(QStringLiteral("idxMapLineSection"));
         m_dm.cdsLineMapLineConnections.setSortOrder(QStringLiteral("idxMapLine"));
-        return m_dm.SaveLineMapLines() && m_dm.SaveLineMapLineSections() && m_dm.SaveLineMapLineConnections() &&
-               m_dm.SaveLineMapLineTextVisible() && m_dm.SaveLineMapLineTextColor() && m_dm.SaveLineMapLineTextOffset();
+        return m_dm.saveLineMapLines() && m_dm.saveLineMapLineSections() && m_dm.saveLineMapLineConnections() &&
+               m_dm.saveLineMapLineTextVisible() && m_dm.saveLineMapLineTextColor() && m_dm.saveLineMapLineTextOffset();
     }
 
     bool writeImages(const MapPlan &map, const QString &previewFolder, QString *error)
@@ -322,7 +322,7 @@ private:
             return fail(error, prepared.message());
         const MapScene scene = MapScene::build(m_dm, mapId, prefs, rows);
         RenderSettings settings;
-        const QImage image = RenderSceneImage(scene, settings);
+        const QImage image = renderSceneImage(scene, settings);
         const QString images = m_dm.projectFile(QStringLiteral("images"));
         QDir().mkpath(images);
         if (const Result written =
@@ -332,7 +332,7 @@ private:
         if (!previewFolder.isEmpty()) {
             QDir().mkpath(previewFolder);
             settings.show |= SHOW_RASTER;
-            const QImage preview = RenderSceneImage(scene, settings);
+            const QImage preview = renderSceneImage(scene, settings);
             if (const Result written =
                     writeMapImage(preview, QDir(previewFolder).filePath(QStringLiteral("line_map_%1.png").arg(mapId)));
                 !written)

@@ -53,7 +53,7 @@ TColor ContrastColor(TColor lineColor)
     return colorFromRgb(out[0], out[1], out[2]);
 }
 
-CursorLegs CursorLegLengths(int lineDrawWidth)
+CursorLegs cursorLegLengths(int lineDrawWidth)
 {
     const int half = floorDiv(qint64(lineDrawWidth) - 1, 2);
     CursorLegs legs;
@@ -62,13 +62,13 @@ CursorLegs CursorLegLengths(int lineDrawWidth)
     return legs;
 }
 
-CursorShape CursorShapeFor(TDirection aktDegree, const CursorLegs &legs)
+CursorShape cursorShapeFor(TDirection aktDegree, const CursorLegs &legs)
 {
     const bool straight = aktDegree == 0 || aktDegree == 90 || aktDegree == 180 || aktDegree == 270;
     return straight && legs.d < 7 ? CursorShape::Diagonal : CursorShape::Upright;
 }
 
-int SectionUnderCursor(const LineEditState &s)
+int sectionUnderCursor(const LineEditState &s)
 {
     const bool skipMoving = adjusting(s);
     for (int i = 0; i < s.AktLineSections.size(); ++i) {
@@ -80,11 +80,11 @@ int SectionUnderCursor(const LineEditState &s)
     return -1;
 }
 
-TColor SectionCursorColor(const LineEditState &s)
+TColor sectionCursorColor(const LineEditState &s)
 {
     if (s.AktLineID <= 0 || s.AktLineSections.isEmpty())
         return kCursorBlack;
-    return SectionUnderCursor(s) >= 0 ? kCursorRed : kCursorBlack;
+    return sectionUnderCursor(s) >= 0 ? kCursorRed : kCursorBlack;
 }
 
 int SnapToRaster(int c, int raster)
@@ -109,7 +109,7 @@ int MarkerHalfSize(int lineDrawWidth)
     return floorDiv(lineDrawWidth, 2) + 2;
 }
 
-QList<QPoint> ConnectionMarkerPoints(const LineEditState &s)
+QList<QPoint> connectionMarkerPoints(const LineEditState &s)
 {
     QList<QPoint> points;
     if (!s.LineMode)

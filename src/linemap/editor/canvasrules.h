@@ -24,18 +24,18 @@ struct CursorLegs {
     int d = 6;
     bool operator==(const CursorLegs &) const = default;
 };
-CursorLegs CursorLegLengths(int lineDrawWidth);
+CursorLegs cursorLegLengths(int lineDrawWidth);
 
 enum class CursorShape { Upright, Diagonal };
 // A diagonal cross over a horizontal or vertical line when its legs are short, else upright.
-CursorShape CursorShapeFor(TDirection aktDegree, const CursorLegs &legs);
+CursorShape cursorShapeFor(TDirection aktDegree, const CursorLegs &legs);
 
 // The cursor is red over a section of the open line, black elsewhere. While an end is being
 // adjusted, the current section and the sections that move along do not count.
-TColor SectionCursorColor(const LineEditState &s);
+TColor sectionCursorColor(const LineEditState &s);
 // The first section of the open line under the cursor (end points included), −1 for none.
 // Adjusting leaves out the current section and the sections that move along.
-int SectionUnderCursor(const LineEditState &s);
+int sectionUnderCursor(const LineEditState &s);
 
 // The raster point nearest a click, per axis (c is the click coordinate).
 int SnapToRaster(int c, int raster);
@@ -48,6 +48,6 @@ int MarkerHalfSize(int lineDrawWidth);
 // Where connection markers are drawn on the section page: at the stored connection points
 // while the line is not started; while moving, where a selected section ends on one that
 // stays; while adjusting, where a section that moves along ends on one that does not.
-QList<QPoint> ConnectionMarkerPoints(const LineEditState &s);
+QList<QPoint> connectionMarkerPoints(const LineEditState &s);
 
 } // namespace corvetta

@@ -51,7 +51,7 @@ struct LineEditState {
 
 // The state with no line open that keeps what outlasts a line: the cursor (where a run would
 // start), the step size and the work mode.
-inline LineEditState WithoutLine(const LineEditState &now)
+inline LineEditState withoutLine(const LineEditState &now)
 {
     LineEditState s;
     s.AktXPos = s.AktStartXPos = now.AktXPos;

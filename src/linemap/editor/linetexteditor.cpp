@@ -13,7 +13,7 @@ namespace {
 // Empties the table and reads it from the project's file when there is one.
 Result reload(Tdm1 &dm, Table &table)
 {
-    return LoadOptionalTable(dm, table, QCoreApplication::translate("MapEditor", "Error loading the file %1!"),
+    return loadOptionalTable(dm, table, QCoreApplication::translate("MapEditor", "Error loading the file %1!"),
                              dm.projectFile(table.fileName()));
 }
 
@@ -45,10 +45,10 @@ PageOpenResult LineTextEditor::open(int lineId)
 {
     if (isOpen() || m_doc.lineState().LineMode)
         return {};
-    if (!HasLineRecord(m_doc, lineId))
+    if (!hasLineRecord(m_doc, lineId))
         return {false, QCoreApplication::translate("MapEditor", "Line has not been created")};
-    LineEditState line = WithoutLine(m_doc.lineState());
-    LoadStoredLine(m_doc, lineId, line);
+    LineEditState line = withoutLine(m_doc.lineState());
+    loadStoredLine(m_doc, lineId, line);
     m_lineId = lineId;
     m_position = LineTextAtStart;
     m_doc.undoStack()->clear();
@@ -65,14 +65,14 @@ PageSaveResult LineTextEditor::save()
     Tdm1 &dm = m_doc.dm();
     bool all = true;
     const auto wrote = [&](const Result &r, const Table &table) {
-        all = TakeWrite(result, r,
+        all = takeWrite(result, r,
                         QCoreApplication::translate("MapEditor", "Error saving the file %1")
                             .arg(dm.projectFile(table.fileName()))) &&
               all;
     };
-    wrote(dm.SaveLineMapLineTextVisible(), dm.cdsLineMapLineTextVisible);
-    wrote(dm.SaveLineMapLineTextColor(), dm.cdsLineMapLineTextColor);
-    wrote(dm.SaveLineMapLineTextOffset(), dm.cdsLineMapLineTextOffset);
+    wrote(dm.saveLineMapLineTextVisible(), dm.cdsLineMapLineTextVisible);
+    wrote(dm.saveLineMapLineTextColor(), dm.cdsLineMapLineTextColor);
+    wrote(dm.saveLineMapLineTextOffset(), dm.cdsLineMapLineTextOffset);
     // What could not be written stays on the page, for the user to save again.
     if (!all)
         return result;
@@ -97,7 +97,7 @@ Result LineTextEditor::cancel()
 
 void LineTextEditor::close()
 {
-    const LineEditState closed = WithoutLine(m_doc.lineState());
+    const LineEditState closed = withoutLine(m_doc.lineState());
     m_lineId = -1;
     m_position = LineTextAtStart;
     m_doc.undoStack()->clear();
@@ -112,17 +112,17 @@ QString LineTextEditor::lineCaption() const
 
 LineTextVisibilityView LineTextEditor::visibility() const
 {
-    return ViewLineTextVisibility(m_doc.dm(), m_doc.lineMapId(), m_lineId, m_doc.prefs());
+    return viewLineTextVisibility(m_doc.dm(), m_doc.lineMapId(), m_lineId, m_doc.prefs());
 }
 
 LineTextColorView LineTextEditor::colors() const
 {
-    return ViewLineTextColor(m_doc.dm(), m_doc.lineMapId(), m_lineId, m_doc.prefs(), m_doc.defaultLineColor(m_lineId));
+    return viewLineTextColor(m_doc.dm(), m_doc.lineMapId(), m_lineId, m_doc.prefs(), m_doc.defaultLineColor(m_lineId));
 }
 
 LineTextOffsetView LineTextEditor::offset() const
 {
-    return ViewLineTextOffset(m_doc.dm(), m_doc.lineMapId(), m_lineId, m_position);
+    return viewLineTextOffset(m_doc.dm(), m_doc.lineMapId(), m_lineId, m_position);
 }
 
 LineTextEditor::Snapshot LineTextEditor::snapshot() const
@@ -154,7 +154,7 @@ void LineTextEditor::setVisibilityDefaults(bool defaults)
     if (!isOpen())
         return;
     const Snapshot before = snapshot();
-    record(SetLineTextVisibilityDefaults(m_doc.dm(), m_doc.lineMapId(), m_lineId, defaults, m_doc.prefs()),
+    record(setLineTextVisibilityDefaults(m_doc.dm(), m_doc.lineMapId(), m_lineId, defaults, m_doc.prefs()),
            QCoreApplication::translate("MapEditor", "Line text defaults"), before);
 }
 
@@ -163,7 +163,7 @@ void LineTextEditor::setVisible(LineTextEnd which, bool visible)
     if (!isOpen())
         return;
     const Snapshot before = snapshot();
-    record(SetLineTextVisible(m_doc.dm(), m_doc.lineMapId(), m_lineId, which, visible),
+    record(setLineTextVisible(m_doc.dm(), m_doc.lineMapId(), m_lineId, which, visible),
            QCoreApplication::translate("MapEditor", "Show line text"), before);
 }
 
@@ -172,7 +172,7 @@ void LineTextEditor::setColorDefaults(bool defaults)
     if (!isOpen())
         return;
     const Snapshot before = snapshot();
-    record(SetLineTextColorDefaults(m_doc.dm(), m_doc.lineMapId(), m_lineId, defaults, m_doc.prefs()),
+    record(setLineTextColorDefaults(m_doc.dm(), m_doc.lineMapId(), m_lineId, defaults, m_doc.prefs()),
            QCoreApplication::translate("MapEditor", "Line text colour defaults"), before);
 }
 
@@ -181,7 +181,7 @@ void LineTextEditor::setColorFromLine(LineTextColorPart part, bool fromLine)
     if (!isOpen())
         return;
     const Snapshot before = snapshot();
-    record(SetLineTextColorFromLine(m_doc.dm(), m_doc.lineMapId(), m_lineId, part, fromLine),
+    record(setLineTextColorFromLine(m_doc.dm(), m_doc.lineMapId(), m_lineId, part, fromLine),
            QCoreApplication::translate("MapEditor", "Line text colour"), before);
 }
 
@@ -190,7 +190,7 @@ void LineTextEditor::setColor(LineTextColorPart part, TColor color)
     if (!isOpen())
         return;
     const Snapshot before = snapshot();
-    record(SetLineTextColor(m_doc.dm(), m_doc.lineMapId(), m_lineId, part, color),
+    record(setLineTextColor(m_doc.dm(), m_doc.lineMapId(), m_lineId, part, color),
            QCoreApplication::translate("MapEditor", "Line text colour"), before);
 }
 
@@ -208,7 +208,7 @@ void LineTextEditor::setNoOffset(bool noOffset)
     if (!isOpen())
         return;
     const Snapshot before = snapshot();
-    record(SetLineTextNoOffset(m_doc.dm(), m_doc.lineMapId(), m_lineId, m_position, noOffset,
+    record(setLineTextNoOffset(m_doc.dm(), m_doc.lineMapId(), m_lineId, m_position, noOffset,
                                int(m_doc.lineState().AktLineSections.size())),
            QCoreApplication::translate("MapEditor", "Line text offset"), before);
 }
@@ -218,7 +218,7 @@ OffsetCommit LineTextEditor::commitOffset(OffsetAxis axis, const QString &text)
     if (!isOpen())
         return {};
     const Snapshot before = snapshot();
-    const OffsetCommit c = CommitLineTextOffset(m_doc.dm(), m_doc.lineMapId(), m_lineId, m_position, axis, text);
+    const OffsetCommit c = commitLineTextOffset(m_doc.dm(), m_doc.lineMapId(), m_lineId, m_position, axis, text);
     record(c.changed, QCoreApplication::translate("MapEditor", "Line text offset"), before);
     return c;
 }

@@ -74,7 +74,7 @@ void MapDocument::setLineState(const LineEditState &state)
     emit changed();
 }
 
-QStringList EditorLineNames(const Tdm1 &dm)
+QStringList editorLineNames(const Tdm1 &dm)
 {
     QStringList names;
     const Table &t = dm.cdsLines;

@@ -69,6 +69,6 @@ private:
 
 // The names of the project's lines as the editor's line list shows them: every line with a
 // name, sorted.
-QStringList EditorLineNames(const Tdm1 &dm);
+QStringList editorLineNames(const Tdm1 &dm);
 
 } // namespace corvetta

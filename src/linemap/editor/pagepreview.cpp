@@ -6,7 +6,7 @@
 
 namespace corvetta {
 
-PreviewOverlay OpenLineOverlay(const LineEditState &s)
+PreviewOverlay openLineOverlay(const LineEditState &s)
 {
     PreviewOverlay o;
     if (s.AktLineID <= 0)
@@ -19,17 +19,17 @@ PreviewOverlay OpenLineOverlay(const LineEditState &s)
     return o;
 }
 
-PreviewOverlay StationPreviewOverlay(const StationEditor &e)
+PreviewOverlay stationPreviewOverlay(const StationEditor &e)
 {
     if (!e.isOpen())
         return PreviewOverlay();
-    PreviewOverlay o = OpenLineOverlay(e.lineState());
+    PreviewOverlay o = openLineOverlay(e.lineState());
     o.stations = e.shownStationRows();
     o.swapHint = e.swapQuestion();
     return o;
 }
 
-PreviewCursor StationPreviewCursor(const StationEditor &e, int lineDrawWidth)
+PreviewCursor stationPreviewCursor(const StationEditor &e, int lineDrawWidth)
 {
     PreviewCursor c;
     if (!e.isOpen() || e.swapQuestion() || e.currentSection() < 0)
@@ -37,13 +37,13 @@ PreviewCursor StationPreviewCursor(const StationEditor &e, int lineDrawWidth)
     c.visible = true;
     c.pos = e.cursor();
     c.color = e.cursorRed() ? kCursorRed : kCursorBlack;
-    const CursorLegs legs = CursorLegLengths(lineDrawWidth);
-    c.diagonal = CursorShapeFor(e.lineState().AktDegree, legs) == CursorShape::Diagonal;
+    const CursorLegs legs = cursorLegLengths(lineDrawWidth);
+    c.diagonal = cursorShapeFor(e.lineState().AktDegree, legs) == CursorShape::Diagonal;
     c.legs = c.diagonal ? legs.d : legs.h;
     return c;
 }
 
-PreviewCursor TransferStationPreviewCursor(const TransferStationEditor &e, int lineDrawWidth)
+PreviewCursor transferStationPreviewCursor(const TransferStationEditor &e, int lineDrawWidth)
 {
     PreviewCursor c;
     const std::optional<QPoint> at = e.isOpen() ? e.stationPoint() : std::nullopt;
@@ -52,7 +52,7 @@ PreviewCursor TransferStationPreviewCursor(const TransferStationEditor &e, int l
     c.visible = true;
     c.pos = *at;
     c.color = kCursorBlack;
-    c.legs = CursorLegLengths(lineDrawWidth).h;
+    c.legs = cursorLegLengths(lineDrawWidth).h;
     return c;
 }
 

@@ -5,14 +5,14 @@
 
 namespace corvetta {
 
-bool HasLineRecord(const MapDocument &doc, int lineId)
+bool hasLineRecord(const MapDocument &doc, int lineId)
 {
     return lineId > 0 &&
            doc.dm().cdsLineMapLines.findIf(Table::fieldEquals(
                {{QStringLiteral("LineMapID"), doc.lineMapId()}, {QStringLiteral("LineID"), lineId}})) >= 0;
 }
 
-bool TakeWrite(PageSaveResult &result, const Result &written, const QString &failure)
+bool takeWrite(PageSaveResult &result, const Result &written, const QString &failure)
 {
     result.messages += written.messages;
     if (!written)

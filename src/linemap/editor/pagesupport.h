@@ -15,7 +15,7 @@ class MapDocument;
 
 // Whether the line has a line record on the document's map (it was saved in the section
 // editor): the station and line text pages open only for such a line.
-bool HasLineRecord(const MapDocument &doc, int lineId);
+bool hasLineRecord(const MapDocument &doc, int lineId);
 
 // What opening a page of the line map editor gave. When it did not open, `message` is the
 // text the window shows ("Line has not been created"); empty when there is nothing to say.
@@ -36,7 +36,7 @@ struct PageSaveResult {
 // Takes a write into what "Save changes" reports: the messages it brought (a write that
 // succeeded may still report something, the project header) and then `failure`, ended with
 // the system's reason, when it failed. Returns whether it succeeded.
-bool TakeWrite(PageSaveResult &result, const Result &written, const QString &failure);
+bool takeWrite(PageSaveResult &result, const Result &written, const QString &failure);
 
 // One undoable change on a page: the value of something before and after the change (the
 // page's working copy, a table of rows), put back by undo and forward again by redo. The

@@ -19,7 +19,7 @@ namespace {
 
 QSize canvasSize(const MapScene &scene)
 {
-    const QSize s = DrawnSize(scene, RenderSettings());
+    const QSize s = drawnSize(scene, RenderSettings());
     return {std::max(1, s.width()), std::max(1, s.height())};
 }
 
@@ -105,7 +105,7 @@ bool sameRowsOfOtherLines(const Table &a, const Table &b, int lineId)
 
 } // namespace
 
-CanvasFont SwapHintFont(const TLineMapPrefs &prefs)
+CanvasFont swapHintFont(const TLineMapPrefs &prefs)
 {
     CanvasFont f;
     if (!prefs.StationFont.name.trimmed().isEmpty())
@@ -207,7 +207,7 @@ void PreviewPainter::setOverlay(const PreviewOverlay &overlay)
                 m_stored = *l;
     }
     if (overlay.openLineId > 0) {
-        m_scene.setLineSections(overlay.openLineId, SceneSectionsOf(overlay.sections));
+        m_scene.setLineSections(overlay.openLineId, sceneSectionsOf(overlay.sections));
         m_scene.setLineStyle(overlay.openLineId, overlay.lineColor, overlay.lineWidth);
     }
     m_overlay = overlay;
@@ -235,11 +235,11 @@ QRect PreviewPainter::setCursor(const PreviewCursor &cursor, double scale)
     if (m_frameValid) {
         // Inverting again at the old place takes the old cursor away.
         if (m_cursor.visible) {
-            DrawInvertingCursor(m_frame, m_cursor, m_cursorScale);
+            drawInvertingCursor(m_frame, m_cursor, m_cursorScale);
             changed = cursorBounds(m_cursor, m_cursorScale);
         }
         if (cursor.visible) {
-            DrawInvertingCursor(m_frame, cursor, scale);
+            drawInvertingCursor(m_frame, cursor, scale);
             changed |= cursorBounds(cursor, scale);
         }
     }
@@ -281,7 +281,7 @@ void PreviewPainter::drawOverlay(Canvas &canvas) const
     const PreviewOverlay &o = m_overlay;
     if (o.openLineId <= 0)
         return;
-    const QList<SceneSection> sections = SceneSectionsOf(o.sections);
+    const QList<SceneSection> sections = sceneSectionsOf(o.sections);
     for (int i = 0; i < sections.size(); ++i)
         drawSections(canvas, {sections.at(i)}, o.sectionColors.value(i, o.lineColor), o.lineWidth, 1.0);
     if (o.hasRun) {
@@ -312,7 +312,7 @@ void PreviewPainter::compose()
         for (const StationRow &row : m_overlay.stations)
             drawSingleStation(m_scene, settings, canvas, row);
         if (const std::optional<SwapQuestion> &q = m_overlay.swapHint) {
-            const CanvasFont font = SwapHintFont(m_scene.prefs());
+            const CanvasFont font = swapHintFont(m_scene.prefs());
             canvas.text(q->firstAt.x(), q->firstAt.y(), q->firstName, font, Qt::red, 0, std::nullopt);
             canvas.text(q->lastAt.x(), q->lastAt.y(), q->lastName, font, Qt::red, 0, std::nullopt);
         }
@@ -321,7 +321,7 @@ void PreviewPainter::compose()
             canvas.rectangle(pt.x() - m, pt.y() - m, pt.x() + m, pt.y() + m, Qt::black, 1, Qt::red);
     }
     if (m_cursor.visible)
-        DrawInvertingCursor(m_frame, m_cursor, m_cursorScale);
+        drawInvertingCursor(m_frame, m_cursor, m_cursorScale);
     m_frameValid = true;
 }
 
@@ -343,7 +343,7 @@ QImage PreviewPainter::mapImage() const
     return image;
 }
 
-QString EditorMapSizeProblem(const QString &mapName, int width, int height)
+QString editorMapSizeProblem(const QString &mapName, int width, int height)
 {
     if (width < 1 || height < 1)
         return QCoreApplication::translate("MapEditor",
@@ -363,7 +363,7 @@ QString EditorMapSizeProblem(const QString &mapName, int width, int height)
     return QString();
 }
 
-void DrawInvertingCursor(QImage &image, const PreviewCursor &cursor, double scale)
+void drawInvertingCursor(QImage &image, const PreviewCursor &cursor, double scale)
 {
     if (!cursor.visible || image.isNull())
         return;
@@ -390,14 +390,14 @@ void DrawInvertingCursor(QImage &image, const PreviewCursor &cursor, double scal
     p.strokePath(path, QPen(toQColor(cursor.color), cursorPenWidth(scale), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 }
 
-QString LineMapImagePath(const QString &projectDirectory, int lineMapId)
+QString lineMapImagePath(const QString &projectDirectory, int lineMapId)
 {
     return QDir(projectDirectory).filePath(QStringLiteral("images/line_map_%1.jpg").arg(lineMapId));
 }
 
 Result SaveLineMapImage(const QImage &image, const QString &projectDirectory, int lineMapId)
 {
-    const QString path = LineMapImagePath(projectDirectory, lineMapId);
+    const QString path = lineMapImagePath(projectDirectory, lineMapId);
     const QString message =
         QCoreApplication::translate("MapEditor", "Error saving the file %1").arg(QDir::toNativeSeparators(path));
     if (image.isNull() || projectDirectory.isEmpty())

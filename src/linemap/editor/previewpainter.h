@@ -146,19 +146,19 @@ private:
 inline constexpr qint64 kMaxEditorMapPixels = kLargestMapPixels;
 // Why a map of this size cannot be opened in the editor (no pixel: a damaged size; or larger
 // than a map may be); empty when it can.
-QString EditorMapSizeProblem(const QString &mapName, int width, int height);
+QString editorMapSizeProblem(const QString &mapName, int width, int height);
 
 // The font of the station names written while the direction question is asked.
-CanvasFont SwapHintFont(const TLineMapPrefs &prefs);
+CanvasFont swapHintFont(const TLineMapPrefs &prefs);
 
 // Draws the cursor by inverting what lies under its pen; drawing it again at the same place
 // restores the pixels. The image must be RGB32 or ARGB32_Premultiplied.
-void DrawInvertingCursor(QImage &image, const PreviewCursor &cursor, double scale = 1.0);
+void drawInvertingCursor(QImage &image, const PreviewCursor &cursor, double scale = 1.0);
 
 // Where the map image of a map is kept: images/line_map_<LineMapID>.jpg in the project folder.
-QString LineMapImagePath(const QString &projectDirectory, int lineMapId);
+QString lineMapImagePath(const QString &projectDirectory, int lineMapId);
 
-// Writes the map image as JPEG to LineMapImagePath(), atomically; the images folder is created
+// Writes the map image as JPEG to lineMapImagePath(), atomically; the images folder is created
 // when missing. A failure says "Error saving the file <path>"; the file before stays whole.
 Result SaveLineMapImage(const QImage &image, const QString &projectDirectory, int lineMapId);
 

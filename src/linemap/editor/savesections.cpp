@@ -81,7 +81,7 @@ void reverse(TLineSection &s)
 {
     std::swap(s.StartX, s.EndX);
     std::swap(s.StartY, s.EndY);
-    s.Degree = OppositeOf(s.Degree);
+    s.Degree = oppositeOf(s.Degree);
     s.Changes ^= SC_REVERSE;
 }
 
@@ -169,7 +169,7 @@ QList<QPoint> pointsInsideByScan(const TLineSection &s, const QList<QPoint> &end
 
 } // namespace
 
-void SplitSectionsAtEnds(QList<TLineSection> &sections)
+void splitSectionsAtEnds(QList<TLineSection> &sections)
 {
     // Every end point where another section may be split. Splitting never makes a new one: a
     // part ends where an end point was, so each section ends up split at every end point strictly
@@ -223,7 +223,7 @@ void SplitSectionsAtEnds(QList<TLineSection> &sections)
     sections = std::move(out);
 }
 
-void GroupSections(QList<TLineSection> &sections)
+void groupSections(QList<TLineSection> &sections)
 {
     const int n = int(sections.size());
     // Which sections end at a point (in list order) and how many section ends meet there;
@@ -309,7 +309,7 @@ void GroupSections(QList<TLineSection> &sections)
     sections = std::move(out);
 }
 
-void MergeSections(QList<TLineSection> &sections, QList<int> *newIndex)
+void mergeSections(QList<TLineSection> &sections, QList<int> *newIndex)
 {
     QList<TLineSection> out;
     out.reserve(sections.size());
@@ -371,7 +371,7 @@ QList<TLineConnection> ConnectionRows(const QList<TLineSection> &sections)
     return rows;
 }
 
-std::optional<SaveProblem> ReloadMapTable(Tdm1 &dm, Table &table, const QString &prefix, int lineMapId)
+std::optional<SaveProblem> reloadMapTable(Tdm1 &dm, Table &table, const QString &prefix, int lineMapId)
 {
     const QString path = dm.projectFile(Tdm1::perMapFileName(prefix, lineMapId));
     if (readQuietly(path, table))
@@ -442,7 +442,7 @@ private:
 
     bool reload(Table &table, const QString &prefix)
     {
-        if (const auto problem = ReloadMapTable(m_dm, table, prefix, m_mapId)) {
+        if (const auto problem = reloadMapTable(m_dm, table, prefix, m_mapId)) {
             m_result.problems.append(*problem);
             return false;
         }
@@ -475,7 +475,7 @@ private:
             t.update(r, row);
         else
             t.append(row);
-        return wrote(m_dm.SaveLineMapLines(), file(m_dm.cdsLineMapLines), true);
+        return wrote(m_dm.saveLineMapLines(), file(m_dm.cdsLineMapLines), true);
     }
 
     // --- 2 to 5: the stored form and where the old sections went -------------------------
@@ -485,13 +485,13 @@ private:
         // The direction is taken from the end points, whatever a damaged file said.
         for (TLineSection &t : s)
             t.updateMeasures();
-        SplitSectionsAtEnds(s);
-        GroupSections(s);
+        splitSectionsAtEnds(s);
+        groupSections(s);
         for (int i = 0; i < s.size(); ++i)
             if (s[i].OldSectionID > 0)
                 m_targets[s[i].OldSectionID].append({i, s[i].MoveX, s[i].MoveY});
         QList<int> newIndex;
-        MergeSections(s, &newIndex);
+        mergeSections(s, &newIndex);
         for (auto &targets : m_targets) {
             QList<Target> renumbered;
             for (Target t : targets) {
@@ -625,7 +625,7 @@ private:
             return;
         if (!current)
             t.setValue(r, QStringLiteral("SectionID"), last);
-        wrote(m_dm.SaveLineMapLineTextOffset(), path);
+        wrote(m_dm.saveLineMapLineTextOffset(), path);
     }
 
     // --- 9: sections -------------------------------------------------------------------------
@@ -657,7 +657,7 @@ private:
             rows.append(row);
         }
         t.appendRows(rows);
-        return wrote(m_dm.SaveLineMapLineSections(), file(m_dm.cdsLineMapLineSections), true);
+        return wrote(m_dm.saveLineMapLineSections(), file(m_dm.cdsLineMapLineSections), true);
     }
 
     // --- 10: connection points ---------------------------------------------------------------
@@ -682,7 +682,7 @@ private:
             rows.append(row);
         }
         t.appendRows(rows);
-        wrote(m_dm.SaveLineMapLineConnections(), file(m_dm.cdsLineMapLineConnections), true);
+        wrote(m_dm.saveLineMapLineConnections(), file(m_dm.cdsLineMapLineConnections), true);
     }
 
     // The working copy now stands for what was written: saving it again writes the same.
@@ -705,16 +705,16 @@ private:
         removeMapRows(m_rows.stationPrefs, m_dm.cdsLineMapIndividualStationPrefs.fileName(),
                       &MapRows::saveStationPrefs);
         removeMapRows(m_rows.stations, m_dm.cdsLineMapStations.fileName(), &MapRows::saveStations);
-        wrote(m_dm.DeleteMapLineRows(m_dm.cdsLineMapLineTextVisible, m_mapId, m_lineId),
+        wrote(m_dm.deleteMapLineRows(m_dm.cdsLineMapLineTextVisible, m_mapId, m_lineId),
               file(m_dm.cdsLineMapLineTextVisible));
-        wrote(m_dm.DeleteMapLineRows(m_dm.cdsLineMapLineTextColor, m_mapId, m_lineId),
+        wrote(m_dm.deleteMapLineRows(m_dm.cdsLineMapLineTextColor, m_mapId, m_lineId),
               file(m_dm.cdsLineMapLineTextColor));
-        wrote(m_dm.DeleteMapLineRows(m_dm.cdsLineMapLineTextOffset, m_mapId, m_lineId),
+        wrote(m_dm.deleteMapLineRows(m_dm.cdsLineMapLineTextOffset, m_mapId, m_lineId),
               file(m_dm.cdsLineMapLineTextOffset));
-        wrote(m_dm.DeleteMapLineRows(m_dm.cdsLineMapLines, m_mapId, m_lineId), file(m_dm.cdsLineMapLines), true);
-        wrote(m_dm.DeleteMapLineRows(m_dm.cdsLineMapLineSections, m_mapId, m_lineId), file(m_dm.cdsLineMapLineSections),
+        wrote(m_dm.deleteMapLineRows(m_dm.cdsLineMapLines, m_mapId, m_lineId), file(m_dm.cdsLineMapLines), true);
+        wrote(m_dm.deleteMapLineRows(m_dm.cdsLineMapLineSections, m_mapId, m_lineId), file(m_dm.cdsLineMapLineSections),
               true);
-        wrote(m_dm.DeleteMapLineRows(m_dm.cdsLineMapLineConnections, m_mapId, m_lineId),
+        wrote(m_dm.deleteMapLineRows(m_dm.cdsLineMapLineConnections, m_mapId, m_lineId),
               file(m_dm.cdsLineMapLineConnections), true);
         m_state.aLineConnections.clear();
     }
@@ -730,7 +730,7 @@ private:
 
 } // namespace
 
-SaveSectionsResult SaveLineSections(Tdm1 &dm, MapRows &rows, int lineMapId, LineEditState &state)
+SaveSectionsResult saveLineSections(Tdm1 &dm, MapRows &rows, int lineMapId, LineEditState &state)
 {
     SaveSectionsResult result;
     LineSaver(dm, rows, lineMapId, state, result).run();

@@ -48,26 +48,26 @@ struct SaveSectionsResult {
 // are written). `state` is the working copy; on return it holds the stored form, with every
 // section's old number and displacement set to what was written, so that saving again after a
 // failure writes the same again.
-SaveSectionsResult SaveLineSections(Tdm1 &dm, MapRows &rows, int lineMapId, LineEditState &state);
+SaveSectionsResult saveLineSections(Tdm1 &dm, MapRows &rows, int lineMapId, LineEditState &state);
 
 // Reads a per-map file of the map ("lms_", "lmisp_" or "lmimsp_" + the map's ID) into one of
 // its tables without showing anything: an absent file empties the table, a file that cannot be
 // read leaves the table as it was and is returned as a problem.
-std::optional<SaveProblem> ReloadMapTable(Tdm1 &dm, Table &table, const QString &prefix, int lineMapId);
+std::optional<SaveProblem> reloadMapTable(Tdm1 &dm, Table &table, const QString &prefix, int lineMapId);
 
 // --- the steps of the stored form, for the save and its tests ------------------------------
 
 // Splits every section at each end point of another section that lies strictly inside it.
 // The parts follow one another from the old start to the old end, each with the old section's
 // number, group, changes and displacement, and SC_SPLIT.
-void SplitSectionsAtEnds(QList<TLineSection> &sections);
+void splitSectionsAtEnds(QList<TLineSection> &sections);
 // Orders the sections into groups (chains joined end to start, with exactly two section ends at
 // each link; a chain closed on its own start is a ring) and numbers the groups 1, 2, …;
 // sections that meet a chain end to end or start to start are reversed.
-void GroupSections(QList<TLineSection> &sections);
+void groupSections(QList<TLineSection> &sections);
 // Joins consecutive sections of one group that run on in the same direction. `newIndex` gets,
 // for each section index before the merge, its index after it.
-void MergeSections(QList<TLineSection> &sections, QList<int> *newIndex = nullptr);
+void mergeSections(QList<TLineSection> &sections, QList<int> *newIndex = nullptr);
 // The connection points of a line: a row for each section end where three or more ends meet,
 // and the two closing rows of a ring line.
 QList<TLineConnection> ConnectionRows(const QList<TLineSection> &sections);

@@ -276,13 +276,13 @@ void SectionEditor::refreshCursorDegree(LineEditState &s) const
     // Where the cursor shows while not started, it takes the direction of the section under it.
     if (!s.LineMode || s.DrawMode || s.WorkMode == WM_MOVE)
         return;
-    const int under = SectionUnderCursor(s);
+    const int under = sectionUnderCursor(s);
     s.AktDegree = under >= 0 ? s.AktLineSections.at(under).Degree : kNoDirection;
 }
 
 // --- opening and closing ----------------------------------------------------------------------
 
-void LoadStoredLine(const MapDocument &doc, int lineId, LineEditState &s)
+void loadStoredLine(const MapDocument &doc, int lineId, LineEditState &s)
 {
     const Tdm1 &dm = doc.dm();
     const int mapId = doc.lineMapId();
@@ -356,10 +356,10 @@ bool SectionEditor::openLine(int lineId)
     const LineEditState &now = state();
     if (now.LineMode || lineId <= 0 || m_doc.lineName(lineId).isEmpty())
         return false;
-    LineEditState s = WithoutLine(now);
+    LineEditState s = withoutLine(now);
     s.LineMode = true;
 
-    LoadStoredLine(m_doc, lineId, s);
+    loadStoredLine(m_doc, lineId, s);
 
     if (s.AktLineSections.isEmpty())
         s.WorkMode = WM_DRAW;
@@ -374,7 +374,7 @@ bool SectionEditor::openLine(int lineId)
 
 void SectionEditor::closeLine(LineEditState &s) const
 {
-    s = WithoutLine(s);
+    s = withoutLine(s);
 }
 
 // --- settings of the page ---------------------------------------------------------------------
@@ -504,7 +504,7 @@ void SectionEditor::startStop()
                 s.AktYPos = c.StartY;
             }
             s.ModifyFromStartPosition = QPoint(s.AktXPos, s.AktYPos) == startOf(c);
-            s.ModifyMoveSections = SectionsMovingAlong(s.AktLineSections, s.AktLineStep, s.ModifyFromStartPosition);
+            s.ModifyMoveSections = sectionsMovingAlong(s.AktLineSections, s.AktLineStep, s.ModifyFromStartPosition);
             break;
         }
         }
@@ -605,7 +605,7 @@ bool SectionEditor::drawStep(LineEditState &s, TDirection dir) const
     } else if (!runEmpty(s)) {
         if (dir == d) {
             moveBy(dx, dy);
-        } else if (dir == OppositeOf(d)) {
+        } else if (dir == oppositeOf(d)) {
             backUp(s, dx, dy);
         } else {
             addLineStep(s);
@@ -619,7 +619,7 @@ bool SectionEditor::drawStep(LineEditState &s, TDirection dir) const
         if (dir == lastDegree) {
             reopenLast(s);
             moveBy(dx, dy);
-        } else if (dir == OppositeOf(lastDegree)) {
+        } else if (dir == oppositeOf(lastDegree)) {
             reopenLast(s);
             backUp(s, dx, dy);
         } else {
@@ -674,7 +674,7 @@ bool SectionEditor::adjustStep(LineEditState &s, TDirection dir) const
     return true;
 }
 
-QList<int> SectionsMovingAlong(const QList<TLineSection> &sections, int current, bool fromStart)
+QList<int> sectionsMovingAlong(const QList<TLineSection> &sections, int current, bool fromStart)
 {
     QList<int> set;
     if (current < 0 || current >= sections.size())
@@ -811,7 +811,7 @@ SaveSectionsResult SectionEditor::save()
     if (state().DrawMode)
         startStop();
     LineEditState s = state();
-    SaveSectionsResult result = SaveLineSections(m_doc.dm(), m_doc.rows(), m_doc.lineMapId(), s);
+    SaveSectionsResult result = saveLineSections(m_doc.dm(), m_doc.rows(), m_doc.lineMapId(), s);
     // Whatever could not be written keeps the line open, so that saving again writes it.
     if (result.ok() && !result.writeFailed) {
         closeLine(s);
@@ -843,7 +843,7 @@ QStringList SectionEditor::cancel()
     closeLine(s);
     m_doc.undoStack()->clear();
     QStringList messages;
-    if (const auto problem = ReloadMapTable(m_doc.dm(), m_doc.rows().stationPrefs,
+    if (const auto problem = reloadMapTable(m_doc.dm(), m_doc.rows().stationPrefs,
                                             m_doc.dm().cdsLineMapIndividualStationPrefs.fileName(), m_doc.lineMapId()))
         messages.append(problem->message);
     m_doc.setLineState(s);
@@ -1003,17 +1003,17 @@ QPoint SectionEditor::cursorPosition() const
 
 TColor SectionEditor::cursorColor() const
 {
-    return SectionCursorColor(state());
+    return sectionCursorColor(state());
 }
 
 CursorLegs SectionEditor::cursorLegs() const
 {
-    return CursorLegLengths(m_doc.prefs().LineDrawWidth);
+    return cursorLegLengths(m_doc.prefs().LineDrawWidth);
 }
 
 CursorShape SectionEditor::cursorShape() const
 {
-    return CursorShapeFor(state().AktDegree, cursorLegs());
+    return cursorShapeFor(state().AktDegree, cursorLegs());
 }
 
 QString SectionEditor::statusText() const
@@ -1049,7 +1049,7 @@ TColor SectionEditor::sectionColor(int index) const
 
 QList<QPoint> SectionEditor::connectionMarkers() const
 {
-    return ConnectionMarkerPoints(state());
+    return connectionMarkerPoints(state());
 }
 
 int SectionEditor::markerHalfSize() const

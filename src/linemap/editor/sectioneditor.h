@@ -143,11 +143,11 @@ private:
 // the three default boxes with the line's colours and pen width, the sections in SectionID
 // order with their lengths, the connection rows, and AktLineStep (0, or −1 without sections).
 // The rest of `s` is left as it is.
-void LoadStoredLine(const MapDocument &doc, int lineId, LineEditState &s);
+void loadStoredLine(const MapDocument &doc, int lineId, LineEditState &s);
 
 // The sections that move along when one end of section `current` is adjusted: every section
 // attached to the moving end, and everything attached to those, unless the structure closes
 // back onto the fixed end (then none).
-QList<int> SectionsMovingAlong(const QList<TLineSection> &sections, int current, bool fromStart);
+QList<int> sectionsMovingAlong(const QList<TLineSection> &sections, int current, bool fromStart);
 
 } // namespace corvetta

@@ -4,7 +4,7 @@
 
 namespace corvetta {
 
-PreviewOverlay SectionPreviewOverlay(const SectionEditor &e)
+PreviewOverlay sectionPreviewOverlay(const SectionEditor &e)
 {
     PreviewOverlay o;
     if (!e.isOpen())
@@ -24,7 +24,7 @@ PreviewOverlay SectionPreviewOverlay(const SectionEditor &e)
     return o;
 }
 
-PreviewCursor SectionPreviewCursor(const SectionEditor &e)
+PreviewCursor sectionPreviewCursor(const SectionEditor &e)
 {
     PreviewCursor c;
     if (!e.isOpen() || !e.cursorVisible())

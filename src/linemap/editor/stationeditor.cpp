@@ -47,17 +47,17 @@ PageOpenResult StationEditor::open(int lineId)
 {
     if (m_open || m_doc.lineState().LineMode)
         return {};
-    if (!HasLineRecord(m_doc, lineId))
+    if (!hasLineRecord(m_doc, lineId))
         return {false, QCoreApplication::translate("MapEditor", "Line has not been created")};
     const LineEditState &now = m_doc.lineState();
     LineEditState line;
     line.AktStepSize = now.AktStepSize;
     line.WorkMode = now.WorkMode;
-    LoadStoredLine(m_doc, lineId, line);
+    loadStoredLine(m_doc, lineId, line);
     line.AktLineStepGroup = 1;
 
     m_state = StationPageState{};
-    m_state.stations = BuildLineStations(m_doc.dm(), m_doc.rows().stations, lineId);
+    m_state.stations = buildLineStations(m_doc.dm(), m_doc.rows().stations, lineId);
     m_state.current = m_state.stations.isEmpty() ? -1 : 0;
     if (m_stepSizeIndex < 0 || m_stepSizeIndex >= kStepSizes.size())
         m_stepSizeIndex = 0;
@@ -90,7 +90,7 @@ PageSaveResult StationEditor::save()
         if (rows.stations.findIf(Table::fieldEquals(
                 {{QStringLiteral("LineID"), lineId}, {QStringLiteral("StationID"), s.StationID}})) >= 0)
             continue;
-        if (!AppendLineMapStation(rows.stations, {lineId, s.SectionId, s.StationID, s.X, s.Y})) {
+        if (!appendLineMapStation(rows.stations, {lineId, s.SectionId, s.StationID, s.X, s.Y})) {
             rows.stations = before;
             result.messages << QCoreApplication::translate("MapEditor", "Error creating station entries");
             return result;
@@ -99,7 +99,7 @@ PageSaveResult StationEditor::save()
     const int id = m_doc.lineMapId();
     bool all = true;
     const auto wrote = [&](const Result &r, const Table &table) {
-        all = TakeWrite(result, r,
+        all = takeWrite(result, r,
                         QCoreApplication::translate("MapEditor", "Error deleting the file %1")
                             .arg(dm.projectFile(table.fileNameFor(id)))) &&
               all;
@@ -130,7 +130,7 @@ Result StationEditor::cancel()
 
 void StationEditor::close()
 {
-    const LineEditState closed = WithoutLine(m_doc.lineState());
+    const LineEditState closed = withoutLine(m_doc.lineState());
     m_open = false;
     m_state = StationPageState{};
     m_doc.undoStack()->clear();
@@ -188,7 +188,7 @@ bool StationEditor::directionEnabled(TDirection direction) const
     const LineEditState &line = m_doc.lineState();
     if (!m_open || !m_state.moveMode || line.AktLineStep < 0 || line.AktLineStep >= line.AktLineSections.size())
         return false;
-    return DirectionsAlong(line.AktLineSections.at(line.AktLineStep).Degree).contains(direction);
+    return directionsAlong(line.AktLineSections.at(line.AktLineStep).Degree).contains(direction);
 }
 
 QString StationEditor::statusText() const
@@ -315,7 +315,7 @@ void StationEditor::setStationOn(bool on)
         ActivateStation(m_state.stations, m_state.current, line.AktXPos, line.AktYPos, line.AktLineStep + 1);
         m_state.moveMode = true;
     } else {
-        DeactivateStation(m_state.stations, m_state.current);
+        deactivateStation(m_state.stations, m_state.current);
     }
     record(on ? QCoreApplication::translate("MapEditor", "Station on")
               : QCoreApplication::translate("MapEditor", "Station off"),
@@ -387,7 +387,7 @@ void StationEditor::clickMap(int x, int y)
         return;
     const Snapshot before = snapshot();
     LineEditState line = before.line;
-    const auto hit = NearestSectionToClick(line.AktLineSections, x, y);
+    const auto hit = nearestSectionToClick(line.AktLineSections, x, y);
     if (!hit)
         return;
     makeSectionCurrent(line, hit->sectionIndex, QPoint(hit->x, hit->y));
@@ -426,7 +426,7 @@ void StationEditor::autoPlace()
     if (!m_open || m_state.current < 0 || line.AktLineSections.isEmpty())
         return;
     m_state.moveMode = false;
-    StationArranger(line.AktLineSections, m_state.stations, OtherLineStationRows(m_doc.rows().stations, line.AktLineID),
+    StationArranger(line.AktLineSections, m_state.stations, otherLineStationRows(m_doc.rows().stations, line.AktLineID),
                     m_doc.raster(), [this](const SwapQuestion &q) { return askSwap(q); })
         .autoPlace(m_state.current);
     showCurrentStation(line);
@@ -441,7 +441,7 @@ void StationEditor::distribute()
     if (!m_open || m_state.stations.isEmpty() || line.AktLineSections.isEmpty())
         return;
     m_state.moveMode = false;
-    StationArranger(line.AktLineSections, m_state.stations, OtherLineStationRows(m_doc.rows().stations, line.AktLineID),
+    StationArranger(line.AktLineSections, m_state.stations, otherLineStationRows(m_doc.rows().stations, line.AktLineID),
                     m_doc.raster(), [this](const SwapQuestion &q) { return askSwap(q); })
         .distribute();
     m_state.current = 0;
@@ -464,12 +464,12 @@ StationTextKey StationEditor::textKey() const
 {
     const LineEditState &line = m_doc.lineState();
     const int stationId = m_state.current >= 0 ? m_state.stations.at(m_state.current).StationID : -1;
-    return StationTextKeyFor(m_state.tab, line.AktLineID, stationId, line.AktLineStep + 1, line.AktDegree);
+    return stationTextKeyFor(m_state.tab, line.AktLineID, stationId, line.AktLineStep + 1, line.AktDegree);
 }
 
 StationTextView StationEditor::textView() const
 {
-    return ViewStationText(m_doc.rows().stationPrefs, textKey(), m_doc.lineState().AktDegree);
+    return viewStationText(m_doc.rows().stationPrefs, textKey(), m_doc.lineState().AktDegree);
 }
 
 void StationEditor::setUseDefaults(bool useDefaults)
@@ -477,7 +477,7 @@ void StationEditor::setUseDefaults(bool useDefaults)
     if (!m_open || !textSettingsVisible())
         return;
     const Table before = m_doc.rows().stationPrefs;
-    if (SetStationTextDefaults(m_doc.rows().stationPrefs, textKey(), useDefaults, m_doc.prefs(),
+    if (setStationTextDefaults(m_doc.rows().stationPrefs, textKey(), useDefaults, m_doc.prefs(),
                                m_doc.lineState().AktDegree))
         recordText(QCoreApplication::translate("MapEditor", "Use defaults"), before);
 }
@@ -487,7 +487,7 @@ void StationEditor::choosePosition(int index)
     if (!m_open || !textSettingsVisible())
         return;
     const Table before = m_doc.rows().stationPrefs;
-    if (ChooseStationTextPosition(m_doc.rows().stationPrefs, textKey(), m_doc.lineState().AktDegree, index))
+    if (chooseStationTextPosition(m_doc.rows().stationPrefs, textKey(), m_doc.lineState().AktDegree, index))
         recordText(QCoreApplication::translate("MapEditor", "Station text position"), before);
 }
 
@@ -496,7 +496,7 @@ OffsetCommit StationEditor::commitOffset(OffsetAxis axis, const QString &text)
     if (!m_open || !textSettingsVisible())
         return {};
     const Table before = m_doc.rows().stationPrefs;
-    const OffsetCommit c = CommitStationTextOffset(m_doc.rows().stationPrefs, textKey(), axis, text);
+    const OffsetCommit c = commitStationTextOffset(m_doc.rows().stationPrefs, textKey(), axis, text);
     if (c.changed)
         recordText(QCoreApplication::translate("MapEditor", "Station text offset"), before);
     return c;

@@ -12,7 +12,7 @@ namespace corvetta {
 
 // --- building the working copy --------------------------------------------------------
 
-QList<TLineStation> BuildLineStations(const Tdm1 &dm, const Table &mapStations, int lineId)
+QList<TLineStation> buildLineStations(const Tdm1 &dm, const Table &mapStations, int lineId)
 {
     const Table &ls = dm.cdsLineStations;
     const int fLine = ls.fieldIndex(QStringLiteral("LineID")),
@@ -51,8 +51,8 @@ QList<TLineStation> BuildLineStations(const Tdm1 &dm, const Table &mapStations, 
             continue;
         const int id = mapStations.intAt(r, fmStation);
         if (!placed.contains(id))
-            placed.insert(id, {mapStations.intAt(r, fmSection), ClampMapValue(mapStations.intAt(r, fmX)),
-                               ClampMapValue(mapStations.intAt(r, fmY))});
+            placed.insert(id, {mapStations.intAt(r, fmSection), clampMapValue(mapStations.intAt(r, fmX)),
+                               clampMapValue(mapStations.intAt(r, fmY))});
     }
 
     QList<TLineStation> out;
@@ -78,7 +78,7 @@ QList<TLineStation> BuildLineStations(const Tdm1 &dm, const Table &mapStations, 
     return out;
 }
 
-QList<StationRow> OtherLineStationRows(const Table &mapStations, int lineId)
+QList<StationRow> otherLineStationRows(const Table &mapStations, int lineId)
 {
     const int fLine = mapStations.fieldIndex(QStringLiteral("LineID")),
               fSection = mapStations.fieldIndex(QStringLiteral("LineSectionID")),
@@ -90,7 +90,7 @@ QList<StationRow> OtherLineStationRows(const Table &mapStations, int lineId)
         if (line == lineId)
             continue;
         out.append({line, mapStations.intAt(r, fSection), mapStations.intAt(r, fStation),
-                    ClampMapValue(mapStations.intAt(r, fX)), ClampMapValue(mapStations.intAt(r, fY))});
+                    clampMapValue(mapStations.intAt(r, fX)), clampMapValue(mapStations.intAt(r, fY))});
     }
     return out;
 }
@@ -111,7 +111,7 @@ void ActivateStation(QList<TLineStation> &stations, int idx, int x, int y, int s
         }
 }
 
-void DeactivateStation(QList<TLineStation> &stations, int idx)
+void deactivateStation(QList<TLineStation> &stations, int idx)
 {
     if (idx < 0 || idx >= stations.size())
         return;
@@ -124,7 +124,7 @@ void DeactivateStation(QList<TLineStation> &stations, int idx)
         }
 }
 
-QList<TDirection> DirectionsAlong(TDirection degree)
+QList<TDirection> directionsAlong(TDirection degree)
 {
     if (degree < 0)
         return {};
@@ -135,7 +135,7 @@ QList<TDirection> DirectionsAlong(TDirection degree)
 QPoint StepAlongSection(const TLineSection &s, int x, int y, TDirection dir, int pixels)
 {
     const TDirection degree = DirectionOf(s.StartX, s.StartY, s.EndX, s.EndY);
-    if (degree < 0 || (dir != degree && dir != OppositeOf(degree)))
+    if (degree < 0 || (dir != degree && dir != oppositeOf(degree)))
         return {x, y};
     const int endX = dir == degree ? s.EndX : s.StartX, endY = dir == degree ? s.EndY : s.StartY;
     int sx, sy;
@@ -148,7 +148,7 @@ QPoint StepAlongSection(const TLineSection &s, int x, int y, TDirection dir, int
     return {x + sx * pixels, y + sy * pixels};
 }
 
-std::optional<SectionHit> NearestSectionToClick(const QList<TLineSection> &sections, int px, int py)
+std::optional<SectionHit> nearestSectionToClick(const QList<TLineSection> &sections, int px, int py)
 {
     std::optional<SectionHit> best;
     for (int i = 0; i < sections.size(); ++i) {
@@ -163,14 +163,14 @@ std::optional<SectionHit> NearestSectionToClick(const QList<TLineSection> &secti
 
 // --- path positions -----------------------------------------------------------------------
 
-int OffsetInSection(const TLineSection &s, int x, int y)
+int offsetInSection(const TLineSection &s, int x, int y)
 {
-    if (IsDiagonal(DirectionOf(s.StartX, s.StartY, s.EndX, s.EndY)))
+    if (isDiagonal(DirectionOf(s.StartX, s.StartY, s.EndX, s.EndY)))
         return int(std::floor(std::abs(x - s.StartX) * std::sqrt(2.0) + 0.5));
     return std::abs(x - s.StartX) + std::abs(y - s.StartY);
 }
 
-qint64 LineLength(const QList<TLineSection> &sections)
+qint64 lineLength(const QList<TLineSection> &sections)
 {
     qint64 sum = 0;
     for (const TLineSection &s : sections)
@@ -178,7 +178,7 @@ qint64 LineLength(const QList<TLineSection> &sections)
     return sum;
 }
 
-qint64 PathPosition(const QList<TLineSection> &sections, const TLineStation &station)
+qint64 pathPosition(const QList<TLineSection> &sections, const TLineStation &station)
 {
     if (sections.isEmpty())
         return 0;
@@ -186,7 +186,7 @@ qint64 PathPosition(const QList<TLineSection> &sections, const TLineStation &sta
     qint64 sum = 0;
     for (int i = 1; i < k; ++i)
         sum += SectionLength(sections.at(i - 1).points());
-    return sum + OffsetInSection(sections.at(k - 1), station.X, station.Y);
+    return sum + offsetInSection(sections.at(k - 1), station.X, station.Y);
 }
 
 // --- automatic arrangement --------------------------------------------------------------------
@@ -288,20 +288,20 @@ int StationArranger::nextStationWithPosition(int idx)
 bool StationArranger::stationNearStartOfLine(int idx, int percent) const
 {
     const TLineStation &s = m_stations.at(idx);
-    const qint64 limit = percent * LineLength(m_sections) / 100;
+    const qint64 limit = percent * lineLength(m_sections) / 100;
     const int k = clampSection(s.SectionId);
     qint64 sum = 0;
     for (int i = 1; i < k; ++i)
         sum += SectionLength(section(i).points());
     if (sum > limit)
         return false;
-    return sum + OffsetInSection(section(k), s.X, s.Y) <= limit;
+    return sum + offsetInSection(section(k), s.X, s.Y) <= limit;
 }
 
 bool StationArranger::stationNearEndOfLine(int idx, int percent) const
 {
     const TLineStation &s = m_stations.at(idx);
-    const qint64 limit = percent * LineLength(m_sections) / 100;
+    const qint64 limit = percent * lineLength(m_sections) / 100;
     const int k = clampSection(s.SectionId);
     qint64 sum = 0;
     for (int i = k + 1; i <= sectionCount(); ++i)
@@ -310,7 +310,7 @@ bool StationArranger::stationNearEndOfLine(int idx, int percent) const
         return false;
     const TLineSection &sec = section(k);
     int toEnd;
-    if (IsDiagonal(DirectionOf(sec.StartX, sec.StartY, sec.EndX, sec.EndY)))
+    if (isDiagonal(DirectionOf(sec.StartX, sec.StartY, sec.EndX, sec.EndY)))
         toEnd = int(std::floor(std::abs(s.X - sec.EndX) * std::sqrt(2.0) + 0.5));
     else
         toEnd = std::abs(s.X - sec.EndX) + std::abs(s.Y - sec.EndY);
@@ -370,7 +370,7 @@ StationArranger::Anchor StationArranger::lineEnd(int idx) const
 qint64 StationArranger::pathDistance(const Anchor &t, const Anchor &u) const
 {
     const TLineSection &st = section(t.sectionId);
-    const bool diagonal = IsDiagonal(DirectionOf(st.StartX, st.StartY, st.EndX, st.EndY));
+    const bool diagonal = isDiagonal(DirectionOf(st.StartX, st.StartY, st.EndX, st.EndY));
     if (t.sectionId == u.sectionId) {
         if (diagonal)
             return int(std::floor(std::abs(t.x - u.x) * std::sqrt(2.0) + 0.5));
@@ -380,7 +380,7 @@ qint64 StationArranger::pathDistance(const Anchor &t, const Anchor &u) const
                         : std::abs(st.EndX - t.x) + std::abs(st.EndY - t.y);
     for (int k = t.sectionId + 1; k < u.sectionId; ++k)
         d += SectionLength(section(k).points());
-    return d + OffsetInSection(section(u.sectionId), u.x, u.y);
+    return d + offsetInSection(section(u.sectionId), u.x, u.y);
 }
 
 SectionHit StationArranger::pointAt(Walker &w, qint64 offset) const
@@ -393,7 +393,7 @@ SectionHit StationArranger::pointAt(Walker &w, qint64 offset) const
     const TDirection degree = DirectionOf(s.StartX, s.StartY, s.EndX, s.EndY);
     // Within the section (or at most the rest of the line beyond the last one).
     int z = int(std::clamp<qint64>(offset - w.sum, -(qint64(1) << 30), qint64(1) << 30));
-    if (IsDiagonal(degree))
+    if (isDiagonal(degree))
         z = int(std::floor(std::sqrt(double(z) * z / 2.0) + 0.5)) * (z < 0 ? -1 : 1);
     z = floorDiv(z + m_raster / 2, m_raster) * m_raster;
     // Never off the section: a point past its end (an offset beyond the end of the line, or a
@@ -511,7 +511,7 @@ bool StationArranger::autoPlace(int c)
     const int steps = std::abs(c - ta.index) - recurrencesBetween(ta.index, c, -1);
     Walker w{ta.sectionId, 0};
     const qint64 offset =
-        qint64(std::floor(steps * spacing + 0.5)) + OffsetInSection(section(ta.sectionId), ta.x, ta.y);
+        qint64(std::floor(steps * spacing + 0.5)) + offsetInSection(section(ta.sectionId), ta.x, ta.y);
     activate(c, pointAt(w, offset));
     return true;
 }
@@ -567,7 +567,7 @@ bool StationArranger::distribute()
         const int gapStep = g.reversed ? -step : step;
         const Anchor a = anchorOf(from), b = anchorOf(to);
         const double spacing = double(pathDistance(a, b)) / (g.count + 1);
-        const int base = OffsetInSection(section(a.sectionId), a.x, a.y);
+        const int base = offsetInSection(section(a.sectionId), a.x, a.y);
         Walker w{a.sectionId, 0};
         int k = 0;
         for (int i = from + gapStep; i != to; i += gapStep) {

@@ -31,11 +31,11 @@ class Tdm1;
 // and off otherwise. A station that occurred earlier in the list is marked Recurrence.
 // Positions are clamped to what a map holds. Reads the tables without changing their sort
 // order.
-QList<TLineStation> BuildLineStations(const Tdm1 &dm, const Table &mapStations, int lineId);
+QList<TLineStation> buildLineStations(const Tdm1 &dm, const Table &mapStations, int lineId);
 
 // The rows of `mapStations` of every line except `lineId`, in the table's current order:
 // where other lines of the map show their stations.
-QList<StationRow> OtherLineStationRows(const Table &mapStations, int lineId);
+QList<StationRow> otherLineStationRows(const Table &mapStations, int lineId);
 
 // --- single steps ------------------------------------------------------------------------
 
@@ -43,11 +43,11 @@ QList<StationRow> OtherLineStationRows(const Table &mapStations, int lineId);
 // becomes visible at (x, y) on section `sectionId`.
 void ActivateStation(QList<TLineStation> &stations, int idx, int x, int y, int sectionId);
 // Every entry named like entry `idx` is switched off (no section, no position).
-void DeactivateStation(QList<TLineStation> &stations, int idx);
+void deactivateStation(QList<TLineStation> &stations, int idx);
 
 // The two directions along a section of this degree, the first being degree mod 180
 // (0 → 0 and 180, 45 → 45 and 225, …); empty for −1.
-QList<TDirection> DirectionsAlong(TDirection degree);
+QList<TDirection> directionsAlong(TDirection degree);
 
 // One step of a station from (x, y) along section `s` in direction `dir` by `pixels` on each
 // axis the section extends along. A step that would pass the section's end point in that
@@ -64,17 +64,17 @@ struct SectionHit {
     double distance = 0;
 };
 inline constexpr double kStationClickDistance = 30.0;
-std::optional<SectionHit> NearestSectionToClick(const QList<TLineSection> &sections, int px, int py);
+std::optional<SectionHit> nearestSectionToClick(const QList<TLineSection> &sections, int px, int py);
 
 // --- path positions -----------------------------------------------------------------------
 
 // The distance of (x, y) from the start of section `s` along it: |dx| + |dy| on a horizontal
 // or vertical section, ⌊|dx|·√2 + 0.5⌋ on a diagonal one.
-int OffsetInSection(const TLineSection &s, int x, int y);
+int offsetInSection(const TLineSection &s, int x, int y);
 // The line length: the sum of the section lengths.
-qint64 LineLength(const QList<TLineSection> &sections);
+qint64 lineLength(const QList<TLineSection> &sections);
 // The distance of a placed station from the start of the line along the sections.
-qint64 PathPosition(const QList<TLineSection> &sections, const TLineStation &station);
+qint64 pathPosition(const QList<TLineSection> &sections, const TLineStation &station);
 
 // --- automatic arrangement --------------------------------------------------------------------
 
@@ -99,7 +99,7 @@ using AskSwap = std::function<bool(const SwapQuestion &)>;
 // position (X, Y, SectionId set, Visible left false).
 class StationArranger {
 public:
-    // `otherRows`: where other lines of the map show stations (OtherLineStationRows), in the
+    // `otherRows`: where other lines of the map show stations (otherLineStationRows), in the
     // order ties are decided in. `raster`: the map's raster width R.
     StationArranger(const QList<TLineSection> &sections, QList<TLineStation> &stations,
                     const QList<StationRow> &otherRows, int raster, AskSwap askSwap);

@@ -13,7 +13,7 @@ namespace corvetta {
 
 // --- offset fields ------------------------------------------------------------------------
 
-std::optional<int> ParseOffset(const QString &text, bool *empty, QString *error)
+std::optional<int> parseOffset(const QString &text, bool *empty, QString *error)
 {
     const QString t = text.trimmed();
     if (empty)
@@ -27,7 +27,7 @@ std::optional<int> ParseOffset(const QString &text, bool *empty, QString *error)
             *error = QCoreApplication::translate("MapEditor", "'%1' is not a valid integer value").arg(t);
         return std::nullopt;
     }
-    return ClampMapValue(v);
+    return clampMapValue(v);
 }
 
 namespace {
@@ -43,7 +43,7 @@ template <typename Write> OffsetCommit commitOffset(const QString &text, std::op
     }
     c.shown = QString::number(*stored);
     bool empty = false;
-    const std::optional<int> v = ParseOffset(text, &empty, &c.message);
+    const std::optional<int> v = parseOffset(text, &empty, &c.message);
     if (empty) {
         c.outcome = OffsetCommit::Restored;
     } else if (!v) {
@@ -65,7 +65,7 @@ TextPrefsField offsetField(OffsetAxis axis)
 
 // --- station texts -------------------------------------------------------------------------
 
-StationTextKey StationTextKeyFor(StationTextTab tab, int lineId, int stationId, int sectionId, TDirection degree)
+StationTextKey stationTextKeyFor(StationTextTab tab, int lineId, int stationId, int sectionId, TDirection degree)
 {
     switch (tab) {
     case StationTextTab::CurrentStation:
@@ -78,13 +78,13 @@ StationTextKey StationTextKeyFor(StationTextTab tab, int lineId, int stationId, 
     return {lineId, 2, int(OrientationOf(degree))};
 }
 
-StationTextView ViewStationText(const Table &stationPrefs, const StationTextKey &key, TDirection degree)
+StationTextView viewStationText(const Table &stationPrefs, const StationTextKey &key, TDirection degree)
 {
     StationTextView v;
     const TAlignment cls = OrientationOf(degree);
     for (const StationTextPositionEntry &e : StationTextRules::stationPositionEntries(cls))
         v.entries.append(e.text);
-    const auto row = FindLineMapStationPrefs(stationPrefs, key.lineId, key.idType, key.idValue);
+    const auto row = findLineMapStationPrefs(stationPrefs, key.lineId, key.idType, key.idValue);
     if (!row)
         return v;
     v.useDefaults = false;
@@ -94,46 +94,46 @@ StationTextView ViewStationText(const Table &stationPrefs, const StationTextKey 
     return v;
 }
 
-bool SetStationTextDefaults(Table &stationPrefs, const StationTextKey &key, bool useDefaults,
+bool setStationTextDefaults(Table &stationPrefs, const StationTextKey &key, bool useDefaults,
                             const TLineMapPrefs &prefs, TDirection degree)
 {
     if (useDefaults)
-        return DeleteLineMapStationPrefs(stationPrefs, key.lineId, key.idType, key.idValue) > 0;
-    if (FindLineMapStationPrefs(stationPrefs, key.lineId, key.idType, key.idValue))
+        return deleteLineMapStationPrefs(stationPrefs, key.lineId, key.idType, key.idValue) > 0;
+    if (findLineMapStationPrefs(stationPrefs, key.lineId, key.idType, key.idValue))
         return false;
     const TStationDirectionPrefs &d = prefs.aStationDirectionPrefs[OrientationOf(degree)];
-    return AppendLineMapStationPrefs(stationPrefs, {key.lineId, key.idType, key.idValue, d.Position, d.OffsetX,
+    return appendLineMapStationPrefs(stationPrefs, {key.lineId, key.idType, key.idValue, d.Position, d.OffsetX,
                                                     d.OffsetY, d.TextDirection, d.Rotation});
 }
 
-bool ChooseStationTextPosition(Table &stationPrefs, const StationTextKey &key, TDirection degree, int index)
+bool chooseStationTextPosition(Table &stationPrefs, const StationTextKey &key, TDirection degree, int index)
 {
     const QList<StationTextPositionEntry> entries = StationTextRules::stationPositionEntries(OrientationOf(degree));
     if (index < 0 || index >= entries.size())
         return false;
     const StationTextPositionEntry &e = entries.at(index);
-    const auto row = FindLineMapStationPrefs(stationPrefs, key.lineId, key.idType, key.idValue);
+    const auto row = findLineMapStationPrefs(stationPrefs, key.lineId, key.idType, key.idValue);
     if (!row || (row->Position == e.position && row->TextDirection == e.textDirection && row->Rotation == e.rotation))
         return false;
-    return SetLineMapStationPrefsPlacement(stationPrefs, key.lineId, key.idType, key.idValue, e.position,
+    return setLineMapStationPrefsPlacement(stationPrefs, key.lineId, key.idType, key.idValue, e.position,
                                            e.textDirection, e.rotation);
 }
 
-OffsetCommit CommitStationTextOffset(Table &stationPrefs, const StationTextKey &key, OffsetAxis axis,
+OffsetCommit commitStationTextOffset(Table &stationPrefs, const StationTextKey &key, OffsetAxis axis,
                                      const QString &text)
 {
-    const auto row = FindLineMapStationPrefs(stationPrefs, key.lineId, key.idType, key.idValue);
+    const auto row = findLineMapStationPrefs(stationPrefs, key.lineId, key.idType, key.idValue);
     std::optional<int> stored;
     if (row)
         stored = axis == OffsetAxis::Horizontal ? row->OffsetX : row->OffsetY;
     return commitOffset(text, stored, [&](int v) {
-        return SetLineMapStationPrefsField(stationPrefs, key.lineId, key.idType, key.idValue, offsetField(axis), v);
+        return setLineMapStationPrefsField(stationPrefs, key.lineId, key.idType, key.idValue, offsetField(axis), v);
     });
 }
 
 // --- transfer station texts -------------------------------------------------------------------
 
-QList<TMultiStation> CollectTransferStations(const Tdm1 &dm, const Table &mapStations, const Table &multiStationPrefs)
+QList<TMultiStation> collectTransferStations(const Tdm1 &dm, const Table &mapStations, const Table &multiStationPrefs)
 {
     QHash<int, QList<int>> linesOf;
     const int fLine = mapStations.fieldIndex(QStringLiteral("LineID")),
@@ -189,10 +189,10 @@ bool isMultiPosition(int position)
 
 } // namespace
 
-TransferStationView ViewTransferStation(const Table &multiStationPrefs, int stationId)
+TransferStationView viewTransferStation(const Table &multiStationPrefs, int stationId)
 {
     TransferStationView v;
-    const auto row = FindLineMapMultiStationPrefs(multiStationPrefs, stationId);
+    const auto row = findLineMapMultiStationPrefs(multiStationPrefs, stationId);
     if (!row)
         return v;
     v.useDefaults = false;
@@ -210,13 +210,13 @@ TransferStationView ViewTransferStation(const Table &multiStationPrefs, int stat
     return v;
 }
 
-bool SetTransferStationDefaults(Table &multiStationPrefs, int stationId, bool useDefaults, const TLineMapPrefs &prefs)
+bool setTransferStationDefaults(Table &multiStationPrefs, int stationId, bool useDefaults, const TLineMapPrefs &prefs)
 {
     if (useDefaults)
-        return DeleteLineMapMultiStationPrefs(multiStationPrefs, stationId) > 0;
-    if (FindLineMapMultiStationPrefs(multiStationPrefs, stationId))
+        return deleteLineMapMultiStationPrefs(multiStationPrefs, stationId) > 0;
+    if (findLineMapMultiStationPrefs(multiStationPrefs, stationId))
         return false;
-    return AppendLineMapMultiStationPrefs(multiStationPrefs, {stationId, prefs.MultiStationPosition,
+    return appendLineMapMultiStationPrefs(multiStationPrefs, {stationId, prefs.MultiStationPosition,
                                                               prefs.MultiStationOffsetX, prefs.MultiStationOffsetY,
                                                               prefs.MultiStationAlign, prefs.MultiStationRotation});
 }
@@ -228,31 +228,31 @@ bool setPlacement(Table &t, const LineMapMultiStationPrefsRow &row, int position
 {
     if (row.Position == position && row.TextDirection == alignment && row.Rotation == rotation)
         return false;
-    return SetLineMapMultiStationPrefsPlacement(t, row.StationID, position, alignment, rotation);
+    return setLineMapMultiStationPrefsPlacement(t, row.StationID, position, alignment, rotation);
 }
 
 } // namespace
 
-bool ChangeTransferStationPosition(Table &multiStationPrefs, int stationId, int position)
+bool changeTransferStationPosition(Table &multiStationPrefs, int stationId, int position)
 {
-    const auto row = FindLineMapMultiStationPrefs(multiStationPrefs, stationId);
+    const auto row = findLineMapMultiStationPrefs(multiStationPrefs, stationId);
     if (!row || !isMultiPosition(position))
         return false;
     const int alignment = StationTextRules::forcedMultiAlignment(position).value_or(row->TextDirection);
     return setPlacement(multiStationPrefs, *row, position, alignment, 0);
 }
 
-bool ChangeTransferStationAlignment(Table &multiStationPrefs, int stationId, int alignment)
+bool changeTransferStationAlignment(Table &multiStationPrefs, int stationId, int alignment)
 {
-    const auto row = FindLineMapMultiStationPrefs(multiStationPrefs, stationId);
+    const auto row = findLineMapMultiStationPrefs(multiStationPrefs, stationId);
     if (!row || StationTextRules::forcedMultiAlignment(row->Position) || alignment < DIRTOP || alignment > DIRBOTTOM)
         return false;
     return setPlacement(multiStationPrefs, *row, row->Position, alignment, 0);
 }
 
-bool ChangeTransferStationDirection(Table &multiStationPrefs, int stationId, int index)
+bool changeTransferStationDirection(Table &multiStationPrefs, int stationId, int index)
 {
-    const auto row = FindLineMapMultiStationPrefs(multiStationPrefs, stationId);
+    const auto row = findLineMapMultiStationPrefs(multiStationPrefs, stationId);
     if (!row || !isMultiPosition(row->Position))
         return false;
     const QList<TextDirectionChoice> choices =
@@ -262,14 +262,14 @@ bool ChangeTransferStationDirection(Table &multiStationPrefs, int stationId, int
     return setPlacement(multiStationPrefs, *row, row->Position, row->TextDirection, choices.at(index).rotation);
 }
 
-OffsetCommit CommitTransferStationOffset(Table &multiStationPrefs, int stationId, OffsetAxis axis, const QString &text)
+OffsetCommit commitTransferStationOffset(Table &multiStationPrefs, int stationId, OffsetAxis axis, const QString &text)
 {
-    const auto row = FindLineMapMultiStationPrefs(multiStationPrefs, stationId);
+    const auto row = findLineMapMultiStationPrefs(multiStationPrefs, stationId);
     std::optional<int> stored;
     if (row)
         stored = axis == OffsetAxis::Horizontal ? row->OffsetX : row->OffsetY;
     return commitOffset(text, stored, [&](int v) {
-        return SetLineMapMultiStationPrefsField(multiStationPrefs, stationId, offsetField(axis), v);
+        return setLineMapMultiStationPrefsField(multiStationPrefs, stationId, offsetField(axis), v);
     });
 }
 
@@ -306,7 +306,7 @@ bool setField(Table &t, int row, const QString &field, const QVariant &v)
 
 } // namespace
 
-LineTextVisibilityView ViewLineTextVisibility(const Tdm1 &dm, int lineMapId, int lineId, const TLineMapPrefs &prefs)
+LineTextVisibilityView viewLineTextVisibility(const Tdm1 &dm, int lineMapId, int lineId, const TLineMapPrefs &prefs)
 {
     const Table &t = dm.cdsLineMapLineTextVisible;
     const int r = findMapLine(t, lineMapId, lineId);
@@ -316,24 +316,24 @@ LineTextVisibilityView ViewLineTextVisibility(const Tdm1 &dm, int lineMapId, int
             t.boolValue(r, QStringLiteral("Other")), true};
 }
 
-bool SetLineTextVisibilityDefaults(Tdm1 &dm, int lineMapId, int lineId, bool defaults, const TLineMapPrefs &prefs)
+bool setLineTextVisibilityDefaults(Tdm1 &dm, int lineMapId, int lineId, bool defaults, const TLineMapPrefs &prefs)
 {
     if (defaults)
         return deleteMapLine(dm.cdsLineMapLineTextVisible, lineMapId, lineId) > 0;
     if (findMapLine(dm.cdsLineMapLineTextVisible, lineMapId, lineId) >= 0)
         return false;
-    return AppendLineMapLineTextVisible(
+    return appendLineMapLineTextVisible(
         dm, {lineMapId, lineId, prefs.LineTextPosStart, prefs.LineTextPosEnd, prefs.LineTextPosOther});
 }
 
-bool SetLineTextVisible(Tdm1 &dm, int lineMapId, int lineId, LineTextEnd which, bool visible)
+bool setLineTextVisible(Tdm1 &dm, int lineMapId, int lineId, LineTextEnd which, bool visible)
 {
     Table &t = dm.cdsLineMapLineTextVisible;
     return setField(t, findMapLine(t, lineMapId, lineId),
                     which == LineTextAtStart ? QStringLiteral("Start") : QStringLiteral("End"), visible);
 }
 
-LineTextColorView ViewLineTextColor(const Tdm1 &dm, int lineMapId, int lineId, const TLineMapPrefs &prefs,
+LineTextColorView viewLineTextColor(const Tdm1 &dm, int lineMapId, int lineId, const TLineMapPrefs &prefs,
                                     TColor lineColor)
 {
     const Table &t = dm.cdsLineMapLineTextColor;
@@ -360,19 +360,19 @@ LineTextColorView ViewLineTextColor(const Tdm1 &dm, int lineMapId, int lineId, c
     return v;
 }
 
-bool SetLineTextColorDefaults(Tdm1 &dm, int lineMapId, int lineId, bool defaults, const TLineMapPrefs &prefs)
+bool setLineTextColorDefaults(Tdm1 &dm, int lineMapId, int lineId, bool defaults, const TLineMapPrefs &prefs)
 {
     if (defaults)
         return deleteMapLine(dm.cdsLineMapLineTextColor, lineMapId, lineId) > 0;
     if (findMapLine(dm.cdsLineMapLineTextColor, lineMapId, lineId) >= 0)
         return false;
     const TColor c = prefs.LineTextColor, b = prefs.LineTextBackgroundColor;
-    return AppendLineMapLineTextColor(dm, {lineMapId, lineId, prefs.LineTextDefaultColor, colorRed(c), colorGreen(c),
+    return appendLineMapLineTextColor(dm, {lineMapId, lineId, prefs.LineTextDefaultColor, colorRed(c), colorGreen(c),
                                            colorBlue(c), prefs.LineTextDefaultBackgroundColor, colorRed(b),
                                            colorGreen(b), colorBlue(b)});
 }
 
-bool SetLineTextColorFromLine(Tdm1 &dm, int lineMapId, int lineId, LineTextColorPart part, bool fromLine)
+bool setLineTextColorFromLine(Tdm1 &dm, int lineMapId, int lineId, LineTextColorPart part, bool fromLine)
 {
     Table &t = dm.cdsLineMapLineTextColor;
     return setField(t, findMapLine(t, lineMapId, lineId),
@@ -381,7 +381,7 @@ bool SetLineTextColorFromLine(Tdm1 &dm, int lineMapId, int lineId, LineTextColor
                     fromLine);
 }
 
-bool SetLineTextColor(Tdm1 &dm, int lineMapId, int lineId, LineTextColorPart part, TColor color)
+bool setLineTextColor(Tdm1 &dm, int lineMapId, int lineId, LineTextColorPart part, TColor color)
 {
     Table &t = dm.cdsLineMapLineTextColor;
     const int r = findMapLine(t, lineMapId, lineId);
@@ -397,7 +397,7 @@ bool SetLineTextColor(Tdm1 &dm, int lineMapId, int lineId, LineTextColorPart par
     return t.update(r, row);
 }
 
-LineTextOffsetView ViewLineTextOffset(const Tdm1 &dm, int lineMapId, int lineId, LineTextEnd which)
+LineTextOffsetView viewLineTextOffset(const Tdm1 &dm, int lineMapId, int lineId, LineTextEnd which)
 {
     const Table &t = dm.cdsLineMapLineTextOffset;
     const int r = findOffset(t, lineMapId, lineId, which);
@@ -407,17 +407,17 @@ LineTextOffsetView ViewLineTextOffset(const Tdm1 &dm, int lineMapId, int lineId,
             QString::number(t.intValue(r, QStringLiteral("Y"))), true};
 }
 
-bool SetLineTextNoOffset(Tdm1 &dm, int lineMapId, int lineId, LineTextEnd which, bool noOffset, int sectionCount)
+bool setLineTextNoOffset(Tdm1 &dm, int lineMapId, int lineId, LineTextEnd which, bool noOffset, int sectionCount)
 {
     if (noOffset)
-        return DeleteLineMapLineTextOffset(dm, lineMapId, lineId, int(which)) > 0;
+        return deleteLineMapLineTextOffset(dm, lineMapId, lineId, int(which)) > 0;
     if (findOffset(dm.cdsLineMapLineTextOffset, lineMapId, lineId, which) >= 0)
         return false;
-    return AppendLineMapLineTextOffset(
+    return appendLineMapLineTextOffset(
         dm, {lineMapId, lineId, int(which), which == LineTextAtStart ? 1 : std::max(1, sectionCount), 0, 0});
 }
 
-OffsetCommit CommitLineTextOffset(Tdm1 &dm, int lineMapId, int lineId, LineTextEnd which, OffsetAxis axis,
+OffsetCommit commitLineTextOffset(Tdm1 &dm, int lineMapId, int lineId, LineTextEnd which, OffsetAxis axis,
                                   const QString &text)
 {
     Table &t = dm.cdsLineMapLineTextOffset;

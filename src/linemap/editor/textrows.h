@@ -40,7 +40,7 @@ struct OffsetCommit {
 // Reads a signed whole number as typed into an offset field (surrounding blanks ignored);
 // a shift beyond the largest a map holds is taken as that largest one. Nothing for an empty
 // field; `error` receives the message for anything else that is not a whole number.
-std::optional<int> ParseOffset(const QString &text, bool *empty, QString *error);
+std::optional<int> parseOffset(const QString &text, bool *empty, QString *error);
 
 // --- station texts (the station page) -------------------------------------------------------
 
@@ -53,7 +53,7 @@ struct StationTextKey {
     bool operator==(const StationTextKey &) const = default;
 };
 // The row of a tab: (line, 0, station), (line, 1, section), (line, 2, class of `degree`).
-StationTextKey StationTextKeyFor(StationTextTab tab, int lineId, int stationId, int sectionId, TDirection degree);
+StationTextKey stationTextKeyFor(StationTextTab tab, int lineId, int stationId, int sectionId, TDirection degree);
 
 struct StationTextView {
     bool useDefaults = true;  // no row: "Use defaults" ticked, list and offsets hidden
@@ -63,21 +63,21 @@ struct StationTextView {
     bool operator==(const StationTextView &) const = default;
 };
 // `degree`: the current direction (AktDegree), which chooses the list.
-StationTextView ViewStationText(const Table &stationPrefs, const StationTextKey &key, TDirection degree);
+StationTextView viewStationText(const Table &stationPrefs, const StationTextKey &key, TDirection degree);
 // Ticked: deletes the row. Unticked: appends it with the map's record for the class of `degree`
 // (an existing row stays as it is).
-bool SetStationTextDefaults(Table &stationPrefs, const StationTextKey &key, bool useDefaults,
+bool setStationTextDefaults(Table &stationPrefs, const StationTextKey &key, bool useDefaults,
                             const TLineMapPrefs &prefs, TDirection degree);
 // Writes the position, alignment and rotation of entry `index` of the list for `degree`.
-bool ChooseStationTextPosition(Table &stationPrefs, const StationTextKey &key, TDirection degree, int index);
-OffsetCommit CommitStationTextOffset(Table &stationPrefs, const StationTextKey &key, OffsetAxis axis,
+bool chooseStationTextPosition(Table &stationPrefs, const StationTextKey &key, TDirection degree, int index);
+OffsetCommit commitStationTextOffset(Table &stationPrefs, const StationTextKey &key, OffsetAxis axis,
                                      const QString &text);
 
 // --- transfer station texts -------------------------------------------------------------------
 
 // The transfer stations of the map: stations placed by two or more lines in `mapStations`
 // plus every station with a row in `multiStationPrefs`, sorted by name (then ID).
-QList<TMultiStation> CollectTransferStations(const Tdm1 &dm, const Table &mapStations, const Table &multiStationPrefs);
+QList<TMultiStation> collectTransferStations(const Tdm1 &dm, const Table &mapStations, const Table &multiStationPrefs);
 
 struct TransferStationView {
     bool useDefaults = true;       // no row: the lists and offsets are cleared and hidden
@@ -89,17 +89,17 @@ struct TransferStationView {
     QString offsetX, offsetY;
     bool operator==(const TransferStationView &) const = default;
 };
-TransferStationView ViewTransferStation(const Table &multiStationPrefs, int stationId);
+TransferStationView viewTransferStation(const Table &multiStationPrefs, int stationId);
 // Ticked: deletes the row. Unticked: appends it with the map's transfer station defaults.
-bool SetTransferStationDefaults(Table &multiStationPrefs, int stationId, bool useDefaults, const TLineMapPrefs &prefs);
+bool setTransferStationDefaults(Table &multiStationPrefs, int stationId, bool useDefaults, const TLineMapPrefs &prefs);
 // A new position: the alignment becomes the position's fixed one (the middle positions keep
 // theirs) and the rotation 0.
-bool ChangeTransferStationPosition(Table &multiStationPrefs, int stationId, int position);
+bool changeTransferStationPosition(Table &multiStationPrefs, int stationId, int position);
 // Only for the two middle positions: the new alignment and rotation 0.
-bool ChangeTransferStationAlignment(Table &multiStationPrefs, int stationId, int alignment);
+bool changeTransferStationAlignment(Table &multiStationPrefs, int stationId, int alignment);
 // The rotation of direction entry `index` for the row's position and alignment.
-bool ChangeTransferStationDirection(Table &multiStationPrefs, int stationId, int index);
-OffsetCommit CommitTransferStationOffset(Table &multiStationPrefs, int stationId, OffsetAxis axis, const QString &text);
+bool changeTransferStationDirection(Table &multiStationPrefs, int stationId, int index);
+OffsetCommit commitTransferStationOffset(Table &multiStationPrefs, int stationId, OffsetAxis axis, const QString &text);
 
 // --- line texts (rows of all maps in the data module) --------------------------------------
 
@@ -111,10 +111,10 @@ struct LineTextVisibilityView {
     bool enabled = false; // "Start of line" and "End of line" can be changed
     bool operator==(const LineTextVisibilityView &) const = default;
 };
-LineTextVisibilityView ViewLineTextVisibility(const Tdm1 &dm, int lineMapId, int lineId, const TLineMapPrefs &prefs);
+LineTextVisibilityView viewLineTextVisibility(const Tdm1 &dm, int lineMapId, int lineId, const TLineMapPrefs &prefs);
 // Ticked: deletes the row. Unticked: appends a row with the map's three defaults, if none.
-bool SetLineTextVisibilityDefaults(Tdm1 &dm, int lineMapId, int lineId, bool defaults, const TLineMapPrefs &prefs);
-bool SetLineTextVisible(Tdm1 &dm, int lineMapId, int lineId, LineTextEnd which, bool visible);
+bool setLineTextVisibilityDefaults(Tdm1 &dm, int lineMapId, int lineId, bool defaults, const TLineMapPrefs &prefs);
+bool setLineTextVisible(Tdm1 &dm, int lineMapId, int lineId, LineTextEnd which, bool visible);
 
 struct LineTextColorView {
     bool defaults = true;            // "Use defaults" ticked: no row
@@ -129,13 +129,13 @@ struct LineTextColorView {
     bool operator==(const LineTextColorView &) const = default;
 };
 // `lineColor`: the line's default line colour, which a "from line default" box stands for.
-LineTextColorView ViewLineTextColor(const Tdm1 &dm, int lineMapId, int lineId, const TLineMapPrefs &prefs,
+LineTextColorView viewLineTextColor(const Tdm1 &dm, int lineMapId, int lineId, const TLineMapPrefs &prefs,
                                     TColor lineColor);
 // Ticked: deletes the row. Unticked: appends a row with the map's label colours, if none.
-bool SetLineTextColorDefaults(Tdm1 &dm, int lineMapId, int lineId, bool defaults, const TLineMapPrefs &prefs);
+bool setLineTextColorDefaults(Tdm1 &dm, int lineMapId, int lineId, bool defaults, const TLineMapPrefs &prefs);
 enum class LineTextColorPart { Text, Background };
-bool SetLineTextColorFromLine(Tdm1 &dm, int lineMapId, int lineId, LineTextColorPart part, bool fromLine);
-bool SetLineTextColor(Tdm1 &dm, int lineMapId, int lineId, LineTextColorPart part, TColor color);
+bool setLineTextColorFromLine(Tdm1 &dm, int lineMapId, int lineId, LineTextColorPart part, bool fromLine);
+bool setLineTextColor(Tdm1 &dm, int lineMapId, int lineId, LineTextColorPart part, TColor color);
 
 struct LineTextOffsetView {
     bool noOffset = true; // no row for the position: fields show "0" and are disabled
@@ -143,11 +143,11 @@ struct LineTextOffsetView {
     bool enabled = false;
     bool operator==(const LineTextOffsetView &) const = default;
 };
-LineTextOffsetView ViewLineTextOffset(const Tdm1 &dm, int lineMapId, int lineId, LineTextEnd which);
+LineTextOffsetView viewLineTextOffset(const Tdm1 &dm, int lineMapId, int lineId, LineTextEnd which);
 // Ticked: deletes the row of that end. Unticked: appends one, if none, with no shift and the
 // section at that end (1 for the start, `sectionCount` for the end).
-bool SetLineTextNoOffset(Tdm1 &dm, int lineMapId, int lineId, LineTextEnd which, bool noOffset, int sectionCount);
-OffsetCommit CommitLineTextOffset(Tdm1 &dm, int lineMapId, int lineId, LineTextEnd which, OffsetAxis axis,
+bool setLineTextNoOffset(Tdm1 &dm, int lineMapId, int lineId, LineTextEnd which, bool noOffset, int sectionCount);
+OffsetCommit commitLineTextOffset(Tdm1 &dm, int lineMapId, int lineId, LineTextEnd which, OffsetAxis axis,
                                   const QString &text);
 
 } // namespace corvetta

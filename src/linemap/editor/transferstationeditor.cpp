@@ -38,7 +38,7 @@ void TransferStationEditor::notify()
 PageOpenResult TransferStationEditor::open()
 {
     const MapRows &rows = m_doc.rows();
-    QList<TMultiStation> list = CollectTransferStations(m_doc.dm(), rows.stations, rows.multiStationPrefs);
+    QList<TMultiStation> list = collectTransferStations(m_doc.dm(), rows.stations, rows.multiStationPrefs);
     if (list.isEmpty())
         return {};
     m_stations = list;
@@ -55,7 +55,7 @@ PageSaveResult TransferStationEditor::save()
     if (!m_open)
         return result;
     Tdm1 &dm = m_doc.dm();
-    if (!TakeWrite(result, m_doc.rows().saveMultiStationPrefs(dm),
+    if (!takeWrite(result, m_doc.rows().saveMultiStationPrefs(dm),
                    QCoreApplication::translate("MapEditor", "Error saving the file %1")
                        .arg(dm.projectFile(dm.cdsLineMapIndividualMultiStationPrefs.fileNameFor(m_doc.lineMapId())))))
         return result;
@@ -106,7 +106,7 @@ std::optional<QPoint> TransferStationEditor::stationPoint() const
     for (int r = 0; r < t.rowCount(); ++r) {
         if (id < 0 || t.intAt(r, fStation) != id)
             continue;
-        const QPoint at(ClampMapValue(t.intAt(r, fX)), ClampMapValue(t.intAt(r, fY)));
+        const QPoint at(clampMapValue(t.intAt(r, fX)), clampMapValue(t.intAt(r, fY)));
         box = box ? box->united(QRect(at, at)) : QRect(at, at);
     }
     if (!box)
@@ -116,7 +116,7 @@ std::optional<QPoint> TransferStationEditor::stationPoint() const
 
 TransferStationView TransferStationEditor::view() const
 {
-    return ViewTransferStation(m_doc.rows().multiStationPrefs, currentStationId());
+    return viewTransferStation(m_doc.rows().multiStationPrefs, currentStationId());
 }
 
 void TransferStationEditor::selectStation(int index)
@@ -149,7 +149,7 @@ void TransferStationEditor::setUseDefaults(bool useDefaults)
         return;
     Table &t = m_doc.rows().multiStationPrefs;
     const Table before = t;
-    record(SetTransferStationDefaults(t, currentStationId(), useDefaults, m_doc.prefs()),
+    record(setTransferStationDefaults(t, currentStationId(), useDefaults, m_doc.prefs()),
            QCoreApplication::translate("MapEditor", "Use defaults"), before);
 }
 
@@ -159,7 +159,7 @@ void TransferStationEditor::changePosition(int position)
         return;
     Table &t = m_doc.rows().multiStationPrefs;
     const Table before = t;
-    record(ChangeTransferStationPosition(t, currentStationId(), position),
+    record(changeTransferStationPosition(t, currentStationId(), position),
            QCoreApplication::translate("MapEditor", "Transfer text position"), before);
 }
 
@@ -169,7 +169,7 @@ void TransferStationEditor::changeAlignment(int alignment)
         return;
     Table &t = m_doc.rows().multiStationPrefs;
     const Table before = t;
-    record(ChangeTransferStationAlignment(t, currentStationId(), alignment),
+    record(changeTransferStationAlignment(t, currentStationId(), alignment),
            QCoreApplication::translate("MapEditor", "Transfer text placement"), before);
 }
 
@@ -179,7 +179,7 @@ void TransferStationEditor::changeDirection(int index)
         return;
     Table &t = m_doc.rows().multiStationPrefs;
     const Table before = t;
-    record(ChangeTransferStationDirection(t, currentStationId(), index),
+    record(changeTransferStationDirection(t, currentStationId(), index),
            QCoreApplication::translate("MapEditor", "Transfer text direction"), before);
 }
 
@@ -189,7 +189,7 @@ OffsetCommit TransferStationEditor::commitOffset(OffsetAxis axis, const QString 
         return {};
     Table &t = m_doc.rows().multiStationPrefs;
     const Table before = t;
-    const OffsetCommit c = CommitTransferStationOffset(t, currentStationId(), axis, text);
+    const OffsetCommit c = commitTransferStationOffset(t, currentStationId(), axis, text);
     record(c.changed, QCoreApplication::translate("MapEditor", "Transfer text offset"), before);
     return c;
 }

@@ -124,12 +124,12 @@ int SectionLength(const SectionPoints &s)
 
 namespace corvetta {
 
-TDirection OppositeOf(TDirection direction)
+TDirection oppositeOf(TDirection direction)
 {
     return direction < 0 ? kNoDirection : (direction + 180) % 360;
 }
 
-bool IsDiagonal(TDirection direction)
+bool isDiagonal(TDirection direction)
 {
     return direction == 45 || direction == 135 || direction == 225 || direction == 315;
 }

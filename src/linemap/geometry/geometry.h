@@ -19,11 +19,11 @@ class Tdm1;
 // are drawn.
 inline constexpr int kMaxMapCoordinate = 1000000;
 inline constexpr int kMaxTextAngle = 360;
-inline int ClampMapValue(int v)
+inline int clampMapValue(int v)
 {
     return std::clamp(v, -kMaxMapCoordinate, kMaxMapCoordinate);
 }
-inline int ClampTextAngle(int v)
+inline int clampTextAngle(int v)
 {
     return std::clamp(v, -kMaxTextAngle, kMaxTextAngle);
 }
@@ -40,9 +40,9 @@ struct SectionPoints {
 
 TDirection DirectionOf(int x1, int y1, int x2, int y2);
 // The opposite bearing; −1 stays −1.
-TDirection OppositeOf(TDirection direction);
+TDirection oppositeOf(TDirection direction);
 // Whether a direction is one of the four diagonals.
-bool IsDiagonal(TDirection direction);
+bool isDiagonal(TDirection direction);
 // The orientation class of a direction (WE for 90/270, NS for 0/180, NWSE for 135/315,
 // SWNE for 45/225); WE for −1.
 TAlignment OrientationOf(TDirection direction);
@@ -199,33 +199,33 @@ struct StationGroup {
 };
 
 // Whether a group drawn as a point transfer station looks exactly like a single station.
-bool PointLooksSingle(const TLineMapPrefs &prefs);
+bool pointLooksSingle(const TLineMapPrefs &prefs);
 
 // Classifies the rows [first, first + count) of one station (in line order) as single,
 // point, parallel or spread transfer station and picks the row that places the name.
 // `degreeOf(lineId, sectionId)` gives the degree of a row's section.
 template <typename DegreeOf>
-StationGroup ClassifyStationGroup(const QList<StationRow> &rows, int first, int count, const TLineMapPrefs &prefs,
+StationGroup classifyStationGroup(const QList<StationRow> &rows, int first, int count, const TLineMapPrefs &prefs,
                                   DegreeOf &&degreeOf);
 
 // The station rows of a map in (StationID, LineID) order, leaving out the rows of `skipLineId`
 // (the line open in the editor; −1 for none): of a table like cdsLineMapStations, of an open
 // map's rows, or of the data module's cdsLineMapStations. Reads without changing the sort order.
-QList<StationRow> StationRowsByStation(const Table &stations, int skipLineId = -1);
-QList<StationRow> StationRowsByStation(const MapRows &rows, int skipLineId = -1);
-QList<StationRow> StationRowsByStation(const Tdm1 &dm, int skipLineId = -1);
+QList<StationRow> stationRowsByStation(const Table &stations, int skipLineId = -1);
+QList<StationRow> stationRowsByStation(const MapRows &rows, int skipLineId = -1);
+QList<StationRow> stationRowsByStation(const Tdm1 &dm, int skipLineId = -1);
 // Splits rows in (StationID, LineID) order into classified groups.
-QList<StationGroup> ClassifyStations(const QList<StationRow> &rows, const TLineMapPrefs &prefs,
+QList<StationGroup> classifyStations(const QList<StationRow> &rows, const TLineMapPrefs &prefs,
                                      const StationTextPrefsLookup &lookup);
 
 // Which side of its line a name stands on, for choosing the outer row of a parallel
 // transfer station: true for below/right (Position 1; 3 in the WE class; 2 and 3 elsewhere).
-bool PositionIsFarSide(TAlignment cls, int position);
+bool positionIsFarSide(TAlignment cls, int position);
 
 // --- template definition -----------------------------------------------------------------
 
 template <typename DegreeOf>
-StationGroup ClassifyStationGroup(const QList<StationRow> &rows, int first, int count, const TLineMapPrefs &prefs,
+StationGroup classifyStationGroup(const QList<StationRow> &rows, int first, int count, const TLineMapPrefs &prefs,
                                   DegreeOf &&degreeOf)
 {
     StationGroup g;
@@ -246,7 +246,7 @@ StationGroup ClassifyStationGroup(const QList<StationRow> &rows, int first, int 
         g.maxY = std::max(g.maxY, r.Y);
         const TDirection d = degreeOf(r.LineID, r.SectionID);
         if (parallel) {
-            const bool diagonal = IsDiagonal(prevDegree);
+            const bool diagonal = isDiagonal(prevDegree);
             parallel = d % 180 == prevDegree % 180 && (diagonal || g.minY == g.maxY || g.minX == g.maxX);
             if (parallel && diagonal)
                 parallel = qint64(g.maxX) - g.minX == qint64(g.maxY) - g.minY;
@@ -254,7 +254,7 @@ StationGroup ClassifyStationGroup(const QList<StationRow> &rows, int first, int 
         if (parallel) {
             // The name goes beside the outermost line, on the side the map puts names.
             const TAlignment cls = OrientationOf(prevDegree);
-            const bool far = PositionIsFarSide(cls, prefs.aStationDirectionPrefs[cls].Position);
+            const bool far = positionIsFarSide(cls, prefs.aStationDirectionPrefs[cls].Position);
             const StationRow &ref = rows.at(g.reference);
             const int refV = cls == NS ? ref.X : ref.Y;
             const int v = cls == NS ? r.X : r.Y;

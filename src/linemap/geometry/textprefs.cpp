@@ -49,10 +49,10 @@ void StationTextPrefsLookup::setStationPrefs(const Table &sp)
             continue; // the first row of a key wins, as a search would find it
         TStationDirectionPrefs p;
         p.Position = quint8(sp.intAt(r, fPos));
-        p.OffsetX = ClampMapValue(sp.intAt(r, fOx));
-        p.OffsetY = ClampMapValue(sp.intAt(r, fOy));
+        p.OffsetX = clampMapValue(sp.intAt(r, fOx));
+        p.OffsetY = clampMapValue(sp.intAt(r, fOy));
         p.TextDirection = quint8(sp.intAt(r, fDir));
-        p.Rotation = ClampTextAngle(sp.intAt(r, fRot));
+        p.Rotation = clampTextAngle(sp.intAt(r, fRot));
         m_individual.insert(k, p);
     }
 }
@@ -142,29 +142,29 @@ TStationTextPrefs ResolveStationTextPrefs(const Tdm1 &dm, const MapRows &rows, c
     return resolveWith(dm, StationTextPrefsLookup(dm, rows), prefs, lineId, stationId, sectionId, x, y);
 }
 
-bool PointLooksSingle(const TLineMapPrefs &prefs)
+bool pointLooksSingle(const TLineMapPrefs &prefs)
 {
     return prefs.MultiStationRoundSelfPos && prefs.MultiStationTextInheritSelfPos;
 }
 
-bool PositionIsFarSide(TAlignment cls, int position)
+bool positionIsFarSide(TAlignment cls, int position)
 {
     if (cls == WE)
         return position == BELOW || position == BELOW_ABOVE;
     return position != ABOVE;
 }
 
-QList<StationRow> StationRowsByStation(const Tdm1 &dm, int skipLineId)
+QList<StationRow> stationRowsByStation(const Tdm1 &dm, int skipLineId)
 {
-    return StationRowsByStation(dm.cdsLineMapStations, skipLineId);
+    return stationRowsByStation(dm.cdsLineMapStations, skipLineId);
 }
 
-QList<StationRow> StationRowsByStation(const MapRows &rows, int skipLineId)
+QList<StationRow> stationRowsByStation(const MapRows &rows, int skipLineId)
 {
-    return StationRowsByStation(rows.stations, skipLineId);
+    return stationRowsByStation(rows.stations, skipLineId);
 }
 
-QList<StationRow> StationRowsByStation(const Table &t, int skipLineId)
+QList<StationRow> stationRowsByStation(const Table &t, int skipLineId)
 {
     const int fLine = t.fieldIndex(QStringLiteral("LineID")), fSec = t.fieldIndex(QStringLiteral("LineSectionID")),
               fSt = t.fieldIndex(QStringLiteral("StationID")), fX = t.fieldIndex(QStringLiteral("XPos")),
@@ -183,7 +183,7 @@ QList<StationRow> StationRowsByStation(const Table &t, int skipLineId)
     return rows;
 }
 
-QList<StationGroup> ClassifyStations(const QList<StationRow> &rows, const TLineMapPrefs &prefs,
+QList<StationGroup> classifyStations(const QList<StationRow> &rows, const TLineMapPrefs &prefs,
                                      const StationTextPrefsLookup &lookup)
 {
     QList<StationGroup> groups;
@@ -192,7 +192,7 @@ QList<StationGroup> ClassifyStations(const QList<StationRow> &rows, const TLineM
         int j = i + 1;
         while (j < rows.size() && rows.at(j).StationID == rows.at(i).StationID)
             ++j;
-        groups.append(ClassifyStationGroup(rows, i, j - i, prefs, degreeOf));
+        groups.append(classifyStationGroup(rows, i, j - i, prefs, degreeOf));
         i = j;
     }
     return groups;

@@ -272,16 +272,16 @@ Result writeMap(Tdm1 &dm, const TLineMapPrefs &prefs, const layout::MapLayout &m
         }
         row.LineMapID = id;
         row.LineID = line.lineId;
-        AppendLineMapLine(dm, row);
+        appendLineMapLine(dm, row);
         for (int i = 0; i < line.sections.size(); ++i) {
             const TLineSection &s = line.sections[i];
-            AppendLineMapLineSection(
+            appendLineMapLineSection(
                 dm, {id, line.lineId, i + 1, s.Group, 0, s.StartX, s.StartY, s.EndX, s.EndY, s.Degree});
         }
         for (const TLineConnection &c : line.connections)
-            AppendLineMapLineConnection(dm, {id, line.lineId, c.X, c.Y, c.Section, c.Group, c.Ending});
+            appendLineMapLineConnection(dm, {id, line.lineId, c.X, c.Y, c.Section, c.Group, c.Ending});
         for (const LineMapStationRow &r : line.stations)
-            AppendLineMapStation(rows.stations, r);
+            appendLineMapStation(rows.stations, r);
     }
     const auto save = [&](const Result &written, const Table &table) {
         result.messages += written.messages;
@@ -289,9 +289,9 @@ Result writeMap(Tdm1 &dm, const TLineMapPrefs &prefs, const layout::MapLayout &m
             undo(QCoreApplication::translate("MapLayout", "Error saving the file %1").arg(table.fileName()));
         return bool(written);
     };
-    if (!save(dm.SaveLineMapLines(), dm.cdsLineMapLines) ||
-        !save(dm.SaveLineMapLineSections(), dm.cdsLineMapLineSections) ||
-        !save(dm.SaveLineMapLineConnections(), dm.cdsLineMapLineConnections) ||
+    if (!save(dm.saveLineMapLines(), dm.cdsLineMapLines) ||
+        !save(dm.saveLineMapLineSections(), dm.cdsLineMapLineSections) ||
+        !save(dm.saveLineMapLineConnections(), dm.cdsLineMapLineConnections) ||
         !save(rows.saveStations(dm), dm.cdsLineMapStations))
         return result;
     return result;
@@ -301,7 +301,7 @@ ArrangedMap laidOut(Tdm1 &dm, const layout::Input &input, TLineMapPrefs prefs, c
                     const QHash<int, LineMapLineRow> &lineRows, const ArrangeOptions &options)
 {
     ArrangedMap out;
-    const layout::Outcome outcome = layout::LayoutMap(input, prefs, options.limits, options.costs, options.cancelled);
+    const layout::Outcome outcome = layout::layoutMap(input, prefs, options.limits, options.costs, options.cancelled);
     out.stats = outcome.layout.stats;
     if (!outcome.result) {
         out.result = outcome.result;
@@ -309,7 +309,7 @@ ArrangedMap laidOut(Tdm1 &dm, const layout::Input &input, TLineMapPrefs prefs, c
             QCoreApplication::translate("MapLayout", "The map could not be arranged; nothing was written."));
         return out;
     }
-    prefs = layout::LaidOutPrefs(prefs, outcome.layout);
+    prefs = layout::laidOutPrefs(prefs, outcome.layout);
     prefs.Name = name;
     out.name = name;
     out.result = writeMap(dm, prefs, outcome.layout, lineRows, out.lineMapId);
@@ -318,13 +318,13 @@ ArrangedMap laidOut(Tdm1 &dm, const layout::Input &input, TLineMapPrefs prefs, c
 
 } // namespace
 
-QString ArrangedMapName(const Tdm1 &dm, const QString &name)
+QString arrangedMapName(const Tdm1 &dm, const QString &name)
 {
     return uniqueMapName(dm, name, QCoreApplication::translate("Project", " (arranged)"),
                          QCoreApplication::translate("Project", " (arranged %1)"));
 }
 
-Result LayoutInputOfMap(Tdm1 &dm, int lineMapId, ArrangeFrom from, layout::Input &input, bool *geographic)
+Result layoutInputOfMap(Tdm1 &dm, int lineMapId, ArrangeFrom from, layout::Input &input, bool *geographic)
 {
     input = layout::Input();
     QList<int> lines = lineMapId > 0 ? linesOnMap(dm, lineMapId) : QList<int>();
@@ -353,10 +353,10 @@ Result LayoutInputOfMap(Tdm1 &dm, int lineMapId, ArrangeFrom from, layout::Input
         }
     }
     QHash<int, QList<std::pair<int, int>>> keptEdges;
-    for (const LineEdgeRow &e : LineEdges(dm))
+    for (const LineEdgeRow &e : lineEdges(dm))
         keptEdges[e.LineID].append({e.FromStationID, e.ToStationID});
     QHash<int, std::pair<double, double>> geo;
-    for (const StationPositionRow &p : StationPositions(dm))
+    for (const StationPositionRow &p : stationPositions(dm))
         geo.insert(p.StationID, {p.Longitude, p.Latitude});
 
     // The stretches: from the map when the positions come from it.
@@ -427,7 +427,7 @@ Result LayoutInputOfMap(Tdm1 &dm, int lineMapId, ArrangeFrom from, layout::Input
     return Result::success();
 }
 
-ArrangedMap ArrangeLineMap(Tdm1 &dm, int lineMapId, const ArrangeOptions &options)
+ArrangedMap arrangeLineMap(Tdm1 &dm, int lineMapId, const ArrangeOptions &options)
 {
     ArrangedMap out;
     const QString source = mapNameOf(dm, lineMapId);
@@ -437,23 +437,23 @@ ArrangedMap ArrangeLineMap(Tdm1 &dm, int lineMapId, const ArrangeOptions &option
         return out;
     }
     layout::Input input;
-    out.result = LayoutInputOfMap(dm, lineMapId, options.from, input, &out.geographic);
+    out.result = layoutInputOfMap(dm, lineMapId, options.from, input, &out.geographic);
     if (!out.result)
         return out;
     TLineMapPrefs prefs;
     const Result read = lineMapSettings(dm, source, prefs);
     const bool geographic = out.geographic;
-    out = laidOut(dm, input, prefs, ArrangedMapName(dm, source), lineRowsOf(dm, lineMapId), options);
+    out = laidOut(dm, input, prefs, arrangedMapName(dm, source), lineRowsOf(dm, lineMapId), options);
     out.geographic = geographic;
     out.result.messages = read.messages + out.result.messages;
     return out;
 }
 
-ArrangedMap DrawNetworkMap(Tdm1 &dm, const QString &name, const ArrangeOptions &options)
+ArrangedMap drawNetworkMap(Tdm1 &dm, const QString &name, const ArrangeOptions &options)
 {
     ArrangedMap out;
     layout::Input input;
-    out.result = LayoutInputOfMap(dm, -1, ArrangeFrom::Geographic, input, &out.geographic);
+    out.result = layoutInputOfMap(dm, -1, ArrangeFrom::Geographic, input, &out.geographic);
     if (!out.result)
         return out;
     TLineMapPrefs prefs;
@@ -464,7 +464,7 @@ ArrangedMap DrawNetworkMap(Tdm1 &dm, const QString &name, const ArrangeOptions &
     return out;
 }
 
-Result DrawImportedMap(Tdm1 &project, const QSize &maxSize)
+Result drawImportedMap(Tdm1 &project, const QSize &maxSize)
 {
     ArrangeOptions options;
     if (maxSize.isValid()) {
@@ -473,7 +473,7 @@ Result DrawImportedMap(Tdm1 &project, const QSize &maxSize)
         options.limits.maxPixels =
             std::min(kLargestMapPixels, qint64(options.limits.maxWidth) * options.limits.maxHeight);
     }
-    const ArrangedMap map = DrawNetworkMap(project, QStringLiteral("Imported map"), options);
+    const ArrangedMap map = drawNetworkMap(project, QStringLiteral("Imported map"), options);
     Result result = map.result;
     if (result && map.lineMapId > 0)
         result.messages.prepend(QCoreApplication::translate("MapLayout", "The map \"%1\" was drawn: %2 stations, %3 "

@@ -41,25 +41,25 @@ struct ArrangedMap {
 // keeps (line_edges.ptf); else, for a line drawn on the map, its stations one after the other
 // along its drawn sections; else its stations in their order. From the map, only the drawn
 // lines and their stations on the map are taken. Fails, saying why, when a position is missing.
-Result LayoutInputOfMap(Tdm1 &dm, int lineMapId, ArrangeFrom from, layout::Input &input, bool *geographic = nullptr);
+Result layoutInputOfMap(Tdm1 &dm, int lineMapId, ArrangeFrom from, layout::Input &input, bool *geographic = nullptr);
 
 // "Arrange automatically": a new map "<name> (arranged)" with the settings of map `lineMapId`,
 // laid out from the network on it. When the layout cannot keep the map's rules, nothing is
 // written and the result says why.
-ArrangedMap ArrangeLineMap(Tdm1 &dm, int lineMapId, const ArrangeOptions &options = {});
+ArrangedMap arrangeLineMap(Tdm1 &dm, int lineMapId, const ArrangeOptions &options = {});
 
 // A new map named `name` (made unique) of the whole network, from the template's settings and
 // the stations' geographic positions: the first map of an imported network.
-ArrangedMap DrawNetworkMap(Tdm1 &dm, const QString &name, const ArrangeOptions &options = {});
+ArrangedMap drawNetworkMap(Tdm1 &dm, const QString &name, const ArrangeOptions &options = {});
 
 // The first map of an imported project: "Imported map" (made unique) of the whole network,
 // drawn from the stations' geographic positions (station_positions.ptf) and the stretches of
 // the lines (line_edges.ptf), no larger than `maxSize` (an invalid size: the largest a map may
 // be). Fits the import's first-map step as it is.
-Result DrawImportedMap(Tdm1 &project, const QSize &maxSize);
+Result drawImportedMap(Tdm1 &project, const QSize &maxSize);
 
 // The name of the map arranged from map `name`, unique among the project's maps and no longer
 // than a map's name may be.
-QString ArrangedMapName(const Tdm1 &dm, const QString &name);
+QString arrangedMapName(const Tdm1 &dm, const QString &name);
 
 } // namespace corvetta

@@ -43,7 +43,7 @@ int portAt(const ContractedGraph &g, const GridDrawing &d, int edge, int node)
 
 } // namespace
 
-std::vector<std::vector<int>> AssignLanes(const ContractedGraph &graph, const GridDrawing &drawing, int reach)
+std::vector<std::vector<int>> assignLanes(const ContractedGraph &graph, const GridDrawing &drawing, int reach)
 {
     const int edges = int(graph.edges.size());
     GridDrawing d = drawing;
@@ -488,7 +488,7 @@ private:
     // The stored form of the line map editor; runs drawn twice are drawn once.
     static void normalise(QList<TLineSection> &sections)
     {
-        SplitSectionsAtEnds(sections);
+        splitSectionsAtEnds(sections);
         std::set<std::tuple<int, int, int, int>> seen;
         QList<TLineSection> once;
         for (const TLineSection &s : sections) {
@@ -502,9 +502,9 @@ private:
         sections = once;
         for (TLineSection &s : sections)
             s.updateMeasures();
-        SplitSectionsAtEnds(sections);
-        GroupSections(sections);
-        MergeSections(sections);
+        splitSectionsAtEnds(sections);
+        groupSections(sections);
+        mergeSections(sections);
         for (TLineSection &s : sections) {
             s.Degree = DirectionOf(s.StartX, s.StartY, s.EndX, s.EndY);
             s.Changes = 0;
@@ -652,7 +652,7 @@ int meet(const Seg &s, const Seg &t, QPoint &at, QPoint &to)
 
 } // namespace
 
-int LineConflicts(const QList<LineDrawing> &lines, const std::vector<QPoint> &centres, int reach, int limit)
+int lineConflicts(const QList<LineDrawing> &lines, const std::vector<QPoint> &centres, int reach, int limit)
 {
     std::vector<Seg> segs;
     for (int l = 0; l < lines.size(); ++l)

@@ -22,7 +22,7 @@ struct GridDrawing {
 // The lane of each line on each edge: neighbouring lines one raster apart, each bundle shifted
 // so that lines going on through a station keep their place where they can. Slots stay within
 // −reach … reach.
-std::vector<std::vector<int>> AssignLanes(const ContractedGraph &graph, const GridDrawing &drawing, int reach);
+std::vector<std::vector<int>> assignLanes(const ContractedGraph &graph, const GridDrawing &drawing, int reach);
 
 struct LineGeometry {
     bool ok = true;
@@ -42,6 +42,6 @@ void Translate(QList<LineDrawing> &lines, int dx, int dy);
 // Whether the drawn lines keep clear of each other: no two lines overlap anywhere, and they
 // meet only within `reach` pixels (each way) of a station's centre. Counts the offending pairs
 // of sections, up to `limit`.
-int LineConflicts(const QList<LineDrawing> &lines, const std::vector<QPoint> &centres, int reach, int limit);
+int lineConflicts(const QList<LineDrawing> &lines, const std::vector<QPoint> &centres, int reach, int limit);
 
 } // namespace corvetta::layout

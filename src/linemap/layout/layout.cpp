@@ -42,7 +42,7 @@ Outcome failed(const QString &why)
 }
 
 // The orders in which the edges are routed: the busiest parts first, in several ways.
-std::vector<std::vector<int>> EdgeOrders(const LineGraph &g, const ContractedGraph &c, int wanted)
+std::vector<std::vector<int>> edgeOrders(const LineGraph &g, const ContractedGraph &c, int wanted)
 {
     const int edges = int(c.edges.size()), nodes = int(c.nodeStation.size());
     std::vector<double> length(size_t(edges), 0);
@@ -177,7 +177,7 @@ std::vector<std::vector<int>> EdgeOrders(const LineGraph &g, const ContractedGra
 
 // Puts the stations of each chain on grid nodes of its edge's path where the path runs
 // straight on: in their order, near their positions, and spaced as evenly as the path allows.
-bool PlaceChains(const ContractedGraph &c, const Router &router, const std::vector<QPointF> &stationGeo,
+bool placeChains(const ContractedGraph &c, const Router &router, const std::vector<QPointF> &stationGeo,
                  const Costs &costs, std::vector<int> &stationGrid)
 {
     const int w = router.width();
@@ -249,15 +249,15 @@ bool PlaceChains(const ContractedGraph &c, const Router &router, const std::vect
 
 } // namespace
 
-Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &limits, const Costs &costs,
+Outcome layoutMap(const Input &input, const TLineMapPrefs &base, const Limits &limits, const Costs &costs,
                   const std::function<bool()> &cancelled)
 {
     const QString cancelledText = QCoreApplication::translate("MapLayout", "Arranging the map was cancelled.");
-    const LineGraph g = BuildLineGraph(input);
+    const LineGraph g = buildLineGraph(input);
     if (g.edges.empty())
         return failed(QCoreApplication::translate("MapLayout",
                                                   "There is nothing to arrange: no line runs between two stations."));
-    ContractedGraph c = Contract(g);
+    ContractedGraph c = contract(g);
     for (int n = 0; n < int(c.nodeStation.size()); ++n)
         if (c.incident[size_t(n)].size() > 8)
             return failed(QCoreApplication::translate(
@@ -304,14 +304,14 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
             }
             if (!cut)
                 break;
-            c = Contract(g, standAlone);
+            c = contract(g, standAlone);
         }
     }
 
     std::unique_ptr<Router> best;
     std::vector<QPointF> stationGeo;
     int bestOrder = 0;
-    const std::vector<std::vector<int>> orders = EdgeOrders(g, c, costs.orders);
+    const std::vector<std::vector<int>> orders = edgeOrders(g, c, costs.orders);
     // When no order finds room for every edge, a finer grid gives more.
     for (const double finer : {1.0, 0.7, 0.5, 0.35, 0.25}) {
         const double cell = cellSize * finer;
@@ -377,7 +377,7 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
     drawing.stationGrid.assign(g.stationIds.size(), -1);
     for (int n = 0; n < int(c.nodeStation.size()); ++n)
         drawing.stationGrid[size_t(c.nodeStation[size_t(n)])] = best->nodePositions()[size_t(n)];
-    if (!PlaceChains(c, *best, stationGeo, costs, drawing.stationGrid))
+    if (!placeChains(c, *best, stationGeo, costs, drawing.stationGrid))
         return failed(QCoreApplication::translate(
             "MapLayout", "The network cannot be arranged on the raster: a row of stations finds no "
                          "room on its way."));
@@ -386,12 +386,12 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
         drawing.ports.push_back(
             {best->firstDirection(e, c.edges[size_t(e)].u), best->firstDirection(e, c.edges[size_t(e)].v)});
     int crossings = 0;
-    drawing.order = OrderLines(c, drawing.ports, crossings);
+    drawing.order = orderLines(c, drawing.ports, crossings);
     int mostLines = 1;
     for (const ContractedEdge &e : c.edges)
         mostLines = std::max(mostLines, int(e.lines.size()));
     const int reach = mostLines / 2;
-    drawing.lanes = AssignLanes(c, drawing, reach);
+    drawing.lanes = assignLanes(c, drawing, reach);
 
     // The lines side by side; the cells grow until the bundles keep clear of each other.
     int raster = std::max(1, base.LineRasterWidth);
@@ -413,7 +413,7 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
             continue;
         }
         centresAt(cellRasters * raster);
-        if (LineConflicts(geometry.lines, centres, cellRasters * raster / 2, 1) == 0) {
+        if (lineConflicts(geometry.lines, centres, cellRasters * raster / 2, 1) == 0) {
             drawn = true;
             break;
         }
@@ -518,7 +518,7 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
                 const int d1 = DirectionOf(a.x(), a.y(), b.x(), b.y()), d2 = DirectionOf(b.x(), b.y(), n.x(), n.y());
                 if (d1 != d2) {
                     ++bends;
-                    sharpest = std::max(sharpest, TurnSteps(d1 / 45, d2 / 45) * 45);
+                    sharpest = std::max(sharpest, turnSteps(d1 / 45, d2 / 45) * 45);
                 }
             }
         }
@@ -568,7 +568,7 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
                                                               : drawing.ports[size_t(inc[i])].atV;
                 const int pj = c.edges[size_t(inc[j])].u == n ? drawing.ports[size_t(inc[j])].atU
                                                               : drawing.ports[size_t(inc[j])].atV;
-                sharpest = std::max(sharpest, TurnSteps(pi, Opposite(pj)) * 45);
+                sharpest = std::max(sharpest, turnSteps(pi, Opposite(pj)) * 45);
             }
     }
     double sum = 0, most = 0;
@@ -596,10 +596,10 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
     // Lines crossing where the input's stretches cross are not crossings at stations.
     for (int n = 0; n < int(c.nodeStation.size()); ++n)
         if (!g.isStation(c.nodeStation[size_t(n)]))
-            stats.lineCrossings -= CrossingsAt(c, drawing.ports, drawing.order, n);
+            stats.lineCrossings -= crossingsAt(c, drawing.ports, drawing.order, n);
     stats.order = bestOrder;
     stats.searchRounds = rounds;
-    const QStringList problems = CheckLayout(input, map);
+    const QStringList problems = checkLayout(input, map);
     stats.violations = int(problems.size());
     if (!drawn)
         out.result = Result::failure(
@@ -613,7 +613,7 @@ Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
     return out;
 }
 
-TLineMapPrefs LaidOutPrefs(const TLineMapPrefs &base, const MapLayout &map)
+TLineMapPrefs laidOutPrefs(const TLineMapPrefs &base, const MapLayout &map)
 {
     TLineMapPrefs prefs = base;
     prefs.Width = map.width;

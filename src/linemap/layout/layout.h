@@ -128,11 +128,11 @@ struct Outcome {
 // Draws the map. `base` gives the raster and line width to start from (they are made smaller
 // only when the map would not fit the limits). `cancelled`, when given, is asked now and then;
 // a true answer stops the layout with a failure.
-Outcome LayoutMap(const Input &input, const TLineMapPrefs &base, const Limits &limits = {}, const Costs &costs = {},
+Outcome layoutMap(const Input &input, const TLineMapPrefs &base, const Limits &limits = {}, const Costs &costs = {},
                   const std::function<bool()> &cancelled = {});
 
 // The preference record of the laid-out map: `base` with the map's size, raster and line width.
-TLineMapPrefs LaidOutPrefs(const TLineMapPrefs &base, const MapLayout &map);
+TLineMapPrefs laidOutPrefs(const TLineMapPrefs &base, const MapLayout &map);
 
 // --- the hard rules ------------------------------------------------------------------------
 
@@ -141,6 +141,6 @@ TLineMapPrefs LaidOutPrefs(const TLineMapPrefs &base, const MapLayout &map);
 // a line lost, the circular order of the neighbours kept at every station, every section in
 // one of the eight directions, neighbouring stations at least one cell apart. Returns one text
 // for each broken rule found.
-QStringList CheckLayout(const Input &input, const MapLayout &map);
+QStringList checkLayout(const Input &input, const MapLayout &map);
 
 } // namespace corvetta::layout

@@ -67,10 +67,10 @@ bool clash(QPoint a, QPoint b, QPoint c, QPoint d, const QSet<quint64> &allowed)
 
 } // namespace
 
-QStringList CheckLayout(const Input &input, const MapLayout &map)
+QStringList checkLayout(const Input &input, const MapLayout &map)
 {
     QStringList problems;
-    const LineGraph g = BuildLineGraph(input);
+    const LineGraph g = buildLineGraph(input);
     const int cell = std::max(1, map.cell);
     QHash<int, QPoint> centre;
     for (const auto &[id, p] : map.centres)
@@ -237,7 +237,7 @@ QStringList CheckLayout(const Input &input, const MapLayout &map)
         centres.push_back(p);
     for (const QPoint &p : map.crossings)
         centres.push_back(p);
-    const int conflicts = LineConflicts(map.lines, centres, cell / 2, std::numeric_limits<int>::max());
+    const int conflicts = lineConflicts(map.lines, centres, cell / 2, std::numeric_limits<int>::max());
     if (conflicts > 0)
         problems.append(QStringLiteral("%1 places where lines overlap or cross away from a station").arg(conflicts));
     return problems;

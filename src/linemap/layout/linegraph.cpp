@@ -8,7 +8,7 @@
 
 namespace corvetta::layout {
 
-std::vector<QPointF> ProjectPositions(const Input &input)
+std::vector<QPointF> projectPositions(const Input &input)
 {
     std::vector<QPointF> out;
     out.reserve(input.stations.size());
@@ -46,7 +46,7 @@ double cross(QPointF a, QPointF b, QPointF c)
 }
 
 // Splits the stretches where they cross one another, at a crossing point each.
-void AddCrossings(LineGraph &g)
+void addCrossings(LineGraph &g)
 {
     const int n = int(g.edges.size());
     if (n < 2)
@@ -141,10 +141,10 @@ void AddCrossings(LineGraph &g)
 
 } // namespace
 
-LineGraph BuildLineGraph(const Input &input)
+LineGraph buildLineGraph(const Input &input)
 {
     LineGraph g;
-    const std::vector<QPointF> projected = ProjectPositions(input);
+    const std::vector<QPointF> projected = projectPositions(input);
     QHash<int, int> stationIndex;
     std::vector<QPointF> allPos;
     for (int i = 0; i < input.stations.size(); ++i) {
@@ -199,7 +199,7 @@ LineGraph BuildLineGraph(const Input &input)
         g.edges[size_t(e)].origin = e;
         g.stretchLength.push_back(g.edges[size_t(e)].length);
     }
-    AddCrossings(g);
+    addCrossings(g);
     return g;
 }
 
@@ -213,7 +213,7 @@ bool passesThrough(const LineGraph &g, const std::vector<char> &forced, int s)
 
 } // namespace
 
-ContractedGraph Contract(const LineGraph &g, const std::vector<char> &standAlone)
+ContractedGraph contract(const LineGraph &g, const std::vector<char> &standAlone)
 {
     const int n = int(g.stationIds.size());
     std::vector<char> forced = standAlone;

@@ -40,9 +40,9 @@ struct LineGraph {
 
 // Positions as a plane with y downward: degrees of longitude and latitude become metres of a
 // local equirectangular projection around the stations' mean latitude.
-std::vector<QPointF> ProjectPositions(const Input &input);
+std::vector<QPointF> projectPositions(const Input &input);
 
-LineGraph BuildLineGraph(const Input &input);
+LineGraph buildLineGraph(const Input &input);
 
 // The contracted graph: chains of stations with two neighbours and the same lines on both
 // sides become one edge between the stations at their ends.
@@ -64,7 +64,7 @@ struct ContractedGraph {
 };
 
 // `standAlone` (by station index, may be empty) names stations that stay nodes of their own.
-ContractedGraph Contract(const LineGraph &graph, const std::vector<char> &standAlone = {});
+ContractedGraph contract(const LineGraph &graph, const std::vector<char> &standAlone = {});
 
 // The compass bearing (0 up, clockwise, degrees) from one point to another, y downward.
 double Bearing(QPointF from, QPointF to);

@@ -13,7 +13,7 @@ bool carries(const ContractedEdge &e, int line)
 
 } // namespace
 
-int CrossingsAt(const ContractedGraph &graph, const std::vector<EdgePorts> &ports,
+int crossingsAt(const ContractedGraph &graph, const std::vector<EdgePorts> &ports,
                 const std::vector<std::vector<int>> &order, int node)
 {
     // Walk round the station clockwise: each edge end in the order of its port, its lines in
@@ -70,14 +70,14 @@ int CrossingsAt(const ContractedGraph &graph, const std::vector<EdgePorts> &port
     return crossings;
 }
 
-std::vector<std::vector<int>> OrderLines(const ContractedGraph &graph, const std::vector<EdgePorts> &ports,
+std::vector<std::vector<int>> orderLines(const ContractedGraph &graph, const std::vector<EdgePorts> &ports,
                                          int &crossings)
 {
     const int edges = int(graph.edges.size());
     std::vector<std::vector<int>> order(static_cast<size_t>(edges));
     for (int e = 0; e < edges; ++e)
         order[size_t(e)] = graph.edges[size_t(e)].lines;
-    const auto at = [&](int node) { return CrossingsAt(graph, ports, order, node); };
+    const auto at = [&](int node) { return crossingsAt(graph, ports, order, node); };
     const auto atEnds = [&](int e) {
         const ContractedEdge &ce = graph.edges[size_t(e)];
         return at(ce.u) + at(ce.v);

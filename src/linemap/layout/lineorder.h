@@ -15,11 +15,11 @@ struct EdgePorts {
 // The order of the lines on each edge, from left to right looking from u towards v, chosen so
 // that as few pairs of lines cross as the network allows. Lines change their order only at
 // stations, so every crossing is at a station. `crossings` gets the number of crossing pairs.
-std::vector<std::vector<int>> OrderLines(const ContractedGraph &graph, const std::vector<EdgePorts> &ports,
+std::vector<std::vector<int>> orderLines(const ContractedGraph &graph, const std::vector<EdgePorts> &ports,
                                          int &crossings);
 
 // The crossings at one station for given orders (for the figures and the tests).
-int CrossingsAt(const ContractedGraph &graph, const std::vector<EdgePorts> &ports,
+int crossingsAt(const ContractedGraph &graph, const std::vector<EdgePorts> &ports,
                 const std::vector<std::vector<int>> &order, int node);
 
 } // namespace corvetta::layout

@@ -214,7 +214,7 @@ double Router::portTurnCost(int node, int edge, int port) const
         if (e == edge || !m_routed[size_t(e)] ||
             !sharesLine(m_graph.edges[size_t(e)].lines, m_graph.edges[size_t(edge)].lines))
             continue;
-        cost += turnCost(TurnSteps(port, Opposite(firstDirection(e, node))));
+        cost += turnCost(turnSteps(port, Opposite(firstDirection(e, node))));
     }
     return cost;
 }
@@ -527,7 +527,7 @@ bool Router::searchIn(int edge, const End &from, const End &to, int need,
                     g += from.portCost[d];
                 }
             } else {
-                const int turn = TurnSteps(k, d);
+                const int turn = turnSteps(k, d);
                 if (turn >= 3)
                     continue;
                 g += turnCost(turn);
@@ -693,7 +693,7 @@ double Router::pathCost(int edge) const
         const int d = dirBetween(p[i], p[i + 1]);
         cost += m_costs.step + (d & 1 ? m_costs.diagonal : 0);
         if (prev >= 0)
-            cost += turnCost(TurnSteps(prev, d));
+            cost += turnCost(turnSteps(prev, d));
         prev = d;
     }
     return cost;
@@ -710,7 +710,7 @@ double Router::turnCostsAt(int node) const
             if (!m_routed[size_t(inc[j])] ||
                 !sharesLine(m_graph.edges[size_t(inc[i])].lines, m_graph.edges[size_t(inc[j])].lines))
                 continue;
-            cost += turnCost(TurnSteps(firstDirection(inc[i], node), Opposite(firstDirection(inc[j], node))));
+            cost += turnCost(turnSteps(firstDirection(inc[i], node), Opposite(firstDirection(inc[j], node))));
         }
     }
     return cost;
@@ -805,7 +805,7 @@ double Router::localCost(int node) const
                 (std::find(inc.begin(), inc.end(), f) != inc.end() && f < e) ||
                 !sharesLine(m_graph.edges[size_t(e)].lines, m_graph.edges[size_t(f)].lines))
                 continue;
-            cost += turnCost(TurnSteps(firstDirection(e, other), Opposite(firstDirection(f, other))));
+            cost += turnCost(turnSteps(firstDirection(e, other), Opposite(firstDirection(f, other))));
         }
     }
     return cost;

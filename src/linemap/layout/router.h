@@ -16,7 +16,7 @@ inline int Opposite(int d)
     return (d + 4) & 7;
 }
 // How far two directions turn from one another, in steps of 45° (0 to 4).
-inline int TurnSteps(int from, int to)
+inline int turnSteps(int from, int to)
 {
     const int t = (to - from) & 7;
     return t > 4 ? 8 - t : t;

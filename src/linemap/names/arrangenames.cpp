@@ -75,25 +75,25 @@ void restore(Tdm1 &dm, MapRows &rows, const Snapshot &s)
 
 } // namespace
 
-void ApplyNameArrangement(Tdm1 &dm, MapRows &rows, const NameArrangement &a)
+void applyNameArrangement(Tdm1 &dm, MapRows &rows, const NameArrangement &a)
 {
     for (const StationTextChange &c : a.stationTexts) {
-        DeleteLineMapStationPrefs(rows.stationPrefs, c.lineId, 0, c.stationId);
+        deleteLineMapStationPrefs(rows.stationPrefs, c.lineId, 0, c.stationId);
         if (c.row)
-            AppendLineMapStationPrefs(rows.stationPrefs, {c.lineId, 0, c.stationId, c.row->Position, c.row->OffsetX,
+            appendLineMapStationPrefs(rows.stationPrefs, {c.lineId, 0, c.stationId, c.row->Position, c.row->OffsetX,
                                                           c.row->OffsetY, c.row->TextDirection, c.row->Rotation});
     }
     for (const TransferTextChange &c : a.transferTexts) {
-        DeleteLineMapMultiStationPrefs(rows.multiStationPrefs, c.stationId);
+        deleteLineMapMultiStationPrefs(rows.multiStationPrefs, c.stationId);
         if (c.row)
-            AppendLineMapMultiStationPrefs(
+            appendLineMapMultiStationPrefs(
                 rows.multiStationPrefs,
                 {c.stationId, c.row->Position, c.row->OffsetX, c.row->OffsetY, c.row->TextDirection, c.row->Rotation});
     }
     for (const LabelShiftChange &c : a.labelShifts) {
-        DeleteLineMapLineTextOffset(dm, a.lineMapId, c.lineId, c.position);
+        deleteLineMapLineTextOffset(dm, a.lineMapId, c.lineId, c.position);
         if (c.shift)
-            AppendLineMapLineTextOffset(dm,
+            appendLineMapLineTextOffset(dm,
                                         {a.lineMapId, c.lineId, c.position, c.sectionId, c.shift->x(), c.shift->y()});
     }
 }
@@ -127,7 +127,7 @@ Result writeRows(Tdm1 &dm, MapRows &rows, const Snapshot &from, const Snapshot &
     const int id = rows.lineMapId();
     step(station, rows.stationPrefs.fileNameFor(id), [&] { return rows.saveStationPrefs(dm); });
     step(transfer, rows.multiStationPrefs.fileNameFor(id), [&] { return rows.saveMultiStationPrefs(dm); });
-    step(shifts, dm.cdsLineMapLineTextOffset.fileName(), [&] { return dm.SaveLineMapLineTextOffset(); });
+    step(shifts, dm.cdsLineMapLineTextOffset.fileName(), [&] { return dm.saveLineMapLineTextOffset(); });
     if (!result.ok) {
         restore(dm, rows, from);
         for (const auto &save : written)
@@ -142,11 +142,11 @@ Result writeMapImage(Tdm1 &dm, const TLineMapPrefs &prefs, const MapRows &rows)
     const MapScene scene = MapScene::build(dm, rows.lineMapId(), prefs, rows);
     RenderSettings settings;
     settings.show = kEditorDefaultShow;
-    QImage image = RenderSceneImage(scene, settings);
+    QImage image = renderSceneImage(scene, settings);
     if (image.isNull()) {
         // A picture that cannot be read is left out, as the editor leaves it out.
         settings.show &= ~SHOW_IMAGE;
-        image = RenderSceneImage(scene, settings);
+        image = renderSceneImage(scene, settings);
     }
     return SaveLineMapImage(image, dm.state.projectDirectory, rows.lineMapId());
 }
@@ -174,7 +174,7 @@ QStringList summaryOf(const QString &mapName, const NameArrangement &a)
             QCoreApplication::translate("ArrangeNames", "%1 found no free place and stand where they overlap least:")
                 .arg(a.after.size()));
         for (const NameCollision &c : a.after)
-            out.append(DescribeNameCollision(c));
+            out.append(describeNameCollision(c));
     }
     return out;
 }
@@ -193,13 +193,13 @@ ArrangedNames ArrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows)
 {
     ArrangedNames out;
     const MapScene scene = MapScene::build(dm, rows.lineMapId(), prefs, rows);
-    out.arrangement = ArrangeSceneNames(scene);
+    out.arrangement = arrangeSceneNames(scene);
     if (!out.arrangement.changesRows()) {
         out.result.messages = summaryOf(prefs.Name, out.arrangement);
         return out;
     }
     const Snapshot before = snapshotOf(dm, rows);
-    ApplyNameArrangement(dm, rows, out.arrangement);
+    applyNameArrangement(dm, rows, out.arrangement);
     const Snapshot after = snapshotOf(dm, rows);
     if (!out.result.take(writeRows(dm, rows, before, after)))
         return out;
@@ -222,7 +222,7 @@ ArrangedNames ArrangeNames(Tdm1 &dm, int lineMapId)
     return done;
 }
 
-Result UndoArrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows, const ArrangedNamesUndo &undo)
+Result undoArrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows, const ArrangedNamesUndo &undo)
 {
     if (!undo.isValid() || undo.lineMapId != rows.lineMapId())
         return Result::failure(
@@ -247,7 +247,7 @@ Result UndoArrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows, con
     return result;
 }
 
-Result UndoArrangeNames(Tdm1 &dm, const ArrangedNamesUndo &undo)
+Result undoArrangeNames(Tdm1 &dm, const ArrangedNamesUndo &undo)
 {
     TLineMapPrefs prefs;
     MapRows rows(dm);
@@ -257,11 +257,11 @@ Result UndoArrangeNames(Tdm1 &dm, const ArrangedNamesUndo &undo)
             QCoreApplication::translate("ArrangeNames", "There is no arrangement of names to undo."));
     if (!result.take(readMap(dm, undo.lineMapId, prefs, rows)))
         return result;
-    result.take(UndoArrangeNames(dm, prefs, rows, undo));
+    result.take(undoArrangeNames(dm, prefs, rows, undo));
     return result;
 }
 
-Result FindMapNameCollisions(Tdm1 &dm, int lineMapId, QList<NameCollision> &collisions)
+Result findMapNameCollisions(Tdm1 &dm, int lineMapId, QList<NameCollision> &collisions)
 {
     TLineMapPrefs prefs;
     MapRows rows(dm);
@@ -269,7 +269,7 @@ Result FindMapNameCollisions(Tdm1 &dm, int lineMapId, QList<NameCollision> &coll
     const Result read = readMap(dm, lineMapId, prefs, rows);
     if (!read)
         return read;
-    collisions = FindNameCollisions(MapScene::build(dm, lineMapId, prefs, rows));
+    collisions = findNameCollisions(MapScene::build(dm, lineMapId, prefs, rows));
     return read;
 }
 

@@ -35,7 +35,7 @@ struct ArrangedNames {
 
 // Writes the rows of an arrangement into the tables: the station text rows and transfer
 // station text rows of `rows`, the label shifts of the data module. No file is written.
-void ApplyNameArrangement(Tdm1 &dm, MapRows &rows, const NameArrangement &arrangement);
+void applyNameArrangement(Tdm1 &dm, MapRows &rows, const NameArrangement &arrangement);
 
 // Arranges the names of map `lineMapId`, reading its settings and its own rows from the
 // project's files first. Fails, writing nothing, when the map cannot be read; a file that
@@ -46,11 +46,11 @@ ArrangedNames ArrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows);
 
 // Puts back the rows an arrangement replaced. Refused, changing nothing, when the rows were
 // changed since the arrangement wrote them.
-Result UndoArrangeNames(Tdm1 &dm, const ArrangedNamesUndo &undo);
-Result UndoArrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows, const ArrangedNamesUndo &undo);
+Result undoArrangeNames(Tdm1 &dm, const ArrangedNamesUndo &undo);
+Result undoArrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows, const ArrangedNamesUndo &undo);
 
 // The names of map `lineMapId` that collide, changing nothing. Fails when the map cannot be
 // read.
-Result FindMapNameCollisions(Tdm1 &dm, int lineMapId, QList<NameCollision> &collisions);
+Result findMapNameCollisions(Tdm1 &dm, int lineMapId, QList<NameCollision> &collisions);
 
 } // namespace corvetta

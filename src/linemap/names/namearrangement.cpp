@@ -343,7 +343,7 @@ Arranger::Arranger(const MapScene &scene, int clearance)
                 m_transferChoices.append({position, 0, 0, align, d.rotation});
     }
     m_rows = scene.stationRows();
-    m_groups = ClassifyStations(m_rows, m_prefs, m_scene.textLookup());
+    m_groups = classifyStations(m_rows, m_prefs, m_scene.textLookup());
     collectObstacles();
     collectItems();
     // Everything stands as drawn; the index holds every name.
@@ -355,16 +355,16 @@ NameShape Arranger::symbolShape(const StationGroup &g) const
 {
     const int s = m_symbol;
     const double centreShift = ((s + 1) / 2 - s / 2) / 2.0; // circles of odd size sit half a pixel on
-    if (g.kind == StationKind::Single || (g.kind == StationKind::Point && PointLooksSingle(m_prefs))) {
+    if (g.kind == StationKind::Single || (g.kind == StationKind::Point && pointLooksSingle(m_prefs))) {
         const StationRow &r = m_rows.at(g.reference);
         return NameShape::point(QPointF(r.X + centreShift, r.Y + centreShift), s / 2.0);
     }
     if (g.kind == StationKind::Parallel) {
-        const auto [p1, p2] = ParallelBarEnds(g.degree, g.minX, g.minY, g.maxX, g.maxY);
+        const auto [p1, p2] = parallelBarEnds(g.degree, g.minX, g.minY, g.maxX, g.maxY);
         return NameShape::segment(QPointF(p1) + QPointF(centreShift, centreShift),
                                   QPointF(p2) + QPointF(centreShift, centreShift), s / 2.0);
     }
-    const SymbolBox b = SymbolBoxOf(g.minX, g.minY, g.maxX, g.maxY, s);
+    const SymbolBox b = symbolBoxOf(g.minX, g.minY, g.maxX, g.maxY, s);
     if (g.kind == StationKind::Point && m_prefs.MultiStationRoundSelfPos)
         return NameShape::point(QPointF((b.x1 + b.x2) / 2.0, (b.y1 + b.y2) / 2.0), (b.x2 - b.x1) / 2.0);
     return NameShape::box(QRectF(QPointF(b.x1, b.y1), QPointF(b.x2, b.y2)));
@@ -380,8 +380,8 @@ void Arranger::collectObstacles()
             o.type = Obstacle::Stroke;
             o.lineId = l.LineID;
             o.sectionId = s.SectionID;
-            o.shape = NameShape::stroke(ClampMapValue(s.StartX), ClampMapValue(s.StartY), ClampMapValue(s.EndX),
-                                        ClampMapValue(s.EndY), width);
+            o.shape = NameShape::stroke(clampMapValue(s.StartX), clampMapValue(s.StartY), clampMapValue(s.EndX),
+                                        clampMapValue(s.EndY), width);
             entries.emplace_back(toBox(o.shape.bounds()), int(m_obstacles.size()));
             m_obstacles.append(o);
         }
@@ -407,14 +407,14 @@ Surroundings Arranger::surroundings(const StationGroup &g, double reach) const
         const Obstacle &o = m_obstacles[q->second];
         if (o.type == Obstacle::Symbol && o.stationId == stationId)
             continue;
-        if (!ShapesCloserThan(o.shape, symbol, reach))
+        if (!shapesCloserThan(o.shape, symbol, reach))
             continue;
         int through = 0;
         if (o.type == Obstacle::Stroke) {
             NameShape middle = o.shape;
             middle.radius = 0;
             middle.update();
-            if (ShapesCloserThan(middle, symbol, 0.01))
+            if (shapesCloserThan(middle, symbol, 0.01))
                 through = o.lineId;
         }
         out.add(o.shape, through);
@@ -447,7 +447,7 @@ std::optional<QPoint> Arranger::clearShift(const NameShape &shape, const Surroun
         for (int i = 0; i < reachable; ++i) {
             const int n = inReach[size_t(i)];
             if (meet(moved, near.bounds[n]) &&
-                ShapesCloserThan(shape.translated(shift.x(), shift.y()), near.shapes[n], m_clearance))
+                shapesCloserThan(shape.translated(shift.x(), shift.y()), near.shapes[n], m_clearance))
                 return false;
         }
         return true;
@@ -505,11 +505,11 @@ Candidate Arranger::stationCandidate(const TStationDirectionPrefs &p, QPoint anc
     tp.TextDirection = p.TextDirection;
     tp.Rotation = p.Rotation;
     Candidate c;
-    c.place = PlaceStationName(tp, cell, m_lineGap);
+    c.place = placeStationName(tp, cell, m_lineGap);
     c.shape = NameShape::text(c.place);
     c.bounds = c.shape.bounds();
     c.station = p;
-    c.side = PositionIsFarSide(OrientationOf(degree), p.Position) ? 1 : 0;
+    c.side = positionIsFarSide(OrientationOf(degree), p.Position) ? 1 : 0;
     return c;
 }
 
@@ -520,7 +520,7 @@ void Arranger::collectItems()
     for (int i = 0; i < m_groups.size(); ++i)
         groupOf.insert(m_rows.at(m_groups[i].first).StationID, i);
     QList<SceneText> texts = StationTexts(m_scene, settings);
-    texts += LineLabelTexts(m_scene, settings);
+    texts += lineLabelTexts(m_scene, settings);
     for (const SceneText &t : texts) {
         Item item;
         item.text = t;
@@ -587,9 +587,9 @@ void Arranger::stationCandidates(Item &item, bool all) const
     const bool parallel = g.kind == StationKind::Parallel;
     // A parallel transfer station's name stands beside its outermost line, on the side the map
     // puts names: it keeps that side.
-    const bool mapFarSide = PositionIsFarSide(cls, m_prefs.aStationDirectionPrefs[cls].Position);
+    const bool mapFarSide = positionIsFarSide(cls, m_prefs.aStationDirectionPrefs[cls].Position);
     const QPoint anchor =
-        parallel ? ParallelNameAnchor(cls, mapFarSide, g.minX, g.minY, g.maxX, g.maxY) : QPoint(ref.X, ref.Y);
+        parallel ? parallelNameAnchor(cls, mapFarSide, g.minX, g.minY, g.maxX, g.maxY) : QPoint(ref.X, ref.Y);
     const QSize cell = item.text.place.cell.size();
 
     item.run = (quint64(quint32(ref.LineID)) << 32) | quint32(ref.SectionID);
@@ -617,7 +617,7 @@ void Arranger::stationCandidates(Item &item, bool all) const
         const int step = int(std::ceil(near.widest / 2 + m_clearance)) + 1;
         const int steps = std::clamp((cell.height() + step) / std::max(1, step) + 1, 2, 4);
         for (const StationTextPositionEntry &e : m_entries[cls]) {
-            const bool far = PositionIsFarSide(cls, e.position);
+            const bool far = positionIsFarSide(cls, e.position);
             if (parallel && far != mapFarSide)
                 continue;
             const QPoint away = awayFromLine(cls, far);
@@ -638,11 +638,11 @@ void Arranger::stationCandidates(Item &item, bool all) const
 void Arranger::transferCandidates(Item &item, bool all) const
 {
     const StationGroup &g = m_groups.at(item.group);
-    const SymbolBox box = SymbolBoxOf(g.minX, g.minY, g.maxX, g.maxY, m_symbol);
+    const SymbolBox box = symbolBoxOf(g.minX, g.minY, g.maxX, g.maxY, m_symbol);
     const QSize cell = item.text.place.cell.size();
     const auto candidate = [&](const TransferTextPrefs &p) {
         Candidate c;
-        c.place = PlaceTransferName(p, box, cell);
+        c.place = placeTransferName(p, box, cell);
         c.shape = NameShape::text(c.place);
         c.bounds = c.shape.bounds();
         c.transfer = p;
@@ -679,12 +679,12 @@ void Arranger::labelCandidates(Item &item, bool all) const
     const SceneText &t = item.text;
     const SceneLine *l = m_scene.line(t.lineId);
     const SceneSection &s = t.atStart ? l->sections.first() : l->sections.last();
-    const QPoint end(ClampMapValue(t.atStart ? s.StartX : s.EndX), ClampMapValue(t.atStart ? s.StartY : s.EndY));
+    const QPoint end(clampMapValue(t.atStart ? s.StartX : s.EndX), clampMapValue(t.atStart ? s.StartY : s.EndY));
     const QSize cell = t.place.cell.size();
     const int h = std::max(1, cell.height());
     const int distance = m_prefs.LineTextDistance;
     const auto candidate = [&](QPoint shift) -> std::optional<Candidate> {
-        const std::optional<TextPlacement> place = PlaceLineLabel(s.Degree, t.atStart, end + shift, cell, distance);
+        const std::optional<TextPlacement> place = placeLineLabel(s.Degree, t.atStart, end + shift, cell, distance);
         if (!place)
             return std::nullopt;
         Candidate c;
@@ -701,8 +701,8 @@ void Arranger::labelCandidates(Item &item, bool all) const
     item.ownSectionId = s.SectionID;
     // The end section short of its round end, which the label keeps clear of like any line.
     const QPointF a(end.x() + 0.5, end.y() + 0.5);
-    const QPointF b(ClampMapValue(t.atStart ? s.EndX : s.StartX) + 0.5,
-                    ClampMapValue(t.atStart ? s.EndY : s.StartY) + 0.5);
+    const QPointF b(clampMapValue(t.atStart ? s.EndX : s.StartX) + 0.5,
+                    clampMapValue(t.atStart ? s.EndY : s.StartY) + 0.5);
     const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
     const double radius = std::max(1, std::clamp(l->width, 0, kMaxLineWidth)) / 2.0;
     // The line's pen runs through pixel centres, half a pixel into a label flush with its end.
@@ -784,9 +784,9 @@ template <typename Visit> void Arranger::forFixedNear(int i, const Candidate &c,
         if (item.kind() == SceneText::LineLabel && o.type == Obstacle::Stroke && o.lineId == item.text.lineId &&
             o.sectionId == item.ownSectionId) {
             // The label's own end section: its middle counts, its end does not.
-            return visit(k, item.ownMiddle.count > 0 && ShapesCloserThan(c.shape, item.ownMiddle, m_clearance));
+            return visit(k, item.ownMiddle.count > 0 && shapesCloserThan(c.shape, item.ownMiddle, m_clearance));
         }
-        return visit(k, ShapesCloserThan(c.shape, o.shape, m_clearance));
+        return visit(k, shapesCloserThan(c.shape, o.shape, m_clearance));
     };
     if (item.expanded) {
         for (qsizetype n = 0; n < item.nearObstacles.size(); ++n)
@@ -873,7 +873,7 @@ bool Arranger::nameHits(int i, const Candidate &c, QList<Hit> *hits, double boun
         if (j == i)
             continue;
         const Candidate &other = m_items[size_t(j)].cands[m_items[size_t(j)].chosen];
-        if (!ShapesCloserThan(c.shape, other.shape, m_clearance))
+        if (!shapesCloserThan(c.shape, other.shape, m_clearance))
             continue;
         any = true;
         if (!hits)
@@ -1238,7 +1238,7 @@ void Arranger::fillChanges(NameArrangement &out) const
 
 } // namespace
 
-QString DescribeNameCollision(const NameCollision &c)
+QString describeNameCollision(const NameCollision &c)
 {
     QStringList parts;
     for (const NameObstacle &o : c.with) {
@@ -1279,12 +1279,12 @@ QString DescribeNameCollision(const NameCollision &c)
     return QCoreApplication::translate("NameArrangement", "%1 touches %2.").arg(c.name, with);
 }
 
-QList<NameCollision> FindNameCollisions(const MapScene &scene, int clearance)
+QList<NameCollision> findNameCollisions(const MapScene &scene, int clearance)
 {
     return Arranger(scene, clearance).collisions();
 }
 
-NameArrangement ArrangeSceneNames(const MapScene &scene, int clearance)
+NameArrangement arrangeSceneNames(const MapScene &scene, int clearance)
 {
     Arranger a(scene, clearance);
     NameArrangement out;

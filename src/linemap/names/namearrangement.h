@@ -61,7 +61,7 @@ struct NameCollision {
     bool operator==(const NameCollision &) const = default;
 };
 // "Harbour touches the label of line U1 at its end and line 2." and the like.
-QString DescribeNameCollision(const NameCollision &collision);
+QString describeNameCollision(const NameCollision &collision);
 
 // Rows to write or remove. A row that is not given stays as it is.
 struct StationTextChange {
@@ -94,9 +94,9 @@ struct NameArrangement {
 };
 
 // The names of the scene that collide, as it stands.
-QList<NameCollision> FindNameCollisions(const MapScene &scene, int clearance = kNameClearance);
+QList<NameCollision> findNameCollisions(const MapScene &scene, int clearance = kNameClearance);
 
 // Arranges the names of the scene; changes nothing.
-NameArrangement ArrangeSceneNames(const MapScene &scene, int clearance = kNameClearance);
+NameArrangement arrangeSceneNames(const MapScene &scene, int clearance = kNameClearance);
 
 } // namespace corvetta

@@ -264,14 +264,14 @@ double outlineDistance2(const NameShape &a, const NameShape &b, double stop2)
 
 } // namespace
 
-double ShapeDistance(const NameShape &a, const NameShape &b)
+double shapeDistance(const NameShape &a, const NameShape &b)
 {
     if (a.count == 0 || b.count == 0)
         return std::numeric_limits<double>::max();
     return std::max(0.0, std::sqrt(outlineDistance2(a, b, 0)) - a.radius - b.radius);
 }
 
-bool ShapesCloserThan(const NameShape &a, const NameShape &b, double gap)
+bool shapesCloserThan(const NameShape &a, const NameShape &b, double gap)
 {
     if (a.count == 0 || b.count == 0)
         return false;

@@ -49,8 +49,8 @@ private:
 };
 
 // The gap between two shapes; 0 when they touch or overlap.
-double ShapeDistance(const NameShape &a, const NameShape &b);
+double shapeDistance(const NameShape &a, const NameShape &b);
 // Whether the gap between two shapes is less than `gap` (cheaper than measuring it).
-bool ShapesCloserThan(const NameShape &a, const NameShape &b, double gap);
+bool shapesCloserThan(const NameShape &a, const NameShape &b, double gap);
 
 } // namespace corvetta

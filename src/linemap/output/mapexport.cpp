@@ -127,18 +127,18 @@ Result writeMapFile(const MapScene &scene, const MapRenderOptions &options, cons
     case OutputFormat::Unknown:
         return Result::failure(unknownFormatMessage(path));
     case OutputFormat::Svg:
-        result = RenderSceneSvg(scene, settings, path);
+        result = renderSceneSvg(scene, settings, path);
         break;
     case OutputFormat::Pdf:
-        result = RenderScenePdf(scene, settings, path);
+        result = renderScenePdf(scene, settings, path);
         break;
     case OutputFormat::Jpeg:
     case OutputFormat::Bmp:
     case OutputFormat::Png: {
-        const QSize size = DrawnSize(scene, settings);
+        const QSize size = drawnSize(scene, settings);
         if (const QString problem = pictureMemoryProblem(size.width(), size.height(), freeMemory); !problem.isEmpty())
             return Result::failure(problem);
-        const QImage image = RenderSceneImage(scene, settings, &result);
+        const QImage image = renderSceneImage(scene, settings, &result);
         if (!result.ok)
             break;
         return writeMapImage(image, path);

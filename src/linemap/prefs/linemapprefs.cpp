@@ -306,7 +306,7 @@ Result LoadLineMapPrefsTable(Tdm1 &dm, const QString &path)
     const auto bytes = dm.readFileBytes(path);
     const std::optional<QByteArray> renamed = bytes ? renamedLegacyHeader(*bytes) : std::nullopt;
     const bool loaded =
-        bytes && MergeTableFromPTFBytes(renamed ? *renamed : *bytes, dm.cdsLineMapPrefs, lineMapPrefsDefaults());
+        bytes && mergeTableFromPTFBytes(renamed ? *renamed : *bytes, dm.cdsLineMapPrefs, lineMapPrefsDefaults());
     if (!loaded) {
         dm.cdsLineMapPrefs.clear();
         return Result::failure(QCoreApplication::translate("MapPrefs", "File %1 (line-map-preferences) not found")
@@ -328,11 +328,11 @@ bool ReadLineMapPrefs(Tdm1 &dm, int lineMapId, TLineMapPrefs &prefs)
         return false;
     readRow(dm.cdsLineMapPrefs, r, prefs);
     if (prefs.LineRasterWidth <= 0)
-        prefs.LineRasterWidth = TemplateRasterWidth(dm);
+        prefs.LineRasterWidth = templateRasterWidth(dm);
     return true;
 }
 
-int TemplateRasterWidth(Tdm1 &dm)
+int templateRasterWidth(Tdm1 &dm)
 {
     const Table &like = dm.cdsLineMapPrefs;
     Table scratch(like.name(), like.fields(), like.sortOrders());
@@ -344,7 +344,7 @@ int TemplateRasterWidth(Tdm1 &dm)
     return width > 0 ? width : fallback;
 }
 
-std::optional<int> DamagedRasterWidth(Tdm1 &dm, int lineMapId)
+std::optional<int> damagedRasterWidth(Tdm1 &dm, int lineMapId)
 {
     const int r = findPrefsRow(dm, lineMapId);
     if (r < 0)
@@ -359,7 +359,7 @@ Result AppendLineMapPrefs(Tdm1 &dm, int lineMapId, const TLineMapPrefs &prefs)
         return Result::failure();
     if (!dm.cdsLineMapPrefs.append(buildRow(dm.cdsLineMapPrefs, lineMapId, prefs)))
         return Result::failure();
-    return dm.SaveLineMapPrefs();
+    return dm.saveLineMapPrefs();
 }
 
 Result UpdateLineMapPrefs(Tdm1 &dm, int lineMapId, const TLineMapPrefs &prefs)
@@ -369,7 +369,7 @@ Result UpdateLineMapPrefs(Tdm1 &dm, int lineMapId, const TLineMapPrefs &prefs)
         return Result::failure();
     if (!dm.cdsLineMapPrefs.update(r, buildRow(dm.cdsLineMapPrefs, lineMapId, prefs)))
         return Result::failure();
-    return dm.SaveLineMapPrefs();
+    return dm.saveLineMapPrefs();
 }
 
 Result DeleteLineMapPrefs(Tdm1 &dm, int lineMapId)
@@ -378,7 +378,7 @@ Result DeleteLineMapPrefs(Tdm1 &dm, int lineMapId)
     if (r < 0)
         return Result::failure();
     dm.cdsLineMapPrefs.removeRow(r);
-    return dm.SaveLineMapPrefs();
+    return dm.saveLineMapPrefs();
 }
 
 } // namespace corvetta

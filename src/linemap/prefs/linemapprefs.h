@@ -134,13 +134,13 @@ struct TLineMapPrefs {
 // Loading fails with "File line_map_prefs.ptf (line-map-preferences) not found" when the file
 // cannot be read; the writes fail without a message (the caller words it).
 Result LoadLineMapPrefsTable(Tdm1 &dm, const QString &path);
-// A grid width of 0 or less in the record is read as the template's (TemplateRasterWidth).
+// A grid width of 0 or less in the record is read as the template's (templateRasterWidth).
 bool ReadLineMapPrefs(Tdm1 &dm, int lineMapId, TLineMapPrefs &prefs);
 // The grid width of the preference template (its record of map 1 in the program directory);
 // the program's default when the template has none.
-int TemplateRasterWidth(Tdm1 &dm);
+int templateRasterWidth(Tdm1 &dm);
 // The grid width stored for the map when it is 0 or less (a damaged record); none otherwise.
-std::optional<int> DamagedRasterWidth(Tdm1 &dm, int lineMapId);
+std::optional<int> damagedRasterWidth(Tdm1 &dm, int lineMapId);
 Result AppendLineMapPrefs(Tdm1 &dm, int lineMapId, const TLineMapPrefs &prefs);
 Result UpdateLineMapPrefs(Tdm1 &dm, int lineMapId, const TLineMapPrefs &prefs);
 Result DeleteLineMapPrefs(Tdm1 &dm, int lineMapId);

@@ -36,29 +36,29 @@ TLineMapPrefs clampedPrefs(TLineMapPrefs p)
 {
     p.Width = std::clamp(p.Width, 0, kMaxMapCoordinate);
     p.Height = std::clamp(p.Height, 0, kMaxMapCoordinate);
-    p.LineRasterWidth = ClampMapValue(p.LineRasterWidth);
+    p.LineRasterWidth = clampMapValue(p.LineRasterWidth);
     p.LineDrawWidth = clampWidth(p.LineDrawWidth);
-    p.LineTextDistance = ClampMapValue(p.LineTextDistance);
+    p.LineTextDistance = clampMapValue(p.LineTextDistance);
     clampFont(p.LineTextFont);
     clampFont(p.StationFont);
     clampFont(p.MultiStationFont);
     for (TStationDirectionPrefs &d : p.aStationDirectionPrefs) {
-        d.OffsetX = ClampMapValue(d.OffsetX);
-        d.OffsetY = ClampMapValue(d.OffsetY);
-        d.Rotation = ClampTextAngle(d.Rotation);
+        d.OffsetX = clampMapValue(d.OffsetX);
+        d.OffsetY = clampMapValue(d.OffsetY);
+        d.Rotation = clampTextAngle(d.Rotation);
     }
-    p.MultiStationOffsetX = ClampMapValue(p.MultiStationOffsetX);
-    p.MultiStationOffsetY = ClampMapValue(p.MultiStationOffsetY);
-    p.MultiStationRotation = ClampTextAngle(p.MultiStationRotation);
+    p.MultiStationOffsetX = clampMapValue(p.MultiStationOffsetX);
+    p.MultiStationOffsetY = clampMapValue(p.MultiStationOffsetY);
+    p.MultiStationRotation = clampTextAngle(p.MultiStationRotation);
     return p;
 }
 
 SceneSection clampedSection(SceneSection s)
 {
-    s.StartX = ClampMapValue(s.StartX);
-    s.StartY = ClampMapValue(s.StartY);
-    s.EndX = ClampMapValue(s.EndX);
-    s.EndY = ClampMapValue(s.EndY);
+    s.StartX = clampMapValue(s.StartX);
+    s.StartY = clampMapValue(s.StartY);
+    s.EndX = clampMapValue(s.EndX);
+    s.EndY = clampMapValue(s.EndY);
     return s;
 }
 
@@ -131,7 +131,7 @@ auto lineOrder = [](const SceneLine &l, int id) { return l.LineID < id; };
 
 } // namespace
 
-QList<SceneSection> SceneSectionsOf(const QList<TLineSection> &sections)
+QList<SceneSection> sceneSectionsOf(const QList<TLineSection> &sections)
 {
     QList<SceneSection> out;
     out.reserve(sections.size());
@@ -216,10 +216,10 @@ MapScene MapScene::build(const Tdm1 &dm, int lineMapId, const TLineMapPrefs &pre
 
     scene.m_stationNames = stationNamesOf(dm, scene, rows);
     scene.m_lookup = StationTextPrefsLookup(dm, lineMapId, rows.stationPrefs);
-    scene.m_stations = StationRowsByStation(rows.stations);
+    scene.m_stations = stationRowsByStation(rows.stations);
     for (StationRow &r : scene.m_stations) {
-        r.X = ClampMapValue(r.X);
-        r.Y = ClampMapValue(r.Y);
+        r.X = clampMapValue(r.X);
+        r.Y = clampMapValue(r.Y);
     }
     scene.setMultiStationRows(rows.multiStationPrefs);
     return scene;
@@ -339,8 +339,8 @@ void MapScene::setLineStations(int lineId, const QList<StationRow> &rows)
     added.reserve(rows.size());
     for (StationRow r : rows) {
         r.LineID = lineId;
-        r.X = ClampMapValue(r.X);
-        r.Y = ClampMapValue(r.Y);
+        r.X = clampMapValue(r.X);
+        r.Y = clampMapValue(r.Y);
         added.append(r);
     }
     std::stable_sort(added.begin(), added.end(), stationOrder);
@@ -370,8 +370,8 @@ void MapScene::setMultiStationRows(const Table &t)
         const int station = t.intAt(r, fSt);
         if (!m_transferPrefs.contains(station))
             m_transferPrefs.insert(station,
-                                   {t.intAt(r, fPos), ClampMapValue(t.intAt(r, fOx)), ClampMapValue(t.intAt(r, fOy)),
-                                    t.intAt(r, fDir), ClampTextAngle(t.intAt(r, fRot))});
+                                   {t.intAt(r, fPos), clampMapValue(t.intAt(r, fOx)), clampMapValue(t.intAt(r, fOy)),
+                                    t.intAt(r, fDir), clampTextAngle(t.intAt(r, fRot))});
     }
 }
 
@@ -410,7 +410,7 @@ void MapScene::readLabelRows(const Tdm1 &dm)
                 continue;
             const quint64 k = shiftKey(t.intAt(r, fLine), t.intAt(r, fPos));
             if (!m_labelRows.shifts.contains(k))
-                m_labelRows.shifts.insert(k, QPoint(ClampMapValue(t.intAt(r, fX)), ClampMapValue(t.intAt(r, fY))));
+                m_labelRows.shifts.insert(k, QPoint(clampMapValue(t.intAt(r, fX)), clampMapValue(t.intAt(r, fY))));
         }
     }
 }

@@ -40,7 +40,7 @@ struct SceneSection {
 };
 
 // The sections of the editor's working copy, numbered 1…n in list order.
-QList<SceneSection> SceneSectionsOf(const QList<TLineSection> &sections);
+QList<SceneSection> sceneSectionsOf(const QList<TLineSection> &sections);
 
 // How a line's labels are drawn, resolved from the line's rows or the map's settings.
 struct SceneLineLabel {

@@ -38,7 +38,7 @@ double snapped(double v)
 
 } // namespace
 
-TextPlacement MakeTextPlacement(i64 x, i64 y, int angle, QSize cell)
+TextPlacement makeTextPlacement(i64 x, i64 y, int angle, QSize cell)
 {
     TextPlacement p;
     p.origin = QPoint(clampDraw(x), clampDraw(y));
@@ -66,7 +66,7 @@ TextPlacement MakeTextPlacement(i64 x, i64 y, int angle, QSize cell)
     return p;
 }
 
-std::optional<TextPlacement> PlaceLineLabel(TDirection degree, bool atStart, QPoint end, QSize cell, int distance)
+std::optional<TextPlacement> placeLineLabel(TDirection degree, bool atStart, QPoint end, QSize cell, int distance)
 {
     const i64 x = end.x(), y = end.y(), w = cell.width(), h = cell.height(), t = distance;
     const i64 d = i64(std::floor(distance / 1.414 + 0.5));
@@ -108,10 +108,10 @@ std::optional<TextPlacement> PlaceLineLabel(TDirection degree, bool atStart, QPo
     default:
         return std::nullopt; // a section without a direction has no far side
     }
-    return MakeTextPlacement(lx, ly, 0, cell);
+    return makeTextPlacement(lx, ly, 0, cell);
 }
 
-TextPlacement PlaceStationName(const TStationTextPrefs &tp, QSize cell, int lineGap)
+TextPlacement placeStationName(const TStationTextPrefs &tp, QSize cell, int lineGap)
 {
     const i64 W = cell.width(), H = cell.height(), w2 = W / 2, h2 = H / 2, L = lineGap;
     const i64 X = tp.X, Y = tp.Y, Ox = tp.OffsetX, Oy = tp.OffsetY;
@@ -192,10 +192,10 @@ TextPlacement PlaceStationName(const TStationTextPrefs &tp, QSize cell, int line
         break;
     }
     }
-    return MakeTextPlacement(x, y, angle, cell);
+    return makeTextPlacement(x, y, angle, cell);
 }
 
-QPoint ParallelNameAnchor(TAlignment cls, bool farSide, int minX, int minY, int maxX, int maxY)
+QPoint parallelNameAnchor(TAlignment cls, bool farSide, int minX, int minY, int maxX, int maxY)
 {
     switch (cls) {
     case NS:
@@ -210,19 +210,19 @@ QPoint ParallelNameAnchor(TAlignment cls, bool farSide, int minX, int minY, int 
     }
 }
 
-std::pair<QPoint, QPoint> ParallelBarEnds(TDirection degree, int minX, int minY, int maxX, int maxY)
+std::pair<QPoint, QPoint> parallelBarEnds(TDirection degree, int minX, int minY, int maxX, int maxY)
 {
     const bool rising = degree == 135 || degree == 315;
     return {QPoint(minX, rising ? maxY : minY), QPoint(maxX, rising ? minY : maxY)};
 }
 
-SymbolBox SymbolBoxOf(int minX, int minY, int maxX, int maxY, int s)
+SymbolBox symbolBoxOf(int minX, int minY, int maxX, int maxY, int s)
 {
     const i64 before = i64(s) / 2, after = (i64(s) + 1) / 2;
     return {clampDraw(minX - before), clampDraw(minY - before), clampDraw(maxX + after), clampDraw(maxY + after)};
 }
 
-TextPlacement PlaceTransferName(const TransferTextPrefs &tp, const SymbolBox &box, QSize cell)
+TextPlacement placeTransferName(const TransferTextPrefs &tp, const SymbolBox &box, QSize cell)
 {
     const i64 W = cell.width(), H = cell.height();
     const i64 bx1 = box.x1, by1 = box.y1, bx2 = box.x2, by2 = box.y2;
@@ -357,7 +357,7 @@ TextPlacement PlaceTransferName(const TransferTextPrefs &tp, const SymbolBox &bo
         }
         break;
     }
-    return MakeTextPlacement(x, y, rot, cell);
+    return makeTextPlacement(x, y, rot, cell);
 }
 
 } // namespace corvetta

@@ -36,27 +36,27 @@ struct TextPlacement {
 };
 
 // A placement from its reference point, angle and cell size (computes cell and bounds).
-TextPlacement MakeTextPlacement(qint64 x, qint64 y, int angle, QSize cell);
+TextPlacement makeTextPlacement(qint64 x, qint64 y, int angle, QSize cell);
 
 // The label of a line at its start (`atStart`) or end point `end` (shift already added),
 // on a section of direction `degree`: beyond the line end, `distance` pixels from it
 // (diagonals: ⌊distance/1.414 + 0.5⌋ on each axis). Nothing for a section without one of
 // the eight directions (360 counts as 0).
-std::optional<TextPlacement> PlaceLineLabel(TDirection degree, bool atStart, QPoint end, QSize cell, int distance);
+std::optional<TextPlacement> placeLineLabel(TDirection degree, bool atStart, QPoint end, QSize cell, int distance);
 
 // The name of an ordinary station: tp.X, tp.Y is the anchor, tp.OffsetX/OffsetY the shift as
 // drawn; `lineGap` is half the map's line width as drawn. Names beside horizontal lines
 // with positions 2 and 3 always read flat (angle 0); a few turned names are moved so that
 // their end stays next to the station.
-TextPlacement PlaceStationName(const TStationTextPrefs &tp, QSize cell, int lineGap);
+TextPlacement placeStationName(const TStationTextPrefs &tp, QSize cell, int lineGap);
 
 // Where the name of a parallel transfer station of orientation class `cls` is anchored: at
 // the corner of the positions' box (minX, minY)–(maxX, maxY) beside the outermost line on
 // the side the map puts names (`farSide`: below or right of the line).
-QPoint ParallelNameAnchor(TAlignment cls, bool farSide, int minX, int minY, int maxX, int maxY);
+QPoint parallelNameAnchor(TAlignment cls, bool farSide, int minX, int minY, int maxX, int maxY);
 // The two ends of the bar of a parallel transfer station whose lines run in `degree`: across
 // the lines from corner to corner of the positions' box.
-std::pair<QPoint, QPoint> ParallelBarEnds(TDirection degree, int minX, int minY, int maxX, int maxY);
+std::pair<QPoint, QPoint> parallelBarEnds(TDirection degree, int minX, int minY, int maxX, int maxY);
 
 // The text placement of one transfer station (from its own row or the map's defaults).
 struct TransferTextPrefs {
@@ -74,9 +74,9 @@ struct SymbolBox {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     bool operator==(const SymbolBox &) const = default;
 };
-SymbolBox SymbolBoxOf(int minX, int minY, int maxX, int maxY, int s);
+SymbolBox symbolBoxOf(int minX, int minY, int maxX, int maxY, int s);
 
 // The name of a spread or point transfer station around its symbol box; tp's offsets as drawn.
-TextPlacement PlaceTransferName(const TransferTextPrefs &tp, const SymbolBox &box, QSize cell);
+TextPlacement placeTransferName(const TransferTextPrefs &tp, const SymbolBox &box, QSize cell);
 
 } // namespace corvetta

@@ -111,7 +111,7 @@ void ScenePainter::lineLabels(LineFilter which)
             const QPoint shift = atStart ? l.label.startShift : l.label.endShift;
             const QPoint end(m_zoom(atStart ? s.StartX : s.EndX) + m_zoom(shift.x()),
                              m_zoom(atStart ? s.StartY : s.EndY) + m_zoom(shift.y()));
-            const std::optional<TextPlacement> place = PlaceLineLabel(s.Degree, atStart, end, ext, distance);
+            const std::optional<TextPlacement> place = placeLineLabel(s.Degree, atStart, end, ext, distance);
             if (!place)
                 continue;
             SceneText t;
@@ -155,7 +155,7 @@ void ScenePainter::ordinaryName(int anchorX, int anchorY, const StationRow &row)
     t.text = text;
     t.font = font;
     t.color = toQColor(m_prefs.StationFont.color);
-    t.place = PlaceStationName(tp, Canvas::textExtent(text, font), m_lineGap);
+    t.place = placeStationName(tp, Canvas::textExtent(text, font), m_lineGap);
     put(std::move(t));
 }
 
@@ -174,7 +174,7 @@ void ScenePainter::transferName(int stationId, const SymbolBox &box, bool pointR
     t.text = text;
     t.font = font;
     t.color = toQColor(pointRound ? m_prefs.StationFont.color : m_prefs.MultiStationFont.color);
-    t.place = PlaceTransferName(tp, box, Canvas::textExtent(text, font));
+    t.place = placeTransferName(tp, box, Canvas::textExtent(text, font));
     put(std::move(t));
 }
 
@@ -204,10 +204,10 @@ void ScenePainter::stations(int skipLineId)
     }
 
     const int s = m_symbol;
-    const QList<StationGroup> groups = ClassifyStations(rows, m_prefs, m_scene.textLookup());
+    const QList<StationGroup> groups = classifyStations(rows, m_prefs, m_scene.textLookup());
     for (const StationGroup &g : groups) {
         const StationRow &ref = rows.at(g.reference);
-        if (g.kind == StationKind::Single || (g.kind == StationKind::Point && PointLooksSingle(m_prefs))) {
+        if (g.kind == StationKind::Single || (g.kind == StationKind::Point && pointLooksSingle(m_prefs))) {
             if (g.kind == StationKind::Single && !(show & SHOW_STATIONS))
                 continue;
             singleStation(ref);
@@ -216,19 +216,19 @@ void ScenePainter::stations(int skipLineId)
         const int minX = m_zoom(g.minX), minY = m_zoom(g.minY), maxX = m_zoom(g.maxX);
         int maxY = m_zoom(g.maxY);
         if (g.kind == StationKind::Parallel) {
-            if (!m_zoom.one() && IsDiagonal(g.degree))
+            if (!m_zoom.one() && isDiagonal(g.degree))
                 maxY = minY + (maxX - minX); // keep the bar at 45° whatever the rounding
             if (m_canvas) {
-                const auto [p1, p2] = ParallelBarEnds(g.degree, minX, minY, maxX, maxY);
+                const auto [p1, p2] = parallelBarEnds(g.degree, minX, minY, maxX, maxY);
                 DrawParallelSymbol(*m_canvas, p1, p2, Qt::white, Qt::black, m_outline, s);
             }
             const TAlignment cls = OrientationOf(g.degree);
-            const bool far = PositionIsFarSide(cls, m_prefs.aStationDirectionPrefs[cls].Position);
-            const QPoint anchor = ParallelNameAnchor(cls, far, minX, minY, maxX, maxY);
+            const bool far = positionIsFarSide(cls, m_prefs.aStationDirectionPrefs[cls].Position);
+            const QPoint anchor = parallelNameAnchor(cls, far, minX, minY, maxX, maxY);
             ordinaryName(anchor.x(), anchor.y(), ref);
             continue;
         }
-        const SymbolBox box = SymbolBoxOf(minX, minY, maxX, maxY, s);
+        const SymbolBox box = symbolBoxOf(minX, minY, maxX, maxY, s);
         const bool round = g.kind == StationKind::Point && m_prefs.MultiStationRoundSelfPos;
         if (m_canvas) {
             if (round)
@@ -281,7 +281,7 @@ public:
 
 } // namespace
 
-QSize DrawnSize(const MapScene &scene, const RenderSettings &settings)
+QSize drawnSize(const MapScene &scene, const RenderSettings &settings)
 {
     const Zoom zoom{settings.zoom};
     return {settings.width > 0 ? settings.width : std::max(0, zoom(scene.prefs().Width)),
@@ -290,7 +290,7 @@ QSize DrawnSize(const MapScene &scene, const RenderSettings &settings)
 
 DrawResult drawBackground(const MapScene &scene, const RenderSettings &settings, Canvas &canvas)
 {
-    const QSize size = DrawnSize(scene, settings);
+    const QSize size = drawnSize(scene, settings);
     const QColor bg = toQColor(scene.prefs().BackgroundColor);
     canvas.rectangle(0, 0, size.width(), size.height(), bg, 0, bg);
     if (!(settings.show & SHOW_IMAGE))
@@ -310,7 +310,7 @@ void drawRaster(const MapScene &scene, const RenderSettings &settings, Canvas &c
     if (rw <= 0)
         return; // no spacing, no raster
     const Zoom zoom{settings.zoom};
-    const QSize size = DrawnSize(scene, settings);
+    const QSize size = drawnSize(scene, settings);
     const int width = size.width(), height = size.height();
     const int g = zoom.one() ? rw : std::max(1, zoom(rw));
     const QColor silver(192, 192, 192);
@@ -327,8 +327,8 @@ void drawSections(Canvas &canvas, const QList<SceneSection> &sections, TColor co
     const QColor pen = toQColor(color);
     const int w = z(std::clamp(width, 0, kMaxLineWidth));
     for (const SceneSection &s : sections)
-        canvas.line(z(ClampMapValue(s.StartX)), z(ClampMapValue(s.StartY)), z(ClampMapValue(s.EndX)),
-                    z(ClampMapValue(s.EndY)), pen, w);
+        canvas.line(z(clampMapValue(s.StartX)), z(clampMapValue(s.StartY)), z(clampMapValue(s.EndX)),
+                    z(clampMapValue(s.EndY)), pen, w);
 }
 
 void drawLines(const MapScene &scene, const RenderSettings &settings, Canvas &canvas, int skipLineId)
@@ -352,12 +352,12 @@ void drawStations(const MapScene &scene, const RenderSettings &settings, Canvas 
 void drawSingleStation(const MapScene &scene, const RenderSettings &settings, Canvas &canvas, const StationRow &row)
 {
     StationRow r = row;
-    r.X = ClampMapValue(r.X);
-    r.Y = ClampMapValue(r.Y);
+    r.X = clampMapValue(r.X);
+    r.Y = clampMapValue(r.Y);
     ScenePainter(scene, settings, &canvas).singleStation(r);
 }
 
-QList<SceneText> LineLabelTexts(const MapScene &scene, const RenderSettings &settings, LineFilter which)
+QList<SceneText> lineLabelTexts(const MapScene &scene, const RenderSettings &settings, LineFilter which)
 {
     QList<SceneText> out;
     ScenePainter(scene, settings, nullptr, &out).lineLabels(which);
@@ -372,9 +372,9 @@ QList<SceneText> StationTexts(const MapScene &scene, const RenderSettings &setti
     return out;
 }
 
-DrawResult DrawScene(const MapScene &scene, const RenderSettings &settings, Canvas &canvas)
+DrawResult drawScene(const MapScene &scene, const RenderSettings &settings, Canvas &canvas)
 {
-    const QSize size = DrawnSize(scene, settings);
+    const QSize size = drawnSize(scene, settings);
     canvas.resize(size.width(), size.height());
     const DrawResult bg = drawBackground(scene, settings, canvas);
     if (!bg.ok)
@@ -473,18 +473,18 @@ void DrawParallelSymbol(Canvas &canvas, QPoint p1, QPoint p2, const QColor &fill
     canvas.line(p1.x() + b.x(), p1.y() + b.y(), p2.x() + b.x(), p2.y() + b.y(), outline, outlineWidth);
 }
 
-QImage RenderSceneImage(const MapScene &scene, const RenderSettings &settings, DrawResult *result)
+QImage renderSceneImage(const MapScene &scene, const RenderSettings &settings, DrawResult *result)
 {
-    ImageCanvas canvas(DrawnSize(scene, settings));
-    const DrawResult r = DrawScene(scene, settings, canvas);
+    ImageCanvas canvas(drawnSize(scene, settings));
+    const DrawResult r = drawScene(scene, settings, canvas);
     if (result)
         *result = r;
     return r.ok ? canvas.image() : QImage();
 }
 
-DrawResult RenderSceneSvg(const MapScene &scene, const RenderSettings &settings, QIODevice *device)
+DrawResult renderSceneSvg(const MapScene &scene, const RenderSettings &settings, QIODevice *device)
 {
-    const QSize size = DrawnSize(scene, settings);
+    const QSize size = drawnSize(scene, settings);
     QSvgGenerator gen;
     gen.setOutputDevice(device);
     gen.setSize(size);
@@ -495,16 +495,16 @@ DrawResult RenderSceneSvg(const MapScene &scene, const RenderSettings &settings,
     if (!p.begin(&gen))
         return Result::failure(QCoreApplication::translate("MapOutput", "The SVG document could not be started."));
     SvgCanvas canvas(p, size);
-    const DrawResult r = DrawScene(scene, settings, canvas);
+    const DrawResult r = drawScene(scene, settings, canvas);
     p.end();
     return r;
 }
 
-DrawResult RenderSceneSvg(const MapScene &scene, const RenderSettings &settings, const QString &path)
+DrawResult renderSceneSvg(const MapScene &scene, const RenderSettings &settings, const QString &path)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    DrawResult r = RenderSceneSvg(scene, settings, &buffer);
+    DrawResult r = renderSceneSvg(scene, settings, &buffer);
     if (!r.ok)
         return r;
     if (const Result written = writeFileAtomically(path, buffer.data()); !written)
@@ -512,9 +512,9 @@ DrawResult RenderSceneSvg(const MapScene &scene, const RenderSettings &settings,
     return r;
 }
 
-DrawResult RenderScenePdf(const MapScene &scene, const RenderSettings &settings, const QString &path)
+DrawResult renderScenePdf(const MapScene &scene, const RenderSettings &settings, const QString &path)
 {
-    const QSize size = DrawnSize(scene, settings);
+    const QSize size = drawnSize(scene, settings);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     DrawResult r;
@@ -529,7 +529,7 @@ DrawResult RenderScenePdf(const MapScene &scene, const RenderSettings &settings,
         if (!p.begin(&pdf))
             return Result::failure(QCoreApplication::translate("MapOutput", "The PDF document could not be started."));
         PainterCanvas canvas(p, size);
-        r = DrawScene(scene, settings, canvas);
+        r = drawScene(scene, settings, canvas);
         p.end();
     }
     if (!r.ok)

@@ -3,7 +3,7 @@
 // Drawing a line map scene (mapscene.h): background, raster, lines with their labels,
 // stations and transfer stations, at any zoom factor, onto any Canvas.
 //
-// DrawScene draws the whole map in that order. The editor composes the same steps itself
+// drawScene draws the whole map in that order. The editor composes the same steps itself
 // from the layer functions, each of which draws one step onto a canvas at the settings'
 // zoom without clearing it. Drawing only reads the scene.
 
@@ -52,7 +52,7 @@ struct RenderSettings {
 };
 
 // The size a scene is drawn at with these settings.
-QSize DrawnSize(const MapScene &scene, const RenderSettings &settings);
+QSize drawnSize(const MapScene &scene, const RenderSettings &settings);
 
 // What a drawing reports: a failure carries why (the background image could not be read, the
 // document could not be started or written).
@@ -61,7 +61,7 @@ using DrawResult = Result;
 // Draws the whole map onto `canvas`, which is first resized to the drawn size. A background
 // image that cannot be read ends the drawing with ok = false and the reader's message; a
 // file whose extension is not .bmp, .jpg, .jpeg or .gif is not drawn.
-DrawResult DrawScene(const MapScene &scene, const RenderSettings &settings, Canvas &canvas);
+DrawResult drawScene(const MapScene &scene, const RenderSettings &settings, Canvas &canvas);
 
 // Which lines a layer takes.
 struct LineFilter {
@@ -76,7 +76,7 @@ struct LineFilter {
 
 // --- the steps of the drawing ------------------------------------------------------------
 // The background colour over the drawn size, then (with SHOW_IMAGE) the picture at its own
-// pixel size, cut at the edges. Fails like DrawScene when the picture cannot be read.
+// pixel size, cut at the edges. Fails like drawScene when the picture cannot be read.
 DrawResult drawBackground(const MapScene &scene, const RenderSettings &settings, Canvas &canvas);
 // The silver raster over the drawn size (none for a raster width below 1).
 void drawRaster(const MapScene &scene, const RenderSettings &settings, Canvas &canvas);
@@ -107,7 +107,7 @@ struct SceneText {
     TextPlacement place;
 };
 // The labels drawLineLabels draws, in drawing order.
-QList<SceneText> LineLabelTexts(const MapScene &scene, const RenderSettings &settings,
+QList<SceneText> lineLabelTexts(const MapScene &scene, const RenderSettings &settings,
                                 LineFilter which = LineFilter::all());
 // The station and transfer station names drawStations draws, in drawing order.
 QList<SceneText> StationTexts(const MapScene &scene, const RenderSettings &settings, int skipLineId = -1);
@@ -135,12 +135,12 @@ CanvasFont canvasFontOf(const TFontPrefs &font, double zoom);
 // --- whole maps into images and files ----------------------------------------------------
 // The scene drawn into a new image of the drawn size (RGB32). On a background image error
 // the image is null and `result` (if given) carries the message.
-QImage RenderSceneImage(const MapScene &scene, const RenderSettings &settings, DrawResult *result = nullptr);
+QImage renderSceneImage(const MapScene &scene, const RenderSettings &settings, DrawResult *result = nullptr);
 // The scene as an SVG document titled with the map's name, written to `device` (or to the
 // file `path`, atomically).
-DrawResult RenderSceneSvg(const MapScene &scene, const RenderSettings &settings, QIODevice *device);
-DrawResult RenderSceneSvg(const MapScene &scene, const RenderSettings &settings, const QString &path);
+DrawResult renderSceneSvg(const MapScene &scene, const RenderSettings &settings, QIODevice *device);
+DrawResult renderSceneSvg(const MapScene &scene, const RenderSettings &settings, const QString &path);
 // The scene as a one-page PDF of the drawn size at 96 dpi, written atomically to `path`.
-DrawResult RenderScenePdf(const MapScene &scene, const RenderSettings &settings, const QString &path);
+DrawResult renderScenePdf(const MapScene &scene, const RenderSettings &settings, const QString &path);
 
 } // namespace corvetta

@@ -10,7 +10,7 @@
 
 namespace corvetta {
 
-QImage DrawStationNamePreview(const TLineMapPrefs &prefs, TAlignment cls, int size)
+QImage drawStationNamePreview(const TLineMapPrefs &prefs, TAlignment cls, int size)
 {
     // The renderer lays its raster from the map's top-left corner; shifting the map by `o`
     // puts a raster line through the middle of the picture.
@@ -63,7 +63,7 @@ QImage DrawStationNamePreview(const TLineMapPrefs &prefs, TAlignment cls, int si
     RenderSettings settings;
     settings.width = settings.height = size + o;
     settings.show = SHOW_RASTER | SHOW_LINES | SHOW_STATIONS;
-    DrawScene(scene, settings, canvas);
+    drawScene(scene, settings, canvas);
     painter.end();
     return image;
 }

@@ -13,6 +13,6 @@ namespace corvetta {
 //
 // The sample is drawn by the map renderer itself from a small map of its own, so the names
 // stand exactly where the same settings put them on a real map.
-QImage DrawStationNamePreview(const TLineMapPrefs &prefs, TAlignment cls, int size = 300);
+QImage drawStationNamePreview(const TLineMapPrefs &prefs, TAlignment cls, int size = 300);
 
 } // namespace corvetta

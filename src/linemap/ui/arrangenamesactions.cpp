@@ -78,7 +78,7 @@ void ArrangeNamesActions::undo()
     if (!m_undoRows.isValid() || t.lineMapId != m_undoRows.lineMapId)
         return;
     const Result undone =
-        t.rows ? UndoArrangeNames(m_dm, *t.prefs, *t.rows, m_undoRows) : UndoArrangeNames(m_dm, m_undoRows);
+        t.rows ? undoArrangeNames(m_dm, *t.prefs, *t.rows, m_undoRows) : undoArrangeNames(m_dm, m_undoRows);
     m_undoRows = ArrangedNamesUndo();
     update();
     if (undone)

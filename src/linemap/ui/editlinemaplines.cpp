@@ -259,7 +259,7 @@ bool TfmEditLineMapLines::openForMap(int lineMapId)
     prompts->show(loaded);
     if (!loaded)
         return false;
-    const QString sizeProblem = EditorMapSizeProblem(doc->mapName(), doc->prefs().Width, doc->prefs().Height);
+    const QString sizeProblem = editorMapSizeProblem(doc->mapName(), doc->prefs().Width, doc->prefs().Height);
     if (!sizeProblem.isEmpty()) {
         prompts->information(sizeProblem);
         return false;
@@ -285,7 +285,7 @@ bool TfmEditLineMapLines::openForMap(int lineMapId)
     fitWindowToView(this, ScrollBox1, QSize(prefs.Width, prefs.Height) * (ScrollBox1->zoomPercent() / 100.0));
 
     lbLines->clear();
-    lbLines->addItems(EditorLineNames(m_dm));
+    lbLines->addItems(editorLineNames(m_dm));
     if (lbLines->count() > 0)
         lbLines->setCurrentRow(0);
     pcPrefs->setCurrentWidget(tsEmptyPrefs);

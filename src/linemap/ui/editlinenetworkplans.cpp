@@ -754,7 +754,7 @@ void TfmEditLineNetworkPlans::btLineMapArrangeClick()
         QCoreApplication::processEvents();
         return progress.wasCanceled();
     };
-    const ArrangedMap arranged = ArrangeLineMap(m_dm, m_dm.LineMapIDByName(item->text()), options);
+    const ArrangedMap arranged = arrangeLineMap(m_dm, m_dm.LineMapIDByName(item->text()), options);
     progress.reset();
     if (arranged.lineMapId >= 0)
         lbMaps->setCurrentItem(insertSorted(lbMaps, arranged.name));
@@ -908,7 +908,7 @@ void TfmEditLineNetworkPlans::changed()
 
 void TfmEditLineNetworkPlans::redrawPreview()
 {
-    pbPreview->setPicture(DrawStationNamePreview(m_prefs, m_cls, pbPreview->width()));
+    pbPreview->setPicture(drawStationNamePreview(m_prefs, m_cls, pbPreview->width()));
 }
 
 // --- entries ---------------------------------------------------------------------------------

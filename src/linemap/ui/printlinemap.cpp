@@ -370,7 +370,7 @@ bool TfmPrintLineMap::drawPreview()
     options.show = choices().show;
     options.backgroundImage = replacementImage();
     DrawResult result;
-    const QImage image = RenderSceneImage(*m_scene, options.settings(), &result);
+    const QImage image = renderSceneImage(*m_scene, options.settings(), &result);
     if (!result.ok || image.isNull()) {
         // The preview the user had stays, and so does what it was drawn with.
         m_dm.prompts()->information(result.messages.isEmpty() ? tr("The line map could not be drawn.")

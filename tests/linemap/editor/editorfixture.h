@@ -51,13 +51,13 @@ struct EditorFixture {
         fx.openEmpty();
         Tdm1 &dm = fx.dm;
         for (int id = 1; id <= 6; ++id)
-            AppendStation(dm, {id, QStringLiteral("S%1").arg(id)});
+            appendStation(dm, {id, QStringLiteral("S%1").arg(id)});
         dm.SaveStations();
-        AppendLine(dm, {1, "Red"});
-        AppendLine(dm, {2, "Blue"});
+        appendLine(dm, {1, "Red"});
+        appendLine(dm, {2, "Blue"});
         dm.SaveLines();
-        AppendLineGraphic(dm, {1, 200, 0, 0});
-        dm.SaveLineGraphic();
+        appendLineGraphic(dm, {1, 200, 0, 0});
+        dm.saveLineGraphic();
         dm.AddLineMap(QStringLiteral("Town"));
         TLineMapPrefs p;
         p.Width = width;
@@ -81,14 +81,14 @@ struct EditorFixture {
     // Stores a line's sections as an earlier save would have: points in order, group 1.
     void storeLine(int lineId, const QList<QPoint> &points)
     {
-        AppendLineMapLine(fx.dm, {1, lineId});
+        appendLineMapLine(fx.dm, {1, lineId});
         for (int i = 1; i < points.size(); ++i) {
             const QPoint a = points[i - 1], b = points[i];
-            AppendLineMapLineSection(
+            appendLineMapLineSection(
                 fx.dm, {1, lineId, i, 1, 0, a.x(), a.y(), b.x(), b.y(), DirectionOf(a.x(), a.y(), b.x(), b.y())});
         }
-        fx.dm.SaveLineMapLines();
-        fx.dm.SaveLineMapLineSections();
+        fx.dm.saveLineMapLines();
+        fx.dm.saveLineMapLineSections();
     }
 
     // Runs a script of user actions, separated by blanks: "start" and "stop" (the one button),

@@ -31,7 +31,7 @@ struct EditorProject {
     {
         f.openEmpty();
         Tdm1 &dm = f.dm;
-        AppendLineMap(dm, {1, "Town"});
+        appendLineMap(dm, {1, "Town"});
         TLineMapPrefs prefs;
         prefs.LineRasterWidth = 10;
         AppendLineMapPrefs(dm, 1, prefs);
@@ -40,20 +40,20 @@ struct EditorProject {
             map.station(i + 1, names[i]);
         map.line(1, "North", {{0, 200}, {400, 200}, {400, 400}});
         map.line(2, "Cross", {{200, 100}, {200, 300}});
-        AppendLine(dm, {3, "Ghost"});
+        appendLine(dm, {3, "Ghost"});
         serve(1, {A, B, C, D, E});
         serve(2, {F, C});
         serve(3, {A, B});
         map.place(2, F, 200, 100);
         map.place(2, C, 200, 203);
-        dm.SaveLineMapStations(1, map.rows.stations);
+        dm.saveLineMapStations(1, map.rows.stations);
         doc.load();
     }
 
     void serve(int lineId, const QList<int> &stations)
     {
         for (int i = 0; i < stations.size(); ++i)
-            AppendLineStation(f.dm, {lineId, i + 1, stations[i]});
+            appendLineStation(f.dm, {lineId, i + 1, stations[i]});
     }
 
     // The rows of a per-map file as stored on disk, read into a copy of its table.

@@ -373,20 +373,20 @@ private:
         dm.CreateProject(pprPath());
         const int stations = 8 + int(m_rng() % 8);
         for (int id = 1; id <= stations; ++id)
-            AppendStation(dm, {id, QStringLiteral("Station %1").arg(id)});
+            appendStation(dm, {id, QStringLiteral("Station %1").arg(id)});
         dm.SaveStations();
         const int lines = 3 + int(m_rng() % 3);
         for (int id = 1; id <= lines; ++id) {
-            AppendLine(dm, {id, QStringLiteral("Line %1").arg(id)});
+            appendLine(dm, {id, QStringLiteral("Line %1").arg(id)});
             if (m_rng() % 2)
-                AppendLineGraphic(dm, {id, int(m_rng() % 256), int(m_rng() % 256), int(m_rng() % 256)});
+                appendLineGraphic(dm, {id, int(m_rng() % 256), int(m_rng() % 256), int(m_rng() % 256)});
             const int served = 3 + int(m_rng() % 6);
             for (int k = 1; k <= served; ++k)
-                AppendLineStation(dm, {id, k, 1 + int(m_rng() % unsigned(stations))});
+                appendLineStation(dm, {id, k, 1 + int(m_rng() % unsigned(stations))});
         }
         dm.SaveLines();
-        dm.SaveLineGraphic();
-        dm.SaveLineStations();
+        dm.saveLineGraphic();
+        dm.saveLineStations();
         TLineMapPrefs p;
         newLineMapSettings(dm, p);
         randomMapSize(p, m_rng(), m_rng());
@@ -769,7 +769,7 @@ private:
 
     QString openPage(const Step &s)
     {
-        const QStringList lines = EditorLineNames(*m_dm);
+        const QStringList lines = editorLineNames(*m_dm);
         if (s.kind == Kind::OpenTransfers) {
             if (!m_transfers->open().opened)
                 return QString();
@@ -1048,7 +1048,7 @@ private:
         m_page = Page::None;
         checkDisk(QStringLiteral("saving the sections"), [&](MapDocument &reopened) {
             LineEditState s;
-            LoadStoredLine(reopened, lineId, s);
+            loadStoredLine(reopened, lineId, s);
             const int unit = pieceUnit(shown, s);
             const LineLook was = lookOf(shown, unit), is = lookOf(s, unit);
             // A line without sections is taken off the map, with its colour and width.
@@ -1271,7 +1271,7 @@ private:
         case Kind::Save: {
             QHash<int, TransferStationView> shown;
             for (const TMultiStation &m : e.stations())
-                shown.insert(m.StationID, ViewTransferStation(m_doc->rows().multiStationPrefs, m.StationID));
+                shown.insert(m.StationID, viewTransferStation(m_doc->rows().multiStationPrefs, m.StationID));
             const PageSaveResult saved = e.save();
             ++m_saves;
             if (!saved.closed || !saved.messages.isEmpty()) {
@@ -1286,11 +1286,11 @@ private:
                 TransferStationEditor again(reopened);
                 again.open();
                 bool same = again.stations() ==
-                            CollectTransferStations(*m_dm, m_doc->rows().stations, m_doc->rows().multiStationPrefs);
+                            collectTransferStations(*m_dm, m_doc->rows().stations, m_doc->rows().multiStationPrefs);
                 for (const TMultiStation &m : again.stations())
                     same = same &&
                            (!shown.contains(m.StationID) ||
-                            ViewTransferStation(reopened.rows().multiStationPrefs, m.StationID) == shown[m.StationID]);
+                            viewTransferStation(reopened.rows().multiStationPrefs, m.StationID) == shown[m.StationID]);
                 if (!same)
                     fail(QStringLiteral("reopen"),
                          QStringLiteral("the transfer stations show otherwise after reopening"));
@@ -1321,8 +1321,8 @@ private:
 
     LabelLook labelLook(const MapDocument &doc, const LineTextEditor &e) const
     {
-        return {e.visibility(), e.colors(), ViewLineTextOffset(doc.dm(), doc.lineMapId(), e.lineId(), LineTextAtStart),
-                ViewLineTextOffset(doc.dm(), doc.lineMapId(), e.lineId(), LineTextAtEnd)};
+        return {e.visibility(), e.colors(), viewLineTextOffset(doc.dm(), doc.lineMapId(), e.lineId(), LineTextAtStart),
+                viewLineTextOffset(doc.dm(), doc.lineMapId(), e.lineId(), LineTextAtEnd)};
     }
 
     QString onLineText(const Step &s)

@@ -89,14 +89,14 @@ void TstCanvasRules::cursorLegsAndShape()
     QFETCH(int, h);
     QFETCH(int, d);
     QFETCH(bool, diagonalOverStraight);
-    const CursorLegs legs = CursorLegLengths(lineDrawWidth);
+    const CursorLegs legs = cursorLegLengths(lineDrawWidth);
     QCOMPARE(legs.h, h);
     QCOMPARE(legs.d, d);
     const CursorShape overStraight = diagonalOverStraight ? CursorShape::Diagonal : CursorShape::Upright;
     for (TDirection dir : {0, 90, 180, 270})
-        QCOMPARE(CursorShapeFor(dir, legs), overStraight);
+        QCOMPARE(cursorShapeFor(dir, legs), overStraight);
     for (TDirection dir : {-1, 45, 315})
-        QCOMPARE(CursorShapeFor(dir, legs), CursorShape::Upright);
+        QCOMPARE(cursorShapeFor(dir, legs), CursorShape::Upright);
 }
 
 void TstCanvasRules::cursorColor()
@@ -104,9 +104,9 @@ void TstCanvasRules::cursorColor()
     LineEditState s = stairs();
     s.AktXPos = 120;
     s.AktYPos = 70;
-    QCOMPARE(SectionCursorColor(s), kCursorRed);
+    QCOMPARE(sectionCursorColor(s), kCursorRed);
     s.AktXPos = 100;
-    QCOMPARE(SectionCursorColor(s), kCursorBlack);
+    QCOMPARE(sectionCursorColor(s), kCursorBlack);
 
     // Adjusting the end of section 0: it and what moves along do not count.
     s.DrawMode = true;
@@ -114,14 +114,14 @@ void TstCanvasRules::cursorColor()
     s.ModifyMoveSections = {1};
     s.AktXPos = 120;
     s.AktYPos = 40;
-    QCOMPARE(SectionCursorColor(s), kCursorBlack);
+    QCOMPARE(sectionCursorColor(s), kCursorBlack);
     s.AktXPos = 160;
     s.AktYPos = 100;
-    QCOMPARE(SectionCursorColor(s), kCursorRed);
-    QCOMPARE(SectionUnderCursor(s), 2);
+    QCOMPARE(sectionCursorColor(s), kCursorRed);
+    QCOMPARE(sectionUnderCursor(s), 2);
 
     s.AktLineSections.clear();
-    QCOMPARE(SectionCursorColor(s), kCursorBlack);
+    QCOMPARE(sectionCursorColor(s), kCursorBlack);
 }
 
 void TstCanvasRules::snapToRaster_data()
@@ -193,7 +193,7 @@ void TstCanvasRules::connectionMarkers()
     s.WorkMode = TWorkMode(mode);
     s.SelectedSections = {1};
     s.ModifyMoveSections = {1, 2};
-    QCOMPARE(ConnectionMarkerPoints(s), markers);
+    QCOMPARE(connectionMarkerPoints(s), markers);
     QCOMPARE(MarkerHalfSize(6), 5);
     QCOMPARE(MarkerHalfSize(7), 5);
 }

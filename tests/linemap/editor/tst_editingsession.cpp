@@ -57,8 +57,8 @@ void TestEditingSession::manySavesInOneRun()
     EditorFixture f;
     Tdm1 &dm = f.fx.dm;
     for (int i = 1; i <= 4; ++i)
-        AppendLineStation(dm, {1, i, i});
-    dm.SaveLineStations();
+        appendLineStation(dm, {1, i, i});
+    dm.saveLineStations();
     // What went wrong in a save: its messages, what was shown, what "corvetta check" finds.
     const auto faults = [&](const QStringList &messages) {
         const QStringList all = messages + f.fx.prompts.messages() + f.problems();

@@ -51,11 +51,11 @@ struct Project : EditorFixture {
     {
         for (int i = 1; i <= stations; ++i) {
             if (i > 6)
-                AppendStation(fx.dm, {i, QStringLiteral("S%1").arg(i)});
-            AppendLineStation(fx.dm, {1, i, i});
+                appendStation(fx.dm, {i, QStringLiteral("S%1").arg(i)});
+            appendLineStation(fx.dm, {1, i, i});
         }
         fx.dm.SaveStations();
-        fx.dm.SaveLineStations();
+        fx.dm.saveLineStations();
         storeLine(1, {{20, 100}, {100, 100}, {100, 200}});
         reopenDocument();
         fx.prompts.clear();
@@ -280,9 +280,9 @@ void TstFailingWrites::stationsOfALineSaveThatStoppedPartWay()
 void TstFailingWrites::readOnlyFolderIsSaidOnOpening()
 {
     Project p;
-    QCOMPARE(p.fx.dm.CheckProjectFolderWritable().messages, QStringList());
+    QCOMPARE(p.fx.dm.checkProjectFolderWritable().messages, QStringList());
     const ChildReport child = inChildWithFailingWrites(FailingWrites::ReadOnlyFolder, p.fx.dir.path(), [&](auto &&) {
-        const Result r = p.fx.dm.CheckProjectFolderWritable();
+        const Result r = p.fx.dm.checkProjectFolderWritable();
         return QStringList{QString::number(r.ok)} + r.messages;
     });
     if (!child.skipped.isEmpty())

@@ -66,7 +66,7 @@ void buildProject(const QString &dir)
     dm.state.programDirectory = test::programDataDir();
     dm.CreateProject(projectFile(dir));
     for (int s = 1; s <= kStations; ++s)
-        AppendStation(dm, {s, QStringLiteral("Station %1").arg(s)});
+        appendStation(dm, {s, QStringLiteral("Station %1").arg(s)});
     dm.SaveStations();
     TLineMapPrefs p;
     newLineMapSettings(dm, p);
@@ -78,27 +78,27 @@ void buildProject(const QString &dir)
     MapRows rows(dm);
     rows.load(dm, 1);
     for (int l = 1; l <= kLines; ++l) {
-        AppendLine(dm, {l, QStringLiteral("Line %1").arg(l)});
-        AppendLineGraphic(dm, {l, l % 256, 80, 160});
-        AppendLineMapLine(dm, {1, l});
+        appendLine(dm, {l, QStringLiteral("Line %1").arg(l)});
+        appendLineGraphic(dm, {l, l % 256, 80, 160});
+        appendLineMapLine(dm, {1, l});
         const int y = 20 + l * 6;
         // Sections of 20 pixels to the right from x = 80; the last one ends at kEndX[0].
         for (int k = 1; k <= kSectionsPerLine; ++k) {
             const int x0 = 80 + (k - 1) * 20, x1 = k == kSectionsPerLine ? kEndX[0] : x0 + 20;
-            AppendLineMapLineSection(dm, {1, l, k, 1, 0, x0, y, x1, y, 90});
+            appendLineMapLineSection(dm, {1, l, k, 1, 0, x0, y, x1, y, 90});
         }
         for (int k = 1; k <= kStationsPerLine; ++k) {
             const int station = (l * 37 + k * 11) % kStations + 1;
-            AppendLineStation(dm, {l, k, station});
+            appendLineStation(dm, {l, k, station});
             // On the first sections only, which keep their place in both versions.
-            AppendLineMapStation(rows.stations, {l, k / 2 + 1, station, 80 + (k / 2) * 20 + 10, y});
+            appendLineMapStation(rows.stations, {l, k / 2 + 1, station, 80 + (k / 2) * 20 + 10, y});
         }
     }
     dm.SaveLines();
-    dm.SaveLineGraphic();
-    dm.SaveLineStations();
-    dm.SaveLineMapLines();
-    dm.SaveLineMapLineSections();
+    dm.saveLineGraphic();
+    dm.saveLineStations();
+    dm.saveLineMapLines();
+    dm.saveLineMapLineSections();
     rows.saveStations(dm);
 }
 
@@ -135,7 +135,7 @@ QString saveVersion(Tdm1 &dm, MapDocument &doc, int v)
 
     // What the window does after a page closed: the map image.
     const MapScene scene = MapScene::build(dm, 1, doc.prefs(), doc.rows());
-    problems += SaveLineMapImage(RenderSceneImage(scene, RenderSettings()), dm.state.projectDirectory, 1).messages;
+    problems += SaveLineMapImage(renderSceneImage(scene, RenderSettings()), dm.state.projectDirectory, 1).messages;
     return problems.join(QLatin1Char('\n'));
 }
 

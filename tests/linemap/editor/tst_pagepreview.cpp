@@ -24,11 +24,11 @@ void TestPagePreview::stationPage()
 {
     P p;
     StationEditor e(p.doc);
-    QCOMPARE(StationPreviewOverlay(e), PreviewOverlay());
-    QVERIFY(!StationPreviewCursor(e, 6).visible);
+    QCOMPARE(stationPreviewOverlay(e), PreviewOverlay());
+    QVERIFY(!stationPreviewCursor(e, 6).visible);
     e.open(1);
     const LineEditState &line = p.doc.lineState();
-    PreviewOverlay o = StationPreviewOverlay(e);
+    PreviewOverlay o = stationPreviewOverlay(e);
     QCOMPARE(o.openLineId, 1);
     QCOMPARE(o.sections, line.AktLineSections);
     QCOMPARE(o.sectionColors, QList<TColor>(2, line.AktLineColor));
@@ -36,14 +36,14 @@ void TestPagePreview::stationPage()
     QVERIFY(o.stations.isEmpty() && !o.swapHint);
     // A is off: the cursor waits red in the middle of section 1; beside a horizontal line of
     // width 6 it is the small diagonal cross, beside a wide line the upright one.
-    PreviewCursor c = StationPreviewCursor(e, 6);
+    PreviewCursor c = stationPreviewCursor(e, 6);
     QVERIFY(c.visible);
     QCOMPARE(c.pos, QPoint(200, 200));
     QCOMPARE(c.color, kCursorRed);
     QVERIFY(c.diagonal);
     QCOMPARE(c.legs, 6);
-    QVERIFY(!StationPreviewCursor(e, 21).diagonal);
-    QCOMPARE(StationPreviewCursor(e, 21).legs, 10);
+    QVERIFY(!stationPreviewCursor(e, 21).diagonal);
+    QCOMPARE(stationPreviewCursor(e, 21).legs, 10);
 
     // While "Change direction?" is asked for B.
     std::optional<SwapQuestion> hint;
@@ -51,19 +51,19 @@ void TestPagePreview::stationPage()
     e.setSwapHint([&](const SwapQuestion *q) {
         if (!q)
             return;
-        hint = StationPreviewOverlay(e).swapHint;
-        cursorShown = StationPreviewCursor(e, 6).visible;
+        hint = stationPreviewOverlay(e).swapHint;
+        cursorShown = stationPreviewCursor(e, 6).visible;
     });
     e.selectStation(1);
     e.autoPlace();
     QCOMPARE(hint, (std::optional<SwapQuestion>(SwapQuestion{"A", {0, 200}, "E", {400, 400}})));
     QVERIFY(!cursorShown);
-    o = StationPreviewOverlay(e);
+    o = stationPreviewOverlay(e);
     QVERIFY(!o.swapHint);
     QCOMPARE(o.stations.size(), 1);
     QCOMPARE(QPoint(o.stations[0].X, o.stations[0].Y), QPoint(100, 200));
     QCOMPARE(o.stations[0].StationID, int(P::B));
-    c = StationPreviewCursor(e, 6);
+    c = stationPreviewCursor(e, 6);
     QVERIFY(c.visible);
     QCOMPARE(c.pos, QPoint(100, 200));
     QCOMPARE(c.color, kCursorBlack);
@@ -79,19 +79,19 @@ void TestPagePreview::transferStationAndLineTextPages()
     QVERIFY(stations.save().closed);
 
     TransferStationEditor t(p.doc);
-    QVERIFY(!TransferStationPreviewCursor(t, 6).visible);
+    QVERIFY(!transferStationPreviewCursor(t, 6).visible);
     QVERIFY(t.open().opened);
-    const PreviewCursor c = TransferStationPreviewCursor(t, 6);
+    const PreviewCursor c = transferStationPreviewCursor(t, 6);
     QVERIFY(c.visible);
     QCOMPARE(c.pos, QPoint(200, 201));
     QCOMPARE(c.color, kCursorBlack);
     QVERIFY(!c.diagonal);
     t.cancel();
 
-    QCOMPARE(OpenLineOverlay(p.doc.lineState()), PreviewOverlay()); // no line open
+    QCOMPARE(openLineOverlay(p.doc.lineState()), PreviewOverlay()); // no line open
     LineTextEditor l(p.doc);
     QVERIFY(l.open(1).opened);
-    const PreviewOverlay o = OpenLineOverlay(p.doc.lineState());
+    const PreviewOverlay o = openLineOverlay(p.doc.lineState());
     QCOMPARE(o.openLineId, 1);
     QCOMPARE(o.sections.size(), 2);
     QVERIFY(o.stations.isEmpty());

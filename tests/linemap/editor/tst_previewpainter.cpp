@@ -107,8 +107,8 @@ private slots:
         RenderSettings s;
         s.show = kEditorDefaultShow;
         QCOMPARE(p.frame().size(), QSize(200, 160));
-        QVERIFY(largestDifference(p.frame(), RenderSceneImage(m.scene(), s)) <= 2);
-        QCOMPARE(p.mapImage(), RenderSceneImage(m.scene(), s));
+        QVERIFY(largestDifference(p.frame(), renderSceneImage(m.scene(), s)) <= 2);
+        QCOMPARE(p.mapImage(), renderSceneImage(m.scene(), s));
     }
 
     // The open line is drawn from its working copy, over the other lines, under their
@@ -218,14 +218,14 @@ private slots:
         img.fill(background);
         const QImage before = img;
         const PreviewCursor c{true, {30, 30}, color, false, 8};
-        DrawInvertingCursor(img, c);
+        drawInvertingCursor(img, c);
         QCOMPARE(at(img, 30, 30), shown); // where the legs cross, inverted once
         QCOMPARE(at(img, 38, 30), shown); // legs of 8 pixels
         QCOMPARE(at(img, 30, 22), shown);
         QCOMPARE(at(img, 31, 31), shown); // three pixels wide
         QCOMPARE(at(img, 41, 30), background);
         QCOMPARE(at(img, 34, 34), background);
-        DrawInvertingCursor(img, c);
+        drawInvertingCursor(img, c);
         QCOMPARE(img, before); // drawing it again takes it away
     }
 
@@ -233,14 +233,14 @@ private slots:
     {
         QImage img(100, 100, QImage::Format_RGB32);
         img.fill(Qt::white);
-        DrawInvertingCursor(img, {true, {50, 50}, 0, true, 6});
+        drawInvertingCursor(img, {true, {50, 50}, 0, true, 6});
         QCOMPARE(at(img, 56, 56), QColor(Qt::black));
         QCOMPARE(at(img, 44, 56), QColor(Qt::black));
         QCOMPARE(at(img, 56, 50), QColor(Qt::white));
         img.fill(Qt::white);
         // Four times its size, for a view showing the map at a quarter.
         const PreviewCursor c{true, {50, 50}, 0, false, 8};
-        DrawInvertingCursor(img, c, 4.0);
+        drawInvertingCursor(img, c, 4.0);
         QCOMPARE(at(img, 82, 50), QColor(Qt::black));
         QCOMPARE(at(img, 50, 55), QColor(Qt::black));
         QVERIFY(PreviewPainter::cursorBounds(c, 4.0).contains(QRect(18, 44, 65, 13)));
@@ -267,9 +267,9 @@ private slots:
                 }
             return n;
         };
-        const QSize first = Canvas::textExtent(QStringLiteral("First"), SwapHintFont(m.prefs));
-        const QSize last = Canvas::textExtent(QStringLiteral("Last"), SwapHintFont(m.prefs));
-        QCOMPARE(SwapHintFont(m.prefs).pointSize, 10);
+        const QSize first = Canvas::textExtent(QStringLiteral("First"), swapHintFont(m.prefs));
+        const QSize last = Canvas::textExtent(QStringLiteral("Last"), swapHintFont(m.prefs));
+        QCOMPARE(swapHintFont(m.prefs).pointSize, 10);
         QCOMPARE(redIn(without, QRect(QPoint(20, 100), first)), 0);
         QVERIFY(redIn(with, QRect(QPoint(20, 100), first)) > 10);
         QVERIFY(redIn(with, QRect(QPoint(120, 130), last)) > 10);
@@ -314,7 +314,7 @@ private slots:
             last = now;
         };
         // The transfer station's name moves to its left.
-        AppendLineMapMultiStationPrefs(m.b.rows.multiStationPrefs, {.StationID = 3, .Position = 4, .TextDirection = 2});
+        appendLineMapMultiStationPrefs(m.b.rows.multiStationPrefs, {.StationID = 3, .Position = 4, .TextDirection = 2});
         changedTo("transfer text");
 
         // The station page of line 1: its station name goes below the line.
@@ -322,10 +322,10 @@ private slots:
         o.stations = {{1, 1, 1, 40, 80}};
         p.setOverlay(o);
         last = p.frame();
-        AppendLineMapStationPrefs(m.b.rows.stationPrefs, {.LineID = 1, .IDType = 0, .IDValue = 1, .Position = BELOW});
+        appendLineMapStationPrefs(m.b.rows.stationPrefs, {.LineID = 1, .IDType = 0, .IDValue = 1, .Position = BELOW});
         changedTo("station text");
         // A name of another line, in the cached station layer, goes to the other side.
-        AppendLineMapStationPrefs(m.b.rows.stationPrefs, {.LineID = 2, .IDType = 0, .IDValue = 2, .Position = BELOW});
+        appendLineMapStationPrefs(m.b.rows.stationPrefs, {.LineID = 2, .IDType = 0, .IDValue = 2, .Position = BELOW});
         changedTo("station text of another line");
         // Labels: the other line's (in the cached layer) and the open line's.
         m.b.labelVisible(2, true, false);
@@ -374,7 +374,7 @@ private slots:
         QFETCH(int, height);
         QFETCH(bool, editable);
         QFETCH(QString, says);
-        const QString problem = EditorMapSizeProblem(QStringLiteral("Town"), width, height);
+        const QString problem = editorMapSizeProblem(QStringLiteral("Town"), width, height);
         QCOMPARE(problem.isEmpty(), editable);
         if (!editable)
             QCOMPARE(problem, says.arg(width).arg(height));
@@ -387,7 +387,7 @@ private slots:
         img.fill(Qt::red);
         const Result r = SaveLineMapImage(img, f.dir.path(), 7);
         QVERIFY2(r.ok, qPrintable(r.message()));
-        QCOMPARE(LineMapImagePath(f.dir.path(), 7), f.path(QStringLiteral("images/line_map_7.jpg")));
+        QCOMPARE(lineMapImagePath(f.dir.path(), 7), f.path(QStringLiteral("images/line_map_7.jpg")));
         QImageReader reader(f.path(QStringLiteral("images/line_map_7.jpg")));
         QCOMPARE(reader.format(), QByteArray("jpeg"));
         QCOMPARE(reader.size(), QSize(120, 90));

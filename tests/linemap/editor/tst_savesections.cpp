@@ -22,13 +22,13 @@ void storeStairs(EditorFixture &f)
     Tdm1 &dm = f.fx.dm;
     for (const LineMapStationRow &r : {LineMapStationRow{1, 1, 1, 60, 40}, LineMapStationRow{1, 1, 2, 100, 40},
                                        LineMapStationRow{1, 2, 3, 120, 80}, LineMapStationRow{1, 3, 4, 180, 100}})
-        AppendLineMapStation(dm.cdsLineMapStations, r);
-    dm.SaveLineMapStations(1);
+        appendLineMapStation(dm.cdsLineMapStations, r);
+    dm.saveLineMapStations(1);
     for (const LineMapStationPrefsRow &r :
          {LineMapStationPrefsRow{1, 1, 1, 1, 5}, LineMapStationPrefsRow{1, 1, 2, 0, 6},
           LineMapStationPrefsRow{1, 0, 1, 1}, LineMapStationPrefsRow{1, 2, 1, 1}})
-        AppendLineMapStationPrefs(dm.cdsLineMapIndividualStationPrefs, r);
-    dm.SaveLineMapStationPrefs(1);
+        appendLineMapStationPrefs(dm.cdsLineMapIndividualStationPrefs, r);
+    dm.saveLineMapStationPrefs(1);
 }
 
 // The station rows of line `lineId` in lms_1.ptf: "station on section at x,y", by station.
@@ -67,7 +67,7 @@ QStringList connectionRows(EditorFixture &f, int lineId = 1)
     ScriptedPrompts prompts;
     Tdm1 dm(&prompts);
     dm.state = f.fx.dm.state;
-    dm.LoadLineMapLineConnections();
+    dm.loadLineMapLineConnections();
     const Table &t = dm.cdsLineMapLineConnections;
     QStringList rows;
     for (int r = 0; r < t.rowCount(); ++r)
@@ -111,7 +111,7 @@ void reverseSection(TLineSection &s)
 {
     std::swap(s.StartX, s.EndX);
     std::swap(s.StartY, s.EndY);
-    s.Degree = OppositeOf(s.Degree);
+    s.Degree = oppositeOf(s.Degree);
     s.Changes ^= SC_REVERSE;
 }
 
@@ -296,7 +296,7 @@ void TstSaveSections::storedForm()
     QVERIFY(!f.ed->isOpen());
     QCOMPARE(result.written, (QStringList{f.fx.path("line_map_lines.ptf"), f.fx.path("line_map_line_sections.ptf"),
                                           f.fx.path("line_map_line_intersections.ptf")}));
-    f.fx.dm.LoadLineMapLineSections(); // what the file says
+    f.fx.dm.loadLineMapLineSections(); // what the file says
     QCOMPARE(f.stored(), sections);
     QCOMPARE(connectionRows(f), connections);
     QCOMPARE(f.problems(), QStringList{});
@@ -361,9 +361,9 @@ void TstSaveSections::lineRecordAndEndText()
 {
     EditorFixture f;
     storeStairs(f);
-    AppendLineMapLineTextOffset(f.fx.dm, {1, 1, 2, 3, 5, 5});
-    AppendLineMapLineTextOffset(f.fx.dm, {1, 1, 1, 1, 7, 7});
-    f.fx.dm.SaveLineMapLineTextOffset();
+    appendLineMapLineTextOffset(f.fx.dm, {1, 1, 2, 3, 5, 5});
+    appendLineMapLineTextOffset(f.fx.dm, {1, 1, 1, 1, 7, 7});
+    f.fx.dm.saveLineMapLineTextOffset();
     QVERIFY(f.ed->openLine(1));
     f.ed->setLineDefaultColor(false);
     f.ed->setLineColor(colorFromRgb(10, 20, 30));
@@ -371,13 +371,13 @@ void TstSaveSections::lineRecordAndEndText()
     QVERIFY(f.ed->save().ok());
 
     Tdm1 &dm = f.fx.dm;
-    dm.LoadLineMapLines();
+    dm.loadLineMapLines();
     QCOMPARE(dm.cdsLineMapLines.rowCount(), 1);
     QCOMPARE(dm.cdsLineMapLines.boolValue(0, "DefaultColor"), false);
     QCOMPARE(dm.cdsLineMapLines.intValue(0, "ColorGreen"), 20);
     QCOMPARE(dm.cdsLineMapLines.boolValue(0, "DefaultWidth"), true);
     QCOMPARE(dm.cdsLineMapLines.intValue(0, "DrawWidth"), 6);
-    dm.LoadLineMapLineTextTables();
+    dm.loadLineMapLineTextTables();
     const Table &t = dm.cdsLineMapLineTextOffset;
     for (int r = 0; r < t.rowCount(); ++r)
         QCOMPARE(t.intValue(r, "SectionID"), t.intValue(r, "Position") == 2 ? 5 : 1);
@@ -390,20 +390,20 @@ void TstSaveSections::deleteAllRemovesEveryTrace()
     Tdm1 &dm = f.fx.dm;
     // Line 2 shares the map and keeps everything.
     f.storeLine(2, {{40, 200}, {200, 200}});
-    AppendLineMapStation(dm.cdsLineMapStations, {2, 1, 5, 100, 200});
-    dm.SaveLineMapStations(1);
-    AppendLineMapStationPrefs(dm.cdsLineMapIndividualStationPrefs, {2, 1, 1});
-    dm.SaveLineMapStationPrefs(1);
+    appendLineMapStation(dm.cdsLineMapStations, {2, 1, 5, 100, 200});
+    dm.saveLineMapStations(1);
+    appendLineMapStationPrefs(dm.cdsLineMapIndividualStationPrefs, {2, 1, 1});
+    dm.saveLineMapStationPrefs(1);
     for (int line : {1, 2}) {
-        AppendLineMapLineConnection(dm, {1, line, 120, 40, 1, 1, true});
-        AppendLineMapLineTextVisible(dm, {1, line});
-        AppendLineMapLineTextColor(dm, {1, line});
-        AppendLineMapLineTextOffset(dm, {1, line, 2, 1});
+        appendLineMapLineConnection(dm, {1, line, 120, 40, 1, 1, true});
+        appendLineMapLineTextVisible(dm, {1, line});
+        appendLineMapLineTextColor(dm, {1, line});
+        appendLineMapLineTextOffset(dm, {1, line, 2, 1});
     }
-    dm.SaveLineMapLineConnections();
-    dm.SaveLineMapLineTextVisible();
-    dm.SaveLineMapLineTextColor();
-    dm.SaveLineMapLineTextOffset();
+    dm.saveLineMapLineConnections();
+    dm.saveLineMapLineTextVisible();
+    dm.saveLineMapLineTextColor();
+    dm.saveLineMapLineTextOffset();
 
     QVERIFY(f.ed->openLine(1));
     f.run("delall");
@@ -444,12 +444,12 @@ void TstSaveSections::mergedSectionsKeepTheirOwnStationsAndTheFirstText()
     EditorFixture f;
     f.storeLine(1, {{40, 40}, {100, 40}, {160, 40}});
     Tdm1 &dm = f.fx.dm;
-    AppendLineMapStation(dm.cdsLineMapStations, {1, 1, 1, 60, 40});
-    AppendLineMapStation(dm.cdsLineMapStations, {1, 2, 2, 140, 40});
-    QVERIFY(dm.SaveLineMapStations(1));
-    AppendLineMapStationPrefs(dm.cdsLineMapIndividualStationPrefs, {1, 1, 1, 1, 5});
-    AppendLineMapStationPrefs(dm.cdsLineMapIndividualStationPrefs, {1, 1, 2, 0, 6});
-    QVERIFY(dm.SaveLineMapStationPrefs(1));
+    appendLineMapStation(dm.cdsLineMapStations, {1, 1, 1, 60, 40});
+    appendLineMapStation(dm.cdsLineMapStations, {1, 2, 2, 140, 40});
+    QVERIFY(dm.saveLineMapStations(1));
+    appendLineMapStationPrefs(dm.cdsLineMapIndividualStationPrefs, {1, 1, 1, 1, 5});
+    appendLineMapStationPrefs(dm.cdsLineMapIndividualStationPrefs, {1, 1, 2, 0, 6});
+    QVERIFY(dm.saveLineMapStationPrefs(1));
     f.reopenDocument();
     QVERIFY(f.ed->openLine(1));
     f.run("adjust list:0 list:0 start 90 stop");
@@ -458,7 +458,7 @@ void TstSaveSections::mergedSectionsKeepTheirOwnStationsAndTheFirstText()
     QCOMPARE(f.stored(), QStringList{"1 | 40/40 => 180/40 (90°)"});
     QCOMPARE(stationRows(f), (QStringList{"1 on 1 at 60,40", "2 on 1 at 160,40"}));
     QCOMPARE(textRows(f), QStringList{"1/1"});
-    const auto kept = FindLineMapStationPrefs(dm, 1, 1, 1);
+    const auto kept = findLineMapStationPrefs(dm, 1, 1, 1);
     QVERIFY(kept);
     QCOMPARE(kept->Position, 1);
     QCOMPARE(kept->OffsetX, 5);
@@ -580,10 +580,10 @@ void TstSaveSections::storedFormMatchesTheDirectScan()
             p = endOf(s);
         }
         QList<TLineSection> mine = sections, reference = sections;
-        SplitSectionsAtEnds(mine);
+        splitSectionsAtEnds(mine);
         referenceSplit(reference);
         QCOMPARE(mine, reference);
-        GroupSections(mine);
+        groupSections(mine);
         referenceGroup(reference);
         QCOMPARE(mine, reference);
         QCOMPARE(ConnectionRows(mine), referenceConnections(reference));

@@ -246,7 +246,7 @@ void TstSectionEditor::openingALine()
 {
     EditorFixture f;
     f.storeLine(1, kStairs);
-    AppendLineMapLineConnection(f.fx.dm, {1, 1, 120, 40, 1, 1, true});
+    appendLineMapLineConnection(f.fx.dm, {1, 1, 120, 40, 1, 1, true});
     QVERIFY(f.ed->openLine(1));
     const LineEditState &s = f.state();
     QCOMPARE(s.AktLineSections.size(), 3);
@@ -261,7 +261,7 @@ void TstSectionEditor::openingALine()
 
     // The stored colour and width when the line has its own.
     EditorFixture g;
-    AppendLineMapLine(g.fx.dm, {1, 2, false, 1, 2, 3, false, 11});
+    appendLineMapLine(g.fx.dm, {1, 2, false, 1, 2, 3, false, 11});
     QVERIFY(g.ed->openLine(2));
     QCOMPARE(g.state().AktLineColor, colorFromRgb(1, 2, 3));
     QCOMPARE(g.state().AktDrawWidth, 11);
@@ -380,7 +380,7 @@ void TstSectionEditor::sectionsThatMoveAlong()
         s.updateMeasures();
         sections.append(s);
     }
-    QCOMPARE(SectionsMovingAlong(sections, current, fromStart), moving);
+    QCOMPARE(sectionsMovingAlong(sections, current, fromStart), moving);
 }
 
 void TstSectionEditor::adjusting_data()
@@ -435,7 +435,7 @@ void TstSectionEditor::deleting()
 {
     EditorFixture f;
     f.storeLine(1, kStairs);
-    AppendLineMapLineConnection(f.fx.dm, {1, 1, 120, 40, 1, 1, true});
+    appendLineMapLineConnection(f.fx.dm, {1, 1, 120, 40, 1, 1, true});
     QVERIFY(f.ed->openLine(1));
     f.run("list:2 del");
     QCOMPARE(f.ed->sectionEntries().size(), 2);

@@ -207,7 +207,7 @@ void TestStationEditor::textChangesUndo()
     QCOMPARE(refused.outcome, OffsetCommit::Refused);
     QCOMPARE(refused.message, QStringLiteral("'ten' is not a valid integer value"));
     QVERIFY(e.commitOffset(OffsetAxis::Vertical, QStringLiteral("7")).changed);
-    const auto row = FindLineMapStationPrefs(p.doc.rows().stationPrefs, 1, 0, P::A);
+    const auto row = findLineMapStationPrefs(p.doc.rows().stationPrefs, 1, 0, P::A);
     QCOMPARE(row->Position, 1);
     QCOMPARE(row->TextDirection, 1);
     QCOMPARE(row->OffsetY, 7);
@@ -218,7 +218,7 @@ void TestStationEditor::textChangesUndo()
     QUndoStack *undo = p.doc.undoStack();
     QCOMPARE(undo->count(), placed + 3);
     undo->undo();
-    QCOMPARE(FindLineMapStationPrefs(p.doc.rows().stationPrefs, 1, 0, P::A)->OffsetY, 0);
+    QCOMPARE(findLineMapStationPrefs(p.doc.rows().stationPrefs, 1, 0, P::A)->OffsetY, 0);
     QCOMPARE(e.textTab(), StationTextTab::CurrentStation); // back where the change was made
     undo->undo();
     undo->undo();

@@ -307,7 +307,7 @@ void TestStationPlacement::clickNearSection()
     QFETCH(QPoint, click);
     QFETCH(int, section);
     QFETCH(QPoint, at);
-    const auto hit = NearestSectionToClick(path({{0, 0}, {100, 0}, {200, 100}}), click.x(), click.y());
+    const auto hit = nearestSectionToClick(path({{0, 0}, {100, 0}, {200, 100}}), click.x(), click.y());
     QCOMPARE(hit.has_value(), section >= 0);
     if (hit) {
         QCOMPARE(hit->sectionIndex, section);
@@ -322,17 +322,17 @@ void TestStationPlacement::workingCopyFromTables()
     test::Fixture f;
     Tdm1 &dm = f.dm;
     for (const auto &[id, name] : QList<std::pair<int, QString>>{{1, "Alpha"}, {2, "Beta"}, {3, "Gamma"}})
-        AppendStation(dm, {id, name});
+        appendStation(dm, {id, name});
     // Stored out of number order; station 2 twice in a row, station 1 again at the end.
     const QList<std::pair<int, int>> stops = {{3, 2}, {1, 1}, {5, 1}, {2, 2}, {4, 3}};
     for (const auto &[number, station] : stops)
-        AppendLineStation(dm, {4, number, station});
-    AppendLineStation(dm, {5, 1, 3});
+        appendLineStation(dm, {4, number, station});
+    appendLineStation(dm, {5, 1, 3});
     Table rows = dm.cdsLineMapStations;
-    AppendLineMapStation(rows, {4, 2, 1, 40, 60});
-    AppendLineMapStation(rows, {5, 1, 3, 7, 8});
+    appendLineMapStation(rows, {4, 2, 1, 40, 60});
+    appendLineMapStation(rows, {5, 1, 3, 7, 8});
 
-    const QList<TLineStation> st = BuildLineStations(dm, rows, 4);
+    const QList<TLineStation> st = buildLineStations(dm, rows, 4);
     QCOMPARE(st.size(), 4);
     QStringList names;
     for (const TLineStation &s : st)
@@ -342,7 +342,7 @@ void TestStationPlacement::workingCopyFromTables()
     QCOMPARE(st[2], (TLineStation{3, "Gamma", -1, false, -1, -1, false})); // placed by line 5 only
     QCOMPARE(st[3], (TLineStation{1, "Alpha", 2, true, 40, 60, true}));
 
-    const QList<StationRow> others = OtherLineStationRows(rows, 4);
+    const QList<StationRow> others = otherLineStationRows(rows, 4);
     QCOMPARE(others.size(), 1);
     QCOMPARE(others[0].StationID, 3);
 
@@ -350,7 +350,7 @@ void TestStationPlacement::workingCopyFromTables()
     QList<TLineStation> copy = st;
     ActivateStation(copy, 3, 90, 60, 3);
     QCOMPARE(QPoint(copy[0].X, copy[0].Y), QPoint(90, 60));
-    DeactivateStation(copy, 0);
+    deactivateStation(copy, 0);
     QVERIFY(!copy[0].Visible && !copy[3].Visible && copy[3].SectionId == -1);
 }
 

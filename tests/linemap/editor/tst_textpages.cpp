@@ -63,15 +63,15 @@ void TestTextPages::transferStationTexts()
     QCOMPARE(v.position, int(TOP_MIDDLE_POS));
     QCOMPARE(v.directions, (QStringList{"horizontal", "vertical"}));
     QCOMPARE(v.direction, 1);
-    QCOMPARE(FindLineMapMultiStationPrefs(p.doc.rows().multiStationPrefs, P::C)->Rotation, 90);
+    QCOMPARE(findLineMapMultiStationPrefs(p.doc.rows().multiStationPrefs, P::C)->Rotation, 90);
     e.changeAlignment(DIRTOP); // "Left": the rotation starts again at 0
-    QCOMPARE(FindLineMapMultiStationPrefs(p.doc.rows().multiStationPrefs, P::C)->Rotation, 0);
+    QCOMPARE(findLineMapMultiStationPrefs(p.doc.rows().multiStationPrefs, P::C)->Rotation, 0);
     QCOMPARE(e.commitOffset(OffsetAxis::Horizontal, QString()).outcome, OffsetCommit::Restored);
 
     QUndoStack *undo = p.doc.undoStack();
     QCOMPARE(undo->count(), 5);
     undo->undo();
-    QCOMPARE(FindLineMapMultiStationPrefs(p.doc.rows().multiStationPrefs, P::C)->Rotation, 90);
+    QCOMPARE(findLineMapMultiStationPrefs(p.doc.rows().multiStationPrefs, P::C)->Rotation, 90);
     while (undo->canUndo())
         undo->undo();
     QVERIFY(p.doc.rows().multiStationPrefs.isEmpty());
@@ -97,7 +97,7 @@ void TestTextPages::transferSaveFailureKeepsThePageOpen()
 {
     P p;
     // A transfer text row alone lists the station, placed by two lines or not.
-    AppendLineMapMultiStationPrefs(p.doc.rows().multiStationPrefs, {P::F, 0, 0, 0, 0, 0});
+    appendLineMapMultiStationPrefs(p.doc.rows().multiStationPrefs, {P::F, 0, 0, 0, 0, 0});
     TransferStationEditor e(p.doc);
     QVERIFY(e.open().opened);
     e.changePosition(LEFT_BOTTOM_POS);
@@ -106,7 +106,7 @@ void TestTextPages::transferSaveFailureKeepsThePageOpen()
     QCOMPARE(r.messages, QStringList{"Error saving the file " + p.f.dm.projectFile("lmimsp_1.ptf") +
                                      ": Filename refers to a directory"});
     QVERIFY(!r.closed && e.isOpen());
-    QCOMPARE(FindLineMapMultiStationPrefs(p.doc.rows().multiStationPrefs, P::F)->Position, int(LEFT_BOTTOM_POS));
+    QCOMPARE(findLineMapMultiStationPrefs(p.doc.rows().multiStationPrefs, P::F)->Position, int(LEFT_BOTTOM_POS));
     QCOMPARE(p.doc.undoStack()->count(), 1);
     p.unblockFile("lmimsp_1.ptf");
     QVERIFY(e.save().closed);

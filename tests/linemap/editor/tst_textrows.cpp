@@ -31,7 +31,7 @@ TLineMapPrefs mapPrefs()
 
 void addStation(Tdm1 &dm, int id, const QString &name)
 {
-    AppendStation(dm, {id, name});
+    appendStation(dm, {id, name});
 }
 
 } // namespace
@@ -55,10 +55,10 @@ private slots:
 
 void TestTextRows::stationTextTabs()
 {
-    QCOMPARE(StationTextKeyFor(StationTextTab::CurrentStation, 4, 17, 3, 180), (StationTextKey{4, 0, 17}));
-    QCOMPARE(StationTextKeyFor(StationTextTab::CurrentSection, 4, 17, 3, 180), (StationTextKey{4, 1, 3}));
-    QCOMPARE(StationTextKeyFor(StationTextTab::SameAlignment, 4, 17, 3, 180), (StationTextKey{4, 2, int(NS)}));
-    QCOMPARE(StationTextKeyFor(StationTextTab::SameAlignment, 4, 17, 3, 225), (StationTextKey{4, 2, int(SWNE)}));
+    QCOMPARE(stationTextKeyFor(StationTextTab::CurrentStation, 4, 17, 3, 180), (StationTextKey{4, 0, 17}));
+    QCOMPARE(stationTextKeyFor(StationTextTab::CurrentSection, 4, 17, 3, 180), (StationTextKey{4, 1, 3}));
+    QCOMPARE(stationTextKeyFor(StationTextTab::SameAlignment, 4, 17, 3, 180), (StationTextKey{4, 2, int(NS)}));
+    QCOMPARE(stationTextKeyFor(StationTextTab::SameAlignment, 4, 17, 3, 225), (StationTextKey{4, 2, int(SWNE)}));
 }
 
 // A station on a vertical section gets its own row, "right of line, diagonal up"; moved onto a
@@ -70,30 +70,30 @@ void TestTextRows::stationTextPositionFollowsDirection()
     const TLineMapPrefs prefs = mapPrefs();
     const StationTextKey key{4, 0, 17};
 
-    StationTextView v = ViewStationText(t, key, 180);
+    StationTextView v = viewStationText(t, key, 180);
     QVERIFY(v.useDefaults);
     QCOMPARE(v.selected, -1);
     QVERIFY(v.offsetX.isEmpty() && v.offsetY.isEmpty());
-    QVERIFY(!ChooseStationTextPosition(t, key, 180, 4)); // no row: nothing to change
+    QVERIFY(!chooseStationTextPosition(t, key, 180, 4)); // no row: nothing to change
 
-    QVERIFY(SetStationTextDefaults(t, key, false, prefs, 180));
-    QVERIFY(!SetStationTextDefaults(t, key, false, prefs, 180)); // one row per key
+    QVERIFY(setStationTextDefaults(t, key, false, prefs, 180));
+    QVERIFY(!setStationTextDefaults(t, key, false, prefs, 180)); // one row per key
     QCOMPARE(t.rowCount(), 1);
-    v = ViewStationText(t, key, 180);
+    v = viewStationText(t, key, 180);
     QVERIFY(!v.useDefaults);
     QCOMPARE(v.entries.size(), 6);
     QCOMPARE(v.selected, 0); // the vertical lines' record of the map: left, horizontal
     QCOMPARE(v.offsetX, QStringLiteral("-6"));
 
-    QVERIFY(ChooseStationTextPosition(t, key, 180, 4));
-    const auto row = FindLineMapStationPrefs(t, 4, 0, 17);
+    QVERIFY(chooseStationTextPosition(t, key, 180, 4));
+    const auto row = findLineMapStationPrefs(t, 4, 0, 17);
     QVERIFY(row);
     QCOMPARE(row->Position, 1);
     QCOMPARE(row->TextDirection, 0);
     QCOMPARE(row->Rotation, 45);
-    QCOMPARE(ViewStationText(t, key, 180).selected, 4);
+    QCOMPARE(viewStationText(t, key, 180).selected, 4);
 
-    v = ViewStationText(t, key, 90);
+    v = viewStationText(t, key, 90);
     QCOMPARE(v.entries.size(), 14);
     QCOMPARE(v.entries.at(0), QStringLiteral("above, left aligned, horizontal"));
     QCOMPARE(v.selected, -1);
@@ -113,23 +113,23 @@ void TestTextRows::stationTextPrecedence()
     // Sections 2 and 3 run left, section 4 down.
     const QList<std::pair<int, int>> degrees = {{2, 270}, {3, 270}, {4, 180}};
     for (const auto &[section, degree] : degrees)
-        AppendLineMapLineSection(dm, {1, line, section, 1, 0, 0, 0, 0, 0, degree});
+        appendLineMapLineSection(dm, {1, line, section, 1, 0, 0, 0, 0, 0, degree});
     const auto drawn = [&](int section) {
         const TStationTextPrefs p = StationTextPrefsLookup(dm, 1, t).resolve(prefs, line, station, section);
         return TStationDirectionPrefs{p.Position, p.OffsetX, p.OffsetY, p.TextDirection, p.Rotation};
     };
     // The class row first in the table, the station row storing the map's own defaults.
-    AppendLineMapStationPrefs(t, {line, 2, int(WE), ABOVE, 9, 9, DIRBOTTOM, -45});
-    AppendLineMapStationPrefs(t, {line, 0, station, BELOW, 3, 4, DIRMIDDLE, 0});
-    AppendLineMapStationPrefs(t, {line + 1, 0, station, ABOVE, 1, 1, DIRTOP, 0}); // another line
+    appendLineMapStationPrefs(t, {line, 2, int(WE), ABOVE, 9, 9, DIRBOTTOM, -45});
+    appendLineMapStationPrefs(t, {line, 0, station, BELOW, 3, 4, DIRMIDDLE, 0});
+    appendLineMapStationPrefs(t, {line + 1, 0, station, ABOVE, 1, 1, DIRTOP, 0}); // another line
 
     QCOMPARE(drawn(2), prefs.aStationDirectionPrefs[WE]);
-    QVERIFY(SetStationTextDefaults(t, StationTextKeyFor(StationTextTab::CurrentStation, line, station, 2, 270), true,
+    QVERIFY(setStationTextDefaults(t, stationTextKeyFor(StationTextTab::CurrentStation, line, station, 2, 270), true,
                                    prefs, 270));
     QCOMPARE(drawn(2), (TStationDirectionPrefs{ABOVE, 9, 9, DIRBOTTOM, -45}));
-    QVERIFY(SetStationTextDefaults(t, StationTextKeyFor(StationTextTab::CurrentSection, line, station, 2, 270), false,
+    QVERIFY(setStationTextDefaults(t, stationTextKeyFor(StationTextTab::CurrentSection, line, station, 2, 270), false,
                                    prefs, 270));
-    QVERIFY(ChooseStationTextPosition(t, {line, 1, 2}, 270, 9)); // "below, left aligned, vertical"
+    QVERIFY(chooseStationTextPosition(t, {line, 1, 2}, 270, 9)); // "below, left aligned, vertical"
     QCOMPARE(drawn(2), (TStationDirectionPrefs{BELOW, 3, 4, DIRTOP, -90}));
     // Another section of the same orientation still follows the class row, a vertical one
     // (no row for its class) the map's record.
@@ -173,26 +173,26 @@ void TestTextRows::offsets()
     test::Fixture f;
     Tdm1 &dm = f.dm;
     Table stationPrefs = dm.cdsLineMapIndividualStationPrefs, multi = dm.cdsLineMapIndividualMultiStationPrefs;
-    AppendLineMapStationPrefs(stationPrefs, {4, 1, 2, 0, 1, 5, 0, 0});
-    AppendLineMapMultiStationPrefs(multi, {17, 0, 1, 5, 0, 0});
-    AppendLineMapLineTextOffset(dm, {1, 4, LineTextAtEnd, 3, 1, 5});
+    appendLineMapStationPrefs(stationPrefs, {4, 1, 2, 0, 1, 5, 0, 0});
+    appendLineMapMultiStationPrefs(multi, {17, 0, 1, 5, 0, 0});
+    appendLineMapLineTextOffset(dm, {1, 4, LineTextAtEnd, 3, 1, 5});
 
     OffsetCommit c, missing;
     int now = 0;
     if (kind == QLatin1String("station")) {
-        c = CommitStationTextOffset(stationPrefs, {4, 1, 2}, OffsetAxis::Vertical, typed);
-        now = FindLineMapStationPrefs(stationPrefs, 4, 1, 2)->OffsetY;
-        QCOMPARE(FindLineMapStationPrefs(stationPrefs, 4, 1, 2)->OffsetX, 1);
-        missing = CommitStationTextOffset(stationPrefs, {4, 1, 3}, OffsetAxis::Vertical, typed);
+        c = commitStationTextOffset(stationPrefs, {4, 1, 2}, OffsetAxis::Vertical, typed);
+        now = findLineMapStationPrefs(stationPrefs, 4, 1, 2)->OffsetY;
+        QCOMPARE(findLineMapStationPrefs(stationPrefs, 4, 1, 2)->OffsetX, 1);
+        missing = commitStationTextOffset(stationPrefs, {4, 1, 3}, OffsetAxis::Vertical, typed);
     } else if (kind == QLatin1String("transfer")) {
-        c = CommitTransferStationOffset(multi, 17, OffsetAxis::Vertical, typed);
-        now = FindLineMapMultiStationPrefs(multi, 17)->OffsetY;
-        missing = CommitTransferStationOffset(multi, 18, OffsetAxis::Vertical, typed);
+        c = commitTransferStationOffset(multi, 17, OffsetAxis::Vertical, typed);
+        now = findLineMapMultiStationPrefs(multi, 17)->OffsetY;
+        missing = commitTransferStationOffset(multi, 18, OffsetAxis::Vertical, typed);
     } else {
-        c = CommitLineTextOffset(dm, 1, 4, LineTextAtEnd, OffsetAxis::Vertical, typed);
-        now = ViewLineTextOffset(dm, 1, 4, LineTextAtEnd).y.toInt();
-        QCOMPARE(ViewLineTextOffset(dm, 1, 4, LineTextAtEnd).x, QStringLiteral("1"));
-        missing = CommitLineTextOffset(dm, 1, 4, LineTextAtStart, OffsetAxis::Vertical, typed);
+        c = commitLineTextOffset(dm, 1, 4, LineTextAtEnd, OffsetAxis::Vertical, typed);
+        now = viewLineTextOffset(dm, 1, 4, LineTextAtEnd).y.toInt();
+        QCOMPARE(viewLineTextOffset(dm, 1, 4, LineTextAtEnd).x, QStringLiteral("1"));
+        missing = commitLineTextOffset(dm, 1, 4, LineTextAtStart, OffsetAxis::Vertical, typed);
     }
     QCOMPARE(int(c.outcome), outcome);
     QCOMPARE(c.shown, shown);
@@ -213,19 +213,19 @@ void TestTextRows::transferStationList()
     addStation(dm, 3, "Bridge");
     addStation(dm, 4, "Abbey");
     Table stations = dm.cdsLineMapStations, multi = dm.cdsLineMapIndividualMultiStationPrefs;
-    const auto place = [&](int line, int station) { AppendLineMapStation(stations, {line, 1, station, 10, 10}); };
-    QVERIFY(CollectTransferStations(dm, stations, multi).isEmpty());
+    const auto place = [&](int line, int station) { appendLineMapStation(stations, {line, 1, station, 10, 10}); };
+    QVERIFY(collectTransferStations(dm, stations, multi).isEmpty());
     place(1, 1);
     place(1, 2);
     place(1, 3);
     place(2, 3);
     place(2, 4);
     // Each station on one line only: no transfer station.
-    QCOMPARE(CollectTransferStations(dm, stations, multi), (QList<TMultiStation>{{3, "Bridge"}}));
+    QCOMPARE(collectTransferStations(dm, stations, multi), (QList<TMultiStation>{{3, "Bridge"}}));
     place(3, 1);
     place(2, 1);
-    AppendLineMapMultiStationPrefs(multi, {2, 0, 0, 0, 0, 0}); // a row kept after a line went
-    QCOMPARE(CollectTransferStations(dm, stations, multi),
+    appendLineMapMultiStationPrefs(multi, {2, 0, 0, 0, 0, 0}); // a row kept after a line went
+    QCOMPARE(collectTransferStations(dm, stations, multi),
              (QList<TMultiStation>{{3, "Bridge"}, {2, "Market"}, {1, "Zoo"}}));
 }
 
@@ -235,37 +235,37 @@ void TestTextRows::transferStationTopCenter()
     test::Fixture f;
     Table t = f.dm.cdsLineMapIndividualMultiStationPrefs;
     const TLineMapPrefs prefs = mapPrefs();
-    QCOMPARE(ViewTransferStation(t, 17), TransferStationView{});
-    QVERIFY(!ChangeTransferStationPosition(t, 17, TOP_MIDDLE_POS)); // no row
+    QCOMPARE(viewTransferStation(t, 17), TransferStationView{});
+    QVERIFY(!changeTransferStationPosition(t, 17, TOP_MIDDLE_POS)); // no row
 
-    QVERIFY(SetTransferStationDefaults(t, 17, false, prefs));
-    QCOMPARE(FindLineMapMultiStationPrefs(t, 17)->Rotation, 90);
-    QVERIFY(ChangeTransferStationPosition(t, 17, RIGHT_TOP_POS));
-    QVERIFY(ChangeTransferStationPosition(t, 17, TOP_MIDDLE_POS));
+    QVERIFY(setTransferStationDefaults(t, 17, false, prefs));
+    QCOMPARE(findLineMapMultiStationPrefs(t, 17)->Rotation, 90);
+    QVERIFY(changeTransferStationPosition(t, 17, RIGHT_TOP_POS));
+    QVERIFY(changeTransferStationPosition(t, 17, TOP_MIDDLE_POS));
     // A middle position keeps the alignment the row has: "Left", forced by the last position.
-    QCOMPARE(FindLineMapMultiStationPrefs(t, 17)->TextDirection, int(DIRTOP));
-    QVERIFY(ChangeTransferStationAlignment(t, 17, DIRMIDDLE));
-    TransferStationView v = ViewTransferStation(t, 17);
+    QCOMPARE(findLineMapMultiStationPrefs(t, 17)->TextDirection, int(DIRTOP));
+    QVERIFY(changeTransferStationAlignment(t, 17, DIRMIDDLE));
+    TransferStationView v = viewTransferStation(t, 17);
     QCOMPARE(v.directions, (QStringList{"horizontal", "vertical"}));
     QVERIFY(v.alignmentEnabled);
-    QVERIFY(ChangeTransferStationDirection(t, 17, 1));
-    auto row = FindLineMapMultiStationPrefs(t, 17);
+    QVERIFY(changeTransferStationDirection(t, 17, 1));
+    auto row = findLineMapMultiStationPrefs(t, 17);
     QCOMPARE(row->Position, int(TOP_MIDDLE_POS));
     QCOMPARE(row->TextDirection, int(DIRMIDDLE));
     QCOMPARE(row->Rotation, 90);
-    QCOMPARE(ViewTransferStation(t, 17).direction, 1);
+    QCOMPARE(viewTransferStation(t, 17).direction, 1);
 
-    QVERIFY(ChangeTransferStationAlignment(t, 17, DIRTOP));
-    row = FindLineMapMultiStationPrefs(t, 17);
+    QVERIFY(changeTransferStationAlignment(t, 17, DIRTOP));
+    row = findLineMapMultiStationPrefs(t, 17);
     QCOMPARE(row->Rotation, 0);
     QCOMPARE(row->TextDirection, int(DIRTOP));
-    v = ViewTransferStation(t, 17);
+    v = viewTransferStation(t, 17);
     QCOMPARE(v.directions, (QStringList{"horizontal", "diagonal"}));
     QCOMPARE(v.direction, 0);
     QCOMPARE(row->OffsetX, 2);
     QCOMPARE(row->OffsetY, -3);
 
-    QVERIFY(SetTransferStationDefaults(t, 17, true, prefs));
+    QVERIFY(setTransferStationDefaults(t, 17, true, prefs));
     QVERIFY(t.isEmpty());
 }
 
@@ -274,24 +274,24 @@ void TestTextRows::transferStationPositions()
 {
     test::Fixture f;
     Table t = f.dm.cdsLineMapIndividualMultiStationPrefs;
-    AppendLineMapMultiStationPrefs(t, {5, TOP_MIDDLE_POS, 0, 0, DIRBOTTOM, -45});
-    QVERIFY(ChangeTransferStationPosition(t, 5, BOTTOM_RIGHT_POS));
-    TransferStationView v = ViewTransferStation(t, 5);
+    appendLineMapMultiStationPrefs(t, {5, TOP_MIDDLE_POS, 0, 0, DIRBOTTOM, -45});
+    QVERIFY(changeTransferStationPosition(t, 5, BOTTOM_RIGHT_POS));
+    TransferStationView v = viewTransferStation(t, 5);
     QCOMPARE(v.position, int(BOTTOM_RIGHT_POS));
     QCOMPARE(v.alignment, int(DIRBOTTOM));
     QVERIFY(!v.alignmentEnabled);
     QCOMPARE(v.directions, (QStringList{"horizontal", "diagonal", "vertical"}));
-    QVERIFY(!ChangeTransferStationAlignment(t, 5, DIRTOP));
-    QVERIFY(ChangeTransferStationDirection(t, 5, 2));
-    QCOMPARE(FindLineMapMultiStationPrefs(t, 5)->Rotation, 90);
-    QVERIFY(ChangeTransferStationPosition(t, 5, LEFT_MIDDLE_POS));
-    auto row = FindLineMapMultiStationPrefs(t, 5);
+    QVERIFY(!changeTransferStationAlignment(t, 5, DIRTOP));
+    QVERIFY(changeTransferStationDirection(t, 5, 2));
+    QCOMPARE(findLineMapMultiStationPrefs(t, 5)->Rotation, 90);
+    QVERIFY(changeTransferStationPosition(t, 5, LEFT_MIDDLE_POS));
+    auto row = findLineMapMultiStationPrefs(t, 5);
     QCOMPARE(row->Rotation, 0);
     QCOMPARE(row->TextDirection, int(DIRBOTTOM));
-    QVERIFY(ChangeTransferStationPosition(t, 5, BOTTOM_LEFT_POS));
-    QCOMPARE(FindLineMapMultiStationPrefs(t, 5)->TextDirection, int(DIRTOP));
-    QVERIFY(!ChangeTransferStationDirection(t, 5, 3));
-    QVERIFY(!ChangeTransferStationPosition(t, 5, 12));
+    QVERIFY(changeTransferStationPosition(t, 5, BOTTOM_LEFT_POS));
+    QCOMPARE(findLineMapMultiStationPrefs(t, 5)->TextDirection, int(DIRTOP));
+    QVERIFY(!changeTransferStationDirection(t, 5, 3));
+    QVERIFY(!changeTransferStationPosition(t, 5, 12));
 }
 
 void TestTextRows::lineTextVisibility()
@@ -299,21 +299,21 @@ void TestTextRows::lineTextVisibility()
     test::Fixture f;
     Tdm1 &dm = f.dm;
     TLineMapPrefs prefs = mapPrefs();
-    QCOMPARE(ViewLineTextVisibility(dm, 1, 4, prefs), (LineTextVisibilityView{true, true, false, true, false}));
-    QVERIFY(!SetLineTextVisible(dm, 1, 4, LineTextAtEnd, true)); // no row
+    QCOMPARE(viewLineTextVisibility(dm, 1, 4, prefs), (LineTextVisibilityView{true, true, false, true, false}));
+    QVERIFY(!setLineTextVisible(dm, 1, 4, LineTextAtEnd, true)); // no row
     // Without a row the line follows later changes of the map's defaults.
     prefs.LineTextPosEnd = true;
-    QCOMPARE(ViewLineTextVisibility(dm, 1, 4, prefs).end, true);
+    QCOMPARE(viewLineTextVisibility(dm, 1, 4, prefs).end, true);
     prefs.LineTextPosEnd = false;
 
-    QVERIFY(SetLineTextVisibilityDefaults(dm, 1, 4, false, prefs));
-    QVERIFY(SetLineTextVisible(dm, 1, 4, LineTextAtEnd, true));
-    QVERIFY(SetLineTextVisible(dm, 1, 4, LineTextAtStart, false));
+    QVERIFY(setLineTextVisibilityDefaults(dm, 1, 4, false, prefs));
+    QVERIFY(setLineTextVisible(dm, 1, 4, LineTextAtEnd, true));
+    QVERIFY(setLineTextVisible(dm, 1, 4, LineTextAtStart, false));
     prefs.LineTextPosStart = true;
-    QCOMPARE(ViewLineTextVisibility(dm, 1, 4, prefs), (LineTextVisibilityView{false, false, true, true, true}));
-    QCOMPARE(ViewLineTextVisibility(dm, 2, 4, prefs).defaults, true); // the same line on another map
+    QCOMPARE(viewLineTextVisibility(dm, 1, 4, prefs), (LineTextVisibilityView{false, false, true, true, true}));
+    QCOMPARE(viewLineTextVisibility(dm, 2, 4, prefs).defaults, true); // the same line on another map
 
-    QVERIFY(SetLineTextVisibilityDefaults(dm, 1, 4, true, prefs));
+    QVERIFY(setLineTextVisibilityDefaults(dm, 1, 4, true, prefs));
     QVERIFY(dm.cdsLineMapLineTextVisible.isEmpty());
 }
 
@@ -323,27 +323,27 @@ void TestTextRows::lineTextColors()
     Tdm1 &dm = f.dm;
     const TLineMapPrefs prefs = mapPrefs();
     const TColor line = colorFromRgb(255, 0, 0);
-    LineTextColorView v = ViewLineTextColor(dm, 1, 4, prefs, line);
+    LineTextColorView v = viewLineTextColor(dm, 1, 4, prefs, line);
     QVERIFY(v.defaults && !v.enabled);
     QCOMPARE(v.textColor, prefs.LineTextColor);
     QVERIFY(v.textColorVisible());
     QCOMPARE(v.backgroundColor, line); // the map takes the background from the line
     QVERIFY(!v.backgroundColorVisible());
-    QVERIFY(!SetLineTextColor(dm, 1, 4, LineTextColorPart::Text, 0x123456));
+    QVERIFY(!setLineTextColor(dm, 1, 4, LineTextColorPart::Text, 0x123456));
 
-    QVERIFY(SetLineTextColorDefaults(dm, 1, 4, false, prefs));
+    QVERIFY(setLineTextColorDefaults(dm, 1, 4, false, prefs));
     const Table &t = dm.cdsLineMapLineTextColor;
     QCOMPARE(t.intValue(0, "BackgroundColorGreen"), 210); // the map's colour, though not shown
-    QVERIFY(SetLineTextColorFromLine(dm, 1, 4, LineTextColorPart::Background, false));
-    QVERIFY(SetLineTextColor(dm, 1, 4, LineTextColorPart::Background, colorFromRgb(1, 2, 3)));
-    QVERIFY(SetLineTextColorFromLine(dm, 1, 4, LineTextColorPart::Text, true));
-    v = ViewLineTextColor(dm, 1, 4, prefs, line);
+    QVERIFY(setLineTextColorFromLine(dm, 1, 4, LineTextColorPart::Background, false));
+    QVERIFY(setLineTextColor(dm, 1, 4, LineTextColorPart::Background, colorFromRgb(1, 2, 3)));
+    QVERIFY(setLineTextColorFromLine(dm, 1, 4, LineTextColorPart::Text, true));
+    v = viewLineTextColor(dm, 1, 4, prefs, line);
     QVERIFY(!v.defaults && v.enabled);
     QCOMPARE(v.textColor, line);
     QVERIFY(!v.textColorVisible());
     QCOMPARE(v.backgroundColor, colorFromRgb(1, 2, 3));
     QCOMPARE(t.intValue(0, "ColorBlue"), 30); // the stored text colour stays
-    QVERIFY(SetLineTextColorDefaults(dm, 1, 4, true, prefs));
+    QVERIFY(setLineTextColorDefaults(dm, 1, 4, true, prefs));
     QVERIFY(t.isEmpty());
 }
 
@@ -353,21 +353,21 @@ void TestTextRows::lineTextOffsets()
 {
     test::Fixture f;
     Tdm1 &dm = f.dm;
-    QCOMPARE(ViewLineTextOffset(dm, 1, 4, LineTextAtStart), LineTextOffsetView{});
-    QVERIFY(SetLineTextNoOffset(dm, 1, 4, LineTextAtStart, false, 5));
-    QVERIFY(SetLineTextNoOffset(dm, 1, 4, LineTextAtEnd, false, 5));
-    QVERIFY(!SetLineTextNoOffset(dm, 1, 4, LineTextAtEnd, false, 5));
+    QCOMPARE(viewLineTextOffset(dm, 1, 4, LineTextAtStart), LineTextOffsetView{});
+    QVERIFY(setLineTextNoOffset(dm, 1, 4, LineTextAtStart, false, 5));
+    QVERIFY(setLineTextNoOffset(dm, 1, 4, LineTextAtEnd, false, 5));
+    QVERIFY(!setLineTextNoOffset(dm, 1, 4, LineTextAtEnd, false, 5));
     const Table &t = dm.cdsLineMapLineTextOffset;
     QCOMPARE(t.rowCount(), 2);
     for (int r = 0; r < t.rowCount(); ++r)
         QCOMPARE(t.intValue(r, "SectionID"), t.intValue(r, "Position") == LineTextAtStart ? 1 : 5);
-    QVERIFY(CommitLineTextOffset(dm, 1, 4, LineTextAtEnd, OffsetAxis::Horizontal, "8").changed);
-    QCOMPARE(ViewLineTextOffset(dm, 1, 4, LineTextAtEnd), (LineTextOffsetView{false, "8", "0", true}));
+    QVERIFY(commitLineTextOffset(dm, 1, 4, LineTextAtEnd, OffsetAxis::Horizontal, "8").changed);
+    QCOMPARE(viewLineTextOffset(dm, 1, 4, LineTextAtEnd), (LineTextOffsetView{false, "8", "0", true}));
 
-    QVERIFY(SetLineTextNoOffset(dm, 1, 4, LineTextAtEnd, true, 5));
+    QVERIFY(setLineTextNoOffset(dm, 1, 4, LineTextAtEnd, true, 5));
     QCOMPARE(t.rowCount(), 1);
-    QCOMPARE(ViewLineTextOffset(dm, 1, 4, LineTextAtStart).noOffset, false);
-    QCOMPARE(ViewLineTextOffset(dm, 1, 4, LineTextAtEnd), LineTextOffsetView{});
+    QCOMPARE(viewLineTextOffset(dm, 1, 4, LineTextAtStart).noOffset, false);
+    QCOMPARE(viewLineTextOffset(dm, 1, 4, LineTextAtEnd), LineTextOffsetView{});
 }
 
 QTEST_GUILESS_MAIN(TestTextRows)

@@ -71,13 +71,13 @@ void TestGeometry::orientationAndStep()
     for (int d = 0; d < 360; d += 45) {
         int sx, sy, ox, oy;
         StepOf(d, sx, sy);
-        StepOf(OppositeOf(d), ox, oy);
+        StepOf(oppositeOf(d), ox, oy);
         QCOMPARE(sx + ox, 0);
         QCOMPARE(sy + oy, 0);
-        QCOMPARE(IsDiagonal(d), sx != 0 && sy != 0);
+        QCOMPARE(isDiagonal(d), sx != 0 && sy != 0);
         QCOMPARE(DirectionOf(0, 0, sx, sy), d);
     }
-    QCOMPARE(OppositeOf(-1), -1);
+    QCOMPARE(oppositeOf(-1), -1);
 }
 
 void TestGeometry::pointOnSection_data()
@@ -174,17 +174,17 @@ namespace {
 // A map (id 1) with line 7 drawn horizontally (section 1) and vertically (section 2).
 void twoSectionLine(Tdm1 &dm)
 {
-    AppendStation(dm, {3, "Markt"});
+    appendStation(dm, {3, "Markt"});
     for (const auto &[id, sx, sy, ex, ey] :
          QList<std::tuple<int, int, int, int, int>>{{1, 0, 0, 100, 0}, {2, 100, 0, 100, 100}})
-        AppendLineMapLineSection(dm, {1, 7, id, 1, 0, sx, sy, ex, ey, DirectionOf(sx, sy, ex, ey)});
+        appendLineMapLineSection(dm, {1, 7, id, 1, 0, sx, sy, ex, ey, DirectionOf(sx, sy, ex, ey)});
     // The same section number on another map must not be taken.
-    AppendLineMapLineSection(dm, {.LineMapID = 2, .LineID = 7, .SectionID = 1});
+    appendLineMapLineSection(dm, {.LineMapID = 2, .LineID = 7, .SectionID = 1});
 }
 
 void individualRow(Tdm1 &dm, int line, int type, int value, int position, int rotation)
 {
-    AppendLineMapStationPrefs(dm, {line, type, value, position, 0, 0, 0, rotation});
+    appendLineMapStationPrefs(dm, {line, type, value, position, 0, 0, 0, rotation});
 }
 
 } // namespace
@@ -214,7 +214,7 @@ void TestGeometry::resolveOrder()
     prefs.aStationDirectionPrefs[WE] = {ABOVE, 2, 3, DIRMIDDLE, 0};
     prefs.aStationDirectionPrefs[NS] = {BELOW, 0, 0, DIRTOP, 90};
     if (byStation) // the same values as the map's record, but found first
-        AppendLineMapStationPrefs(f.dm, {7, 0, 3, 0, 2, 3, 1, 0});
+        appendLineMapStationPrefs(f.dm, {7, 0, 3, 0, 2, 3, 1, 0});
     if (bySection)
         individualRow(f.dm, 7, 1, 1, 1, 45);
     if (byClass)
@@ -283,7 +283,7 @@ void TestGeometry::classify()
     prefs.aStationDirectionPrefs[SWNE].Position = ABOVE;
     const QList<StationRow> rows{{1, 1, 1, a.x(), a.y()}, {2, 1, 1, b.x(), b.y()}};
     const auto degreeOf = [&](int line, int) { return line == 1 ? degreeA : degreeB; };
-    const StationGroup g = ClassifyStationGroup(rows, 0, 2, prefs, degreeOf);
+    const StationGroup g = classifyStationGroup(rows, 0, 2, prefs, degreeOf);
     QCOMPARE(int(g.kind), kind);
     QCOMPARE(g.reference, reference);
     QCOMPARE(QRect(QPoint(g.minX, g.minY), QPoint(g.maxX, g.maxY)),
@@ -294,7 +294,7 @@ void TestGeometry::classify()
     if (kind == int(StationKind::Parallel)) {
         for (auto &d : prefs.aStationDirectionPrefs)
             d.Position = BELOW;
-        QCOMPARE(ClassifyStationGroup(rows, 0, 2, prefs, degreeOf).reference, 1);
+        QCOMPARE(classifyStationGroup(rows, 0, 2, prefs, degreeOf).reference, 1);
     }
 }
 
@@ -307,18 +307,18 @@ void TestGeometry::classifyKeepsTableOrder()
     QVERIFY(t.setSortOrder(QStringLiteral("idxLineStation")));
     const QList<QList<int>> rows{{2, 1, 5, 40, 40}, {1, 1, 5, 40, 40}, {1, 1, 3, 10, 10}, {3, 1, 5, 40, 40}};
     for (const QList<int> &r : rows)
-        AppendLineMapStation(t, {r[0], r[1], r[2], r[3], r[4]});
-    const QList<StationRow> all = StationRowsByStation(f.dm);
+        appendLineMapStation(t, {r[0], r[1], r[2], r[3], r[4]});
+    const QList<StationRow> all = stationRowsByStation(f.dm);
     QCOMPARE(all.size(), 4);
     QCOMPARE(all[0].StationID, 3);
     QCOMPARE((QList<int>{all[1].LineID, all[2].LineID, all[3].LineID}), (QList<int>{1, 2, 3}));
-    const QList<StationRow> withoutOpen = StationRowsByStation(f.dm, 2);
+    const QList<StationRow> withoutOpen = stationRowsByStation(f.dm, 2);
     QCOMPARE(withoutOpen.size(), 3);
     QCOMPARE(t.sortOrder(), QStringLiteral("idxLineStation"));
 
     TLineMapPrefs prefs;
     const StationTextPrefsLookup lookup(f.dm, 1);
-    const QList<StationGroup> groups = ClassifyStations(all, prefs, lookup);
+    const QList<StationGroup> groups = classifyStations(all, prefs, lookup);
     QCOMPARE(groups.size(), 2);
     QCOMPARE(int(groups[0].kind), int(StationKind::Single));
     QCOMPARE(int(groups[1].kind), int(StationKind::Point));
@@ -336,15 +336,15 @@ void TestGeometry::openMapReadsItsOwnRows()
     MapRows rows(f.dm);
     QVERIFY(rows.load(f.dm, 1));
     individualRow(f.dm, 7, 0, 3, 1, 90);
-    AppendLineMapStation(f.dm, {8, 1, 3, 0, 0});
-    AppendLineMapStationPrefs(rows.stationPrefs, {7, 0, 3, 1, 0, 0, 0, 45});
-    AppendLineMapStation(rows.stations, {7, 2, 3, 100, 50});
+    appendLineMapStation(f.dm, {8, 1, 3, 0, 0});
+    appendLineMapStationPrefs(rows.stationPrefs, {7, 0, 3, 1, 0, 0, 0, 45});
+    appendLineMapStation(rows.stations, {7, 2, 3, 100, 50});
     TLineMapPrefs prefs;
     const TStationTextPrefs tp = ResolveStationTextPrefs(f.dm, rows, prefs, 7, 3, 2, 100, 50);
     QCOMPARE(tp.Rotation, 45);
     QCOMPARE(tp.LineDegree, 180);
     QCOMPARE(tp.Text, QStringLiteral("Markt"));
-    const QList<StationRow> own = StationRowsByStation(rows);
+    const QList<StationRow> own = stationRowsByStation(rows);
     QCOMPARE(own.size(), 1);
     QCOMPARE(own[0].LineID, 7);
     QCOMPARE(StationTextPrefsLookup(f.dm, rows).resolve(prefs, 7, 3, 2).Rotation, 45);

@@ -30,7 +30,7 @@ struct Town {
         f.openEmpty();
         Tdm1 &dm = f.dm;
         dm.WriteProjectHeader();
-        AppendLineMap(dm, {1, QStringLiteral("Town")});
+        appendLineMap(dm, {1, QStringLiteral("Town")});
         TLineMapPrefs prefs;
         prefs.LineRasterWidth = 20;
         prefs.BackgroundColor = 0xeeddcc;
@@ -45,19 +45,19 @@ struct Town {
         for (const auto &[id, name, lon, lat] : stations) {
             map.station(id, name);
             if (withPositions)
-                AppendStationPosition(dm, {id, lon, lat});
+                appendStationPosition(dm, {id, lon, lat});
         }
         const auto line = [&](int id, const QString &name, const QList<int> &order) {
             for (int i = 0; i < order.size(); ++i)
-                AppendLineStation(dm, {id, i + 1, order[i]});
+                appendLineStation(dm, {id, i + 1, order[i]});
             for (int i = 0; i + 1 < order.size(); ++i)
-                AppendLineEdge(dm, {id, order[i], order[i + 1]});
+                appendLineEdge(dm, {id, order[i], order[i + 1]});
             Q_UNUSED(name);
         };
         // Lines 1 and 3 drawn by hand; line 2 only in the network.
         map.line(1, QStringLiteral("A"), {{100, 100}, {300, 300}, {700, 300}, {900, 100}}, Qt::red);
         map.line(3, QStringLiteral("C"), {{500, 60}, {500, 560}}, Qt::blue);
-        AppendLine(dm, {2, QStringLiteral("B")});
+        appendLine(dm, {2, QStringLiteral("B")});
         line(1, "A", {1, 3, 4, 5, 6});
         line(2, "B", {2, 3, 4, 5, 7});
         line(3, "C", {8, 4, 9});
@@ -71,17 +71,17 @@ struct Town {
         map.place(3, 9, 500, 560);
         dm.SaveStations();
         dm.SaveLines();
-        dm.SaveLineStations();
-        dm.SaveLineGraphic();
-        dm.SaveLineMaps();
-        dm.SaveLineMapPrefs();
-        dm.SaveLineMapLines();
-        dm.SaveLineMapLineSections();
-        dm.SaveLineMapLineConnections();
-        dm.SaveLineMapStations(1, map.rows.stations);
+        dm.saveLineStations();
+        dm.saveLineGraphic();
+        dm.saveLineMaps();
+        dm.saveLineMapPrefs();
+        dm.saveLineMapLines();
+        dm.saveLineMapLineSections();
+        dm.saveLineMapLineConnections();
+        dm.saveLineMapStations(1, map.rows.stations);
         if (withPositions) {
-            dm.SaveStationPositions();
-            dm.SaveLineEdges();
+            dm.saveStationPositions();
+            dm.saveLineEdges();
         }
     }
 
@@ -107,7 +107,7 @@ int drawnPixels(Tdm1 &dm, int mapId)
     ReadLineMapPrefs(dm, mapId, prefs);
     MapRows rows(dm);
     rows.load(dm, mapId);
-    const QImage image = RenderSceneImage(MapScene::build(dm, mapId, prefs, rows), RenderSettings());
+    const QImage image = renderSceneImage(MapScene::build(dm, mapId, prefs, rows), RenderSettings());
     if (image.size() != QSize(prefs.Width, prefs.Height))
         return 0;
     const QRgb background = toQColor(prefs.BackgroundColor).rgb();
@@ -136,7 +136,7 @@ void TestArrangeMap::arrangesFromGeographyBesideTheOriginal()
 {
     Town t;
     const QHash<QString, QByteArray> before = t.files();
-    const ArrangedMap a = ArrangeLineMap(t.f.dm, 1);
+    const ArrangedMap a = arrangeLineMap(t.f.dm, 1);
     QVERIFY2(a.result, qPrintable(a.result.message()));
     QCOMPARE(a.name, QStringLiteral("Town (arranged)"));
     QVERIFY(a.geographic);
@@ -169,14 +169,14 @@ void TestArrangeMap::arrangesAHandDrawnMapFromItsPlaces()
     Town t(false);
     ArrangeOptions options;
     options.from = ArrangeFrom::Map;
-    const ArrangedMap a = ArrangeLineMap(t.f.dm, 1, options);
+    const ArrangedMap a = arrangeLineMap(t.f.dm, 1, options);
     QVERIFY2(a.result, qPrintable(a.result.message()));
     QVERIFY(!a.geographic);
     QCOMPARE(problems(t.f.dm), QStringList());
     // Asked for geography where the project has none, it says so and writes nothing.
     const QHash<QString, QByteArray> before = t.files();
     options.from = ArrangeFrom::Geographic;
-    const ArrangedMap g = ArrangeLineMap(t.f.dm, 1, options);
+    const ArrangedMap g = arrangeLineMap(t.f.dm, 1, options);
     QVERIFY(!g.result);
     QVERIFY2(g.result.message().contains(QStringLiteral("has no geographic position")), qPrintable(g.result.message()));
     QCOMPARE(t.files(), before);
@@ -185,7 +185,7 @@ void TestArrangeMap::arrangesAHandDrawnMapFromItsPlaces()
 void TestArrangeMap::storedAsTheLineMapEditorStoresIt()
 {
     Town t;
-    const ArrangedMap a = ArrangeLineMap(t.f.dm, 1);
+    const ArrangedMap a = arrangeLineMap(t.f.dm, 1);
     QVERIFY(a.result);
     const QHash<QString, QByteArray> before = t.files();
     // Opening each line in the editor and saving it changes nothing.
@@ -206,8 +206,8 @@ void TestArrangeMap::storedAsTheLineMapEditorStoresIt()
 void TestArrangeMap::sameProjectTwiceSameFiles()
 {
     Town one, two;
-    QVERIFY(ArrangeLineMap(one.f.dm, 1).result);
-    QVERIFY(ArrangeLineMap(two.f.dm, 1).result);
+    QVERIFY(arrangeLineMap(one.f.dm, 1).result);
+    QVERIFY(arrangeLineMap(two.f.dm, 1).result);
     QCOMPARE(one.files(), two.files());
 }
 
@@ -217,7 +217,7 @@ void TestArrangeMap::nothingWrittenWhenTheMapCannotKeepItsRules()
     const QHash<QString, QByteArray> before = t.files();
     ArrangeOptions options;
     options.limits.maxWidth = options.limits.maxHeight = 120;
-    const ArrangedMap a = ArrangeLineMap(t.f.dm, 1, options);
+    const ArrangedMap a = arrangeLineMap(t.f.dm, 1, options);
     QVERIFY(!a.result);
     QCOMPARE(a.lineMapId, -1);
     QVERIFY2(a.result.message().contains(QStringLiteral("nothing was written")), qPrintable(a.result.message()));
@@ -231,7 +231,7 @@ void TestArrangeMap::aSessionOfArrangingEditingAndDeleting()
 {
     Town t;
     Tdm1 &dm = t.f.dm;
-    const ArrangedMap first = ArrangeLineMap(dm, 1);
+    const ArrangedMap first = arrangeLineMap(dm, 1);
     QVERIFY(first.result);
     // The user redraws a line of the arranged map: a step more at its end.
     {
@@ -246,10 +246,10 @@ void TestArrangeMap::aSessionOfArrangingEditingAndDeleting()
     }
     QCOMPARE(problems(dm), QStringList());
     // Arranging the original again makes a second map; arranging the arranged map a third.
-    const ArrangedMap second = ArrangeLineMap(dm, 1);
+    const ArrangedMap second = arrangeLineMap(dm, 1);
     QVERIFY(second.result);
     QCOMPARE(second.name, QStringLiteral("Town (arranged 2)"));
-    const ArrangedMap third = ArrangeLineMap(dm, first.lineMapId);
+    const ArrangedMap third = arrangeLineMap(dm, first.lineMapId);
     QVERIFY(third.result);
     QCOMPARE(third.name, QStringLiteral("Town (arranged) (arranged)"));
     QCOMPARE(problems(dm), QStringList());
@@ -260,8 +260,8 @@ void TestArrangeMap::aSessionOfArrangingEditingAndDeleting()
     QVERIFY(drawnPixels(dm, third.lineMapId) > 100);
     // A name too long for a map is cut so that the tail fits.
     const QString longName(70, QLatin1Char('x'));
-    QCOMPARE(ArrangedMapName(dm, longName).size(), 64);
-    QVERIFY(ArrangedMapName(dm, longName).endsWith(QStringLiteral(" (arranged)")));
+    QCOMPARE(arrangedMapName(dm, longName).size(), 64);
+    QVERIFY(arrangedMapName(dm, longName).endsWith(QStringLiteral(" (arranged)")));
 }
 
 void TestArrangeMap::firstMapOfTheWholeNetwork()
@@ -270,15 +270,15 @@ void TestArrangeMap::firstMapOfTheWholeNetwork()
     Tdm1 &dm = t.f.dm;
     // Too small a bound: nothing written, and the message gives the bound.
     const QHash<QString, QByteArray> before = t.files();
-    const Result small = DrawImportedMap(dm, QSize(150, 150));
+    const Result small = drawImportedMap(dm, QSize(150, 150));
     QVERIFY(!small);
     QVERIFY2(small.message().contains(QStringLiteral("150 × 150")), qPrintable(small.message()));
     QCOMPARE(t.files(), before);
 
-    QVERIFY(DrawImportedMap(dm, QSize()));
+    QVERIFY(drawImportedMap(dm, QSize()));
     const int a = dm.LineMapIDByName(QStringLiteral("Imported map"));
     QVERIFY(a > 0);
-    const Result second = DrawImportedMap(dm, QSize(2000, 1500));
+    const Result second = drawImportedMap(dm, QSize(2000, 1500));
     QVERIFY2(second, qPrintable(second.message()));
     QVERIFY2(second.messages.value(0).contains(QStringLiteral("\"Imported map (2)\" was drawn: 9 stations")),
              qPrintable(second.message()));

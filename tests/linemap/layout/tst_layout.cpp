@@ -39,9 +39,9 @@ TLineMapPrefs prefs()
 
 Outcome laidOut(const Input &in, const Limits &limits = {})
 {
-    Outcome out = LayoutMap(in, prefs(), limits);
+    Outcome out = layoutMap(in, prefs(), limits);
     if (out.result)
-        [&] { QCOMPARE(CheckLayout(in, out.layout), QStringList()); }();
+        [&] { QCOMPARE(checkLayout(in, out.layout), QStringList()); }();
     return out;
 }
 
@@ -80,7 +80,7 @@ QHash<int, StationKind> transferKinds(const MapLayout &map, const TLineMapPrefs 
         int j = i;
         while (j < rows.size() && rows[j].StationID == rows[i].StationID)
             ++j;
-        const StationGroup g = ClassifyStationGroup(rows, i, j - i, p, [&](int line, int section) {
+        const StationGroup g = classifyStationGroup(rows, i, j - i, p, [&](int line, int section) {
             return degree.value((quint64(line) << 32) | quint32(section), kNoDirection);
         });
         kinds.insert(rows[i].StationID, g.kind);
@@ -283,7 +283,7 @@ void TestLayout::diagonalBundleFormsAParallelTransferStation()
         for (const LineMapStationRow &r : d.stations)
             if (r.StationID == 2) {
                 rows.append({r.XPos, r.YPos});
-                QVERIFY(IsDiagonal(d.sections[r.LineSectionID - 1].Degree));
+                QVERIFY(isDiagonal(d.sections[r.LineSectionID - 1].Degree));
             }
     QCOMPARE(rows.size(), 3);
     std::sort(rows.begin(), rows.end(), [](QPoint p, QPoint q) { return p.x() < q.x(); });
@@ -387,7 +387,7 @@ void TestLayout::hardRulesOnGeneratedNetworks()
 void TestLayout::sameInputSameMap()
 {
     const Input in = generated(80, 12, 5);
-    const Outcome a = LayoutMap(in, prefs()), b = LayoutMap(in, prefs());
+    const Outcome a = layoutMap(in, prefs()), b = layoutMap(in, prefs());
     QVERIFY(a.result && b.result);
     QCOMPARE(a.layout.width, b.layout.width);
     QCOMPARE(a.layout.height, b.layout.height);
@@ -421,7 +421,7 @@ void TestLayout::refusals()
 {
     QFETCH(Input, input);
     QFETCH(QString, says);
-    const Outcome out = LayoutMap(input, prefs());
+    const Outcome out = layoutMap(input, prefs());
     QVERIFY(!out.result);
     QVERIFY2(out.result.message().contains(says), qPrintable(out.result.message()));
     QVERIFY(out.layout.lines.isEmpty());
@@ -443,7 +443,7 @@ void TestLayout::mapShrinksItsRasterToFitTheLimits()
 
     Limits impossible;
     impossible.maxWidth = impossible.maxHeight = 200;
-    const Outcome none = LayoutMap(in, prefs(), impossible);
+    const Outcome none = layoutMap(in, prefs(), impossible);
     QVERIFY(!none.result);
     QVERIFY2(none.result.message().contains(QStringLiteral("the largest allowed is 200 × 200 pixels")),
              qPrintable(none.result.message()));
@@ -464,7 +464,7 @@ void TestLayout::checkerFindsBrokenRules()
     const auto broken = [&](const std::function<void(MapLayout &)> &tamper, const QString &says) {
         MapLayout m = out.layout;
         tamper(m);
-        const QStringList problems = CheckLayout(in, m);
+        const QStringList problems = checkLayout(in, m);
         QVERIFY2(problems.join('\n').contains(says), qPrintable(problems.join('\n')));
     };
     broken([](MapLayout &m) { m.centres[1].second = m.centres[0].second; }, QStringLiteral("stand on one grid node"));

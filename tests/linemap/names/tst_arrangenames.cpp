@@ -27,7 +27,7 @@ struct Project {
     {
         f.openEmpty();
         Tdm1 &dm = f.dm;
-        AppendLineMap(dm, {1, "Town"});
+        appendLineMap(dm, {1, "Town"});
         TLineMapPrefs prefs;
         prefs.Width = 400;
         prefs.Height = 300;
@@ -47,9 +47,9 @@ struct Project {
         map.place(1, 1, 200, 150);
         map.place(1, 2, 100, 150);
         map.place(3, 3, 340, 150);
-        AppendLineMapStationPrefs(map.rows.stationPrefs, {1, 0, 2, BELOW, 0, 3, DIRMIDDLE, 0});
-        dm.SaveLineMapStations(1, map.rows.stations);
-        dm.SaveLineMapStationPrefs(1, map.rows.stationPrefs);
+        appendLineMapStationPrefs(map.rows.stationPrefs, {1, 0, 2, BELOW, 0, 3, DIRMIDDLE, 0});
+        dm.saveLineMapStations(1, map.rows.stations);
+        dm.saveLineMapStationPrefs(1, map.rows.stationPrefs);
     }
 
     // The rows of a per-map file as stored on disk.
@@ -81,7 +81,7 @@ struct Project {
     QList<NameCollision> collisions()
     {
         QList<NameCollision> c;
-        const Result r = FindMapNameCollisions(f.dm, 1, c);
+        const Result r = findMapNameCollisions(f.dm, 1, c);
         if (!r)
             qWarning() << r.message();
         return c;
@@ -117,10 +117,10 @@ void TestArrangeNames::sessionOfArrangingAndUndoing()
         QCOMPARE(done.arrangement.collidedBefore, 4);
         QVERIFY(done.result.message().contains(QStringLiteral("Now no name collides")));
         QCOMPARE(p.collisions(), QList<NameCollision>());
-        QVERIFY(QFileInfo::exists(LineMapImagePath(p.f.dir.path(), 1)));
+        QVERIFY(QFileInfo::exists(lineMapImagePath(p.f.dir.path(), 1)));
         // Elm's own row was free and stays; Crossing got one; the labels moved.
-        QVERIFY(FindLineMapStationPrefs(p.stored(p.map.rows.stationPrefs, "lmisp_"), 1, 0, 2));
-        QVERIFY(FindLineMapStationPrefs(p.stored(p.map.rows.stationPrefs, "lmisp_"), 1, 0, 1));
+        QVERIFY(findLineMapStationPrefs(p.stored(p.map.rows.stationPrefs, "lmisp_"), 1, 0, 2));
+        QVERIFY(findLineMapStationPrefs(p.stored(p.map.rows.stationPrefs, "lmisp_"), 1, 0, 1));
         QVERIFY(!p.labelShifts().isEmpty());
         if (round == 0)
             first = done;
@@ -137,7 +137,7 @@ void TestArrangeNames::sessionOfArrangingAndUndoing()
         QVERIFY(!again.undo.isValid());
         QVERIFY(again.result.message().contains(QStringLiteral("nothing was changed")));
 
-        const Result undone = UndoArrangeNames(p.f.dm, done.undo);
+        const Result undone = undoArrangeNames(p.f.dm, done.undo);
         QVERIFY2(undone.ok, qPrintable(undone.message()));
         QCOMPARE(p.stationTexts(), textsBefore);
         QCOMPARE(p.labelShifts(), shiftsBefore);
@@ -148,10 +148,10 @@ void TestArrangeNames::sessionOfArrangingAndUndoing()
     const ArrangedNames done = ArrangeNames(p.f.dm, 1);
     MapRows rows(p.f.dm);
     QVERIFY(rows.load(p.f.dm, 1).ok);
-    QVERIFY(SetLineMapStationPrefsField(rows.stationPrefs, 1, 0, 2, TextPrefsField::OffsetY, 9));
+    QVERIFY(setLineMapStationPrefsField(rows.stationPrefs, 1, 0, 2, TextPrefsField::OffsetY, 9));
     QVERIFY(rows.saveStationPrefs(p.f.dm).ok);
     const QList<Row> edited = p.stationTexts();
-    const Result refused = UndoArrangeNames(p.f.dm, done.undo);
+    const Result refused = undoArrangeNames(p.f.dm, done.undo);
     QVERIFY(!refused.ok);
     QVERIFY(refused.message().contains(QStringLiteral("were changed after they were arranged")));
     QCOMPARE(p.stationTexts(), edited);
@@ -186,7 +186,7 @@ void TestArrangeNames::unknownMapIsSaid()
     QVERIFY(!done.result.ok);
     QCOMPARE(done.result.message(), QStringLiteral("The line map 7 does not exist."));
     QList<NameCollision> c;
-    QVERIFY(!FindMapNameCollisions(p.f.dm, 7, c).ok);
+    QVERIFY(!findMapNameCollisions(p.f.dm, 7, c).ok);
 }
 
 QTEST_MAIN(TestArrangeNames)

@@ -78,7 +78,7 @@ struct Outcome {
 
     std::optional<LineMapStationPrefsRow> ownRow(int lineId, const QString &station) const
     {
-        return FindLineMapStationPrefs(map.builder.rows.stationPrefs, lineId, 0, map.stationId(station));
+        return findLineMapStationPrefs(map.builder.rows.stationPrefs, lineId, 0, map.stationId(station));
     }
     const SceneText *text(const QString &shown) const
     {
@@ -111,7 +111,7 @@ struct Fixture {
 // The box a drawn text takes, turned as drawn.
 NameShape drawnBox(const RecordingCanvas::Call &c)
 {
-    return NameShape::text(MakeTextPlacement(c.x1, c.y1, c.angle, Canvas::textExtent(c.text, c.font)));
+    return NameShape::text(makeTextPlacement(c.x1, c.y1, c.angle, Canvas::textExtent(c.text, c.font)));
 }
 
 } // namespace
@@ -147,14 +147,14 @@ void TestNameArrangement::shapes_data()
         << box << NameShape::segment({35, 5}, {45, 15}, 0) << 5 * std::sqrt(2.0);
     QTest::newRow("symbol beside a box") << box << NameShape::point({35, 15}, 3) << 2.0;
     // A name turned by 45° about its corner (0, 0): its cell runs up and to the right.
-    const NameShape turned = NameShape::text(MakeTextPlacement(0, 0, 45, QSize(20, 10)));
+    const NameShape turned = NameShape::text(makeTextPlacement(0, 0, 45, QSize(20, 10)));
     QTest::newRow("turned name above a stroke") << turned << NameShape::segment({-10, 2}, {30, 2}, 1) << 0.0;
     QTest::newRow("turned name clear of a stroke below")
         << turned << NameShape::segment({-10, 12}, {30, 12}, 1) << 12 - 10 / std::sqrt(2.0) - 1;
     QTest::newRow("names turned both ways, side by side")
-        << turned << NameShape::text(MakeTextPlacement(0, 4, -45, QSize(20, 10))) << 4 / std::sqrt(2.0);
+        << turned << NameShape::text(makeTextPlacement(0, 4, -45, QSize(20, 10))) << 4 / std::sqrt(2.0);
     QTest::newRow("names turned both ways from one corner")
-        << turned << NameShape::text(MakeTextPlacement(0, 0, -45, QSize(20, 10))) << 0.0;
+        << turned << NameShape::text(makeTextPlacement(0, 0, -45, QSize(20, 10))) << 0.0;
 }
 
 void TestNameArrangement::shapes()
@@ -162,12 +162,12 @@ void TestNameArrangement::shapes()
     QFETCH(NameShape, a);
     QFETCH(NameShape, b);
     QFETCH(double, distance);
-    QVERIFY2(std::abs(ShapeDistance(a, b) - distance) < 0.01,
-             qPrintable(QStringLiteral("%1 instead of %2").arg(ShapeDistance(a, b)).arg(distance)));
-    QCOMPARE(ShapeDistance(b, a), ShapeDistance(a, b));
-    QCOMPARE(ShapesCloserThan(a, b, distance + 0.01), true);
+    QVERIFY2(std::abs(shapeDistance(a, b) - distance) < 0.01,
+             qPrintable(QStringLiteral("%1 instead of %2").arg(shapeDistance(a, b)).arg(distance)));
+    QCOMPARE(shapeDistance(b, a), shapeDistance(a, b));
+    QCOMPARE(shapesCloserThan(a, b, distance + 0.01), true);
     if (distance > 0)
-        QCOMPARE(ShapesCloserThan(b, a, distance - 0.01), false);
+        QCOMPARE(shapesCloserThan(b, a, distance - 0.01), false);
 }
 
 void TestNameArrangement::fixtures_data()
@@ -273,7 +273,7 @@ void TestNameArrangement::fixtures_data()
         [](const Outcome &o) {
             QCOMPARE(o.arrangement.transferTexts.size(), 1);
             QVERIFY(o.arrangement.transferTexts.first().row);
-            QVERIFY(FindLineMapMultiStationPrefs(o.map.builder.rows.multiStationPrefs, o.map.stationId("Junction")));
+            QVERIFY(findLineMapMultiStationPrefs(o.map.builder.rows.multiStationPrefs, o.map.stationId("Junction")));
         }};
     QTest::newRow("a name with no free place is reported, not hidden")
         << Fixture{[](Map &m) {
@@ -286,7 +286,7 @@ void TestNameArrangement::fixtures_data()
                    },
                    [](const Outcome &o) {
                        QCOMPARE(o.unplaced(), QStringList{"Pit"});
-                       QVERIFY(DescribeNameCollision(o.arrangement.after.first()).startsWith("Pit touches line "));
+                       QVERIFY(describeNameCollision(o.arrangement.after.first()).startsWith("Pit touches line "));
                    }};
     QTest::newRow("free names keep their rows; a row that says the default goes")
         << Fixture{[](Map &m) {
@@ -297,8 +297,8 @@ void TestNameArrangement::fixtures_data()
                        m.station("Fir", 1, 200, 150);
                        m.station("Ash", 1, 300, 150);
                        // Elm stands below on a row of its own, free; Ash's own row puts it on line Across.
-                       AppendLineMapStationPrefs(m.builder.rows.stationPrefs, {1, 0, 1, BELOW, 0, 3, DIRMIDDLE, 0});
-                       AppendLineMapStationPrefs(m.builder.rows.stationPrefs, {1, 0, 3, ABOVE, -30, -3, DIRMIDDLE, 0});
+                       appendLineMapStationPrefs(m.builder.rows.stationPrefs, {1, 0, 1, BELOW, 0, 3, DIRMIDDLE, 0});
+                       appendLineMapStationPrefs(m.builder.rows.stationPrefs, {1, 0, 3, ABOVE, -30, -3, DIRMIDDLE, 0});
                    },
                    [](const Outcome &o) {
                        QCOMPARE(o.arrangement.collidedBefore, 2);
@@ -316,19 +316,19 @@ void TestNameArrangement::fixtures()
     QFETCH(Fixture, fixture);
     Map map;
     fixture.build(map);
-    const NameArrangement a = ArrangeSceneNames(map.scene());
+    const NameArrangement a = arrangeSceneNames(map.scene());
     QVERIFY(a.collidedBefore > 0);
-    ApplyNameArrangement(map.dm, map.builder.rows, a);
+    applyNameArrangement(map.dm, map.builder.rows, a);
 
     // What is drawn now is what the arrangement meant: the same names collide, or none.
     const MapScene after = map.scene();
-    QCOMPARE(FindNameCollisions(after), a.after);
-    Outcome outcome{map, a, StationTexts(after, RenderSettings()) + LineLabelTexts(after, RenderSettings())};
+    QCOMPARE(findNameCollisions(after), a.after);
+    Outcome outcome{map, a, StationTexts(after, RenderSettings()) + lineLabelTexts(after, RenderSettings())};
     fixture.check(outcome);
     if (QTest::currentTestFailed())
         return;
     // Arranging again changes nothing.
-    const NameArrangement again = ArrangeSceneNames(after);
+    const NameArrangement again = arrangeSceneNames(after);
     QCOMPARE(again.collidedBefore, int(a.after.size()));
     if (a.after.isEmpty())
         QVERIFY(!again.changesRows());
@@ -368,15 +368,15 @@ void TestNameArrangement::crowdedDrawingAgrees()
     map.station("Lowfield", 5, 100, 220);
     map.station("Seaview", 5, 180, 180);
 
-    const NameArrangement a = ArrangeSceneNames(map.scene());
+    const NameArrangement a = arrangeSceneNames(map.scene());
     QVERIFY(a.collidedBefore > 5);
-    ApplyNameArrangement(map.dm, map.builder.rows, a);
+    applyNameArrangement(map.dm, map.builder.rows, a);
     QCOMPARE(a.after, QList<NameCollision>());
 
     RecordingCanvas canvas;
     RenderSettings settings;
     settings.show = kOutputShowElements;
-    QVERIFY(DrawScene(map.scene(), settings, canvas).ok);
+    QVERIFY(drawScene(map.scene(), settings, canvas).ok);
     const QList<RecordingCanvas::Call> texts = canvas.ofKind(RecordingCanvas::Kind::Text);
     QList<NameShape> strokes;
     for (const RecordingCanvas::Call &c : canvas.ofKind(RecordingCanvas::Kind::Line))
@@ -386,10 +386,10 @@ void TestNameArrangement::crowdedDrawingAgrees()
     for (int i = 0; i < texts.size(); ++i) {
         const NameShape box = drawnBox(texts[i]);
         for (int j = i + 1; j < texts.size(); ++j)
-            QVERIFY2(ShapeDistance(box, drawnBox(texts[j])) > 0,
+            QVERIFY2(shapeDistance(box, drawnBox(texts[j])) > 0,
                      qPrintable(texts[i].text + QStringLiteral(" on ") + texts[j].text));
         for (const NameShape &s : strokes)
-            QVERIFY2(ShapeDistance(box, s) > 0, qPrintable(texts[i].text + QStringLiteral(" on a line")));
+            QVERIFY2(shapeDistance(box, s) > 0, qPrintable(texts[i].text + QStringLiteral(" on a line")));
     }
 }
 
@@ -401,7 +401,7 @@ void TestNameArrangement::damagedMapsStayCalm()
     map.builder.line(1, "Far", {{-900000, 5}, {900000, 5}});
     map.station("Far away", 1, 900000, 5);
     map.station("Nowhere", 1, -900000, 5);
-    const NameArrangement a = ArrangeSceneNames(map.scene());
+    const NameArrangement a = arrangeSceneNames(map.scene());
     QCOMPARE(a.names, 2);
     QCOMPARE(a.after.size(), 2); // nothing fits on a map without width
     for (const NameCollision &c : a.after)

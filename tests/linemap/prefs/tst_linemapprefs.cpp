@@ -390,7 +390,7 @@ void TstLineMapPrefs::damagedGridWidthReadsTheTemplates()
     Fixture fx;
     fx.openEmpty();
     fx.dm.state.programDirectory = program.dir.path();
-    QCOMPARE(TemplateRasterWidth(fx.dm), 15);
+    QCOMPARE(templateRasterWidth(fx.dm), 15);
 
     QCOMPARE(fx.dm.AddLineMap(QStringLiteral("Town")), 1);
     TLineMapPrefs damaged;

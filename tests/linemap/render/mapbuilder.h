@@ -24,18 +24,18 @@ struct MapBuilder {
     QHash<int, QList<QPoint>> points; // line → its section end points in order
     MapRows rows{dm};
 
-    void station(int id, const QString &name) { AppendStation(dm, {id, name}); }
+    void station(int id, const QString &name) { appendStation(dm, {id, name}); }
 
     // A line through the points; `color` gives it a colour of its own in the project.
     void line(int id, const QString &name, const QList<QPoint> &pts, QColor color = QColor())
     {
-        AppendLine(dm, {id, name});
+        appendLine(dm, {id, name});
         if (color.isValid())
-            AppendLineGraphic(dm, {id, color.red(), color.green(), color.blue()});
-        AppendLineMapLine(dm, {.LineMapID = mapId, .LineID = id});
+            appendLineGraphic(dm, {id, color.red(), color.green(), color.blue()});
+        appendLineMapLine(dm, {.LineMapID = mapId, .LineID = id});
         for (int i = 1; i < pts.size(); ++i) {
             const QPoint a = pts[i - 1], b = pts[i];
-            AppendLineMapLineSection(
+            appendLineMapLineSection(
                 dm, {mapId, id, i, 1, 0, a.x(), a.y(), b.x(), b.y(), DirectionOf(a.x(), a.y(), b.x(), b.y())});
         }
         points.insert(id, pts);
@@ -51,12 +51,12 @@ struct MapBuilder {
                 section = i;
                 break;
             }
-        AppendLineMapStation(rows.stations, {lineId, section, stationId, x, y});
+        appendLineMapStation(rows.stations, {lineId, section, stationId, x, y});
     }
 
     void labelVisible(int lineId, bool start, bool end)
     {
-        AppendLineMapLineTextVisible(dm, {mapId, lineId, start, end, false});
+        appendLineMapLineTextVisible(dm, {mapId, lineId, start, end, false});
     }
 };
 

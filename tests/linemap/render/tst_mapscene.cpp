@@ -97,7 +97,7 @@ void TestMapScene::builtFromTablesAndOwnRows()
 {
     TwoLines t;
     // Rows in the data module's own per-map table belong to no open map and are not drawn.
-    AppendLineMapStation(t.f.dm, {1, 1, 3, 60, 100});
+    appendLineMapStation(t.f.dm, {1, 1, 3, 60, 100});
     const MapScene scene = t.scene();
     QCOMPARE(scene.lines().size(), 3);
     const SceneLine &u1 = scene.lines().at(0);
@@ -124,13 +124,13 @@ void TestMapScene::builtFromTablesAndOwnRows()
 
 void TestMapScene::layersComposeTheWholeDrawing()
 {
-    // DrawScene is the layers one after the other, in the map's drawing order.
+    // drawScene is the layers one after the other, in the map's drawing order.
     TwoLines t;
     const MapScene scene = t.scene();
     RenderSettings s;
     s.zoom = 1.5;
     s.show = kOutputShowElements | SHOW_RASTER;
-    const QList<Call> whole = record([&](Canvas &c) { QVERIFY(DrawScene(scene, s, c).ok); });
+    const QList<Call> whole = record([&](Canvas &c) { QVERIFY(drawScene(scene, s, c).ok); });
     const QList<Call> layers = record([&](Canvas &c) {
         QVERIFY(drawBackground(scene, s, c).ok);
         drawRaster(scene, s, c);
@@ -145,7 +145,7 @@ void TestMapScene::layersComposeTheWholeDrawing()
                  QRect(QPoint(layers[i].x1, layers[i].y1), QPoint(layers[i].x2, layers[i].y2)));
     }
     // Without a size the map's own size at the zoom is drawn.
-    QCOMPARE(DrawnSize(scene, s), QSize(600, 450));
+    QCOMPARE(drawnSize(scene, s), QSize(600, 450));
     QCOMPARE(whole.first().x2, 600);
 }
 
@@ -158,7 +158,7 @@ void TestMapScene::layersLeaveOutTheOpenLine()
 
     const auto labelLines = [&](LineFilter which) {
         QList<int> out;
-        for (const SceneText &l : LineLabelTexts(scene, s, which))
+        for (const SceneText &l : lineLabelTexts(scene, s, which))
             out.append(l.lineId);
         return out;
     };
@@ -218,16 +218,16 @@ void TestMapScene::workingCopyOfSections()
     scene.removeLine(1);
     QCOMPARE(scene.line(1), nullptr);
     QCOMPARE(scene.textLookup().sectionDegree(1, 1), kNoDirection);
-    QVERIFY(LineLabelTexts(scene, s, LineFilter::only(1)).isEmpty());
+    QVERIFY(lineLabelTexts(scene, s, LineFilter::only(1)).isEmpty());
 }
 
 void TestMapScene::workingCopyOfStationsAndTexts()
 {
     TwoLines t;
     // Line 2 also serves stations 3 and 1, which its working copy places below.
-    AppendLineStation(t.f.dm, {2, 1, 2});
-    AppendLineStation(t.f.dm, {2, 2, 3});
-    AppendLineStation(t.f.dm, {2, 3, 1});
+    appendLineStation(t.f.dm, {2, 1, 2});
+    appendLineStation(t.f.dm, {2, 2, 3});
+    appendLineStation(t.f.dm, {2, 3, 1});
     MapScene scene = t.scene();
     const RenderSettings s;
     // Station 2 is a spread transfer station of lines 1 and 2.
@@ -244,11 +244,11 @@ void TestMapScene::workingCopyOfStationsAndTexts()
     QCOMPARE(nameOf(names, 1)->kind, SceneText::TransferName);
 
     // The working text rows: station 3's own placement puts it below the line, shifted.
-    AppendLineMapStationPrefs(t.map.rows.stationPrefs, {2, 0, 3, BELOW, 4, 0, DIRTOP, 0});
+    appendLineMapStationPrefs(t.map.rows.stationPrefs, {2, 0, 3, BELOW, 4, 0, DIRTOP, 0});
     scene.setStationTextRows(t.map.rows.stationPrefs);
     QCOMPARE(nameOf(StationTexts(scene, s), 3)->place.origin, QPoint(204, 143));
 
-    AppendLineMapMultiStationPrefs(t.map.rows.multiStationPrefs, {1, LEFT_TOP_POS, 0, 0, DIRTOP, 0});
+    appendLineMapMultiStationPrefs(t.map.rows.multiStationPrefs, {1, LEFT_TOP_POS, 0, 0, DIRTOP, 0});
     scene.setMultiStationRows(t.map.rows.multiStationPrefs);
     const std::optional<SceneText> transfer = nameOf(StationTexts(scene, s), 1);
     QCOMPARE(transfer->place.origin, QPoint(77 - 1 - transfer->place.cell.width(), 97));
@@ -259,12 +259,12 @@ void TestMapScene::labelsReloadAndStyle()
     TwoLines t;
     MapScene scene = t.scene();
     t.map.labelVisible(2, false, true);
-    AppendLineMapLineTextOffset(t.f.dm, {1, 2, 2, 1, 0, 30});
+    appendLineMapLineTextOffset(t.f.dm, {1, 2, 2, 1, 0, 30});
     QVERIFY(scene.line(2)->label.start); // the scene keeps what it was built from
     scene.reloadLineLabels(t.f.dm);
     QCOMPARE(scene.line(2)->label,
              (SceneLineLabel{false, true, colorFromRgb(0, 0, 200), 0xffffff, QPoint(), QPoint(0, 30)}));
-    const QList<SceneText> labels = LineLabelTexts(scene, RenderSettings(), LineFilter::only(2));
+    const QList<SceneText> labels = lineLabelTexts(scene, RenderSettings(), LineFilter::only(2));
     QCOMPARE(labels.size(), 1);
     QCOMPARE(labels[0].place.origin.y(), 170 - labels[0].place.cell.height() / 2);
 }
@@ -277,8 +277,8 @@ void TestMapScene::textsAreWhereTheyAreDrawn()
     const MapScene scene = t.scene(prefs);
     RenderSettings s;
     s.zoom = 0.75;
-    QList<SceneText> expected = LineLabelTexts(scene, s) + StationTexts(scene, s);
-    const QList<Call> drawn = record([&](Canvas &c) { DrawScene(scene, s, c); });
+    QList<SceneText> expected = lineLabelTexts(scene, s) + StationTexts(scene, s);
+    const QList<Call> drawn = record([&](Canvas &c) { drawScene(scene, s, c); });
     QList<Call> texts;
     for (const Call &c : drawn)
         if (c.kind == Kind::Text)
@@ -305,15 +305,15 @@ void TestMapScene::backgroundDecodedOnce()
     const MapScene scene(prefs);
     RenderSettings s;
     s.show = SHOW_IMAGE;
-    QVERIFY(!RenderSceneImage(scene, s).isNull());
+    QVERIFY(!renderSceneImage(scene, s).isNull());
     // The file is gone: the scene draws the picture it read.
     QVERIFY(QFile::remove(prefs.BackgroundImage));
-    const QImage again = RenderSceneImage(scene, s);
+    const QImage again = renderSceneImage(scene, s);
     QCOMPARE(again.pixelColor(10, 10), QColor(Qt::red));
     // Another file is read when asked for; a picture that cannot be read keeps its message.
     s.backgroundImageFile = f.path(QStringLiteral("missing.jpg"));
     DrawResult r;
-    QVERIFY(RenderSceneImage(scene, s, &r).isNull());
+    QVERIFY(renderSceneImage(scene, s, &r).isNull());
     QVERIFY(r.message().contains(QStringLiteral("missing.jpg")));
     QCOMPARE(r.messages, QStringList{scene.backgroundPicture(s.backgroundImageFile).error});
 }
@@ -345,18 +345,18 @@ void TestMapScene::numbersAtTheIntegerLimits()
     for (int id = 1; id <= 4; ++id)
         map.station(id, QStringLiteral("Station %1").arg(id));
     const auto line = [&](int id, QPoint a, QPoint b, bool ownWidth) {
-        AppendLine(f.dm, {id, QStringLiteral("L%1").arg(id)});
-        AppendLineMapLine(f.dm, {.LineMapID = 1, .LineID = id, .DefaultWidth = !ownWidth, .DrawWidth = hi});
-        AppendLineMapLineSection(f.dm,
+        appendLine(f.dm, {id, QStringLiteral("L%1").arg(id)});
+        appendLineMapLine(f.dm, {.LineMapID = 1, .LineID = id, .DefaultWidth = !ownWidth, .DrawWidth = hi});
+        appendLineMapLineSection(f.dm,
                                  {1, id, 1, 0, 0, a.x(), a.y(), b.x(), b.y(), DirectionOf(a.x(), a.y(), b.x(), b.y())});
         for (int position : {1, 2})
-            AppendLineMapLineTextOffset(f.dm, {.LineMapID = 1, .LineID = id, .Position = position, .X = hi, .Y = lo});
+            appendLineMapLineTextOffset(f.dm, {.LineMapID = 1, .LineID = id, .Position = position, .X = hi, .Y = lo});
     };
     line(1, {lo, lo}, {hi, hi}, false);
     line(2, {hi, 0}, {lo, 0}, true);
     line(3, {hi, hi}, {lo, lo}, false);
     const auto place = [&](int lineId, int stationId, int x, int y) {
-        AppendLineMapStation(map.rows.stations, {lineId, 1, stationId, x, y});
+        appendLineMapStation(map.rows.stations, {lineId, 1, stationId, x, y});
     };
     place(1, 1, hi, hi); // spread
     place(2, 1, lo, hi);
@@ -365,8 +365,8 @@ void TestMapScene::numbersAtTheIntegerLimits()
     place(2, 3, lo, lo); // single
     place(1, 4, lo, lo); // parallel, diagonal
     place(3, 4, hi, hi);
-    AppendLineMapStationPrefs(map.rows.stationPrefs, {1, 2, NWSE, hi, hi, lo, hi, lo});
-    AppendLineMapMultiStationPrefs(map.rows.multiStationPrefs, {1, hi, hi, hi, lo, hi});
+    appendLineMapStationPrefs(map.rows.stationPrefs, {1, 2, NWSE, hi, hi, lo, hi, lo});
+    appendLineMapMultiStationPrefs(map.rows.multiStationPrefs, {1, hi, hi, hi, lo, hi});
     TLineMapPrefs prefs = basePrefs();
     prefs.Width = prefs.Height = hi;
     prefs.LineDrawWidth = hi;
@@ -390,7 +390,7 @@ void TestMapScene::numbersAtTheIntegerLimits()
     s.height = 150;
     s.show = kOutputShowElements | SHOW_RASTER;
     RecordingCanvas rec;
-    QVERIFY(DrawScene(scene, s, rec).ok);
+    QVERIFY(drawScene(scene, s, rec).ok);
     QVERIFY(rec.ofKind(Kind::Text).size() >= 4);
     const int limit = 2 * kMaxDrawCoordinate;
     const auto inRange = [&](int v) { return v >= -limit && v <= limit; };
@@ -406,7 +406,7 @@ void TestMapScene::numbersAtTheIntegerLimits()
     QVERIFY(!StationTexts(scene, s).isEmpty());
     if (paint) {
         ImageCanvas image;
-        QVERIFY(DrawScene(scene, s, image).ok);
+        QVERIFY(drawScene(scene, s, image).ok);
         QCOMPARE(image.image().size(), QSize(200, 150));
     }
 }

@@ -74,7 +74,7 @@ void TestPlacement::lineLabels()
 {
     QFETCH(QJsonObject, c);
     const std::optional<TextPlacement> p =
-        PlaceLineLabel(num(c, "degree"), c.value(QLatin1String("atStart")).toBool(), QPoint(num(c, "x"), num(c, "y")),
+        placeLineLabel(num(c, "degree"), c.value(QLatin1String("atStart")).toBool(), QPoint(num(c, "x"), num(c, "y")),
                        cellOf(c), num(c, "distance"));
     if (c.value(QLatin1String("expect")).isNull()) {
         QVERIFY(!p);
@@ -96,7 +96,7 @@ void TestPlacement::stationNames()
     tp.Rotation = num(c, "rotation");
     tp.OffsetX = num(c, "offsetX");
     tp.OffsetY = num(c, "offsetY");
-    compareExpected(PlaceStationName(tp, cellOf(c), num(c, "lineGap")), c);
+    compareExpected(placeStationName(tp, cellOf(c), num(c, "lineGap")), c);
 }
 
 void TestPlacement::transferNames()
@@ -105,7 +105,7 @@ void TestPlacement::transferNames()
     const QJsonObject b = c.value(QLatin1String("box")).toObject();
     const TransferTextPrefs tp{num(c, "position"), num(c, "offsetX"), num(c, "offsetY"), num(c, "align"),
                                num(c, "rotation")};
-    compareExpected(PlaceTransferName(tp, {num(b, "x1"), num(b, "y1"), num(b, "x2"), num(b, "y2")}, cellOf(c)), c);
+    compareExpected(placeTransferName(tp, {num(b, "x1"), num(b, "y1"), num(b, "x2"), num(b, "y2")}, cellOf(c)), c);
 }
 
 void TestPlacement::turnedBounds_data()
@@ -125,7 +125,7 @@ void TestPlacement::turnedBounds()
 {
     QFETCH(int, angle);
     QFETCH(QRect, bounds);
-    const TextPlacement p = MakeTextPlacement(100, 50, angle, QSize(40, 10));
+    const TextPlacement p = makeTextPlacement(100, 50, angle, QSize(40, 10));
     QCOMPARE(p.cell, QRect(100, 50, 40, 10));
     QCOMPARE(p.bounds, bounds);
 }
@@ -141,17 +141,17 @@ void TestPlacement::extremeValuesStayInRange()
     tp.Y = tp.OffsetY = INT_MIN;
     tp.LineDegree = 0;
     tp.Rotation = -45;
-    TextPlacement p = PlaceStationName(tp, huge, INT_MAX);
+    TextPlacement p = placeStationName(tp, huge, INT_MAX);
     QCOMPARE(p.origin, QPoint(kMaxDrawCoordinate, -kMaxDrawCoordinate));
     QVERIFY(range.contains(p.bounds.topLeft()) && range.contains(p.bounds.bottomRight()));
 
-    const SymbolBox box = SymbolBoxOf(INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX);
+    const SymbolBox box = symbolBoxOf(INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX);
     QCOMPARE(box, (SymbolBox{-kMaxDrawCoordinate, -kMaxDrawCoordinate, kMaxDrawCoordinate, kMaxDrawCoordinate}));
     for (int position = 0; position < 12; ++position) {
-        p = PlaceTransferName({position, INT_MAX, INT_MAX, DIRMIDDLE, 90}, box, huge);
+        p = placeTransferName({position, INT_MAX, INT_MAX, DIRMIDDLE, 90}, box, huge);
         QVERIFY(range.contains(p.origin));
     }
-    const std::optional<TextPlacement> label = PlaceLineLabel(45, true, QPoint(INT_MIN, INT_MAX), huge, INT_MAX);
+    const std::optional<TextPlacement> label = placeLineLabel(45, true, QPoint(INT_MIN, INT_MAX), huge, INT_MAX);
     QVERIFY(label);
     QCOMPARE(label->origin, QPoint(-kMaxDrawCoordinate, kMaxDrawCoordinate));
 }

@@ -50,7 +50,7 @@ QList<Call> draw(const test::MapBuilder &map, const TLineMapPrefs &prefs, double
                  TShowElements show = SHOW_LINES | SHOW_STATIONS | SHOW_MULTIPLE_STATIONS)
 {
     RecordingCanvas canvas;
-    const DrawResult r = DrawScene(sceneOf(map, prefs), settings(zoom, show), canvas);
+    const DrawResult r = drawScene(sceneOf(map, prefs), settings(zoom, show), canvas);
     if (!r.ok)
         qWarning() << r.message();
     return canvas.calls;
@@ -340,7 +340,7 @@ void TestRenderer::stationNamePlacement()
     StepOf(degree, sx, sy);
     map.line(1, QStringLiteral("1"), {{200 - 100 * sx, 150 - 100 * sy}, {200 + 100 * sx, 150 + 100 * sy}});
     map.place(1, 1, 200, 150);
-    AppendLineMapStationPrefs(map.rows.stationPrefs, {1, 0, 1, position, 0, 0, align, rotation});
+    appendLineMapStationPrefs(map.rows.stationPrefs, {1, 0, 1, position, 0, 0, align, rotation});
     TLineMapPrefs prefs = basePrefs();
     prefs.LineDrawWidth = 6;
     const QList<Call> names = texts(draw(map, prefs), false);
@@ -391,7 +391,7 @@ void TestRenderer::transferNamePlacement()
     map.place(1, 9, 100, 100);
     map.place(2, 9, 140, 120);
     // The station's own row wins over the map's settings (given with offsets to show that).
-    AppendLineMapMultiStationPrefs(map.rows.multiStationPrefs, {9, position, 0, 0, align, rotation});
+    appendLineMapMultiStationPrefs(map.rows.multiStationPrefs, {9, position, 0, 0, align, rotation});
     TLineMapPrefs prefs = basePrefs();
     prefs.MultiStationOffsetX = prefs.MultiStationOffsetY = 50;
     const QList<Call> names = texts(draw(map, prefs, 1.0, SHOW_MULTIPLE_STATIONS), false);
@@ -496,14 +496,14 @@ void TestRenderer::labelColours()
     test::MapBuilder map{f.dm};
     map.line(1, QStringLiteral("A"), {{20, 50}, {120, 50}}, QColor(200, 0, 0));
     map.line(2, QStringLiteral("B"), {{20, 90}, {120, 90}}, QColor(0, 0, 200));
-    AppendLineMapLineTextColor(f.dm, {.LineMapID = 1,
+    appendLineMapLineTextColor(f.dm, {.LineMapID = 1,
                                       .LineID = 2,
                                       .DefaultColor = false,
                                       .ColorRed = 0,
                                       .ColorGreen = 255,
                                       .ColorBlue = 0,
                                       .DefaultBackgroundColor = true});
-    AppendLineMapLineTextOffset(f.dm, {1, 1, 1, 1, 5, -4});
+    appendLineMapLineTextOffset(f.dm, {1, 1, 1, 1, 5, -4});
     TLineMapPrefs prefs = basePrefs();
     prefs.LineTextPosStart = true;
     prefs.LineTextDefaultColor = true;
@@ -545,8 +545,8 @@ void TestRenderer::linesAndRaster()
     f.dm.cdsLineMapLines.setValue(f.dm.cdsLineMapLines.rowCount() - 1, QStringLiteral("DefaultWidth"), false);
     f.dm.cdsLineMapLines.setValue(f.dm.cdsLineMapLines.rowCount() - 1, QStringLiteral("DrawWidth"), 9);
     // A line of another map is not drawn.
-    AppendLineMapLine(f.dm, {.LineMapID = 2, .LineID = 7});
-    AppendLineMapLineSection(f.dm, {.LineMapID = 2, .LineID = 7, .SectionID = 1, .EndX = 5});
+    appendLineMapLine(f.dm, {.LineMapID = 2, .LineID = 7});
+    appendLineMapLineSection(f.dm, {.LineMapID = 2, .LineID = 7, .SectionID = 1, .EndX = 5});
     TLineMapPrefs prefs = basePrefs();
     prefs.Width = 100;
     prefs.Height = 70;
@@ -596,7 +596,7 @@ void TestRenderer::backgroundImage()
 
     DrawResult r;
     const auto render = [&](const QString &file, TShowElements show, double zoom, int w, int h) {
-        return RenderSceneImage(MapScene(prefs), settings(zoom, show, w, h, file), &r);
+        return renderSceneImage(MapScene(prefs), settings(zoom, show, w, h, file), &r);
     };
     // At zoom 2 the image keeps its own size and is cut at the map's edges.
     QImage out = render(QString(), SHOW_IMAGE, 2.0, 200, 160);
@@ -605,7 +605,7 @@ void TestRenderer::backgroundImage()
     QCOMPARE(out.pixelColor(0, 0), QColor(0, 0, 255));
     QCOMPARE(out.pixelColor(199, 159), QColor(255, 0, 0));
     RecordingCanvas rec;
-    QVERIFY(DrawScene(MapScene(prefs), settings(2.0, SHOW_IMAGE, 200, 160), rec).ok);
+    QVERIFY(drawScene(MapScene(prefs), settings(2.0, SHOW_IMAGE, 200, 160), rec).ok);
     QCOMPARE(only(rec.calls, Kind::Image).at(0).imageSize, QSize(300, 200));
 
     // A larger map than the image: the rest keeps the background colour.
@@ -641,7 +641,7 @@ void TestRenderer::backgroundImageErrors()
          {QStringLiteral("broken.jpg"), QStringLiteral("missing.bmp"), QStringLiteral("really_png.gif")}) {
         DrawResult r;
         const QImage out =
-            RenderSceneImage(MapScene(prefs), settings(1.0, SHOW_IMAGE | SHOW_LINES, 50, 50, f.path(name)), &r);
+            renderSceneImage(MapScene(prefs), settings(1.0, SHOW_IMAGE | SHOW_LINES, 50, 50, f.path(name)), &r);
         QVERIFY2(!r.ok, qPrintable(name));
         QVERIFY(r.message().contains(name));
         QVERIFY(out.isNull());
@@ -690,15 +690,15 @@ void TestRenderer::svgAndPdf()
     const TLineMapPrefs prefs = basePrefs();
     const QString svg = f.path(QStringLiteral("map.svg")), pdf = f.path(QStringLiteral("map.pdf"));
     const MapScene scene = sceneOf(map, prefs);
-    QVERIFY(RenderSceneSvg(scene, settings(1.0, kOutputShowElements), svg).ok);
+    QVERIFY(renderSceneSvg(scene, settings(1.0, kOutputShowElements), svg).ok);
     const QByteArray svgText = f.read(QStringLiteral("map.svg"));
     QVERIFY(svgText.contains("<svg"));
     QVERIFY(svgText.contains("Markt"));
-    QVERIFY(RenderScenePdf(scene, settings(1.0, kOutputShowElements), pdf).ok);
+    QVERIFY(renderScenePdf(scene, settings(1.0, kOutputShowElements), pdf).ok);
     QVERIFY(f.read(QStringLiteral("map.pdf")).startsWith("%PDF"));
     // A place that cannot be written is reported, not passed over.
     QVERIFY(
-        !RenderScenePdf(scene, settings(1.0, kOutputShowElements), f.path(QStringLiteral("no/such/dir/map.pdf"))).ok);
+        !renderScenePdf(scene, settings(1.0, kOutputShowElements), f.path(QStringLiteral("no/such/dir/map.pdf"))).ok);
 }
 
 void TestRenderer::svgTextsStayText()
@@ -722,7 +722,7 @@ void TestRenderer::svgTextsStayText()
     prefs.StationFont.name = QStringLiteral("Arial\" onload=\"alert(1)");
     QBuffer svg;
     svg.open(QIODevice::WriteOnly);
-    QVERIFY(RenderSceneSvg(sceneOf(map, prefs), settings(1.0, kOutputShowElements), &svg).ok);
+    QVERIFY(renderSceneSvg(sceneOf(map, prefs), settings(1.0, kOutputShowElements), &svg).ok);
 
     QXmlStreamReader xml(svg.data());
     QString title;
@@ -815,7 +815,7 @@ void TestRenderer::referencePicture()
     buildTown(map, prefs);
     DrawResult r;
     const QImage actual =
-        RenderSceneImage(sceneOf(map, prefs), settings(1.5, kOutputShowElements | SHOW_RASTER, 600, 450), &r);
+        renderSceneImage(sceneOf(map, prefs), settings(1.5, kOutputShowElements | SHOW_RASTER, 600, 450), &r);
     QVERIFY(r.ok);
     const QString referencePath = test::testSourceDir() + QStringLiteral("/linemap/render/reference_town.png");
     const QString actualPath = QCoreApplication::applicationDirPath() + QStringLiteral("/reference_town_actual.png");

@@ -43,14 +43,14 @@ struct Project : Fixture {
     Project()
     {
         openEmpty();
-        AppendStation(dm, {1, QStringLiteral("Anger")});
+        appendStation(dm, {1, QStringLiteral("Anger")});
         dm.SaveStations();
-        AppendLine(dm, {1, QStringLiteral("Red")});
-        AppendLine(dm, {2, QStringLiteral("Blue")});
+        appendLine(dm, {1, QStringLiteral("Red")});
+        appendLine(dm, {2, QStringLiteral("Blue")});
         dm.SaveLines();
-        AppendLineGraphic(dm, {.LineID = 1, .ColorRed = 200});
-        AppendLineGraphic(dm, {.LineID = 2, .ColorBlue = 200});
-        dm.SaveLineGraphic();
+        appendLineGraphic(dm, {.LineID = 1, .ColorRed = 200});
+        appendLineGraphic(dm, {.LineID = 2, .ColorBlue = 200});
+        dm.saveLineGraphic();
         dm.AddLineMap(QStringLiteral("Town"));
         TLineMapPrefs p;
         p.Width = 400;
@@ -58,10 +58,10 @@ struct Project : Fixture {
         p.LineRasterWidth = 20;
         p.LineDrawWidth = 6;
         AppendLineMapPrefs(dm, 1, p);
-        AppendLineMapLine(dm, {1, 1});
-        AppendLineMapLineSection(dm, {1, 1, 1, 1, 0, 20, 100, 200, 100, 90});
-        dm.SaveLineMapLines();
-        dm.SaveLineMapLineSections();
+        appendLineMapLine(dm, {1, 1});
+        appendLineMapLineSection(dm, {1, 1, 1, 1, 0, 20, 100, 200, 100, 90});
+        dm.saveLineMapLines();
+        dm.saveLineMapLineSections();
         dm.WriteProjectHeader();
         prompts.clear();
     }
@@ -759,12 +759,12 @@ private slots:
     void arrangeNames()
     {
         Project p;
-        AppendStation(p.dm, {2, QStringLiteral("Brunnen")});
+        appendStation(p.dm, {2, QStringLiteral("Brunnen")});
         Table stations = p.dm.cdsLineMapStations;
         stations.clear();
-        AppendLineMapStation(stations, {1, 1, 1, 100, 100});
-        AppendLineMapStation(stations, {1, 1, 2, 120, 100});
-        QVERIFY(p.dm.SaveLineMapStations(1, stations).ok);
+        appendLineMapStation(stations, {1, 1, 1, 100, 100});
+        appendLineMapStation(stations, {1, 1, 2, 120, 100});
+        QVERIFY(p.dm.saveLineMapStations(1, stations).ok);
         TfmEditLineMapLines w(p.dm);
         QVERIFY(w.openForMap(1));
         w.show();

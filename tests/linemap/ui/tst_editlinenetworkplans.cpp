@@ -246,9 +246,9 @@ private slots:
                                                                   "nothing to start from.")});
         QCOMPARE(child<QListWidget>(w, "lbMaps")->count(), 3);
         p.prompts.clear();
-        AppendStationPosition(p.dm, {anger, 11.50, 48.10});
-        AppendStationPosition(p.dm, {berg, 11.51, 48.11});
-        AppendStationPosition(p.dm, {dorf, 11.52, 48.11});
+        appendStationPosition(p.dm, {anger, 11.50, 48.10});
+        appendStationPosition(p.dm, {berg, 11.51, 48.11});
+        appendStationPosition(p.dm, {dorf, 11.52, 48.11});
         click(w, "btLineMapArrange");
         QCOMPARE(p.prompts.messages(), QStringList());
         auto *list = child<QListWidget>(w, "lbMaps");
@@ -436,19 +436,19 @@ private slots:
         Project p;
         const int id = 2, line = p.dm.LineIDByName(QStringLiteral("U1"));
         Tdm1 &dm = p.dm;
-        AppendLineMapLine(dm, {.LineMapID = id, .LineID = line});
-        AppendLineMapLineSection(dm, {.LineMapID = id, .LineID = line, .SectionID = 1});
-        AppendLineMapLineConnection(dm, {.LineMapID = id, .LineID = line});
-        AppendLineMapLineTextVisible(dm, {.LineMapID = id, .LineID = line});
-        AppendLineMapLineTextColor(dm, {.LineMapID = id, .LineID = line});
-        AppendLineMapLineTextOffset(dm, {.LineMapID = id, .LineID = line, .Position = 1});
+        appendLineMapLine(dm, {.LineMapID = id, .LineID = line});
+        appendLineMapLineSection(dm, {.LineMapID = id, .LineID = line, .SectionID = 1});
+        appendLineMapLineConnection(dm, {.LineMapID = id, .LineID = line});
+        appendLineMapLineTextVisible(dm, {.LineMapID = id, .LineID = line});
+        appendLineMapLineTextColor(dm, {.LineMapID = id, .LineID = line});
+        appendLineMapLineTextOffset(dm, {.LineMapID = id, .LineID = line, .Position = 1});
         // A row of another map stays.
-        AppendLineMapLine(dm, {.LineMapID = 1, .LineID = line});
-        QVERIFY(dm.SaveLineMapLines() && dm.SaveLineMapLineSections() && dm.SaveLineMapLineConnections() &&
-                dm.SaveLineMapLineTextVisible() && dm.SaveLineMapLineTextColor() && dm.SaveLineMapLineTextOffset());
+        appendLineMapLine(dm, {.LineMapID = 1, .LineID = line});
+        QVERIFY(dm.saveLineMapLines() && dm.saveLineMapLineSections() && dm.saveLineMapLineConnections() &&
+                dm.saveLineMapLineTextVisible() && dm.saveLineMapLineTextColor() && dm.saveLineMapLineTextOffset());
         dm.cdsLineMapStations.clear();
-        AppendLineMapStation(dm, {.LineID = line, .LineSectionID = 1, .StationID = 1});
-        QVERIFY(dm.SaveLineMapStations(id) && dm.SaveLineMapStationPrefs(id) && dm.SaveLineMapMultiStationPrefs(id));
+        appendLineMapStation(dm, {.LineID = line, .LineSectionID = 1, .StationID = 1});
+        QVERIFY(dm.saveLineMapStations(id) && dm.saveLineMapStationPrefs(id) && dm.saveLineMapMultiStationPrefs(id));
         const QStringList perMap{"lms_2.ptf", "lmisp_2.ptf", "lmimsp_2.ptf"};
         for (const QString &f : perMap)
             QVERIFY(QFile::exists(p.path(f)));
@@ -698,14 +698,14 @@ private slots:
         Project p;
         const int alpha = p.dm.LineMapIDByName(QStringLiteral("Alpha"));
         // Two stations of U1 on Alpha, their names on each other and on the line.
-        AppendLineMapLine(p.dm, {.LineMapID = alpha, .LineID = 1});
-        AppendLineMapLineSection(p.dm, {alpha, 1, 1, 1, 0, 100, 200, 400, 200, 90});
+        appendLineMapLine(p.dm, {.LineMapID = alpha, .LineID = 1});
+        appendLineMapLineSection(p.dm, {alpha, 1, 1, 1, 0, 100, 200, 400, 200, 90});
         p.dm.AddStation(QStringLiteral("Anger Nord"));
         Table stations = p.dm.cdsLineMapStations;
         stations.clear();
-        AppendLineMapStation(stations, {1, 1, 1, 200, 200});
-        AppendLineMapStation(stations, {1, 1, 2, 230, 200});
-        QVERIFY(p.dm.SaveLineMapStations(alpha, stations).ok);
+        appendLineMapStation(stations, {1, 1, 1, 200, 200});
+        appendLineMapStation(stations, {1, 1, 2, 230, 200});
+        QVERIFY(p.dm.saveLineMapStations(alpha, stations).ok);
         const QString texts = Tdm1::perMapFileName(QStringLiteral("lmisp_"), alpha);
 
         Plans w(p.dm);

@@ -45,14 +45,14 @@ struct MapProject : Fixture {
         prefs.StationFont.size = 10;
         AppendLineMapPrefs(dm, mapId, prefs);
         const int y = height / 2;
-        AppendLineMapLine(dm, {.LineMapID = mapId, .LineID = line});
-        AppendLineMapLineSection(dm, {mapId, line, 1, 1, 0, 40, y, width - 40, y, 90});
-        dm.SaveLineMapLines();
-        dm.SaveLineMapLineSections();
+        appendLineMapLine(dm, {.LineMapID = mapId, .LineID = line});
+        appendLineMapLineSection(dm, {mapId, line, 1, 1, 0, 40, y, width - 40, y, 90});
+        dm.saveLineMapLines();
+        dm.saveLineMapLineSections();
         dm.cdsLineMapStations.clear();
-        AppendLineMapStation(dm, {line, 1, a, 40, y});
-        AppendLineMapStation(dm, {line, 1, b, width - 40, y});
-        dm.SaveLineMapStations(mapId);
+        appendLineMapStation(dm, {line, 1, a, 40, y});
+        appendLineMapStation(dm, {line, 1, b, width - 40, y});
+        dm.saveLineMapStations(mapId);
         // What the window shows must come from the files, not from what was left in memory.
         dm.cdsLineMapStations.clear();
         prompts.clear();
@@ -149,7 +149,7 @@ void TstPrintLineMap::mapRowsAreTheWindowsOwn()
     MapProject p(1000, 800);
     TfmPrintLineMap alone(p.dm);
     QVERIFY(alone.openForMap(QStringLiteral("Plan")));
-    AppendLineMapStation(p.dm, {99, 1, 42, 500, 100});
+    appendLineMapStation(p.dm, {99, 1, 42, 500, 100});
     const Row other = p.dm.cdsLineMapStations.row(0);
     TfmPrintLineMap w(p.dm);
     QVERIFY(w.openForMap(QStringLiteral("Plan")));

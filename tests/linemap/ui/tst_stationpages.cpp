@@ -71,12 +71,12 @@ struct Town {
         dm.state.projectDirectory = dir.path();
         const QStringList names{"A", "B", "C", "D", "E", "F"};
         for (int i = 0; i < names.size(); ++i)
-            AppendStation(dm, {i + 1, names[i]});
-        AppendLine(dm, {1, QStringLiteral("Red")});
-        AppendLine(dm, {2, QStringLiteral("Blue")});
-        AppendLine(dm, {3, QStringLiteral("Ghost")});
-        AppendLineGraphic(dm, {.LineID = 1, .ColorRed = 200});
-        AppendLineGraphic(dm, {.LineID = 2, .ColorBlue = 200});
+            appendStation(dm, {i + 1, names[i]});
+        appendLine(dm, {1, QStringLiteral("Red")});
+        appendLine(dm, {2, QStringLiteral("Blue")});
+        appendLine(dm, {3, QStringLiteral("Ghost")});
+        appendLineGraphic(dm, {.LineID = 1, .ColorRed = 200});
+        appendLineGraphic(dm, {.LineID = 2, .ColorBlue = 200});
         serve(1, {A, B, C, D});
         serve(2, {E, C, F});
         serve(3, {A, B});
@@ -87,26 +87,26 @@ struct Town {
         p.LineRasterWidth = 20;
         p.LineDrawWidth = 6;
         AppendLineMapPrefs(dm, 1, p);
-        AppendLineMapLine(dm, {1, 1});
-        AppendLineMapLine(dm, {1, 2});
-        AppendLineMapLineSection(dm, {1, 1, 1, 1, 0, 20, 100, 200, 100, 90});
-        AppendLineMapLineSection(dm, {1, 1, 2, 1, 0, 200, 100, 200, 240, 180});
-        AppendLineMapLineSection(dm, {1, 2, 1, 1, 0, 120, 20, 120, 280, 180});
-        AppendLineMapLineConnection(dm, {1, 1, 1, 2, 200, 100});
+        appendLineMapLine(dm, {1, 1});
+        appendLineMapLine(dm, {1, 2});
+        appendLineMapLineSection(dm, {1, 1, 1, 1, 0, 20, 100, 200, 100, 90});
+        appendLineMapLineSection(dm, {1, 1, 2, 1, 0, 200, 100, 200, 240, 180});
+        appendLineMapLineSection(dm, {1, 2, 1, 1, 0, 120, 20, 120, 280, 180});
+        appendLineMapLineConnection(dm, {1, 1, 1, 2, 200, 100});
         Table stations = dm.cdsLineMapStations;
-        AppendLineMapStation(stations, {2, 1, E, 120, 20});
-        AppendLineMapStation(stations, {2, 1, C, 120, 103});
-        AppendLineMapStation(stations, {2, 1, F, 120, 280});
-        QVERIFY(dm.SaveStations() && dm.SaveLines() && dm.SaveLineGraphic() && dm.SaveLineStations() &&
-                dm.SaveLineMapLines() && dm.SaveLineMapLineSections() && dm.SaveLineMapLineConnections() &&
-                dm.SaveLineMapStations(1, stations) && dm.WriteProjectHeader());
+        appendLineMapStation(stations, {2, 1, E, 120, 20});
+        appendLineMapStation(stations, {2, 1, C, 120, 103});
+        appendLineMapStation(stations, {2, 1, F, 120, 280});
+        QVERIFY(dm.SaveStations() && dm.SaveLines() && dm.saveLineGraphic() && dm.saveLineStations() &&
+                dm.saveLineMapLines() && dm.saveLineMapLineSections() && dm.saveLineMapLineConnections() &&
+                dm.saveLineMapStations(1, stations) && dm.WriteProjectHeader());
         prompts.clear();
     }
 
     void serve(int lineId, const QList<int> &stations)
     {
         for (int i = 0; i < stations.size(); ++i)
-            AppendLineStation(dm, {lineId, i + 1, stations[i]});
+            appendLineStation(dm, {lineId, i + 1, stations[i]});
     }
 
     QString path(const QString &fileName) const { return QDir(dir.path()).filePath(fileName); }
@@ -239,12 +239,12 @@ template <typename Row> QString describe(const std::optional<Row> &row)
 
 QString stationText(TfmEditLineMapLines &w, int type, int value)
 {
-    return describe(FindLineMapStationPrefs(w.document()->rows().stationPrefs, 1, type, value));
+    return describe(findLineMapStationPrefs(w.document()->rows().stationPrefs, 1, type, value));
 }
 
 QString transferText(TfmEditLineMapLines &w, int stationId)
 {
-    return describe(FindLineMapMultiStationPrefs(w.document()->rows().multiStationPrefs, stationId));
+    return describe(findLineMapMultiStationPrefs(w.document()->rows().multiStationPrefs, stationId));
 }
 
 // Undoes with the button until nothing is left; returns how many steps there were.
@@ -497,10 +497,10 @@ void TestStationPages::transferStationSession()
     // Red shows C too, and F has transfer text settings of its own.
     Table stations = t.dm.cdsLineMapStations;
     t.dm.LoadLineMapStations(1, stations);
-    AppendLineMapStation(stations, {1, 1, C, 120, 100});
+    appendLineMapStation(stations, {1, 1, C, 120, 100});
     Table multi = t.dm.cdsLineMapIndividualMultiStationPrefs;
-    AppendLineMapMultiStationPrefs(multi, {F, BOTTOM_RIGHT_POS, 2, 3, DIRBOTTOM, 90});
-    QVERIFY(t.dm.SaveLineMapStations(1, stations) && t.dm.SaveLineMapMultiStationPrefs(1, multi));
+    appendLineMapMultiStationPrefs(multi, {F, BOTTOM_RIGHT_POS, 2, 3, DIRBOTTOM, 90});
+    QVERIFY(t.dm.saveLineMapStations(1, stations) && t.dm.saveLineMapMultiStationPrefs(1, multi));
     QCOMPARE(t.checkFromDisk(), QStringList());
 
     TfmEditLineMapLines w(t.dm);
@@ -575,7 +575,7 @@ void TestStationPages::transferStationSession()
     Table saved = t.dm.cdsLineMapIndividualMultiStationPrefs;
     t.dm.LoadLineMapMultiStationPrefs(1, saved);
     QCOMPARE(saved.rowCount(), 2);
-    QCOMPARE(FindLineMapMultiStationPrefs(saved, C)->Position, int(LEFT_BOTTOM_POS));
+    QCOMPARE(findLineMapMultiStationPrefs(saved, C)->Position, int(LEFT_BOTTOM_POS));
 
     // Left without saving, a change is gone.
     click(w, "bbEditMultiStations");
@@ -686,7 +686,7 @@ void TestStationPages::manySavesInOneRun()
         ScriptedPrompts q;
         Tdm1 fresh(&q);
         fresh.state = t.dm.state;
-        fresh.LoadLineMapLineTextTables();
+        fresh.loadLineMapLineTextTables();
         QStringList out;
         const Table &o = fresh.cdsLineMapLineTextOffset;
         for (int r = 0; r < o.rowCount(); ++r)

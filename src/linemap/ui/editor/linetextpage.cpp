@@ -205,7 +205,7 @@ void TLineTextPage::refresh()
 
 PreviewOverlay TLineTextPage::overlay() const
 {
-    return isOpen() ? OpenLineOverlay(m_doc->lineState()) : PreviewOverlay();
+    return isOpen() ? openLineOverlay(m_doc->lineState()) : PreviewOverlay();
 }
 
 PreviewCursor TLineTextPage::cursor() const

@@ -314,12 +314,12 @@ void TSectionPage::refresh()
 
 PreviewOverlay TSectionPage::overlay() const
 {
-    return m_editor ? SectionPreviewOverlay(*m_editor) : PreviewOverlay();
+    return m_editor ? sectionPreviewOverlay(*m_editor) : PreviewOverlay();
 }
 
 PreviewCursor TSectionPage::cursor() const
 {
-    return m_editor ? SectionPreviewCursor(*m_editor) : PreviewCursor();
+    return m_editor ? sectionPreviewCursor(*m_editor) : PreviewCursor();
 }
 
 QString TSectionPage::statusText() const

@@ -275,12 +275,12 @@ void TStationPage::refresh()
 
 PreviewOverlay TStationPage::overlay() const
 {
-    return m_editor ? StationPreviewOverlay(*m_editor) : PreviewOverlay();
+    return m_editor ? stationPreviewOverlay(*m_editor) : PreviewOverlay();
 }
 
 PreviewCursor TStationPage::cursor() const
 {
-    return m_editor ? StationPreviewCursor(*m_editor, m_doc->prefs().LineDrawWidth) : PreviewCursor();
+    return m_editor ? stationPreviewCursor(*m_editor, m_doc->prefs().LineDrawWidth) : PreviewCursor();
 }
 
 QString TStationPage::statusText() const

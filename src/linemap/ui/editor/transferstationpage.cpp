@@ -153,7 +153,7 @@ PreviewOverlay TMultiStationPage::overlay() const
 
 PreviewCursor TMultiStationPage::cursor() const
 {
-    return m_editor ? TransferStationPreviewCursor(*m_editor, m_doc->prefs().LineDrawWidth) : PreviewCursor();
+    return m_editor ? transferStationPreviewCursor(*m_editor, m_doc->prefs().LineDrawWidth) : PreviewCursor();
 }
 
 QString TMultiStationPage::statusText() const
