@@ -308,8 +308,7 @@ private slots:
     void websiteCommandFailures()
     {
         const QString program = QDir(QCoreApplication::applicationDirPath()).filePath("corvetta");
-        if (!QFileInfo::exists(program))
-            QSKIP("the program is not built beside the tests");
+        QVERIFY2(QFileInfo::exists(program), "the program is built beside the tests");
         Fixture fx;
         createProject(fx);
         fx.write("plain", "a file");
