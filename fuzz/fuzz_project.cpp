@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (int i = 0; i < before.size(); ++i) {
         const Table &t = *before[i];
         if (t.hasFilePerId() || &t == &dm.cdsProject || &t == &dm.cdsPrefs || &t == &dm.cdsLineMapPrefs ||
-            &t == &dm.cdsDayGroups || &t == &dm.cdsLineConnections || &t == &dm.cdsIntervals)
+            &t == &dm.cdsDayGroups)
             continue;
         const QStringList held = rowTexts(t), read = rowTexts(*after[i]);
         if (held != read) {

@@ -145,17 +145,6 @@ Tdm1::Tdm1(Prompts *prompts, ShellView *shell)
                      {O("idxLineID", {"LineID"})}),
       cdsDayGroups(QStringLiteral("cdsDayGroups"), {I("ID"), T("Group", 32), T("Days", 16), T("Text", 32)},
                    {O("idxID", {"ID"}), O("idxDays", {"Days"}), O("idxGroup", {"Group"}), O("idxText", {"Text"})}),
-      cdsTimeTable(QStringLiteral("cdsTimeTable"), {}, {O("idxID", {"ID"})}),
-      cdsLineConnections(QStringLiteral("cdsLineConnections"), {I("ID"), I("LineID"), I("DayGroupID"), S("Direction")},
-                         {O("idxID", {"ID"}), O("idxLineID", {"LineID"}),
-                          O("idxAll", {"LineID", "DayGroupID", "Direction"}), O("idxDayGroupID", {"DayGroupID"})}),
-      cdsTimeTableConnections(QStringLiteral("cdsTimeTableConnections"),
-                              ints({"StationID", "DayGroupID", "Direction", "Position"}),
-                              {O("idxSDD", {"StationID", "DayGroupID", "Direction"}), O("idxStation", {"StationID"}),
-                               O("idxPosition", {"Position"}), O("idxDD", {"DayGroupID", "Direction"}),
-                               O("idxStationPosition", {"StationID", "Position"})}),
-      cdsIntervals(QStringLiteral("cdsIntervals"), {I("ID"), F("Interval")},
-                   {O("IdxInterval", {"Interval"}), O("IdxID", {"ID"})}),
       cdsLineMaps(QStringLiteral("cdsLineMaps"), {I("ID"), T("Name", 64)},
                   {O("idxID", {"ID"}, true), O("idxMapName", {"Name"})}),
       cdsLineMapPrefs(QStringLiteral("cdsLineMapPrefs"), lineMapPrefsFields(), {O("idxMapID", {"LineMapID"})}),
@@ -216,10 +205,6 @@ Tdm1::Tdm1(Prompts *prompts, ShellView *shell)
     cdsLineStations.setFileName(QStringLiteral("line_stations.ptf"));
     cdsLineGraphic.setFileName(QStringLiteral("line_graphic.ptf"));
     cdsDayGroups.setFileName(QStringLiteral("daygroups.ptf"));
-    cdsTimeTable.setFileName(QStringLiteral("tt_"), true); // one file per line
-    cdsLineConnections.setFileName(QStringLiteral("line_connections.ptf"));
-    cdsTimeTableConnections.setFileName(QStringLiteral("ttc_"), true); // one file per line
-    cdsIntervals.setFileName(QStringLiteral("intervals.ptf"));
     cdsLineMaps.setFileName(QStringLiteral("line_maps.ptf"));
     cdsLineMapPrefs.setFileName(QStringLiteral("line_map_prefs.ptf"));
     cdsLineMapLines.setFileName(QStringLiteral("line_map_lines.ptf"));
@@ -245,10 +230,6 @@ QList<Table *> Tdm1::allTables()
             &cdsLineStations,
             &cdsLineGraphic,
             &cdsDayGroups,
-            &cdsTimeTable,
-            &cdsLineConnections,
-            &cdsTimeTableConnections,
-            &cdsIntervals,
             &cdsLineMaps,
             &cdsLineMapPrefs,
             &cdsLineMapLines,

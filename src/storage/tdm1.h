@@ -71,8 +71,10 @@ public:
 
     // --- the catalogue ----------------------------------------------------------------
     Table cdsProject, cdsPrefs, cdsStations, cdsLines, cdsNewStations, cdsLineStations, cdsLineGraphic;
-    // Timetable tables: carried with their schema, never loaded or written.
-    Table cdsDayGroups, cdsTimeTable, cdsLineConnections, cdsTimeTableConnections, cdsIntervals;
+    // The timetable's day groups: read only to convert an old project's daygroups.ptf. The other
+    // timetable files (tt_*, ttc_*, line_connections.ptf, intervals.ptf) are neither read nor
+    // written; they stay in the project folder as they are and are published like any table file.
+    Table cdsDayGroups;
     Table cdsLineMaps, cdsLineMapPrefs, cdsLineMapLines, cdsLineMapLineSections, cdsLineMapLineConnections;
     // The rows of one map at a time, from lms_<id>.ptf, lmisp_<id>.ptf, lmimsp_<id>.ptf.
     Table cdsLineMapStations, cdsLineMapIndividualStationPrefs, cdsLineMapIndividualMultiStationPrefs;

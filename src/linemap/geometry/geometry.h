@@ -99,7 +99,6 @@ struct TLineConnection {
     int Group = 0;
     bool Ending = false; // true: the section's end point, false: its start point
     int X = 0, Y = 0;
-    int Count = 0; // not used
     bool operator==(const TLineConnection &) const = default;
 };
 

@@ -32,7 +32,6 @@ enum TShowElement : unsigned {
     SHOW_LINES = 4,
     SHOW_STATIONS = 8,
     SHOW_MULTIPLE_STATIONS = 16,
-    SHOW_STATION_MIN_DISTANCE = 32, // reserved; draws nothing
 };
 using TShowElements = unsigned;
 // What map output shows when it opens: everything but the raster.

@@ -1416,8 +1416,7 @@ private:
         QList<Table *> held = m_dm->allTables(), stored = fresh.allTables();
         for (int i = 0; i < held.size(); ++i) {
             const Table &t = *held[i];
-            if (t.fileName().isEmpty() || t.hasFilePerId() || &t == &m_dm->cdsProject || &t == &m_dm->cdsDayGroups ||
-                &t == &m_dm->cdsLineConnections || &t == &m_dm->cdsIntervals)
+            if (t.fileName().isEmpty() || t.hasFilePerId() || &t == &m_dm->cdsProject || &t == &m_dm->cdsDayGroups)
                 continue;
             if (const QString d = tableDifference(t, *stored[i]); !d.isEmpty()) {
                 fail(QStringLiteral("read back"),
