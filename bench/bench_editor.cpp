@@ -71,7 +71,7 @@ struct EditorBench {
                 do {
                     direction = ++attempts > 4 ? DirectionOf(x, y, kSide / 2, kSide / 2)
                                                : (direction + 45 * (uniform(0, 1) ? 1 : -1) + 360) % 360;
-                    StepOf(direction, sx, sy);
+                    unitStepOf(direction, sx, sy);
                     const int cells = uniform(1, 3);
                     nx = x + sx * cells * kRaster;
                     ny = y + sy * cells * kRaster;
@@ -88,7 +88,7 @@ struct EditorBench {
                                  std::array{270, 225, 270, 315}, std::array{0, 315, 0, 45}})
             for (int k = 0; k < 24; ++k) {
                 int sx, sy;
-                StepOf(side[k % 4], sx, sy);
+                unitStepOf(side[k % 4], sx, sy);
                 add(stored, 2, x, y, x + sx * kRaster, y + sy * kRaster);
                 x += sx * kRaster;
                 y += sy * kRaster;
@@ -97,7 +97,7 @@ struct EditorBench {
             const TLineSection &s = stored[i];
             appendLineMapLineSection(dm, {1, kLineId, i + 1, s.Group, 0, s.StartX, s.StartY, s.EndX, s.EndY, s.Degree});
         }
-        for (const TLineConnection &c : ConnectionRows(stored))
+        for (const TLineConnection &c : connectionRowsOf(stored))
             appendLineMapLineConnection(dm, {1, kLineId, c.X, c.Y, c.Section, c.Group, c.Ending});
         appendLineMapLineTextOffset(dm, {1, kLineId, 1, 1, 4, 4});
         appendLineMapLineTextOffset(dm, {1, kLineId, 2, int(stored.size()), 4, 4});
@@ -110,7 +110,7 @@ struct EditorBench {
                 return false;
             const int k = strictly ? uniform(1, cells - 1) : uniform(0, cells);
             int sx, sy;
-            StepOf(s.Degree, sx, sy);
+            unitStepOf(s.Degree, sx, sy);
             p = QPoint(s.StartX + sx * k * kRaster, s.StartY + sy * k * kRaster);
             return true;
         };

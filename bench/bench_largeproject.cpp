@@ -54,7 +54,7 @@ struct LargeProject {
         ScriptedPrompts quiet;
         Tdm1 build(&quiet);
         build.state.programDirectory = defaultProgramDirectory();
-        build.CreateProject(ppr);
+        build.createProject(ppr);
         for (int s = 1; s <= stations; ++s)
             appendStation(build, {s, QStringLiteral("Station %1").arg(s)});
         for (int m = 1; m <= maps; ++m) {

@@ -159,7 +159,7 @@ void writeProject(const QString &folder, const QString &name, const ImportedNetw
     ScriptedPrompts prompts;
     Tdm1 dm(&prompts);
     dm.state.programDirectory = QStringLiteral(CORVETTA_BUILD_DIR "/share/corvetta");
-    Result made = dm.CreateProject(QDir(folder).filePath(name + QStringLiteral(".ppr")));
+    Result made = dm.createProject(QDir(folder).filePath(name + QStringLiteral(".ppr")));
     for (const ImportedStation &s : network.stations) {
         appendStation(dm, {s.id, s.name});
         appendStationPosition(dm, {s.id, s.longitude, s.latitude});

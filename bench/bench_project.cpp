@@ -35,7 +35,7 @@ struct GeneratedProject {
         Tdm1 dm(&prompts);
         dm.state.programDirectory = defaultProgramDirectory();
         ppr = QDir(dir.path()).filePath(QStringLiteral("big.ppr"));
-        dm.CreateProject(ppr);
+        dm.createProject(ppr);
         for (int s = 1; s <= kStations; ++s)
             dm.cdsStations.appendValues({{"ID", s}, {"Station", QStringLiteral("Station %1 Straße").arg(s)}});
         dm.SaveStations();

@@ -62,7 +62,7 @@ inline std::unique_ptr<DenseMap> buildDenseMap(int stationRows)
                 // Wander, and head back toward the middle when the edge is in the way.
                 direction = ++attempts > 2 ? DirectionOf(x, y, kSide / 2, kSide / 2)
                                            : (direction + 45 * uniform(-1, 1) + 360) % 360;
-                StepOf(direction, sx, sy);
+                unitStepOf(direction, sx, sy);
                 const int cells = uniform(1, 3);
                 nx = x + sx * cells * kRaster;
                 ny = y + sy * cells * kRaster;

@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                             dm.saveLineMapLineTextVisible(),
                             dm.saveLineMapLineTextColor(),
                             dm.saveLineMapLineTextOffset(),
-                            dm.SaveNewStations()};
+                            dm.saveNewStations()};
     for (const Result &r : saved)
         check(r.ok, "a table of an opened project cannot be written");
     ScriptedPrompts prompts;

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         RecordingCanvas recording;
         drawScene(scene, all, recording);
         lineLabelTexts(scene, all);
-        StationTexts(scene, all);
+        sceneStationTexts(scene, all);
 
         // Brought down to at most 160 pixels a side, with the raster.
         RenderSettings small = all;

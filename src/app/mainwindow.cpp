@@ -457,7 +457,7 @@ void TfmMain::newProject()
     const QFileInfo before(path);
     const QDateTime modifiedBefore = before.exists() ? before.lastModified() : QDateTime();
     resetEditButtons();
-    const Result created = m_dm.CreateProject(path);
+    const Result created = m_dm.createProject(path);
     m_prompts.show(created);
     if (!created) {
         // Without its project file there is no project to work in, however far the rest

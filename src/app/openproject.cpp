@@ -7,7 +7,7 @@ namespace corvetta {
 
 bool openProject(Tdm1 &dm, Prompts &prompts, const QString &projectFilePath)
 {
-    prompts.show(dm.OpenProjectFile(projectFilePath));
+    prompts.show(dm.openProjectFile(projectFilePath));
     const Result loaded = dm.loadOpenedProject();
     prompts.show(loaded);
     return loaded.ok;

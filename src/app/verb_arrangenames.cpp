@@ -101,7 +101,7 @@ int runArrangeNamesVerb(const QStringList &args)
         return collisions.isEmpty() ? 0 : 1;
     }
 
-    ArrangedNames arranged = ArrangeNames(dm, mapId);
+    ArrangedNames arranged = arrangeNames(dm, mapId);
     if (!arranged.result) {
         const QString why = arranged.result.messages.isEmpty() ? QString() : arranged.result.messages.takeLast();
         prompts.show(arranged.result);

@@ -183,7 +183,7 @@ FirstMapStep programFirstMapStep()
                        .arg(map.stats.stations)
                        .arg(map.stats.edges));
         // Its names, so that none touches another name, a line or a station.
-        const ArrangedNames names = ArrangeNames(dm, map.lineMapId);
+        const ArrangedNames names = arrangeNames(dm, map.lineMapId);
         if (!names.result) {
             drawn.messages += names.result.messages;
             drawn.tell(QCoreApplication::translate("Import", "Its names could not be arranged."));
@@ -453,7 +453,7 @@ Result writeImportedProject(const ImportedNetwork &network, const ImportRequest 
     ScriptedPrompts unseen;
     Tdm1 dm(&unseen);
     dm.state.programDirectory = request.programDirectory;
-    Result created = dm.CreateProject(QDir(building.path()).filePath(target.fileName()));
+    Result created = dm.createProject(QDir(building.path()).filePath(target.fileName()));
     if (!created) {
         Result failed = cannotWrite(QStringLiteral("its project file or preferences could not be saved."));
         failed.messages += created.messages;

@@ -391,7 +391,7 @@ QString Tdm1::conversionQuestion()
            QCoreApplication::translate("Project", "See manual, chapter \"2.2. Open an existing project\"");
 }
 
-Result Tdm1::OpenProjectFile(const QString &projectFilePath)
+Result Tdm1::openProjectFile(const QString &projectFilePath)
 {
     Result result;
     cdsProject.clear();
@@ -489,7 +489,7 @@ Result Tdm1::loadProjectTables()
 
 Result Tdm1::LoadProject(const QString &projectFilePath)
 {
-    Result result = OpenProjectFile(projectFilePath);
+    Result result = openProjectFile(projectFilePath);
     result.take(loadOpenedProject());
     return result;
 }

@@ -147,7 +147,7 @@ Result Tdm1::savePrefs()
     return refreshHeader(Result::success());
 }
 
-Result Tdm1::SaveNewStations()
+Result Tdm1::saveNewStations()
 {
     return refreshHeader(saveInOrder(cdsNewStations, projectFile(cdsNewStations.fileName())));
 }
@@ -248,7 +248,7 @@ Result Tdm1::saveLineEdges()
     return refreshHeader(saveInOrder(cdsLineEdges, projectFile(cdsLineEdges.fileName()), QStringLiteral("idxEdge")));
 }
 
-Result Tdm1::CreateProject(const QString &projectFilePath)
+Result Tdm1::createProject(const QString &projectFilePath)
 {
     Result result = NewProject();
     const QFileInfo info(projectFilePath);

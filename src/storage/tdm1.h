@@ -150,12 +150,12 @@ public:
     // --- loading (project_load.cpp) -----------------------------------------------------
     // Opening a project takes two steps, so that what reading the project file reported can
     // be shown before the question whether a project of an older version is to be converted:
-    // OpenProjectFile reads the project file; loadOpenedProject then asks the question when
+    // openProjectFile reads the project file; loadOpenedProject then asks the question when
     // the project needs it (through the prompts), converts it and reads every table. A file
     // that cannot be read is reported and does not stop the opening; the result fails only
     // when the conversion was refused or went wrong, and then no project is open.
     // LoadProject does both steps.
-    Result OpenProjectFile(const QString &projectFilePath);
+    Result openProjectFile(const QString &projectFilePath);
     Result loadOpenedProject();
     Result LoadProject(const QString &projectFilePath);
     static QString conversionQuestion();
@@ -203,7 +203,7 @@ public:
     void SetProjectName();
     Result WriteWebLoader();
     Result savePrefs();
-    Result SaveNewStations();
+    Result saveNewStations();
     Result saveLineStations();
     Result saveLineGraphic();
     Result saveLineMaps();
@@ -225,7 +225,7 @@ public:
     Result saveLineEdges();
     // The first save of a new project at the chosen path: NewProject, header, project name,
     // prefs.ptf and the web loader page.
-    Result CreateProject(const QString &projectFilePath);
+    Result createProject(const QString &projectFilePath);
 
 private:
     // After a successful write: the first one in a run also writes the project header.

@@ -31,7 +31,7 @@ QStringList filesIn(const QString &dir)
 // A project made the way the program makes one, with a map image.
 void createProject(Fixture &fx)
 {
-    QVERIFY(fx.dm.CreateProject(fx.path("town.ppr")));
+    QVERIFY(fx.dm.createProject(fx.path("town.ppr")));
     QDir().mkpath(fx.path("images/old"));
     // The first bytes of a JPEG picture are what publishing looks at.
     fx.write("images/line_map_1.jpg", "\xFF\xD8\xFF jpeg");

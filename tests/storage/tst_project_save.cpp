@@ -61,7 +61,7 @@ void TstProjectSave::createProjectWritesThreeFiles()
     Fixture fx;
     const QString path = fx.path("tram.ppr");
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    const Result created = fx.dm.CreateProject(path);
+    const Result created = fx.dm.createProject(path);
     QVERIFY(created);
     QCOMPARE(created.messages, QStringList());
 
@@ -95,7 +95,7 @@ void TstProjectSave::createProjectWritesThreeFiles()
 void TstProjectSave::headerRewrittenOncePerRun()
 {
     Fixture fx;
-    QVERIFY(fx.dm.CreateProject(fx.path("a.ppr")));
+    QVERIFY(fx.dm.createProject(fx.path("a.ppr")));
     // After creation the header counts as written for this run.
     fx.write("a.ppr", "left alone");
     appendLineMap(fx.dm, {1, "Netz"});
@@ -173,7 +173,7 @@ void TstProjectSave::saveRoutineOrders_data()
     QTest::newRow("map stations") << Save([](Tdm1 &d) { return d.saveLineMapStations(5); })
                                   << Tab([](Tdm1 &d) -> Table & { return d.cdsLineMapStations; }) << "lms_5.ptf"
                                   << "";
-    QTest::newRow("new stations") << Save([](Tdm1 &d) { return d.SaveNewStations(); })
+    QTest::newRow("new stations") << Save([](Tdm1 &d) { return d.saveNewStations(); })
                                   << Tab([](Tdm1 &d) -> Table & { return d.cdsNewStations; }) << "newstations.ptf"
                                   << "";
     QTest::newRow("line stations") << Save([](Tdm1 &d) { return d.saveLineStations(); })
@@ -305,7 +305,7 @@ void TstProjectSave::failedWritesReportAndKeepNothingHalf()
     QCOMPARE(
         header.messages,
         QStringList{QStringLiteral("Error saving the project file %1: Not a directory").arg(fx.path("blocker/p.ppr"))});
-    QVERIFY(!fx.dm.CreateProject(fx.path("blocker/q.ppr")));
+    QVERIFY(!fx.dm.createProject(fx.path("blocker/q.ppr")));
     QCOMPARE(fx.read("blocker"), QByteArray("a file, not a folder"));
     QCOMPARE(QDir(fx.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"blocker"});
 }

@@ -75,7 +75,7 @@ void Fixture::openEmpty()
 
 bool Fixture::open(const QString &projectFilePath)
 {
-    prompts.show(dm.OpenProjectFile(projectFilePath));
+    prompts.show(dm.openProjectFile(projectFilePath));
     const Result loaded = dm.loadOpenedProject();
     prompts.show(loaded);
     return loaded.ok;

@@ -180,7 +180,7 @@ public:
 
     bool write(const QString &previewFolder, QString *error)
     {
-        if (!m_dm.CreateProject(QDir(m_folder).filePath(m_plan.projectFileName)))
+        if (!m_dm.createProject(QDir(m_folder).filePath(m_plan.projectFileName)))
             return fail(error, QStringLiteral("the project could not be created"));
         // The loader page holds the paths of this machine; a shipped sample must not.
         QFile::remove(m_dm.projectFile(kWebLoaderFile));
@@ -226,7 +226,7 @@ private:
 
     bool arrangeNames(const MapPlan &map, QString *error)
     {
-        const ArrangedNames done = ArrangeNames(m_dm, m_dm.LineMapIDByName(map.name));
+        const ArrangedNames done = corvetta::arrangeNames(m_dm, m_dm.LineMapIDByName(map.name));
         if (!done.result)
             return fail(error, done.result.message());
         if (!done.arrangement.after.isEmpty()) {

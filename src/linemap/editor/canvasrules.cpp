@@ -38,7 +38,7 @@ bool adjusting(const LineEditState &s)
 
 } // namespace
 
-TColor ContrastColor(TColor lineColor)
+TColor contrastColor(TColor lineColor)
 {
     const int c[3] = {colorRed(lineColor), colorGreen(lineColor), colorBlue(lineColor)};
     // ⌊0.3·red + 0.59·green + 0.11·blue⌋, in whole numbers so that no rounding creeps in.
@@ -87,13 +87,13 @@ TColor sectionCursorColor(const LineEditState &s)
     return sectionUnderCursor(s) >= 0 ? kCursorRed : kCursorBlack;
 }
 
-int SnapToRaster(int c, int raster)
+int snapToRaster(int c, int raster)
 {
     const int r = std::max(1, raster);
     return int(qint64(r) * floorDiv(qint64(c) + r / 2 - 3, r));
 }
 
-QPoint SectionMiddle(const TLineSection &s, int raster)
+QPoint sectionMiddle(const TLineSection &s, int raster)
 {
     const int r = std::max(1, raster);
     const qint64 cellsX = std::abs(qint64(s.EndX) - s.StartX) / r;
@@ -104,7 +104,7 @@ QPoint SectionMiddle(const TLineSection &s, int raster)
     return {towards(s.StartX, s.EndX), towards(s.StartY, s.EndY)};
 }
 
-int MarkerHalfSize(int lineDrawWidth)
+int markerHalfSizeFor(int lineDrawWidth)
 {
     return floorDiv(lineDrawWidth, 2) + 2;
 }

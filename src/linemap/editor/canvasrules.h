@@ -16,7 +16,7 @@ inline constexpr TColor kCursorRed = 0x0000ff; // red in the red + 256·green + 
 
 // The colour in which the open line's unselected sections are drawn while sections are
 // moved or adjusted: a dark colour is lightened toward white, a light one darkened.
-TColor ContrastColor(TColor lineColor);
+TColor contrastColor(TColor lineColor);
 
 // The lengths of the cursor's legs in pixels: h for the upright cross, d for the diagonal one.
 struct CursorLegs {
@@ -38,13 +38,13 @@ TColor sectionCursorColor(const LineEditState &s);
 int sectionUnderCursor(const LineEditState &s);
 
 // The raster point nearest a click, per axis (c is the click coordinate).
-int SnapToRaster(int c, int raster);
+int snapToRaster(int c, int raster);
 // The raster point about halfway along a section: f cells from its start, f half the number of
 // whole cells of its x extent (of its y extent when that gives 0).
-QPoint SectionMiddle(const TLineSection &s, int raster);
+QPoint sectionMiddle(const TLineSection &s, int raster);
 
 // Half the side of a connection marker square (the square runs from p − m to p + m).
-int MarkerHalfSize(int lineDrawWidth);
+int markerHalfSizeFor(int lineDrawWidth);
 // Where connection markers are drawn on the section page: at the stored connection points
 // while the line is not started; while moving, where a selected section ends on one that
 // stays; while adjusting, where a section that moves along ends on one that does not.

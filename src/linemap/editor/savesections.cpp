@@ -215,7 +215,7 @@ void splitSectionsAtEnds(QList<TLineSection> &sections)
             piece.StartY = from.y();
             piece.EndX = to.x();
             piece.EndY = to.y();
-            piece.Length = SectionLength(piece.points());
+            piece.Length = sectionLength(piece.points());
             out.append(piece);
             from = to;
         }
@@ -324,7 +324,7 @@ void mergeSections(QList<TLineSection> &sections, QList<int> *newIndex)
                 prev.EndY = s.EndY;
                 prev.OldGroupID = s.OldGroupID;
                 prev.Changes = s.Changes | SC_MODIFY;
-                prev.Length = SectionLength(prev.points());
+                prev.Length = sectionLength(prev.points());
                 if (newIndex)
                     (*newIndex)[p] = int(out.size()) - 1;
                 continue;
@@ -337,7 +337,7 @@ void mergeSections(QList<TLineSection> &sections, QList<int> *newIndex)
     sections = std::move(out);
 }
 
-QList<TLineConnection> ConnectionRows(const QList<TLineSection> &sections)
+QList<TLineConnection> connectionRowsOf(const QList<TLineSection> &sections)
 {
     const int n = int(sections.size());
     // The section ends at each point in scan order: section by section, start before end.
@@ -348,7 +348,7 @@ QList<TLineConnection> ConnectionRows(const QList<TLineSection> &sections)
     }
     QList<TLineConnection> rows;
     const auto row = [&](int i, bool ending, QPoint p) {
-        rows.append({i + 1, sections[i].Group, ending, p.x(), p.y(), 0});
+        rows.append({i + 1, sections[i].Group, ending, p.x(), p.y()});
     };
     QSet<quint64> done;
     for (int i = 0; i < n; ++i) {
@@ -670,7 +670,7 @@ private:
         t.removeIf(
             [&](const Table &tt, int r) { return tt.intAt(r, fMap) == m_mapId && tt.intAt(r, fLine) == m_lineId; });
         QList<Row> rows;
-        for (const TLineConnection &c : ConnectionRows(m_state.AktLineSections)) {
+        for (const TLineConnection &c : connectionRowsOf(m_state.AktLineSections)) {
             Row row = t.newRow();
             t.set(row, fMap, m_mapId);
             t.set(row, fLine, m_lineId);
@@ -695,7 +695,7 @@ private:
             s.MoveX = s.MoveY = 0;
             s.Changes = 0;
         }
-        m_state.aLineConnections = ConnectionRows(m_state.AktLineSections);
+        m_state.aLineConnections = connectionRowsOf(m_state.AktLineSections);
         m_state.ModifyMoveSections.clear();
     }
 

@@ -70,6 +70,6 @@ void groupSections(QList<TLineSection> &sections);
 void mergeSections(QList<TLineSection> &sections, QList<int> *newIndex = nullptr);
 // The connection points of a line: a row for each section end where three or more ends meet,
 // and the two closing rows of a ring line.
-QList<TLineConnection> ConnectionRows(const QList<TLineSection> &sections);
+QList<TLineConnection> connectionRowsOf(const QList<TLineSection> &sections);
 
 } // namespace corvetta

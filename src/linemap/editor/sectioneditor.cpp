@@ -60,7 +60,7 @@ struct Step {
 Step stepOf(TDirection dir, int cells, int raster)
 {
     Step st;
-    StepOf(dir, st.sx, st.sy);
+    unitStepOf(dir, st.sx, st.sy);
     const qint64 len = qint64(cells) * raster;
     st.dx = st.sx * len;
     st.dy = st.sy * len;
@@ -200,7 +200,7 @@ void makeCurrent(LineEditState &s, int index, CursorAt at, int raster)
     QPoint p;
     switch (at) {
     case CursorAt::Middle:
-        p = SectionMiddle(c, raster);
+        p = sectionMiddle(c, raster);
         break;
     case CursorAt::Start:
         p = startOf(c);
@@ -223,7 +223,7 @@ void addLineStep(LineEditState &s)
     n.EndX = s.AktXPos;
     n.EndY = s.AktYPos;
     n.Degree = s.AktDegree;
-    n.Length = SectionLength(n.points());
+    n.Length = sectionLength(n.points());
     s.AktLineSections.append(n);
 }
 
@@ -335,7 +335,7 @@ void loadStoredLine(const MapDocument &doc, int lineId, LineEditState &s)
         t.EndX = clampCoord(sec.intAt(r, sEx));
         t.EndY = clampCoord(sec.intAt(r, sEy));
         t.Degree = sec.intAt(r, sDeg);
-        t.Length = SectionLength(t.points());
+        t.Length = sectionLength(t.points());
         s.AktLineSections.append(t);
     }
     s.AktLineStep = s.AktLineSections.isEmpty() ? -1 : 0;
@@ -348,7 +348,7 @@ void loadStoredLine(const MapDocument &doc, int lineId, LineEditState &s)
     for (int r = 0; r < con.rowCount(); ++r)
         if (con.intAt(r, cMap) == mapId && con.intAt(r, cLine) == lineId)
             s.aLineConnections.append({con.intAt(r, cSec), con.intAt(r, cGroup), con.boolAt(r, cEnd),
-                                       clampCoord(con.intAt(r, cX)), clampCoord(con.intAt(r, cY)), 0});
+                                       clampCoord(con.intAt(r, cX)), clampCoord(con.intAt(r, cY))});
 }
 
 bool SectionEditor::openLine(int lineId)
@@ -417,8 +417,8 @@ void SectionEditor::clickCanvas(int x, int y)
     const Context c = context();
     LineEditState s = now;
     // Snapped to the raster, and never off the map.
-    s.AktXPos = int(std::clamp<qint64>(SnapToRaster(x, c.raster), 0, c.maxX));
-    s.AktYPos = int(std::clamp<qint64>(SnapToRaster(y, c.raster), 0, c.maxY));
+    s.AktXPos = int(std::clamp<qint64>(snapToRaster(x, c.raster), 0, c.maxX));
+    s.AktYPos = int(std::clamp<qint64>(snapToRaster(y, c.raster), 0, c.maxY));
     s.AktDegree = kNoDirection;
     refreshCursorDegree(s);
     commit(s, Kind::Cursor);
@@ -666,7 +666,7 @@ bool SectionEditor::adjustStep(LineEditState &s, TDirection dir) const
         cur.EndX = int(mx);
         cur.EndY = int(my);
     }
-    cur.Length = SectionLength(cur.points());
+    cur.Length = sectionLength(cur.points());
     cur.Changes |= SC_MODIFY;
     s.AktXPos = clampCoord(s.AktXPos + dx);
     s.AktYPos = clampCoord(s.AktYPos + dy);
@@ -1044,7 +1044,7 @@ TColor SectionEditor::sectionColor(int index) const
         plain = s.SelectedSections.contains(index);
     else if (s.WorkMode == WM_MODIFY)
         plain = index == s.AktLineStep;
-    return plain ? s.AktLineColor : ContrastColor(s.AktLineColor);
+    return plain ? s.AktLineColor : contrastColor(s.AktLineColor);
 }
 
 QList<QPoint> SectionEditor::connectionMarkers() const
@@ -1054,7 +1054,7 @@ QList<QPoint> SectionEditor::connectionMarkers() const
 
 int SectionEditor::markerHalfSize() const
 {
-    return MarkerHalfSize(m_doc.prefs().LineDrawWidth);
+    return markerHalfSizeFor(m_doc.prefs().LineDrawWidth);
 }
 
 } // namespace corvetta

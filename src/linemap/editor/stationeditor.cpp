@@ -64,7 +64,7 @@ PageOpenResult StationEditor::open(int lineId)
     if (stationOn())
         showCurrentStation(line);
     else if (!line.AktLineSections.isEmpty())
-        makeSectionCurrent(line, 0, SectionMiddle(line.AktLineSections.first(), m_doc.raster()));
+        makeSectionCurrent(line, 0, sectionMiddle(line.AktLineSections.first(), m_doc.raster()));
     line.AktLineStepGroup = 1;
     m_state.moveMode = true;
     m_open = true;
@@ -350,7 +350,7 @@ void StationEditor::step(TDirection direction)
         return;
     const Snapshot before = snapshot();
     LineEditState line = before.line;
-    const QPoint to = StepAlongSection(line.AktLineSections.at(line.AktLineStep), line.AktXPos, line.AktYPos, direction,
+    const QPoint to = stepAlongSection(line.AktLineSections.at(line.AktLineStep), line.AktXPos, line.AktYPos, direction,
                                        stepSize() * m_doc.raster());
     line.AktXPos = to.x();
     line.AktYPos = to.y();
@@ -368,11 +368,11 @@ void StationEditor::selectSection(int index)
     const QPoint at(line.AktXPos, line.AktYPos), start(s.StartX, s.StartY), end(s.EndX, s.EndY);
     QPoint to;
     if (index != line.AktLineStep)
-        to = SectionMiddle(s, m_doc.raster());
+        to = sectionMiddle(s, m_doc.raster());
     else if (at == start)
         to = end;
     else if (at == end)
-        to = SectionMiddle(s, m_doc.raster());
+        to = sectionMiddle(s, m_doc.raster());
     else
         to = start;
     makeSectionCurrent(line, index, to);

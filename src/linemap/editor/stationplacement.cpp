@@ -132,14 +132,14 @@ QList<TDirection> directionsAlong(TDirection degree)
     return {d, d + 180};
 }
 
-QPoint StepAlongSection(const TLineSection &s, int x, int y, TDirection dir, int pixels)
+QPoint stepAlongSection(const TLineSection &s, int x, int y, TDirection dir, int pixels)
 {
     const TDirection degree = DirectionOf(s.StartX, s.StartY, s.EndX, s.EndY);
     if (degree < 0 || (dir != degree && dir != oppositeOf(degree)))
         return {x, y};
     const int endX = dir == degree ? s.EndX : s.StartX, endY = dir == degree ? s.EndY : s.StartY;
     int sx, sy;
-    StepOf(dir, sx, sy);
+    unitStepOf(dir, sx, sy);
     // Remaining distance to that end along the axis the section moves on (both axes are equal
     // on a diagonal).
     const int left = sx != 0 ? (endX - x) * sx : (endY - y) * sy;
@@ -174,7 +174,7 @@ qint64 lineLength(const QList<TLineSection> &sections)
 {
     qint64 sum = 0;
     for (const TLineSection &s : sections)
-        sum += SectionLength(s.points());
+        sum += sectionLength(s.points());
     return sum;
 }
 
@@ -185,7 +185,7 @@ qint64 pathPosition(const QList<TLineSection> &sections, const TLineStation &sta
     const int k = std::clamp(station.SectionId, 1, int(sections.size()));
     qint64 sum = 0;
     for (int i = 1; i < k; ++i)
-        sum += SectionLength(sections.at(i - 1).points());
+        sum += sectionLength(sections.at(i - 1).points());
     return sum + offsetInSection(sections.at(k - 1), station.X, station.Y);
 }
 
@@ -292,7 +292,7 @@ bool StationArranger::stationNearStartOfLine(int idx, int percent) const
     const int k = clampSection(s.SectionId);
     qint64 sum = 0;
     for (int i = 1; i < k; ++i)
-        sum += SectionLength(section(i).points());
+        sum += sectionLength(section(i).points());
     if (sum > limit)
         return false;
     return sum + offsetInSection(section(k), s.X, s.Y) <= limit;
@@ -305,7 +305,7 @@ bool StationArranger::stationNearEndOfLine(int idx, int percent) const
     const int k = clampSection(s.SectionId);
     qint64 sum = 0;
     for (int i = k + 1; i <= sectionCount(); ++i)
-        sum += SectionLength(section(i).points());
+        sum += sectionLength(section(i).points());
     if (sum > limit)
         return false;
     const TLineSection &sec = section(k);
@@ -379,14 +379,14 @@ qint64 StationArranger::pathDistance(const Anchor &t, const Anchor &u) const
     qint64 d = diagonal ? qint64(std::floor(std::abs(st.EndX - t.x) * std::sqrt(2.0) + 0.5))
                         : std::abs(st.EndX - t.x) + std::abs(st.EndY - t.y);
     for (int k = t.sectionId + 1; k < u.sectionId; ++k)
-        d += SectionLength(section(k).points());
+        d += sectionLength(section(k).points());
     return d + offsetInSection(section(u.sectionId), u.x, u.y);
 }
 
 SectionHit StationArranger::pointAt(Walker &w, qint64 offset) const
 {
-    while (w.sectionId < sectionCount() && SectionLength(section(w.sectionId).points()) < offset - w.sum) {
-        w.sum += SectionLength(section(w.sectionId).points());
+    while (w.sectionId < sectionCount() && sectionLength(section(w.sectionId).points()) < offset - w.sum) {
+        w.sum += sectionLength(section(w.sectionId).points());
         ++w.sectionId;
     }
     const TLineSection &s = section(w.sectionId);
@@ -401,7 +401,7 @@ SectionHit StationArranger::pointAt(Walker &w, qint64 offset) const
     const int extent = std::max(std::abs(s.EndX - s.StartX), std::abs(s.EndY - s.StartY));
     z = std::clamp(z, 0, extent);
     int sx, sy;
-    StepOf(degree, sx, sy);
+    unitStepOf(degree, sx, sy);
     return {w.sectionId - 1, s.StartX + sx * z, s.StartY + sy * z, 0};
 }
 

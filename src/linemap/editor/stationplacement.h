@@ -53,7 +53,7 @@ QList<TDirection> directionsAlong(TDirection degree);
 // axis the section extends along. A step that would pass the section's end point in that
 // direction ends on it; at that end point the step does nothing. A direction that does not
 // run along the section leaves the point where it is.
-QPoint StepAlongSection(const TLineSection &s, int x, int y, TDirection dir, int pixels);
+QPoint stepAlongSection(const TLineSection &s, int x, int y, TDirection dir, int pixels);
 
 // A click on the map near the line: the section nearest to the click and the nearest point
 // on it (rounded to whole pixels, not snapped to the raster). Only a distance below 30 pixels

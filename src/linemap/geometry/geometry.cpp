@@ -32,7 +32,7 @@ TAlignment OrientationOf(TDirection direction)
     }
 }
 
-void StepOf(TDirection direction, int &sx, int &sy)
+void unitStepOf(TDirection direction, int &sx, int &sy)
 {
     sx = sy = 0;
     switch (direction) {
@@ -112,7 +112,7 @@ NearestPoint NearestPointOnSection(const SectionPoints &s, int px, int py)
     return {std::hypot(double(px) - fx, double(py) - fy), fx, fy};
 }
 
-int SectionLength(const SectionPoints &s)
+int sectionLength(const SectionPoints &s)
 {
     const long long dx = std::llabs((long long)s.EndX - s.StartX), dy = std::llabs((long long)s.EndY - s.StartY);
     const double length = dy == 0 ? double(dx) : (dx == 0 ? double(dy) : std::floor(double(dx) * std::sqrt(2.0) + 0.5));
@@ -136,7 +136,7 @@ bool isDiagonal(TDirection direction)
 
 void TLineSection::updateMeasures()
 {
-    Length = SectionLength(points());
+    Length = sectionLength(points());
     Degree = DirectionOf(StartX, StartY, EndX, EndY);
 }
 

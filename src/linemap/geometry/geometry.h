@@ -47,7 +47,7 @@ bool isDiagonal(TDirection direction);
 // SWNE for 45/225); WE for −1.
 TAlignment OrientationOf(TDirection direction);
 // The unit step of a direction: each component −1, 0 or 1.
-void StepOf(TDirection direction, int &sx, int &sy);
+void unitStepOf(TDirection direction, int &sx, int &sy);
 // Whether (px, py) lies on the section: collinear and between the end points, the end
 // points included (inclusive) or not (strict: strictly inside on every axis it extends).
 bool PointOnSection(const SectionPoints &s, int px, int py, bool inclusive);
@@ -58,7 +58,7 @@ struct NearestPoint {
 // The point of the section nearest to (px, py), never outside the section.
 NearestPoint NearestPointOnSection(const SectionPoints &s, int px, int py);
 // |dx| for horizontal, |dy| for vertical, floor(|dx|·√2 + 0.5) for diagonal sections.
-int SectionLength(const SectionPoints &s);
+int sectionLength(const SectionPoints &s);
 
 // --- the editor's working copies of one line ------------------------------------------------
 

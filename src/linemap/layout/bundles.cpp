@@ -81,7 +81,7 @@ std::vector<std::vector<int>> assignLanes(const ContractedGraph &graph, const Gr
                 const int in = travelledLane(ce, d.lanes[size_t(e)][i], node);
                 const int out = -travelledLane(cf, laneOf(d, next, line), node);
                 if (in == out)
-                    score += Opposite(myPort) == portAt(graph, d, next, node) ? 3 : 1;
+                    score += opposite(myPort) == portAt(graph, d, next, node) ? 3 : 1;
             }
         }
         return score;
@@ -220,7 +220,7 @@ public:
 
         out.lineId = m_g.lineIds[size_t(line)];
         out.sections = sections;
-        out.connections = ConnectionRows(sections);
+        out.connections = connectionRowsOf(sections);
         out.stations.clear();
         std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.station < b.station; });
         for (const Row &r : rows) {
@@ -316,7 +316,7 @@ private:
         return e.atU ? p[1] : p[p.size() - 2];
     }
     // The direction the line travels arriving at the station along this end's run.
-    int intoStation(const End &e) const { return Opposite(e.port); }
+    int intoStation(const End &e) const { return opposite(e.port); }
 
     // Shortens the run at this end back to `to`, which must lie on its last part.
     void trim(const End &e, QPoint to)
@@ -526,8 +526,8 @@ private:
 
 } // namespace
 
-LineGeometry DrawLines(const LineGraph &graph, const ContractedGraph &contracted, const GridDrawing &drawing, int cell,
-                       int raster)
+LineGeometry drawLinesOnGrid(const LineGraph &graph, const ContractedGraph &contracted, const GridDrawing &drawing,
+                             int cell, int raster)
 {
     LineGeometry geo;
     LineBuilder builder(graph, contracted, drawing, cell, raster);
@@ -566,7 +566,7 @@ LineGeometry DrawLines(const LineGraph &graph, const ContractedGraph &contracted
     return geo;
 }
 
-void Translate(QList<LineDrawing> &lines, int dx, int dy)
+void translateLines(QList<LineDrawing> &lines, int dx, int dy)
 {
     for (LineDrawing &d : lines) {
         for (TLineSection &s : d.sections) {

@@ -33,11 +33,11 @@ struct LineGeometry {
 // Draws every line on its own run beside the others: each grid node stands `cell` pixels from
 // the next, a line's run `raster` pixels from its neighbour's. Sections are brought into the
 // stored form of the line map editor. Fails (ok false) when the runs do not fit the cells.
-LineGeometry DrawLines(const LineGraph &graph, const ContractedGraph &contracted, const GridDrawing &drawing, int cell,
-                       int raster);
+LineGeometry drawLinesOnGrid(const LineGraph &graph, const ContractedGraph &contracted, const GridDrawing &drawing,
+                             int cell, int raster);
 
 // Moves every point of the drawing by (dx, dy).
-void Translate(QList<LineDrawing> &lines, int dx, int dy);
+void translateLines(QList<LineDrawing> &lines, int dx, int dy);
 
 // Whether the drawn lines keep clear of each other: no two lines overlap anywhere, and they
 // meet only within `reach` pixels (each way) of a station's centre. Counts the offending pairs

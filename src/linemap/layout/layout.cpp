@@ -408,7 +408,7 @@ Outcome layoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
     };
     bool drawn = false;
     for (; cellRasters <= firstCell + 4 * (reach + 1); ++cellRasters) {
-        geometry = DrawLines(g, c, drawing, cellRasters * raster, raster);
+        geometry = drawLinesOnGrid(g, c, drawing, cellRasters * raster, raster);
         if (!geometry.ok) {
             continue;
         }
@@ -441,7 +441,7 @@ Outcome layoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
         int smaller = std::min(raster - 1, int(std::floor(raster * scale)));
         const int smallest = kMinLineWidth + kRasterOverLine;
         while (smaller >= smallest) {
-            LineGeometry again = DrawLines(g, c, drawing, cellRasters * smaller, smaller);
+            LineGeometry again = drawLinesOnGrid(g, c, drawing, cellRasters * smaller, smaller);
             const QSize s = mapSize(again.bounds, cellRasters * smaller);
             if (again.ok && fits(s)) {
                 geometry = again;
@@ -466,7 +466,7 @@ Outcome layoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
     }
     const int cell = cellRasters * raster;
     const int dx = cell - geometry.bounds.left(), dy = cell - geometry.bounds.top();
-    Translate(geometry.lines, dx, dy);
+    translateLines(geometry.lines, dx, dy);
 
     Outcome out;
     MapLayout &map = out.layout;
@@ -568,7 +568,7 @@ Outcome layoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
                                                               : drawing.ports[size_t(inc[i])].atV;
                 const int pj = c.edges[size_t(inc[j])].u == n ? drawing.ports[size_t(inc[j])].atU
                                                               : drawing.ports[size_t(inc[j])].atV;
-                sharpest = std::max(sharpest, turnSteps(pi, Opposite(pj)) * 45);
+                sharpest = std::max(sharpest, turnSteps(pi, opposite(pj)) * 45);
             }
     }
     double sum = 0, most = 0;

@@ -216,7 +216,7 @@ QStringList checkLayout(const Input &input, const MapLayout &map)
             continue;
         QList<std::pair<double, int>> geographic;
         for (const auto &[n, dir] : drawn)
-            geographic.append({Bearing(g.pos[size_t(indexOf.value(s))], g.pos[size_t(indexOf.value(n))]), n});
+            geographic.append({bearingBetween(g.pos[size_t(indexOf.value(s))], g.pos[size_t(indexOf.value(n))]), n});
         std::sort(geographic.begin(), geographic.end());
         std::sort(drawn.begin(), drawn.end(), [](const auto &l, const auto &r) { return l.second < r.second; });
         const int k = int(drawn.size());

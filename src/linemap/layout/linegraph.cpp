@@ -32,7 +32,7 @@ std::vector<QPointF> projectPositions(const Input &input)
     return out;
 }
 
-double Bearing(QPointF from, QPointF to)
+double bearingBetween(QPointF from, QPointF to)
 {
     const double a = std::atan2(to.x() - from.x(), -(to.y() - from.y())) * 180.0 / std::numbers::pi;
     return a < 0 ? a + 360.0 : a;
@@ -298,7 +298,7 @@ ContractedGraph contract(const LineGraph &g, const std::vector<char> &standAlone
                 next = c.nodeStation[size_t(c.other(e, node))];
             else
                 next = ce.u == node ? ce.chain.front() : ce.chain.back();
-            byBearing.emplace_back(Bearing(p, g.pos[size_t(next)]), e);
+            byBearing.emplace_back(bearingBetween(p, g.pos[size_t(next)]), e);
         }
         std::sort(byBearing.begin(), byBearing.end());
         for (size_t i = 0; i < byBearing.size(); ++i)

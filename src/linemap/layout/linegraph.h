@@ -67,6 +67,6 @@ struct ContractedGraph {
 ContractedGraph contract(const LineGraph &graph, const std::vector<char> &standAlone = {});
 
 // The compass bearing (0 up, clockwise, degrees) from one point to another, y downward.
-double Bearing(QPointF from, QPointF to);
+double bearingBetween(QPointF from, QPointF to);
 
 } // namespace corvetta::layout

@@ -214,7 +214,7 @@ double Router::portTurnCost(int node, int edge, int port) const
         if (e == edge || !m_routed[size_t(e)] ||
             !sharesLine(m_graph.edges[size_t(e)].lines, m_graph.edges[size_t(edge)].lines))
             continue;
-        cost += turnCost(turnSteps(port, Opposite(firstDirection(e, node))));
+        cost += turnCost(turnSteps(port, opposite(firstDirection(e, node))));
     }
     return cost;
 }
@@ -538,7 +538,7 @@ bool Router::searchIn(int edge, const End &from, const End &to, int need,
             const size_t nextCell = local(next);
             const bool isTarget = to.grid >= 0 ? next == to.grid : sc.targetStamp[nextCell] == round;
             if (isTarget && next != origin && nowCounted >= need) {
-                const int port = Opposite(d);
+                const int port = opposite(d);
                 if (to.grid >= 0) {
                     if (to.ports >> port & 1)
                         relax(index(nextCell, kAtEnd, nowCounted), g + to.portCost[port], 0, int(state), origin);
@@ -619,13 +619,13 @@ void Router::mark(int edge, const std::vector<int> &path)
     for (size_t i = 0; i + 1 < path.size(); ++i) {
         const int a = path[i], b = path[i + 1], d = dirBetween(a, b);
         close(a, d);
-        close(b, Opposite(d));
+        close(b, opposite(d));
         if (d & 1) {
             // The diagonal crossing this one.
             const int c1 = (a / m_w) * m_w + b % m_w, c2 = (b / m_w) * m_w + a % m_w;
             const int cd = dirBetween(c1, c2);
             close(c1, cd);
-            close(c2, Opposite(cd));
+            close(c2, opposite(cd));
         }
     }
 }
@@ -644,12 +644,12 @@ void Router::unmark(int edge)
     for (size_t i = 0; i + 1 < path.size(); ++i) {
         const int a = path[i], b = path[i + 1], d = dirBetween(a, b);
         open(a, d);
-        open(b, Opposite(d));
+        open(b, opposite(d));
         if (d & 1) {
             const int c1 = (a / m_w) * m_w + b % m_w, c2 = (b / m_w) * m_w + a % m_w;
             const int cd = dirBetween(c1, c2);
             open(c1, cd);
-            open(c2, Opposite(cd));
+            open(c2, opposite(cd));
         }
     }
     m_paths[size_t(edge)].clear();
@@ -710,7 +710,7 @@ double Router::turnCostsAt(int node) const
             if (!m_routed[size_t(inc[j])] ||
                 !sharesLine(m_graph.edges[size_t(inc[i])].lines, m_graph.edges[size_t(inc[j])].lines))
                 continue;
-            cost += turnCost(turnSteps(firstDirection(inc[i], node), Opposite(firstDirection(inc[j], node))));
+            cost += turnCost(turnSteps(firstDirection(inc[i], node), opposite(firstDirection(inc[j], node))));
         }
     }
     return cost;
@@ -805,7 +805,7 @@ double Router::localCost(int node) const
                 (std::find(inc.begin(), inc.end(), f) != inc.end() && f < e) ||
                 !sharesLine(m_graph.edges[size_t(e)].lines, m_graph.edges[size_t(f)].lines))
                 continue;
-            cost += turnCost(turnSteps(firstDirection(e, other), Opposite(firstDirection(f, other))));
+            cost += turnCost(turnSteps(firstDirection(e, other), opposite(firstDirection(f, other))));
         }
     }
     return cost;

@@ -11,7 +11,7 @@ namespace corvetta::layout {
 // Grid directions, clockwise from up: the compass bearing is 45 times the direction.
 inline constexpr int kDx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 inline constexpr int kDy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
-inline int Opposite(int d)
+inline int opposite(int d)
 {
     return (d + 4) & 7;
 }

@@ -40,9 +40,9 @@ void applyNameArrangement(Tdm1 &dm, MapRows &rows, const NameArrangement &arrang
 // Arranges the names of map `lineMapId`, reading its settings and its own rows from the
 // project's files first. Fails, writing nothing, when the map cannot be read; a file that
 // cannot be written is reported, and the rows stay as they were, in memory and on disk.
-ArrangedNames ArrangeNames(Tdm1 &dm, int lineMapId);
+ArrangedNames arrangeNames(Tdm1 &dm, int lineMapId);
 // The same on rows already read (an open map's): `rows` change with the files.
-ArrangedNames ArrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows);
+ArrangedNames arrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows);
 
 // Puts back the rows an arrangement replaced. Refused, changing nothing, when the rows were
 // changed since the arrangement wrote them.

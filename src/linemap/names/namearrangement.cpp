@@ -519,7 +519,7 @@ void Arranger::collectItems()
     QHash<int, int> groupOf;
     for (int i = 0; i < m_groups.size(); ++i)
         groupOf.insert(m_rows.at(m_groups[i].first).StationID, i);
-    QList<SceneText> texts = StationTexts(m_scene, settings);
+    QList<SceneText> texts = sceneStationTexts(m_scene, settings);
     texts += lineLabelTexts(m_scene, settings);
     for (const SceneText &t : texts) {
         Item item;

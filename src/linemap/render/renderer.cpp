@@ -364,7 +364,7 @@ QList<SceneText> lineLabelTexts(const MapScene &scene, const RenderSettings &set
     return out;
 }
 
-QList<SceneText> StationTexts(const MapScene &scene, const RenderSettings &settings, int skipLineId)
+QList<SceneText> sceneStationTexts(const MapScene &scene, const RenderSettings &settings, int skipLineId)
 {
     QList<SceneText> out;
     if (settings.show & (SHOW_STATIONS | SHOW_MULTIPLE_STATIONS))

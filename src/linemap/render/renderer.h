@@ -109,7 +109,7 @@ struct SceneText {
 QList<SceneText> lineLabelTexts(const MapScene &scene, const RenderSettings &settings,
                                 LineFilter which = LineFilter::all());
 // The station and transfer station names drawStations draws, in drawing order.
-QList<SceneText> StationTexts(const MapScene &scene, const RenderSettings &settings, int skipLineId = -1);
+QList<SceneText> sceneStationTexts(const MapScene &scene, const RenderSettings &settings, int skipLineId = -1);
 
 // --- drawing helpers ---------------------------------------------------------------------
 

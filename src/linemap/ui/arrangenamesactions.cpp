@@ -62,7 +62,7 @@ void ArrangeNamesActions::arrange()
     ArrangedNames done;
     {
         BusyCursor busy;
-        done = t.rows ? ArrangeNames(m_dm, *t.prefs, *t.rows) : ArrangeNames(m_dm, t.lineMapId);
+        done = t.rows ? arrangeNames(m_dm, *t.prefs, *t.rows) : arrangeNames(m_dm, t.lineMapId);
     }
     // A new arrangement replaces what an earlier one could undo, even one that changed nothing.
     m_undoRows = done.undo;

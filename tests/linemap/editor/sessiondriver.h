@@ -370,7 +370,7 @@ private:
         ScriptedPrompts prompts;
         Tdm1 dm(&prompts);
         dm.state.programDirectory = programDataDir();
-        dm.CreateProject(pprPath());
+        dm.createProject(pprPath());
         const int stations = 8 + int(m_rng() % 8);
         for (int id = 1; id <= stations; ++id)
             appendStation(dm, {id, QStringLiteral("Station %1").arg(id)});
@@ -991,7 +991,7 @@ private:
         const LineEditState &after = m_doc->lineState();
         const QPoint from(before.AktXPos, before.AktYPos), to(after.AktXPos, after.AktYPos);
         int sx = 0, sy = 0;
-        StepOf(dir, sx, sy);
+        unitStepOf(dir, sx, sy);
         const QPoint d = to - from;
         const bool alongKey = (d.x() * sy == d.y() * sx) && d.x() * sx >= 0 && d.y() * sy >= 0;
         if (!alongKey) {

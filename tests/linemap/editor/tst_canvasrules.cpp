@@ -66,7 +66,7 @@ void TstCanvasRules::contrastColor()
 {
     QFETCH(QColor, line);
     QFETCH(QColor, contrast);
-    QCOMPARE(toQColor(ContrastColor(fromQColor(line))), contrast);
+    QCOMPARE(toQColor(corvetta::contrastColor(fromQColor(line))), contrast);
 }
 
 void TstCanvasRules::cursorLegsAndShape_data()
@@ -142,7 +142,7 @@ void TstCanvasRules::snapToRaster()
     QFETCH(int, c);
     QFETCH(int, raster);
     QFETCH(int, snapped);
-    QCOMPARE(SnapToRaster(c, raster), snapped);
+    QCOMPARE(corvetta::snapToRaster(c, raster), snapped);
 }
 
 void TstCanvasRules::sectionMiddle_data()
@@ -164,7 +164,7 @@ void TstCanvasRules::sectionMiddle()
     QFETCH(QList<QPoint>, ends);
     QFETCH(QPoint, middle);
     const TLineSection s = section(ends[0].x(), ends[0].y(), ends[1].x(), ends[1].y());
-    QCOMPARE(SectionMiddle(s, 20), middle);
+    QCOMPARE(corvetta::sectionMiddle(s, 20), middle);
 }
 
 void TstCanvasRules::connectionMarkers_data()
@@ -194,8 +194,8 @@ void TstCanvasRules::connectionMarkers()
     s.SelectedSections = {1};
     s.ModifyMoveSections = {1, 2};
     QCOMPARE(connectionMarkerPoints(s), markers);
-    QCOMPARE(MarkerHalfSize(6), 5);
-    QCOMPARE(MarkerHalfSize(7), 5);
+    QCOMPARE(markerHalfSizeFor(6), 5);
+    QCOMPARE(markerHalfSizeFor(7), 5);
 }
 
 QTEST_GUILESS_MAIN(TstCanvasRules)

@@ -64,7 +64,7 @@ void buildProject(const QString &dir)
     ScriptedPrompts prompts;
     Tdm1 dm(&prompts);
     dm.state.programDirectory = test::programDataDir();
-    dm.CreateProject(projectFile(dir));
+    dm.createProject(projectFile(dir));
     for (int s = 1; s <= kStations; ++s)
         appendStation(dm, {s, QStringLiteral("Station %1").arg(s)});
     dm.SaveStations();

@@ -124,8 +124,8 @@ void splitSectionAt(QList<TLineSection> &s, int i, QPoint p)
     s[i].EndY = p.y();
     s[i].Changes |= SC_SPLIT;
     part.Changes |= SC_SPLIT;
-    s[i].Length = SectionLength(s[i].points());
-    part.Length = SectionLength(part.points());
+    s[i].Length = sectionLength(s[i].points());
+    part.Length = sectionLength(part.points());
     s.insert(i + 1, part);
 }
 
@@ -211,7 +211,7 @@ QList<TLineConnection> referenceConnections(const QList<TLineSection> &s)
     const auto pointOf = [&](int i, bool ending) { return ending ? endOf(s[i]) : startOf(s[i]); };
     const auto row = [&](int i, bool ending) {
         const QPoint p = pointOf(i, ending);
-        rows.append({i + 1, s[i].Group, ending, p.x(), p.y(), 0});
+        rows.append({i + 1, s[i].Group, ending, p.x(), p.y()});
     };
     for (int i = 0; i < n; ++i)
         for (const bool e : {false, true}) {
@@ -560,7 +560,7 @@ void TstSaveSections::storedFormMatchesTheDirectScan()
             if (rng.bounded(3) == 0)
                 p = QPoint(20 * int(rng.bounded(5)), 20 * int(rng.bounded(5)));
             int sx, sy;
-            StepOf(45 * int(rng.bounded(8)), sx, sy);
+            unitStepOf(45 * int(rng.bounded(8)), sx, sy);
             int cells = rng.bounded(12) == 0 ? 0 : 1 + int(rng.bounded(3));
             if (anyDirection) {
                 sx = int(rng.bounded(7)) - 3;
@@ -586,7 +586,7 @@ void TstSaveSections::storedFormMatchesTheDirectScan()
         groupSections(mine);
         referenceGroup(reference);
         QCOMPARE(mine, reference);
-        QCOMPARE(ConnectionRows(mine), referenceConnections(reference));
+        QCOMPARE(connectionRowsOf(mine), referenceConnections(reference));
     }
 }
 

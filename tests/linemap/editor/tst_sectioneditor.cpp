@@ -337,7 +337,7 @@ void TstSectionEditor::movingSections()
     // While started, the selected sections show where they still touch the others.
     f.run("start");
     QCOMPARE(f.ed->connectionMarkers(), QList<QPoint>{});
-    QCOMPARE(f.ed->sectionColor(1), ContrastColor(f.state().AktLineColor));
+    QCOMPARE(f.ed->sectionColor(1), contrastColor(f.state().AktLineColor));
     QCOMPARE(f.ed->sectionColor(2), f.state().AktLineColor);
 }
 

@@ -285,7 +285,7 @@ void TestStationPlacement::stepAlongSection()
     QFETCH(int, dir);
     QFETCH(int, pixels);
     QFETCH(QPoint, to);
-    QCOMPARE(StepAlongSection(path(section).first(), from.x(), from.y(), dir, pixels), to);
+    QCOMPARE(corvetta::stepAlongSection(path(section).first(), from.x(), from.y(), dir, pixels), to);
 }
 
 void TestStationPlacement::clickNearSection_data()

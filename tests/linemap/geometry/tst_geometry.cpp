@@ -70,8 +70,8 @@ void TestGeometry::orientationAndStep()
     // A step and its opposite cancel out; diagonals move on both axes.
     for (int d = 0; d < 360; d += 45) {
         int sx, sy, ox, oy;
-        StepOf(d, sx, sy);
-        StepOf(oppositeOf(d), ox, oy);
+        unitStepOf(d, sx, sy);
+        unitStepOf(oppositeOf(d), ox, oy);
         QCOMPARE(sx + ox, 0);
         QCOMPARE(sy + oy, 0);
         QCOMPARE(isDiagonal(d), sx != 0 && sy != 0);

@@ -111,7 +111,7 @@ void TestArrangeNames::sessionOfArrangingAndUndoing()
 
     ArrangedNames first;
     for (int round = 0; round < 3; ++round) {
-        ArrangedNames done = ArrangeNames(p.f.dm, 1);
+        ArrangedNames done = arrangeNames(p.f.dm, 1);
         QVERIFY2(done.result.ok, qPrintable(done.result.message()));
         QVERIFY(done.undo.isValid());
         QCOMPARE(done.arrangement.collidedBefore, 4);
@@ -133,7 +133,7 @@ void TestArrangeNames::sessionOfArrangingAndUndoing()
                      }()));
 
         // Arranging what is arranged changes nothing.
-        const ArrangedNames again = ArrangeNames(p.f.dm, 1);
+        const ArrangedNames again = arrangeNames(p.f.dm, 1);
         QVERIFY(!again.undo.isValid());
         QVERIFY(again.result.message().contains(QStringLiteral("nothing was changed")));
 
@@ -145,7 +145,7 @@ void TestArrangeNames::sessionOfArrangingAndUndoing()
     }
 
     // The user changes a name after arranging: the arrangement can no longer be undone.
-    const ArrangedNames done = ArrangeNames(p.f.dm, 1);
+    const ArrangedNames done = arrangeNames(p.f.dm, 1);
     MapRows rows(p.f.dm);
     QVERIFY(rows.load(p.f.dm, 1).ok);
     QVERIFY(setLineMapStationPrefsField(rows.stationPrefs, 1, 0, 2, TextPrefsField::OffsetY, 9));
@@ -166,7 +166,7 @@ void TestArrangeNames::fileThatCannotBeWrittenChangesNothing()
     const QString shiftFile = p.f.dm.cdsLineMapLineTextOffset.fileName();
     QVERIFY(QDir(p.f.dir.path()).mkdir(shiftFile)); // a folder where the label shifts go
 
-    const ArrangedNames done = ArrangeNames(p.f.dm, 1);
+    const ArrangedNames done = arrangeNames(p.f.dm, 1);
     QVERIFY(!done.result.ok);
     QVERIFY2(done.result.message().contains(shiftFile), qPrintable(done.result.message()));
     QVERIFY(!done.undo.isValid());
@@ -175,14 +175,14 @@ void TestArrangeNames::fileThatCannotBeWrittenChangesNothing()
     QCOMPARE(p.collisions().size(), 4);
 
     QVERIFY(QDir(p.f.dir.path()).rmdir(shiftFile));
-    QVERIFY(ArrangeNames(p.f.dm, 1).result.ok);
+    QVERIFY(arrangeNames(p.f.dm, 1).result.ok);
     QCOMPARE(p.collisions(), QList<NameCollision>());
 }
 
 void TestArrangeNames::unknownMapIsSaid()
 {
     Project p;
-    const ArrangedNames done = ArrangeNames(p.f.dm, 7);
+    const ArrangedNames done = arrangeNames(p.f.dm, 7);
     QVERIFY(!done.result.ok);
     QCOMPARE(done.result.message(), QStringLiteral("The line map 7 does not exist."));
     QList<NameCollision> c;

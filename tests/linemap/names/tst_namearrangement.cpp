@@ -323,7 +323,7 @@ void TestNameArrangement::fixtures()
     // What is drawn now is what the arrangement meant: the same names collide, or none.
     const MapScene after = map.scene();
     QCOMPARE(findNameCollisions(after), a.after);
-    Outcome outcome{map, a, StationTexts(after, RenderSettings()) + lineLabelTexts(after, RenderSettings())};
+    Outcome outcome{map, a, sceneStationTexts(after, RenderSettings()) + lineLabelTexts(after, RenderSettings())};
     fixture.check(outcome);
     if (QTest::currentTestFailed())
         return;

@@ -192,13 +192,13 @@ void TestMapScene::workingCopyOfSections()
     MapScene scene = t.scene();
     const RenderSettings s;
     // Station 1 sits on U1's first section, horizontal: its name stands above, flush left.
-    QCOMPARE(nameOf(StationTexts(scene, s), 1)->place.origin.x(), 80);
+    QCOMPARE(nameOf(sceneStationTexts(scene, s), 1)->place.origin.x(), 80);
 
     // The same section turned upright: the name moves to the left of the line.
     scene.setLineSections(1, {{2, 80, 40, 300, 200, 135}, {1, 80, 160, 80, 40, 0}});
     QCOMPARE(scene.line(1)->sections.first().SectionID, 1);
     QCOMPARE(scene.textLookup().sectionDegree(1, 1), 0);
-    const std::optional<SceneText> name = nameOf(StationTexts(scene, s), 1);
+    const std::optional<SceneText> name = nameOf(sceneStationTexts(scene, s), 1);
     QCOMPARE(name->place.origin.x(), 80 - name->place.cell.width() - 3);
     QCOMPARE(strokes(record([&](Canvas &c) { drawLines(scene, s, c, 2); })),
              QList<QLine>({QLine(80, 160, 80, 40), QLine(80, 40, 300, 200)}));
@@ -231,7 +231,7 @@ void TestMapScene::workingCopyOfStationsAndTexts()
     MapScene scene = t.scene();
     const RenderSettings s;
     // Station 2 is a spread transfer station of lines 1 and 2.
-    QCOMPARE(nameOf(StationTexts(scene, s), 2)->kind, SceneText::TransferName);
+    QCOMPARE(nameOf(sceneStationTexts(scene, s), 2)->kind, SceneText::TransferName);
 
     // Line 2's working copy moves its row next to station 3 and adds station 1.
     scene.setLineStations(2, {{2, 1, 3, 200, 140}, {2, 1, 1, 80, 140}});
@@ -239,18 +239,18 @@ void TestMapScene::workingCopyOfStationsAndTexts()
     for (const StationRow &r : scene.stationRows())
         order << r.StationID * 10 + r.LineID;
     QCOMPARE(order, QList<int>({11, 12, 21, 32}));
-    const QList<SceneText> names = StationTexts(scene, s);
+    const QList<SceneText> names = sceneStationTexts(scene, s);
     QCOMPARE(nameOf(names, 2)->kind, SceneText::StationName);
     QCOMPARE(nameOf(names, 1)->kind, SceneText::TransferName);
 
     // The working text rows: station 3's own placement puts it below the line, shifted.
     appendLineMapStationPrefs(t.map.rows.stationPrefs, {2, 0, 3, BELOW, 4, 0, DIRTOP, 0});
     scene.setStationTextRows(t.map.rows.stationPrefs);
-    QCOMPARE(nameOf(StationTexts(scene, s), 3)->place.origin, QPoint(204, 143));
+    QCOMPARE(nameOf(sceneStationTexts(scene, s), 3)->place.origin, QPoint(204, 143));
 
     appendLineMapMultiStationPrefs(t.map.rows.multiStationPrefs, {1, LEFT_TOP_POS, 0, 0, DIRTOP, 0});
     scene.setMultiStationRows(t.map.rows.multiStationPrefs);
-    const std::optional<SceneText> transfer = nameOf(StationTexts(scene, s), 1);
+    const std::optional<SceneText> transfer = nameOf(sceneStationTexts(scene, s), 1);
     QCOMPARE(transfer->place.origin, QPoint(77 - 1 - transfer->place.cell.width(), 97));
 }
 
@@ -277,7 +277,7 @@ void TestMapScene::textsAreWhereTheyAreDrawn()
     const MapScene scene = t.scene(prefs);
     RenderSettings s;
     s.zoom = 0.75;
-    QList<SceneText> expected = lineLabelTexts(scene, s) + StationTexts(scene, s);
+    QList<SceneText> expected = lineLabelTexts(scene, s) + sceneStationTexts(scene, s);
     const QList<Call> drawn = record([&](Canvas &c) { drawScene(scene, s, c); });
     QList<Call> texts;
     for (const Call &c : drawn)
@@ -403,7 +403,7 @@ void TestMapScene::numbersAtTheIntegerLimits()
     // The editor's layers and queries with the same numbers.
     drawSingleStation(scene, s, rec, {1, 1, 3, hi, lo});
     drawSections(rec, {{1, lo, lo, hi, hi, 135}}, 0, hi, zoom);
-    QVERIFY(!StationTexts(scene, s).isEmpty());
+    QVERIFY(!sceneStationTexts(scene, s).isEmpty());
     if (paint) {
         ImageCanvas image;
         QVERIFY(drawScene(scene, s, image).ok);

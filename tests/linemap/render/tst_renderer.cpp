@@ -337,7 +337,7 @@ void TestRenderer::stationNamePlacement()
     test::MapBuilder map{f.dm};
     map.station(1, QStringLiteral("Rathaus"));
     int sx, sy;
-    StepOf(degree, sx, sy);
+    unitStepOf(degree, sx, sy);
     map.line(1, QStringLiteral("1"), {{200 - 100 * sx, 150 - 100 * sy}, {200 + 100 * sx, 150 + 100 * sy}});
     map.place(1, 1, 200, 150);
     appendLineMapStationPrefs(map.rows.stationPrefs, {1, 0, 1, position, 0, 0, align, rotation});

@@ -454,7 +454,7 @@ private slots:
         click(w, "bbDeleteAllSections");
         QVERIFY(!child<QPushButton>(w, "bbLineDrawOnOff")->isEnabled());
         const TColor red = colorFromRgb(200, 0, 0);
-        QCOMPARE(w.painter().overlay().sectionColors, QList<TColor>{ContrastColor(red)});
+        QCOMPARE(w.painter().overlay().sectionColors, QList<TColor>{contrastColor(red)});
         click(w, "bbDeleteSection");
         QCOMPARE(w.painter().overlay().sectionColors, QList<TColor>{red});
         clickAll(w, {"bbLineDrawOnOff", "bbDir180", "bbLineDrawOnOff"});

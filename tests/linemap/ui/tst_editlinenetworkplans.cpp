@@ -48,7 +48,7 @@ protected:
 struct Project : Fixture {
     explicit Project(bool withLine = true)
     {
-        QVERIFY2(dm.CreateProject(path(QStringLiteral("test.ppr"))), "project not created");
+        QVERIFY2(dm.createProject(path(QStringLiteral("test.ppr"))), "project not created");
         if (withLine) {
             dm.AddStation(QStringLiteral("Anger"));
             dm.AddLine(QStringLiteral("U1"));
