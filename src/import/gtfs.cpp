@@ -81,7 +81,10 @@ std::optional<RouteTypeFilter> RouteTypeFilter::parse(const QString &list, QStri
     return f;
 }
 
-QString routeTypeName(int type)
+namespace {
+
+// The English name of a route type, or null for a code without a name.
+const char *routeTypeSource(int type)
 {
     static const std::map<int, const char *> basic = {
         {0, QT_TRANSLATE_NOOP("RouteType", "Tram")},        {1, QT_TRANSLATE_NOOP("RouteType", "Subway")},
@@ -101,10 +104,27 @@ QString routeTypeName(int type)
         {17, QT_TRANSLATE_NOOP("RouteType", "Miscellaneous")},
     };
     if (const auto it = basic.find(type); it != basic.end())
-        return QString::fromLatin1(it->second);
+        return it->second;
     if (type >= 100)
         if (const auto it = extended.find(type / 100); it != extended.end())
-            return QString::fromLatin1(it->second);
+            return it->second;
+    return nullptr;
+}
+
+// The name of a route type in the language of the windows (English without a translation).
+QString translatedRouteTypeName(int type)
+{
+    if (const char *name = routeTypeSource(type))
+        return QCoreApplication::translate("RouteType", name);
+    return QCoreApplication::translate("RouteType", "Route type %1").arg(type);
+}
+
+} // namespace
+
+QString routeTypeName(int type)
+{
+    if (const char *name = routeTypeSource(type))
+        return QString::fromLatin1(name);
     return QStringLiteral("Route type %1").arg(type);
 }
 
@@ -266,7 +286,8 @@ Result checkFiles(const FeedSource &source, const QStringList &names)
             missing.append(name);
     if (missing.isEmpty())
         return Result::success();
-    return Result::failure(QStringLiteral("The feed has no %1.").arg(missing.join(QStringLiteral(", "))));
+    return Result::failure(
+        QCoreApplication::translate("Import", "The feed has no %1.").arg(missing.join(QStringLiteral(", "))));
 }
 
 // --- the feed as read -----------------------------------------------------------------------
@@ -375,10 +396,12 @@ private:
                 route.id = r.text(0);
                 if (!readNumber(r.field(1), route.type))
                     return Result::failure(reader.where(r) +
-                                           QStringLiteral("route_type \"%1\" is not a number.").arg(shown(r.field(1))));
+                                           QCoreApplication::translate("Import", "route_type \"%1\" is not a number.")
+                                               .arg(shown(r.field(1))));
                 if (!m_routeOfId.insert(r.field(0), int(m_routes.size())))
-                    return Result::failure(reader.where(r) +
-                                           QStringLiteral("the route \"%1\" is there twice.").arg(route.id));
+                    return Result::failure(
+                        reader.where(r) +
+                        QCoreApplication::translate("Import", "the route \"%1\" is there twice.").arg(route.id));
                 route.shortName = cleanImportedName(r.text(2));
                 route.longName = cleanImportedName(r.text(3));
                 route.color = colorFromHex(r.text(4));
@@ -396,8 +419,9 @@ private:
                 const int *route = m_routeOfId.find(r.field(1));
                 if (!route)
                     return Result::failure(reader.where(r) +
-                                           QStringLiteral("the trip \"%1\" runs on the route \"%2\", which routes.txt "
-                                                          "does not have.")
+                                           QCoreApplication::translate(
+                                               "Import", "the trip \"%1\" runs on the route \"%2\", which routes.txt "
+                                                         "does not have.")
                                                .arg(r.text(0), r.text(1)));
                 // Trips of routes not taken are known, so that their stop times pass.
                 int index = -1;
@@ -406,8 +430,9 @@ private:
                     m_trips.push_back({*route, trimmed(r.field(2)) == "1"});
                 }
                 if (!m_tripOfId.insert(r.field(0), index))
-                    return Result::failure(reader.where(r) +
-                                           QStringLiteral("the trip \"%1\" is there twice.").arg(r.text(0)));
+                    return Result::failure(
+                        reader.where(r) +
+                        QCoreApplication::translate("Import", "the trip \"%1\" is there twice.").arg(r.text(0)));
                 return Result::success();
             });
     }
@@ -425,15 +450,17 @@ private:
                     if (!readNumber(lat, stop.lat) || !readNumber(lon, stop.lon) || std::abs(stop.lat) > 90 ||
                         std::abs(stop.lon) > 180)
                         return Result::failure(reader.where(r) +
-                                               QStringLiteral("the stop \"%1\" lies at %2, %3, which is no place on "
-                                                              "the globe.")
+                                               QCoreApplication::translate(
+                                                   "Import", "the stop \"%1\" lies at %2, %3, which is no place on "
+                                                             "the globe.")
                                                    .arg(stop.id, shown(lat), shown(lon)));
                     stop.hasPosition = true;
                 }
                 stop.parentKey = std::string(trimmed(r.field(4)));
                 if (!m_stopOfId.insert(r.field(0), int(m_stops.size())))
-                    return Result::failure(reader.where(r) +
-                                           QStringLiteral("the stop \"%1\" is there twice.").arg(stop.id));
+                    return Result::failure(
+                        reader.where(r) +
+                        QCoreApplication::translate("Import", "the stop \"%1\" is there twice.").arg(stop.id));
                 m_stops.push_back(std::move(stop));
                 return Result::success();
             });
@@ -458,20 +485,22 @@ private:
                 if (tripId != lastTrip) {
                     const int *trip = m_tripOfId.find(tripId);
                     if (!trip)
-                        return Result::failure(
-                            reader.where(r) +
-                            QStringLiteral("the trip \"%1\" is not in trips.txt.").arg(shown(tripId)));
+                        return Result::failure(reader.where(r) + QCoreApplication::translate(
+                                                                     "Import", "the trip \"%1\" is not in trips.txt.")
+                                                                     .arg(shown(tripId)));
                     lastTrip.assign(tripId);
                     lastTripIndex = *trip;
                 }
                 const int *stop = m_stopOfId.find(r.field(1));
                 if (!stop)
-                    return Result::failure(reader.where(r) +
-                                           QStringLiteral("the stop \"%1\" is not in stops.txt.").arg(r.text(1)));
+                    return Result::failure(
+                        reader.where(r) +
+                        QCoreApplication::translate("Import", "the stop \"%1\" is not in stops.txt.").arg(r.text(1)));
                 quint32 sequence = 0;
                 if (!readNumber(r.field(2), sequence))
-                    return Result::failure(reader.where(r) +
-                                           QStringLiteral("stop_sequence \"%1\" is not a number.").arg(r.text(2)));
+                    return Result::failure(
+                        reader.where(r) +
+                        QCoreApplication::translate("Import", "stop_sequence \"%1\" is not a number.").arg(r.text(2)));
                 if (lastTripIndex < 0)
                     return Result::success(); // a trip of a route not taken
                 m_stopTimes.push_back({lastTripIndex, *stop, sequence});
@@ -736,7 +765,8 @@ private:
 
     QString nothingToImport(const ImportedNetwork &network) const
     {
-        QString text = QStringLiteral("Nothing to import: no route of the chosen types runs between two stations.");
+        QString text = QCoreApplication::translate(
+            "Import", "Nothing to import: no route of the chosen types runs between two stations.");
         QMap<int, int> notChosen;
         for (const SkippedRoute &s : network.skipped)
             if (s.reason == SkippedRoute::TypeNotChosen)
@@ -744,13 +774,14 @@ private:
         if (!notChosen.isEmpty()) {
             QStringList types;
             for (auto it = notChosen.cbegin(); it != notChosen.cend(); ++it)
-                types.append(QStringLiteral("%1 (%2): %3 %4")
-                                 .arg(routeTypeName(it.key()))
+                types.append(QStringLiteral("%1 (%2): %3")
+                                 .arg(translatedRouteTypeName(it.key()))
                                  .arg(it.key())
-                                 .arg(it.value())
-                                 .arg(it.value() == 1 ? QStringLiteral("route") : QStringLiteral("routes")));
-            text +=
-                QStringLiteral(" The feed also has routes of these types: %1.").arg(types.join(QStringLiteral("; ")));
+                                 .arg(it.value() == 1
+                                          ? QCoreApplication::translate("Import", "1 route")
+                                          : QCoreApplication::translate("Import", "%1 routes").arg(it.value())));
+            text += QCoreApplication::translate("Import", " The feed also has routes of these types: %1.")
+                        .arg(types.join(QStringLiteral("; ")));
         }
         return text;
     }
@@ -786,16 +817,17 @@ Result readRouteTypes(const QString &sourcePath, QList<RouteTypeCount> &types)
     QMap<int, int> count;
     const ImportProgressFn none;
     FeedReading reading{*source, none};
-    result =
-        reading.read(QStringLiteral("routes.txt"), {"route_type"}, {"route_id", "route_type"},
-                     [&count](CsvReader &reader, const CsvRecord &r) {
-                         int type = 0;
-                         if (!readNumber(r.field(0), type))
-                             return Result::failure(
-                                 reader.where(r) + QStringLiteral("route_type \"%1\" is not a number.").arg(r.text(0)));
-                         ++count[type];
-                         return Result::success();
-                     });
+    result = reading.read(
+        QStringLiteral("routes.txt"), {"route_type"}, {"route_id", "route_type"},
+        [&count](CsvReader &reader, const CsvRecord &r) {
+            int type = 0;
+            if (!readNumber(r.field(0), type))
+                return Result::failure(
+                    reader.where(r) +
+                    QCoreApplication::translate("Import", "route_type \"%1\" is not a number.").arg(r.text(0)));
+            ++count[type];
+            return Result::success();
+        });
     for (auto it = count.cbegin(); it != count.cend(); ++it)
         types.append({it.key(), it.value()});
     return result;

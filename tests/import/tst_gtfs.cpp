@@ -1,4 +1,5 @@
 #include "import/gtfs.h"
+#include "markingtranslator.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -274,6 +275,12 @@ void TstGtfs::badFeedsSayWhy()
     QCOMPARE(read.message(),
              message.contains(QLatin1String("%1")) ? message.arg(QDir::toNativeSeparators(zip)) : message);
     QVERIFY(net.stations.isEmpty() && net.lines.isEmpty());
+
+    // In the windows' language, every word of it: the feed's own words where the English has them.
+    const MarkingTranslator translation;
+    const Result translated = readGtfsFeed(source, RouteTypeFilter::defaults(), net);
+    QCOMPARE(MarkingTranslator::plain(translated.message()), read.message());
+    QCOMPARE(MarkingTranslator::untranslated(translated.message()), QString());
 }
 
 void TstGtfs::progressCountsRowsAndCanCancel()
