@@ -17,6 +17,12 @@ QString importCancelledMessage()
     return QCoreApplication::translate("Import", "The import was cancelled; nothing was written.");
 }
 
+QString rowPlace(const QString &fileName, qint64 row)
+{
+    //: Begins a message about one row of a file of the feed: the file's name and the row's number.
+    return QCoreApplication::translate("Import", "%1, row %2: ").arg(fileName).arg(row);
+}
+
 namespace {
 
 // --- a folder ----------------------------------------------------------------------------
@@ -209,7 +215,7 @@ qint64 CsvReader::rowsRead() const
 
 QString CsvReader::where(const CsvRecord &record) const
 {
-    return QCoreApplication::translate("Import", "%1, row %2: ").arg(m_fileName).arg(record.number());
+    return rowPlace(m_fileName, record.number());
 }
 
 Result CsvReader::read(const QStringList &columns, const QStringList &required, const RowFn &row,

@@ -132,101 +132,166 @@ namespace {
 
 // --- reading helpers ----------------------------------------------------------------------
 
+// A feed's ID as a key: its length, a hash and, for an ID of up to 16 bytes (most are), the
+// ID itself in two words, so that a lookup compares whole keys in one step and a message can
+// still name the ID.
+class IdKey {
+public:
+    static constexpr size_t kShort = 16;
+
+    IdKey() = default;
+    explicit IdKey(std::string_view id) : m_length(quint32(id.size()))
+    {
+        const char *p = id.data();
+        const size_t n = id.size();
+        // Two loads that may overlap cover a short ID; with its length they tell every short ID
+        // apart from every other.
+        if (n > kShort) {
+            m_hash = mixed(std::hash<std::string_view>{}(id), n);
+            return;
+        }
+        if (n >= 8) {
+            std::memcpy(&m_head[0], p, 8);
+            std::memcpy(&m_head[1], p + n - 8, 8);
+        } else if (n >= 4) {
+            quint32 first, last;
+            std::memcpy(&first, p, 4);
+            std::memcpy(&last, p + n - 4, 4);
+            m_head[0] = first;
+            m_head[1] = last;
+        } else if (n > 0) {
+            m_head[0] = quint64(uchar(p[0])) | quint64(uchar(p[n / 2])) << 8 | quint64(uchar(p[n - 1])) << 16;
+        }
+        m_hash = mixed(m_head[0] * 0x9E3779B97F4A7C15ull ^ m_head[1], n);
+    }
+
+    bool isShort() const { return m_length <= kShort; }
+    size_t length() const { return m_length; }
+    quint32 hash() const { return m_hash; }
+    bool sameShort(const quint64 head[2]) const { return head[0] == m_head[0] && head[1] == m_head[1]; }
+    const quint64 *head() const { return m_head; }
+
+    // A short ID as the feed writes it.
+    std::string text() const
+    {
+        std::string out(m_length, '\0');
+        const size_t n = m_length;
+        if (n >= 8) {
+            std::memcpy(out.data(), &m_head[0], 8);
+            std::memcpy(out.data() + n - 8, &m_head[1], 8);
+        } else if (n >= 4) {
+            const quint32 first = quint32(m_head[0]), last = quint32(m_head[1]);
+            std::memcpy(out.data(), &first, 4);
+            std::memcpy(out.data() + n - 4, &last, 4);
+        } else if (n > 0) {
+            out[0] = char(m_head[0] & 0xFF);
+            out[n / 2] = char((m_head[0] >> 8) & 0xFF);
+            out[n - 1] = char((m_head[0] >> 16) & 0xFF);
+        }
+        return out;
+    }
+
+private:
+    // Every bit of the input counts (the finish of splitmix64).
+    static quint32 mixed(quint64 h, size_t length)
+    {
+        h ^= quint64(length) * 0xC2B2AE3D27D4EB4Full;
+        h ^= h >> 31;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 29;
+        return quint32(h ^ (h >> 32));
+    }
+
+    quint64 m_head[2] = {0, 0};
+    quint32 m_length = 0;
+    quint32 m_hash = 0;
+};
+
 // The IDs of a feed to their numbers, looked up by the bytes of a field without making a
-// string of each: open addressing over one block of the IDs' bytes.
+// string of each: open addressing over slots that hold a short ID whole, so that most lookups
+// read one slot of 32 bytes and nothing else.
 class IdIndex {
 public:
     // False (nothing changes) when the ID is there already.
     bool insert(std::string_view id, int value)
     {
-        if ((m_entries.size() + 1) * 2 > m_index.size())
+        if ((m_count + 1) * 10 > m_slots.size() * 7)
             grow();
-        const Key key(id);
-        size_t at = key.hash & (m_index.size() - 1);
-        for (; m_index[at] != 0; at = (at + 1) & (m_index.size() - 1))
-            if (matches(m_entries[m_index[at] - 1], key, id))
+        const IdKey key(id);
+        size_t at = key.hash() & (m_slots.size() - 1);
+        for (; m_slots[at].length != 0; at = (at + 1) & (m_slots.size() - 1))
+            if (matches(m_slots[at], key, id))
                 return false;
-        Entry entry;
-        entry.hash = key.hash;
-        entry.length = quint32(id.size());
-        entry.value = value;
-        if (id.size() <= kShort) {
-            entry.head[0] = key.head[0];
-            entry.head[1] = key.head[1];
+        Slot &slot = m_slots[at];
+        slot.hash = key.hash();
+        slot.length = quint32(id.size()) + 1;
+        slot.value = value;
+        if (key.isShort()) {
+            slot.head[0] = key.head()[0];
+            slot.head[1] = key.head()[1];
         } else {
-            entry.offset = quint32(m_bytes.size());
+            slot.offset = quint32(m_bytes.size());
             m_bytes.append(id);
         }
-        m_entries.push_back(entry);
-        m_index[at] = quint32(m_entries.size());
+        ++m_count;
         return true;
     }
-    // The number of the ID, or null when the feed has no such ID.
-    const int *find(std::string_view id) const
+    // The number of the ID, or null when the feed has no such ID. `id` is read only when the
+    // key is not short.
+    const int *find(const IdKey &key, std::string_view id) const
     {
-        if (m_index.empty())
+        if (m_slots.empty())
             return nullptr;
-        const Key key(id);
-        for (size_t at = key.hash & (m_index.size() - 1); m_index[at] != 0; at = (at + 1) & (m_index.size() - 1)) {
-            const Entry &entry = m_entries[m_index[at] - 1];
-            if (matches(entry, key, id))
-                return &entry.value;
-        }
+        for (size_t at = key.hash() & (m_slots.size() - 1); m_slots[at].length != 0;
+             at = (at + 1) & (m_slots.size() - 1))
+            if (matches(m_slots[at], key, id))
+                return &m_slots[at].value;
         return nullptr;
+    }
+    const int *find(std::string_view id) const { return find(IdKey(id), id); }
+    // Asks the processor to fetch the slot where a lookup of the key begins, so that the
+    // lookup a little later need not wait for it.
+    void prefetch(const IdKey &key) const
+    {
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[key.hash() & (m_slots.size() - 1)]);
     }
 
 private:
-    // IDs of up to this many bytes (most) are kept in their entry, so that a lookup reads one
-    // entry and a small index, both likely in the cache.
-    static constexpr size_t kShort = 16;
-    struct Key {
-        explicit Key(std::string_view id)
-        {
-            if (id.size() > kShort) {
-                hash = quint32(std::hash<std::string_view>{}(id));
-                return;
-            }
-            std::memcpy(head, id.data(), id.size());
-            // The two words mixed (as in splitmix64): cheap, and every bit counts.
-            quint64 h = head[0] * 0x9E3779B97F4A7C15ull ^ (head[1] + id.size()) * 0xC2B2AE3D27D4EB4Full;
-            h ^= h >> 31;
-            h *= 0xBF58476D1CE4E5B9ull;
-            h ^= h >> 29;
-            hash = quint32(h ^ (h >> 32));
-        }
+    struct alignas(32) Slot {
+        quint64 head[2] = {0, 0}; // a short ID as IdKey holds it
         quint32 hash = 0;
-        quint64 head[2] = {0, 0};
-    };
-    struct Entry {
-        quint32 hash = 0;
-        quint32 length = 0;
+        quint32 length = 0; // of the ID, + 1; 0 for a free slot
         int value = 0;
-        quint32 offset = 0;       // of a long ID in m_bytes
-        quint64 head[2] = {0, 0}; // a short ID, padded with zeros
+        quint32 offset = 0; // of a long ID in m_bytes
     };
-    bool matches(const Entry &entry, const Key &key, std::string_view id) const
+    static_assert(sizeof(Slot) == 32);
+
+    bool matches(const Slot &slot, const IdKey &key, std::string_view id) const
     {
-        if (entry.hash != key.hash || entry.length != id.size())
+        if (slot.hash != key.hash() || slot.length != key.length() + 1)
             return false;
-        if (id.size() <= kShort)
-            return entry.head[0] == key.head[0] && entry.head[1] == key.head[1];
-        return std::string_view(m_bytes.data() + entry.offset, id.size()) == id;
+        if (key.isShort())
+            return key.sameShort(slot.head);
+        return std::string_view(m_bytes.data() + slot.offset, key.length()) == id;
     }
     void grow()
     {
-        std::vector<quint32> index(std::max<size_t>(64, m_index.size() * 2), 0);
-        for (size_t e = 0; e < m_entries.size(); ++e) {
-            size_t at = m_entries[e].hash & (index.size() - 1);
-            while (index[at] != 0)
-                at = (at + 1) & (index.size() - 1);
-            index[at] = quint32(e + 1);
+        std::vector<Slot> bigger(std::max<size_t>(64, m_slots.size() * 2));
+        for (const Slot &slot : m_slots) {
+            if (slot.length == 0)
+                continue;
+            size_t at = slot.hash & (bigger.size() - 1);
+            while (bigger[at].length != 0)
+                at = (at + 1) & (bigger.size() - 1);
+            bigger[at] = slot;
         }
-        m_index.swap(index);
+        m_slots.swap(bigger);
     }
 
     std::string m_bytes; // the long IDs, one after the other
-    std::vector<Entry> m_entries;
-    std::vector<quint32> m_index; // entry + 1 by hash; 0 for a free place
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
 };
 
 std::string_view trimmed(std::string_view s)
@@ -472,41 +537,78 @@ private:
         return result;
     }
 
+    // A row of stop_times.txt, looked up only when the next row has been read: meanwhile the
+    // processor fetches what the lookups need instead of waiting for it row by row.
+    struct PendingStopTime {
+        qint64 row = 0; // 0: none
+        IdKey trip, stop;
+        std::string longTrip, longStop; // the IDs too long for their keys
+        quint32 sequence = 0;
+        bool sequenceOk = false;
+        std::string badSequence;
+    };
+
+    Result resolve(PendingStopTime &p)
+    {
+        if (p.row == 0)
+            return Result::success();
+        const QString where = rowPlace(QStringLiteral("stop_times.txt"), p.row);
+        p.row = 0;
+        const auto name = [](const IdKey &key, const std::string &longId) {
+            return shown(key.isShort() ? key.text() : longId);
+        };
+        const int *trip = m_tripOfId.find(p.trip, p.longTrip);
+        if (!trip)
+            return Result::failure(where + QCoreApplication::translate("Import", "the trip \"%1\" is not in trips.txt.")
+                                               .arg(name(p.trip, p.longTrip)));
+        const int *stop = m_stopOfId.find(p.stop, p.longStop);
+        if (!stop)
+            return Result::failure(where + QCoreApplication::translate("Import", "the stop \"%1\" is not in stops.txt.")
+                                               .arg(name(p.stop, p.longStop)));
+        if (!p.sequenceOk)
+            return Result::failure(where +
+                                   QCoreApplication::translate("Import", "stop_sequence \"%1\" is not a number.")
+                                       .arg(shown(p.badSequence)));
+        if (*trip < 0)
+            return Result::success(); // a trip of a route not taken
+        m_stopTimes.push_back({*trip, *stop, p.sequence});
+        m_served[size_t(*stop)] = true;
+        return Result::success();
+    }
+
     Result readStopTimes()
     {
         m_served.assign(m_stops.size(), false);
-        // The last trip looked up: rows of one trip often follow each other.
-        std::string lastTrip;
-        int lastTripIndex = -1;
-        return m_reading.read(
-            QStringLiteral("stop_times.txt"), {"trip_id", "stop_id", "stop_sequence"},
-            {"trip_id", "stop_id", "stop_sequence"}, [&](CsvReader &reader, const CsvRecord &r) {
-                const std::string_view tripId = r.field(0);
-                if (tripId != lastTrip) {
-                    const int *trip = m_tripOfId.find(tripId);
-                    if (!trip)
-                        return Result::failure(reader.where(r) + QCoreApplication::translate(
-                                                                     "Import", "the trip \"%1\" is not in trips.txt.")
-                                                                     .arg(shown(tripId)));
-                    lastTrip.assign(tripId);
-                    lastTripIndex = *trip;
-                }
-                const int *stop = m_stopOfId.find(r.field(1));
-                if (!stop)
-                    return Result::failure(
-                        reader.where(r) +
-                        QCoreApplication::translate("Import", "the stop \"%1\" is not in stops.txt.").arg(r.text(1)));
-                quint32 sequence = 0;
-                if (!readNumber(r.field(2), sequence))
-                    return Result::failure(
-                        reader.where(r) +
-                        QCoreApplication::translate("Import", "stop_sequence \"%1\" is not a number.").arg(r.text(2)));
-                if (lastTripIndex < 0)
-                    return Result::success(); // a trip of a route not taken
-                m_stopTimes.push_back({lastTripIndex, *stop, sequence});
-                m_served[size_t(*stop)] = true;
-                return Result::success();
-            });
+        // Room for the rows at once, from the file's size (pages never written cost no memory).
+        m_stopTimes.reserve(size_t(m_reading.source.size(QStringLiteral("stop_times.txt")) / 32));
+        PendingStopTime pending;
+        Result result = m_reading.read(QStringLiteral("stop_times.txt"), {"trip_id", "stop_id", "stop_sequence"},
+                                       {"trip_id", "stop_id", "stop_sequence"}, [&](CsvReader &, const CsvRecord &r) {
+                                           Result before = resolve(pending);
+                                           if (!before)
+                                               return before;
+                                           const std::string_view trip = r.field(0), stop = r.field(1);
+                                           pending.row = r.number();
+                                           pending.trip = IdKey(trip);
+                                           pending.stop = IdKey(stop);
+                                           if (!pending.trip.isShort())
+                                               pending.longTrip.assign(trip);
+                                           if (!pending.stop.isShort())
+                                               pending.longStop.assign(stop);
+                                           pending.sequenceOk = readNumber(r.field(2), pending.sequence);
+                                           if (!pending.sequenceOk)
+                                               pending.badSequence.assign(r.field(2));
+                                           m_tripOfId.prefetch(pending.trip);
+                                           m_stopOfId.prefetch(pending.stop);
+                                           return Result::success();
+                                       });
+        // The last row; or the row before a failure of the reading itself, which comes first.
+        if (result || result.message() != importCancelledMessage()) {
+            Result last = resolve(pending);
+            if (!last)
+                return last;
+        }
+        return result;
     }
 
     // Stops become stations: by their parent station, then the same name within 50 m.
