@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -140,10 +141,15 @@ public:
     static constexpr size_t kShort = 16;
 
     IdKey() = default;
-    explicit IdKey(std::string_view id) : m_length(quint32(id.size()))
+    explicit IdKey(std::string_view id) { set(id); }
+
+    // Made in place, so that a key in a row kept for later is written once.
+    void set(std::string_view id)
     {
         const char *p = id.data();
         const size_t n = id.size();
+        m_length = quint32(n);
+        m_head[0] = m_head[1] = 0;
         // Two loads that may overlap cover a short ID; with its length they tell every short ID
         // apart from every other.
         if (n > kShort) {
@@ -253,8 +259,15 @@ public:
     // lookup a little later need not wait for it.
     void prefetch(const IdKey &key) const
     {
-        if (!m_slots.empty())
-            __builtin_prefetch(&m_slots[key.hash() & (m_slots.size() - 1)]);
+        if (m_slots.empty())
+            return;
+        const Slot *slot = m_slots.data() + (key.hash() & (m_slots.size() - 1));
+#if defined(__x86_64__) || defined(__i386__)
+        // Written out: GCC 12 drops a __builtin_prefetch of a member's element as having no effect.
+        asm volatile("prefetcht0 %0" : : "m"(*slot));
+#else
+        __builtin_prefetch(slot);
+#endif
     }
 
 private:
@@ -537,8 +550,9 @@ private:
         return result;
     }
 
-    // A row of stop_times.txt, looked up only when the next row has been read: meanwhile the
-    // processor fetches what the lookups need instead of waiting for it row by row.
+    // A row of stop_times.txt, looked up only when a few more rows have been read: meanwhile
+    // the processor fetches what the lookups need instead of waiting for it row by row.
+    static constexpr size_t kRowsAhead = 16;
     struct PendingStopTime {
         qint64 row = 0; // 0: none
         IdKey trip, stop;
@@ -552,21 +566,23 @@ private:
     {
         if (p.row == 0)
             return Result::success();
-        const QString where = rowPlace(QStringLiteral("stop_times.txt"), p.row);
-        p.row = 0;
+        const qint64 row = std::exchange(p.row, 0);
+        const auto where = [row] { return rowPlace(QStringLiteral("stop_times.txt"), row); };
         const auto name = [](const IdKey &key, const std::string &longId) {
             return shown(key.isShort() ? key.text() : longId);
         };
         const int *trip = m_tripOfId.find(p.trip, p.longTrip);
         if (!trip)
-            return Result::failure(where + QCoreApplication::translate("Import", "the trip \"%1\" is not in trips.txt.")
-                                               .arg(name(p.trip, p.longTrip)));
+            return Result::failure(where() +
+                                   QCoreApplication::translate("Import", "the trip \"%1\" is not in trips.txt.")
+                                       .arg(name(p.trip, p.longTrip)));
         const int *stop = m_stopOfId.find(p.stop, p.longStop);
         if (!stop)
-            return Result::failure(where + QCoreApplication::translate("Import", "the stop \"%1\" is not in stops.txt.")
-                                               .arg(name(p.stop, p.longStop)));
+            return Result::failure(where() +
+                                   QCoreApplication::translate("Import", "the stop \"%1\" is not in stops.txt.")
+                                       .arg(name(p.stop, p.longStop)));
         if (!p.sequenceOk)
-            return Result::failure(where +
+            return Result::failure(where() +
                                    QCoreApplication::translate("Import", "stop_sequence \"%1\" is not a number.")
                                        .arg(shown(p.badSequence)));
         if (*trip < 0)
@@ -581,33 +597,41 @@ private:
         m_served.assign(m_stops.size(), false);
         // Room for the rows at once, from the file's size (pages never written cost no memory).
         m_stopTimes.reserve(size_t(m_reading.source.size(QStringLiteral("stop_times.txt")) / 32));
-        PendingStopTime pending;
+        // The rows read but not yet looked up, oldest first, in a ring.
+        std::array<PendingStopTime, kRowsAhead> pending;
+        size_t oldest = 0, waiting = 0;
+        const auto resolveOldest = [&] {
+            Result r = resolve(pending[oldest]);
+            oldest = (oldest + 1) % kRowsAhead;
+            --waiting;
+            return r;
+        };
         Result result = m_reading.read(QStringLiteral("stop_times.txt"), {"trip_id", "stop_id", "stop_sequence"},
                                        {"trip_id", "stop_id", "stop_sequence"}, [&](CsvReader &, const CsvRecord &r) {
-                                           Result before = resolve(pending);
-                                           if (!before)
-                                               return before;
+                                           if (waiting == kRowsAhead)
+                                               if (Result before = resolveOldest(); !before)
+                                                   return before;
+                                           PendingStopTime &p = pending[(oldest + waiting++) % kRowsAhead];
                                            const std::string_view trip = r.field(0), stop = r.field(1);
-                                           pending.row = r.number();
-                                           pending.trip = IdKey(trip);
-                                           pending.stop = IdKey(stop);
-                                           if (!pending.trip.isShort())
-                                               pending.longTrip.assign(trip);
-                                           if (!pending.stop.isShort())
-                                               pending.longStop.assign(stop);
-                                           pending.sequenceOk = readNumber(r.field(2), pending.sequence);
-                                           if (!pending.sequenceOk)
-                                               pending.badSequence.assign(r.field(2));
-                                           m_tripOfId.prefetch(pending.trip);
-                                           m_stopOfId.prefetch(pending.stop);
+                                           p.row = r.number();
+                                           p.trip.set(trip);
+                                           p.stop.set(stop);
+                                           if (!p.trip.isShort())
+                                               p.longTrip.assign(trip);
+                                           if (!p.stop.isShort())
+                                               p.longStop.assign(stop);
+                                           p.sequenceOk = readNumber(r.field(2), p.sequence);
+                                           if (!p.sequenceOk)
+                                               p.badSequence.assign(r.field(2));
+                                           m_tripOfId.prefetch(p.trip);
+                                           m_stopOfId.prefetch(p.stop);
                                            return Result::success();
                                        });
-        // The last row; or the row before a failure of the reading itself, which comes first.
-        if (result || result.message() != importCancelledMessage()) {
-            Result last = resolve(pending);
-            if (!last)
-                return last;
-        }
+        // The last rows; or the rows before a failure of the reading itself, which come first.
+        if (result || result.message() != importCancelledMessage())
+            while (waiting > 0)
+                if (Result last = resolveOldest(); !last)
+                    return last;
         return result;
     }
 
