@@ -338,8 +338,9 @@ struct FeedReading {
     const ImportProgressFn &progress;
     qint64 bytesRead = 0, bytesTotal = 0;
 
-    Result read(const QString &name, const QStringList &columns, const QStringList &required,
-                const std::function<Result(CsvReader &, const CsvRecord &)> &row)
+    // `row` is called as row(CsvReader &, const CsvRecord &) and returns a Result.
+    template <typename Row>
+    Result read(const QString &name, const QStringList &columns, const QStringList &required, const Row &row)
     {
         Result result;
         const std::unique_ptr<FeedFile> file = source.file(name, result);
@@ -727,17 +728,21 @@ private:
         for (const StopTime &t : m_stopTimes)
             ++start[size_t(t.trip) + 1];
         std::partial_sum(start.begin(), start.end(), start.begin());
-        std::vector<StopTime> grouped(m_stopTimes.size());
+        struct Call {
+            int stop;
+            quint32 sequence;
+        };
+        std::vector<Call> grouped(m_stopTimes.size());
         std::vector<size_t> fill(start.begin(), start.end() - 1);
         for (const StopTime &t : m_stopTimes)
-            grouped[fill[size_t(t.trip)]++] = t;
+            grouped[fill[size_t(t.trip)]++] = {t.stop, t.sequence};
         std::vector<StopTime>().swap(m_stopTimes);
 
         std::vector<int> stationOfStop(m_stops.size(), -1);
         for (size_t stop = 0; stop < m_stops.size(); ++stop)
             if (m_served[stop])
                 stationOfStop[stop] = m_stationOfRoot.value(m_stops[stop].root);
-        const auto bySequence = [](const StopTime &a, const StopTime &b) { return a.sequence < b.sequence; };
+        const auto bySequence = [](const Call &a, const Call &b) { return a.sequence < b.sequence; };
 
         stationsOfTrip.assign(m_trips.size(), {});
         for (size_t trip = 0; trip < m_trips.size(); ++trip) {
@@ -745,13 +750,19 @@ private:
                        last = grouped.begin() + qsizetype(start[trip + 1]);
             if (!std::is_sorted(first, last, bySequence))
                 std::stable_sort(first, last, bySequence);
+            if (first == last)
+                continue;
             QList<int> &stations = stationsOfTrip[trip];
-            stations.reserve(last - first);
-            for (auto it = first; it != last; ++it) {
+            stations.resize(last - first);
+            int *out = stations.data();
+            int *end = out;
+            *end++ = stationOfStop[size_t(first->stop)];
+            for (auto it = first + 1; it != last; ++it) {
                 const int station = stationOfStop[size_t(it->stop)];
-                if (stations.isEmpty() || stations.last() != station)
-                    stations.append(station);
+                if (end[-1] != station)
+                    *end++ = station;
             }
+            stations.resize(end - out);
         }
     }
 
