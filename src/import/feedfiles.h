@@ -25,6 +25,9 @@ using ImportProgressFn = std::function<bool(const ImportProgress &)>;
 
 // What a reading that the user stopped reports.
 QString importCancelledMessage();
+// "stop_times.txt, row 12: ", to begin a message about a row of a file (1 for the first row
+// after the header).
+QString rowPlace(const QString &fileName, qint64 row);
 
 // One file of a feed, read piece by piece.
 class FeedFile {

@@ -1,4 +1,5 @@
 #include "import/importer.h"
+#include "markingtranslator.h"
 #include "storage/integrity.h"
 #include "storage/networkrows.h"
 #include "storage/ptf.h"
@@ -203,6 +204,11 @@ void TstImportProject::targets()
         QVERIFY(!imported.ok);
         QCOMPARE(imported.message(), message.arg(QDir::toNativeSeparators(folder)));
         QCOMPARE(entriesBelow(ws.dir.path()), before);
+        // In the windows' language, every word of it.
+        const MarkingTranslator translation;
+        const Result translated = importNetwork(request, summary);
+        QCOMPARE(MarkingTranslator::plain(translated.message()), imported.message());
+        QCOMPARE(MarkingTranslator::untranslated(translated.message()), QString());
         return;
     }
     QVERIFY2(imported.ok, qPrintable(imported.message()));
@@ -262,6 +268,13 @@ void TstImportProject::badSourcesLeaveNothing()
     const Result imported = importNetwork(request, summary);
     QVERIFY(!imported.ok);
     QCOMPARE(imported.message(), message.contains("%1") ? message.arg(QDir::toNativeSeparators(path)) : message);
+    QCOMPARE(entriesBelow(ws.dir.path()), before);
+
+    // In the windows' language, every word of it, and again nothing left behind.
+    const MarkingTranslator translation;
+    const Result translated = importNetwork(request, summary);
+    QCOMPARE(MarkingTranslator::plain(translated.message()), imported.message());
+    QCOMPARE(MarkingTranslator::untranslated(translated.message()), QString());
     QCOMPARE(entriesBelow(ws.dir.path()), before);
 }
 
