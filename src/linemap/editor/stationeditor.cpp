@@ -288,6 +288,8 @@ void StationEditor::record(const QString &text, const Snapshot &before, const Li
     // are where the user is.
     if (!(line == m_doc.lineState()))
         m_doc.setLineState(line);
+    else if (!change.isEmpty())
+        m_doc.notifyChanged();
     if (!change.isEmpty()) {
         const bool move = text == QCoreApplication::translate("MapEditor", "Move station");
         m_doc.undoStack()->push(new StationsCommand(text, std::move(change), m_state.stations,
