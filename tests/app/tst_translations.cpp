@@ -46,8 +46,9 @@ void collectTexts(QWidget *root, const QString &state, Texts &texts)
         QWidget *w = widgets.at(i);
         const QString key =
             QStringLiteral("%1 %2 %3").arg(i).arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
+        // The title as the window shows it, without the placeholder of the unsaved-changes mark.
         if (w->isWindow())
-            add(key + QStringLiteral(" title"), w->windowTitle());
+            add(key + QStringLiteral(" title"), QString(w->windowTitle()).remove(QStringLiteral("[*]")));
         add(key + QStringLiteral(" tip"), w->toolTip());
         add(key + QStringLiteral(" status"), w->statusTip());
         add(key + QStringLiteral(" accessible"), w->accessibleName());

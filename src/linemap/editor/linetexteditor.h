@@ -32,8 +32,9 @@ class MapDocument;
 // While the page is open the document's line state holds the open line (AktLineID, its stored
 // sections, colour and width, LineMode off), so the canvas draws it and its labels.
 // "Different ends" (cbLineTextVisibleOther) is shown from the view but stays hidden and
-// disabled. Every change of a row is one step on the document's undo stack; save and cancel
-// clear the stack. changed() (and the document's changed()) follow every change, so that the
+// disabled. Every change of a row is one step on the document's undo stack, which keeps the
+// rows changed (undo and redo show again the end of the offset fields the change was made on);
+// save and cancel clear the stack. changed() (and the document's changed()) follow every change, so that the
 // window redraws the labels.
 class LineTextEditor : public QObject {
     Q_OBJECT
@@ -77,13 +78,9 @@ signals:
     void changed();
 
 private:
-    struct Snapshot {
-        Table visible, color, offset;
-        LineTextEnd position = LineTextAtStart;
-    };
-    Snapshot snapshot() const;
-    void apply(const Snapshot &s);
-    bool record(bool changed, const QString &text, const Snapshot &before);
+    // An edit of the three line text tables; record() pushes the rows it changed.
+    TableEdit edit() const;
+    bool record(bool changed, const QString &text, const TableEdit &before);
     void notify();
     void close();
 

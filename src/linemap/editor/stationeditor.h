@@ -56,10 +56,12 @@ struct StationPageState {
 // canvas draws the open line and the cursor from there as on the section page; the stations
 // come from shownStationRows(), the cursor colour from cursorRed().
 //
-// Every change is one step on the document's undo stack (a "Distribute stations" is one
-// step); undo goes back as far as the state in which the page was opened. Save and cancel
-// clear the stack. changed() is emitted (and the document's changed()) after every change of
-// the working copy or the rows, so that the window redraws.
+// Every change of the stations or of the station text rows is one step on the document's undo
+// stack (a "Distribute stations" is one step; consecutive moves of one station are one step),
+// which keeps only the stations and rows changed; undo goes back as far as the state in which
+// the page was opened. The cursor, the current station, the section and the tab are the
+// session and not part of the history. Save and cancel clear the stack. changed() is emitted (and the document's
+// changed()) after every change of the working copy or the rows, so that the window redraws.
 class StationEditor : public QObject {
     Q_OBJECT
 public:
@@ -148,22 +150,21 @@ signals:
     void changed();
 
 private:
-    // One undo step's worth: the page, the open line's state and (for text changes) the rows.
+    // The page and the open line's state before an edit (shared, not copied, until the edit
+    // changes them).
     struct Snapshot {
         StationPageState page;
         LineEditState line;
     };
-    struct TextSnapshot {
-        Snapshot state;
-        Table rows;
-    };
 
     Snapshot snapshot() const;
-    void apply(const Snapshot &s);
-    void applyText(const TextSnapshot &s);
-    // Pushes the change from `before` to what is now (the page and `line`), when there is one.
+    // Takes the session of the edit (`line`, the current station, the mode) as it is and pushes
+    // the stations it changed since `before`, when there are any, as one undo step.
     void record(const QString &text, const Snapshot &before, const LineEditState &line);
-    void recordText(const QString &text, const Table &before);
+    // Pushes the station text rows the edit changed since `before`.
+    void recordText(const QString &text, const TableEdit &before);
+    // After an undo or redo changed the stations: keeps the session inside them.
+    void afterUndo();
     void close();
 
     void makeSectionCurrent(LineEditState &line, int index, QPoint cursor) const;

@@ -962,11 +962,11 @@ private:
         case Kind::Undo:
         case Kind::Redo:
         case Kind::UndoRedo:
-            return history(s, [this] {
-                LineEditState st = m_doc->lineState();
-                st.AktStepSize = 1; // a setting of the page, left as it is by undo
-                return st;
-            });
+            // The page offers Undo and Redo only while the line is stopped; they give back the
+            // line's document data (the session stays where the user is).
+            if (!e.undoAllowed())
+                return QString();
+            return history(s, [this] { return LineDocumentData(m_doc->lineState()); });
         case Kind::Save:
             return saveSections();
         case Kind::Cancel: {

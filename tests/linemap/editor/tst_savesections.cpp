@@ -482,6 +482,7 @@ void TstSaveSections::failures()
                                                 ": Filename refers to a directory"});
         QCOMPARE(f.state(), before);
         QVERIFY(f.doc->undoStack()->canUndo());
+        QVERIFY(f.doc->isModified());
         QCOMPARE(stationRows(f).size(), 4);
         QCOMPARE(f.stored().size(), 3);
     }
@@ -500,6 +501,9 @@ void TstSaveSections::failures()
         QVERIFY(!QFile::exists(f.fx.path("line_map_line_intersections.ptf")));
         QVERIFY(f.ed->isOpen());
         QCOMPARE(f.ed->sectionEntries().size(), 5); // the stored form
+        // The history starts at the stored form, which is not all written: still unsaved.
+        QCOMPARE(f.doc->undoStack()->count(), 0);
+        QVERIFY(f.doc->isModified());
     }
     // A file of the map that cannot be read is reported, left as it is, and the save goes on.
     {

@@ -111,10 +111,15 @@ void TestStationEditor::placingByHand()
     e.setStationOn(true);
     QCOMPARE(positions(e).first(), QPoint(400, 300));
 
+    // Placing, the moves of the station (merged into one step), off and on.
+    QCOMPARE(undo->count(), 4);
     while (undo->canUndo())
         undo->undo();
     QCOMPARE(e.state(), opened);
-    QCOMPARE(e.lineState(), openedLine);
+    // The cursor is the session's: it is not taken back, it stays where the station was last
+    // shown.
+    QCOMPARE(e.cursor(), QPoint(133, 200));
+    QCOMPARE(e.lineState().AktLineSections, openedLine.AktLineSections);
 }
 
 // "Distribute stations" places C where line 2 shows it and spreads B and D between the ends.
@@ -139,7 +144,7 @@ void TestStationEditor::distributeIsOneUndoStep()
     QCOMPARE(undo->count(), 1);
     undo->undo();
     QCOMPARE(e.state(), opened);
-    QCOMPARE(e.lineState(), openedLine);
+    QCOMPARE(e.lineState().AktLineSections, openedLine.AktLineSections);
     undo->redo();
     QCOMPARE(e.state(), distributed);
     QCOMPARE(e.lineState(), distributedLine);

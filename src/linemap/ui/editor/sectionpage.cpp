@@ -285,7 +285,7 @@ void TSectionPage::refresh()
     bbDeleteSection->setEnabled(deleteVisible && e->deleteEnabled());
     bbDeleteAllSections->setEnabled(deleteVisible && (moving || e->deleteEnabled()));
 
-    showUndoButtons(open);
+    showUndoButtons(open && e->undoAllowed());
 
     // Colour and width.
     if (open) {
