@@ -3,6 +3,7 @@
 #include "linemap/editor/canvasrules.h"
 #include "linemap/editor/lineeditstate.h"
 #include "linemap/editor/savesections.h"
+#include "linemap/editor/storedline.h"
 
 #include <QObject>
 #include <QPoint>
@@ -138,12 +139,6 @@ private:
 
     MapDocument &m_doc;
 };
-
-// The stored drawing of line `lineId` on the document's map, as a page opens it: AktLineID,
-// the three default boxes with the line's colours and pen width, the sections in SectionID
-// order with their lengths, the connection rows, and AktLineStep (0, or −1 without sections).
-// The rest of `s` is left as it is.
-void loadStoredLine(const MapDocument &doc, int lineId, LineEditState &s);
 
 // The sections that move along when one end of section `current` is adjusted: every section
 // attached to the moving end, and everything attached to those, unless the structure closes
