@@ -4,208 +4,127 @@ namespace corvetta {
 
 namespace {
 
-const char *fieldName(TextPrefsField f)
+using SP = LineMapStationPrefsRow;
+using MSP = LineMapMultiStationPrefsRow;
+
+Where<SP> stationPrefsKey(int lineId, int idType, int idValue)
 {
-    switch (f) {
-    case TextPrefsField::OffsetX:
-        return "OffsetX";
-    case TextPrefsField::OffsetY:
-        return "OffsetY";
-    case TextPrefsField::TextDirection:
-        return "TextDirection";
-    }
-    return "";
+    return {{&SP::LineID, lineId}, {&SP::IDType, idType}, {&SP::IDValue, idValue}};
 }
 
-Table::Predicate stationPrefsKey(int lineId, int idType, int idValue)
+template <class R> int R::*memberOf(TextPrefsField f)
 {
-    return Table::fieldEquals(
-        {{QStringLiteral("LineID"), lineId}, {QStringLiteral("IDType"), idType}, {QStringLiteral("IDValue"), idValue}});
+    return f == TextPrefsField::OffsetX ? &R::OffsetX : f == TextPrefsField::OffsetY ? &R::OffsetY : &R::TextDirection;
 }
 
-Table::Predicate multiStationKey(int stationId)
+// Sets a field of the first row the condition finds; false when there is none.
+template <class R> bool setField(Table &t, const Where<R> &where, TextPrefsField field, int value)
 {
-    return Table::fieldEquals({{QStringLiteral("StationID"), stationId}});
+    const int r = findRowAt<R>(t, where);
+    return r >= 0 && setColumn(t, r, memberOf<R>(field), value);
 }
 
-// Sets fields of the first row the predicate accepts.
-bool setFields(Table &table, const Table::Predicate &key, std::initializer_list<std::pair<QString, QVariant>> values)
+// Sets the placement (position, alignment, rotation) of the first row the condition finds.
+template <class R> bool setPlacement(Table &t, const Where<R> &where, int position, int textDirection, int rotation)
 {
-    const int r = table.findIf(key);
-    if (r < 0)
-        return false;
-    Row row = table.row(r);
-    for (const auto &[field, v] : values)
-        table.set(row, field, v);
-    return table.update(r, row);
+    const int r = findRowAt<R>(t, where);
+    return r >= 0 && setColumn(t, r, &R::Position, position) && setColumn(t, r, &R::TextDirection, textDirection) &&
+           setColumn(t, r, &R::Rotation, rotation);
 }
 
 } // namespace
 
 bool appendLineMapLine(Tdm1 &dm, const LineMapLineRow &r)
 {
-    return dm.cdsLineMapLines.appendValues({{"LineMapID", r.LineMapID},
-                                            {"LineID", r.LineID},
-                                            {"DefaultColor", r.DefaultColor},
-                                            {"ColorRed", r.ColorRed},
-                                            {"ColorGreen", r.ColorGreen},
-                                            {"ColorBlue", r.ColorBlue},
-                                            {"DefaultWidth", r.DefaultWidth},
-                                            {"DrawWidth", r.DrawWidth},
-                                            {"VehicleDefaultColor", r.VehicleDefaultColor},
-                                            {"VehicleColorRed", r.VehicleColorRed},
-                                            {"VehicleColorGreen", r.VehicleColorGreen},
-                                            {"VehicleColorBlue", r.VehicleColorBlue}});
+    return appendRow(dm.cdsLineMapLines, r);
 }
 
 bool appendLineMapLineSection(Tdm1 &dm, const LineMapLineSectionRow &r)
 {
-    return dm.cdsLineMapLineSections.appendValues({{"LineMapID", r.LineMapID},
-                                                   {"LineID", r.LineID},
-                                                   {"SectionID", r.SectionID},
-                                                   {"GroupID", r.GroupID},
-                                                   {"LineDirection", r.LineDirection},
-                                                   {"StartX", r.StartX},
-                                                   {"StartY", r.StartY},
-                                                   {"EndX", r.EndX},
-                                                   {"EndY", r.EndY},
-                                                   {"Degree", r.Degree}});
+    return appendRow(dm.cdsLineMapLineSections, r);
 }
 
 bool appendLineMapLineConnection(Tdm1 &dm, const LineMapLineConnectionRow &r)
 {
-    return dm.cdsLineMapLineConnections.appendValues({{"LineMapID", r.LineMapID},
-                                                      {"LineID", r.LineID},
-                                                      {"XPos", r.XPos},
-                                                      {"YPos", r.YPos},
-                                                      {"Section", r.Section},
-                                                      {"Group", r.Group},
-                                                      {"Ending", r.Ending}});
+    return appendRow(dm.cdsLineMapLineConnections, r);
 }
 
 bool appendLineMapStation(Table &t, const LineMapStationRow &r)
 {
-    return t.appendValues({{"LineID", r.LineID},
-                           {"LineSectionID", r.LineSectionID},
-                           {"StationID", r.StationID},
-                           {"XPos", r.XPos},
-                           {"YPos", r.YPos}});
+    return appendRow(t, r);
 }
 
 bool appendLineMapStationPrefs(Table &t, const LineMapStationPrefsRow &r)
 {
-    return t.appendValues({{"LineID", r.LineID},
-                           {"IDType", r.IDType},
-                           {"IDValue", r.IDValue},
-                           {"Position", r.Position},
-                           {"OffsetX", r.OffsetX},
-                           {"OffsetY", r.OffsetY},
-                           {"TextDirection", r.TextDirection},
-                           {"Rotation", r.Rotation}});
+    return appendRow(t, r);
 }
 
 bool appendLineMapMultiStationPrefs(Table &t, const LineMapMultiStationPrefsRow &r)
 {
-    return t.appendValues({{"StationID", r.StationID},
-                           {"Position", r.Position},
-                           {"OffsetX", r.OffsetX},
-                           {"OffsetY", r.OffsetY},
-                           {"TextDirection", r.TextDirection},
-                           {"Rotation", r.Rotation}});
+    return appendRow(t, r);
 }
 
 bool appendLineMapLineTextVisible(Tdm1 &dm, const LineMapLineTextVisibleRow &r)
 {
-    return dm.cdsLineMapLineTextVisible.appendValues(
-        {{"LineMapID", r.LineMapID}, {"LineID", r.LineID}, {"Start", r.Start}, {"End", r.End}, {"Other", r.Other}});
+    return appendRow(dm.cdsLineMapLineTextVisible, r);
 }
 
 bool appendLineMapLineTextColor(Tdm1 &dm, const LineMapLineTextColorRow &r)
 {
-    return dm.cdsLineMapLineTextColor.appendValues({{"LineMapID", r.LineMapID},
-                                                    {"LineID", r.LineID},
-                                                    {"DefaultColor", r.DefaultColor},
-                                                    {"ColorRed", r.ColorRed},
-                                                    {"ColorGreen", r.ColorGreen},
-                                                    {"ColorBlue", r.ColorBlue},
-                                                    {"DefaultBackgroundColor", r.DefaultBackgroundColor},
-                                                    {"BackgroundColorRed", r.BackgroundColorRed},
-                                                    {"BackgroundColorGreen", r.BackgroundColorGreen},
-                                                    {"BackgroundColorBlue", r.BackgroundColorBlue}});
+    return appendRow(dm.cdsLineMapLineTextColor, r);
 }
 
 bool appendLineMapLineTextOffset(Tdm1 &dm, const LineMapLineTextOffsetRow &r)
 {
-    return dm.cdsLineMapLineTextOffset.appendValues({{"LineMapID", r.LineMapID},
-                                                     {"LineID", r.LineID},
-                                                     {"Position", r.Position},
-                                                     {"SectionID", r.SectionID},
-                                                     {"X", r.X},
-                                                     {"Y", r.Y}});
+    return appendRow(dm.cdsLineMapLineTextOffset, r);
 }
 
 std::optional<LineMapStationPrefsRow> findLineMapStationPrefs(const Table &t, int lineId, int idType, int idValue)
 {
-    const int r = t.findIf(stationPrefsKey(lineId, idType, idValue));
-    if (r < 0)
-        return std::nullopt;
-    const auto v = [&](const char *f) { return t.intValue(r, QLatin1String(f)); };
-    return LineMapStationPrefsRow{v("LineID"),  v("IDType"),  v("IDValue"),       v("Position"),
-                                  v("OffsetX"), v("OffsetY"), v("TextDirection"), v("Rotation")};
+    return findRow<SP>(t, stationPrefsKey(lineId, idType, idValue));
 }
 
 std::optional<LineMapMultiStationPrefsRow> findLineMapMultiStationPrefs(const Table &t, int stationId)
 {
-    const int r = t.findIf(multiStationKey(stationId));
-    if (r < 0)
-        return std::nullopt;
-    const auto v = [&](const char *f) { return t.intValue(r, QLatin1String(f)); };
-    return LineMapMultiStationPrefsRow{v("StationID"), v("Position"),      v("OffsetX"),
-                                       v("OffsetY"),   v("TextDirection"), v("Rotation")};
+    return findRow<MSP>(t, {{&MSP::StationID, stationId}});
 }
 
 bool setLineMapStationPrefsField(Table &t, int lineId, int idType, int idValue, TextPrefsField field, int value)
 {
-    return setFields(t, stationPrefsKey(lineId, idType, idValue), {{QLatin1String(fieldName(field)), value}});
+    return setField<SP>(t, stationPrefsKey(lineId, idType, idValue), field, value);
 }
 
 bool setLineMapStationPrefsPlacement(Table &t, int lineId, int idType, int idValue, int position, int textDirection,
                                      int rotation)
 {
-    return setFields(t, stationPrefsKey(lineId, idType, idValue),
-                     {{QStringLiteral("Position"), position},
-                      {QStringLiteral("TextDirection"), textDirection},
-                      {QStringLiteral("Rotation"), rotation}});
+    return setPlacement<SP>(t, stationPrefsKey(lineId, idType, idValue), position, textDirection, rotation);
 }
 
 bool setLineMapMultiStationPrefsField(Table &t, int stationId, TextPrefsField field, int value)
 {
-    return setFields(t, multiStationKey(stationId), {{QLatin1String(fieldName(field)), value}});
+    return setField<MSP>(t, {{&MSP::StationID, stationId}}, field, value);
 }
 
 bool setLineMapMultiStationPrefsPlacement(Table &t, int stationId, int position, int textDirection, int rotation)
 {
-    return setFields(t, multiStationKey(stationId),
-                     {{QStringLiteral("Position"), position},
-                      {QStringLiteral("TextDirection"), textDirection},
-                      {QStringLiteral("Rotation"), rotation}});
+    return setPlacement<MSP>(t, {{&MSP::StationID, stationId}}, position, textDirection, rotation);
 }
 
 int deleteLineMapLineTextOffset(Tdm1 &dm, int lineMapId, int lineId, int position)
 {
-    return dm.cdsLineMapLineTextOffset.removeIf(Table::fieldEquals({{QStringLiteral("LineMapID"), lineMapId},
-                                                                    {QStringLiteral("LineID"), lineId},
-                                                                    {QStringLiteral("Position"), position}}));
+    using O = LineMapLineTextOffsetRow;
+    return deleteRows<O>(dm.cdsLineMapLineTextOffset,
+                         {{&O::LineMapID, lineMapId}, {&O::LineID, lineId}, {&O::Position, position}});
 }
 
 int deleteLineMapStationPrefs(Table &t, int lineId, int idType, int idValue)
 {
-    return t.removeIf(stationPrefsKey(lineId, idType, idValue));
+    return deleteRows<SP>(t, stationPrefsKey(lineId, idType, idValue));
 }
 
 int deleteLineMapMultiStationPrefs(Table &t, int stationId)
 {
-    return t.removeIf(multiStationKey(stationId));
+    return deleteRows<MSP>(t, {{&MSP::StationID, stationId}});
 }
 
 // --- the same on the data module's tables of the map loaded there ---------------------------

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "storage/tdm1.h"
+#include "storage/typedrows.h"
 
 #include <optional>
 
 namespace corvetta {
 
-// Whole rows of the line-map tables, as the map editor writes them. Each Append* adds one
-// row with all its fields; saving the table's file is left to the caller.
+// Whole rows of the line-map tables, as the program reads and writes them (see typedrows.h
+// for the operations on them). Each Append* adds one row with all its fields; saving the
+// table's file is left to the caller.
 
 struct LineMapLineRow {
     int LineMapID = 0, LineID = 0;
@@ -57,6 +59,90 @@ struct LineMapLineTextColorRow {
 
 struct LineMapLineTextOffsetRow {
     int LineMapID = 0, LineID = 0, Position = 0, SectionID = 0, X = 0, Y = 0;
+};
+
+// The columns of each row, in the order of their table.
+template <> struct RowColumns<LineMapLineRow> {
+    static constexpr auto list = std::make_tuple(
+        column("LineMapID", &LineMapLineRow::LineMapID), column("LineID", &LineMapLineRow::LineID),
+        column("DefaultColor", &LineMapLineRow::DefaultColor), column("ColorRed", &LineMapLineRow::ColorRed),
+        column("ColorGreen", &LineMapLineRow::ColorGreen), column("ColorBlue", &LineMapLineRow::ColorBlue),
+        column("DefaultWidth", &LineMapLineRow::DefaultWidth), column("DrawWidth", &LineMapLineRow::DrawWidth),
+        column("VehicleDefaultColor", &LineMapLineRow::VehicleDefaultColor),
+        column("VehicleColorRed", &LineMapLineRow::VehicleColorRed),
+        column("VehicleColorGreen", &LineMapLineRow::VehicleColorGreen),
+        column("VehicleColorBlue", &LineMapLineRow::VehicleColorBlue));
+};
+
+template <> struct RowColumns<LineMapLineSectionRow> {
+    static constexpr auto list = std::make_tuple(
+        column("LineMapID", &LineMapLineSectionRow::LineMapID), column("LineID", &LineMapLineSectionRow::LineID),
+        column("SectionID", &LineMapLineSectionRow::SectionID), column("GroupID", &LineMapLineSectionRow::GroupID),
+        column("LineDirection", &LineMapLineSectionRow::LineDirection),
+        column("StartX", &LineMapLineSectionRow::StartX), column("StartY", &LineMapLineSectionRow::StartY),
+        column("EndX", &LineMapLineSectionRow::EndX), column("EndY", &LineMapLineSectionRow::EndY),
+        column("Degree", &LineMapLineSectionRow::Degree));
+};
+
+template <> struct RowColumns<LineMapLineConnectionRow> {
+    static constexpr auto list = std::make_tuple(
+        column("LineMapID", &LineMapLineConnectionRow::LineMapID), column("LineID", &LineMapLineConnectionRow::LineID),
+        column("XPos", &LineMapLineConnectionRow::XPos), column("YPos", &LineMapLineConnectionRow::YPos),
+        column("Section", &LineMapLineConnectionRow::Section), column("Group", &LineMapLineConnectionRow::Group),
+        column("Ending", &LineMapLineConnectionRow::Ending));
+};
+
+template <> struct RowColumns<LineMapStationRow> {
+    static constexpr auto list = std::make_tuple(
+        column("LineID", &LineMapStationRow::LineID), column("LineSectionID", &LineMapStationRow::LineSectionID),
+        column("StationID", &LineMapStationRow::StationID), column("XPos", &LineMapStationRow::XPos),
+        column("YPos", &LineMapStationRow::YPos));
+};
+
+template <> struct RowColumns<LineMapStationPrefsRow> {
+    static constexpr auto list = std::make_tuple(
+        column("LineID", &LineMapStationPrefsRow::LineID), column("IDType", &LineMapStationPrefsRow::IDType),
+        column("IDValue", &LineMapStationPrefsRow::IDValue), column("Position", &LineMapStationPrefsRow::Position),
+        column("OffsetX", &LineMapStationPrefsRow::OffsetX), column("OffsetY", &LineMapStationPrefsRow::OffsetY),
+        column("TextDirection", &LineMapStationPrefsRow::TextDirection),
+        column("Rotation", &LineMapStationPrefsRow::Rotation));
+};
+
+template <> struct RowColumns<LineMapMultiStationPrefsRow> {
+    static constexpr auto list = std::make_tuple(column("StationID", &LineMapMultiStationPrefsRow::StationID),
+                                                 column("Position", &LineMapMultiStationPrefsRow::Position),
+                                                 column("OffsetX", &LineMapMultiStationPrefsRow::OffsetX),
+                                                 column("OffsetY", &LineMapMultiStationPrefsRow::OffsetY),
+                                                 column("TextDirection", &LineMapMultiStationPrefsRow::TextDirection),
+                                                 column("Rotation", &LineMapMultiStationPrefsRow::Rotation));
+};
+
+template <> struct RowColumns<LineMapLineTextVisibleRow> {
+    static constexpr auto list = std::make_tuple(
+        column("LineMapID", &LineMapLineTextVisibleRow::LineMapID),
+        column("LineID", &LineMapLineTextVisibleRow::LineID), column("Start", &LineMapLineTextVisibleRow::Start),
+        column("End", &LineMapLineTextVisibleRow::End), column("Other", &LineMapLineTextVisibleRow::Other));
+};
+
+template <> struct RowColumns<LineMapLineTextColorRow> {
+    static constexpr auto list = std::make_tuple(
+        column("LineMapID", &LineMapLineTextColorRow::LineMapID), column("LineID", &LineMapLineTextColorRow::LineID),
+        column("DefaultColor", &LineMapLineTextColorRow::DefaultColor),
+        column("ColorRed", &LineMapLineTextColorRow::ColorRed),
+        column("ColorGreen", &LineMapLineTextColorRow::ColorGreen),
+        column("ColorBlue", &LineMapLineTextColorRow::ColorBlue),
+        column("DefaultBackgroundColor", &LineMapLineTextColorRow::DefaultBackgroundColor),
+        column("BackgroundColorRed", &LineMapLineTextColorRow::BackgroundColorRed),
+        column("BackgroundColorGreen", &LineMapLineTextColorRow::BackgroundColorGreen),
+        column("BackgroundColorBlue", &LineMapLineTextColorRow::BackgroundColorBlue));
+};
+
+template <> struct RowColumns<LineMapLineTextOffsetRow> {
+    static constexpr auto list = std::make_tuple(
+        column("LineMapID", &LineMapLineTextOffsetRow::LineMapID), column("LineID", &LineMapLineTextOffsetRow::LineID),
+        column("Position", &LineMapLineTextOffsetRow::Position),
+        column("SectionID", &LineMapLineTextOffsetRow::SectionID), column("X", &LineMapLineTextOffsetRow::X),
+        column("Y", &LineMapLineTextOffsetRow::Y));
 };
 
 bool appendLineMapLine(Tdm1 &dm, const LineMapLineRow &row);

@@ -6,32 +6,27 @@ namespace corvetta {
 
 bool appendStation(Tdm1 &dm, const StationNameRow &r)
 {
-    return dm.cdsStations.appendValues({{QStringLiteral("ID"), r.ID}, {QStringLiteral("Station"), r.Station}});
+    return appendRow(dm.cdsStations, r);
 }
 
 bool appendLine(Tdm1 &dm, const LineNameRow &r)
 {
-    return dm.cdsLines.appendValues({{QStringLiteral("ID"), r.ID}, {QStringLiteral("Line"), r.Line}});
+    return appendRow(dm.cdsLines, r);
 }
 
 bool appendLineStation(Tdm1 &dm, const LineStationRow &r)
 {
-    return dm.cdsLineStations.appendValues({{QStringLiteral("LineID"), r.LineID},
-                                            {QStringLiteral("LineStationNumber"), r.LineStationNumber},
-                                            {QStringLiteral("StationID"), r.StationID}});
+    return appendRow(dm.cdsLineStations, r);
 }
 
 bool appendLineGraphic(Tdm1 &dm, const LineGraphicRow &r)
 {
-    return dm.cdsLineGraphic.appendValues({{QStringLiteral("LineID"), r.LineID},
-                                           {QStringLiteral("ColorRed"), r.ColorRed},
-                                           {QStringLiteral("ColorGreen"), r.ColorGreen},
-                                           {QStringLiteral("ColorBlue"), r.ColorBlue}});
+    return appendRow(dm.cdsLineGraphic, r);
 }
 
 bool appendLineMap(Tdm1 &dm, const LineMapNameRow &r)
 {
-    return dm.cdsLineMaps.appendValues({{QStringLiteral("ID"), r.ID}, {QStringLiteral("Name"), r.Name}});
+    return appendRow(dm.cdsLineMaps, r);
 }
 
 bool appendNewStation(Tdm1 &dm, int stationId)
@@ -41,42 +36,26 @@ bool appendNewStation(Tdm1 &dm, int stationId)
 
 bool appendStationPosition(Tdm1 &dm, const StationPositionRow &r)
 {
-    return dm.cdsStationPositions.appendValues({{QStringLiteral("StationID"), r.StationID},
-                                                {QStringLiteral("Longitude"), r.Longitude},
-                                                {QStringLiteral("Latitude"), r.Latitude}});
+    return appendRow(dm.cdsStationPositions, r);
 }
 
 bool appendLineEdge(Tdm1 &dm, const LineEdgeRow &r)
 {
-    return dm.cdsLineEdges.appendValues({{QStringLiteral("LineID"), r.LineID},
-                                         {QStringLiteral("FromStationID"), r.FromStationID},
-                                         {QStringLiteral("ToStationID"), r.ToStationID}});
+    return appendRow(dm.cdsLineEdges, r);
 }
 
 QList<StationPositionRow> stationPositions(const Tdm1 &dm)
 {
     Table t = dm.cdsStationPositions;
     t.setSortOrder(QStringLiteral("idxStationID"));
-    const int station = t.fieldIndex(QStringLiteral("StationID"));
-    const int lon = t.fieldIndex(QStringLiteral("Longitude")), lat = t.fieldIndex(QStringLiteral("Latitude"));
-    QList<StationPositionRow> out;
-    out.reserve(t.rowCount());
-    for (int r = 0; r < t.rowCount(); ++r)
-        out.append({t.intAt(r, station), t.value(r, lon).toDouble(), t.value(r, lat).toDouble()});
-    return out;
+    return readRows<StationPositionRow>(t);
 }
 
 QList<LineEdgeRow> lineEdges(const Tdm1 &dm)
 {
     Table t = dm.cdsLineEdges;
     t.setSortOrder(QStringLiteral("idxEdge"));
-    const int line = t.fieldIndex(QStringLiteral("LineID"));
-    const int from = t.fieldIndex(QStringLiteral("FromStationID")), to = t.fieldIndex(QStringLiteral("ToStationID"));
-    QList<LineEdgeRow> out;
-    out.reserve(t.rowCount());
-    for (int r = 0; r < t.rowCount(); ++r)
-        out.append({t.intAt(r, line), t.intAt(r, from), t.intAt(r, to)});
-    return out;
+    return readRows<LineEdgeRow>(t);
 }
 
 } // namespace corvetta

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 
 #include "linemap/editor/mapdocument.h"
-#include "linemap/editor/sectioneditor.h"
+#include "linemap/editor/storedline.h"
 #include "storage/tdm1.h"
 
 namespace corvetta {

@@ -1,6 +1,7 @@
 #include "linemap/editor/mapdocument.h"
 
 #include "linemap/render/renderer.h"
+#include "storage/networkrows.h"
 #include "storage/tdm1.h"
 
 #include <QFileInfo>
@@ -54,12 +55,8 @@ Result MapDocument::load()
 
 QString MapDocument::mapName() const
 {
-    const Table &t = m_dm.cdsLineMaps;
-    const int fId = t.fieldIndex(QStringLiteral("ID")), fName = t.fieldIndex(QStringLiteral("Name"));
-    for (int r = 0; r < t.rowCount(); ++r)
-        if (t.intAt(r, fId) == m_lineMapId)
-            return t.value(r, fName).toString();
-    return QString();
+    const auto map = findRow<LineMapNameRow>(m_dm.cdsLineMaps, {{&LineMapNameRow::ID, m_lineMapId}});
+    return map ? map->Name : QString();
 }
 
 int MapDocument::raster() const
@@ -74,12 +71,8 @@ TColor MapDocument::defaultLineColor(int lineId) const
 
 QString MapDocument::lineName(int lineId) const
 {
-    const Table &t = m_dm.cdsLines;
-    const int fId = t.fieldIndex(QStringLiteral("ID")), fName = t.fieldIndex(QStringLiteral("Line"));
-    for (int r = 0; r < t.rowCount(); ++r)
-        if (t.intAt(r, fId) == lineId)
-            return t.value(r, fName).toString();
-    return QString();
+    const auto line = findRow<LineNameRow>(m_dm.cdsLines, {{&LineNameRow::ID, lineId}});
+    return line ? line->Line : QString();
 }
 
 void MapDocument::setLineState(const LineEditState &state)
@@ -97,13 +90,9 @@ void MapDocument::changeLineState(const std::function<void(LineEditState &)> &ch
 QStringList editorLineNames(const Tdm1 &dm)
 {
     QStringList names;
-    const Table &t = dm.cdsLines;
-    const int fName = t.fieldIndex(QStringLiteral("Line"));
-    for (int r = 0; r < t.rowCount(); ++r) {
-        const QString name = t.value(r, fName).toString();
-        if (!name.isEmpty())
-            names.append(name);
-    }
+    for (const LineNameRow &line : readRows<LineNameRow>(dm.cdsLines))
+        if (!line.Line.isEmpty())
+            names.append(line.Line);
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "linemap/editor/lineeditstate.h"
+#include "linemap/editor/storedform.h"
 
 #include <QHash>
 #include <QList>
@@ -54,22 +55,5 @@ SaveSectionsResult saveLineSections(Tdm1 &dm, MapRows &rows, int lineMapId, Line
 // its tables without showing anything: an absent file empties the table, a file that cannot be
 // read leaves the table as it was and is returned as a problem.
 std::optional<SaveProblem> reloadMapTable(Tdm1 &dm, Table &table, const QString &prefix, int lineMapId);
-
-// --- the steps of the stored form, for the save and its tests ------------------------------
-
-// Splits every section at each end point of another section that lies strictly inside it.
-// The parts follow one another from the old start to the old end, each with the old section's
-// number, group, changes and displacement, and SC_SPLIT.
-void splitSectionsAtEnds(QList<TLineSection> &sections);
-// Orders the sections into groups (chains joined end to start, with exactly two section ends at
-// each link; a chain closed on its own start is a ring) and numbers the groups 1, 2, …;
-// sections that meet a chain end to end or start to start are reversed.
-void groupSections(QList<TLineSection> &sections);
-// Joins consecutive sections of one group that run on in the same direction. `newIndex` gets,
-// for each section index before the merge, its index after it.
-void mergeSections(QList<TLineSection> &sections, QList<int> *newIndex = nullptr);
-// The connection points of a line: a row for each section end where three or more ends meet,
-// and the two closing rows of a ring line.
-QList<TLineConnection> connectionRowsOf(const QList<TLineSection> &sections);
 
 } // namespace corvetta

@@ -16,8 +16,7 @@ namespace corvetta {
 
 namespace {
 
-// Positions stay far inside the int range, so that no sum or product of two of them overflows.
-constexpr qint64 kCoordLimit = qint64(1) << 28;
+constexpr qint64 kCoordLimit = kEditorCoordLimit;
 constexpr int kMaxStepCells = 10000;
 
 bool isDirection(TDirection dir)
@@ -336,75 +335,6 @@ void keepSessionValid(LineEditState &s)
 }
 
 // --- opening and closing ----------------------------------------------------------------------
-
-void loadStoredLine(const MapDocument &doc, int lineId, LineEditState &s)
-{
-    const Tdm1 &dm = doc.dm();
-    const int mapId = doc.lineMapId();
-    const TLineMapPrefs &prefs = doc.prefs();
-    s.AktLineID = lineId;
-    s.AktLineSections.clear();
-    s.aLineConnections.clear();
-    s.LineDefaultColor = s.LineDefaultWidth = s.VehicleDefaultColor = true;
-
-    // The line record: the three boxes, the colours and the width.
-    const Table &lines = dm.cdsLineMapLines;
-    const auto f = [&](const char *name) { return lines.fieldIndex(QLatin1String(name)); };
-    const int fMap = f("LineMapID"), fLine = f("LineID");
-    int row = -1;
-    for (int r = 0; r < lines.rowCount() && row < 0; ++r)
-        if (lines.intAt(r, fMap) == mapId && lines.intAt(r, fLine) == lineId)
-            row = r;
-    const auto rgb = [&](const char *r, const char *g, const char *b) {
-        return colorFromRgb(std::clamp(lines.intAt(row, f(r)), 0, 255), std::clamp(lines.intAt(row, f(g)), 0, 255),
-                            std::clamp(lines.intAt(row, f(b)), 0, 255));
-    };
-    if (row >= 0) {
-        s.LineDefaultColor = lines.boolAt(row, f("DefaultColor"));
-        s.LineDefaultWidth = lines.boolAt(row, f("DefaultWidth"));
-        s.VehicleDefaultColor = lines.boolAt(row, f("VehicleDefaultColor"));
-    }
-    s.AktLineColor = s.LineDefaultColor ? doc.defaultLineColor(lineId) : rgb("ColorRed", "ColorGreen", "ColorBlue");
-    s.LineColorChoice = s.AktLineColor;
-    s.AktDrawWidth = s.LineDefaultWidth ? prefs.LineDrawWidth : lines.intAt(row, f("DrawWidth"));
-    s.LineWidthChoice = s.AktDrawWidth;
-    s.AktVehicleColor =
-        s.VehicleDefaultColor ? prefs.VehicleColor : rgb("VehicleColorRed", "VehicleColorGreen", "VehicleColorBlue");
-
-    // The sections in SectionID order.
-    const Table &sec = dm.cdsLineMapLineSections;
-    const auto g = [&](const char *name) { return sec.fieldIndex(QLatin1String(name)); };
-    const int sMap = g("LineMapID"), sLine = g("LineID"), sId = g("SectionID"), sGroup = g("GroupID"),
-              sSx = g("StartX"), sSy = g("StartY"), sEx = g("EndX"), sEy = g("EndY"), sDeg = g("Degree");
-    QList<std::pair<int, int>> order; // SectionID, row
-    for (int r = 0; r < sec.rowCount(); ++r)
-        if (sec.intAt(r, sMap) == mapId && sec.intAt(r, sLine) == lineId)
-            order.append({sec.intAt(r, sId), r});
-    std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (const auto &[id, r] : order) {
-        TLineSection t;
-        t.Group = t.OldGroupID = sec.intAt(r, sGroup);
-        t.OldSectionID = id;
-        t.StartX = clampCoord(sec.intAt(r, sSx));
-        t.StartY = clampCoord(sec.intAt(r, sSy));
-        t.EndX = clampCoord(sec.intAt(r, sEx));
-        t.EndY = clampCoord(sec.intAt(r, sEy));
-        t.Degree = sec.intAt(r, sDeg);
-        t.Length = sectionLength(t.points());
-        s.AktLineSections.append(t);
-    }
-    s.AktLineStep = s.AktLineSections.isEmpty() ? -1 : 0;
-
-    // The connection rows.
-    const Table &con = dm.cdsLineMapLineConnections;
-    const auto h = [&](const char *name) { return con.fieldIndex(QLatin1String(name)); };
-    const int cMap = h("LineMapID"), cLine = h("LineID"), cX = h("XPos"), cY = h("YPos"), cSec = h("Section"),
-              cGroup = h("Group"), cEnd = h("Ending");
-    for (int r = 0; r < con.rowCount(); ++r)
-        if (con.intAt(r, cMap) == mapId && con.intAt(r, cLine) == lineId)
-            s.aLineConnections.append({con.intAt(r, cSec), con.intAt(r, cGroup), con.boolAt(r, cEnd),
-                                       clampCoord(con.intAt(r, cX)), clampCoord(con.intAt(r, cY))});
-}
 
 bool SectionEditor::openLine(int lineId)
 {

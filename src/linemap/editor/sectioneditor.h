@@ -3,6 +3,7 @@
 #include "linemap/editor/canvasrules.h"
 #include "linemap/editor/lineeditstate.h"
 #include "linemap/editor/savesections.h"
+#include "linemap/editor/storedline.h"
 
 #include <QObject>
 #include <QPoint>
@@ -144,12 +145,6 @@ private:
     MapDocument &m_doc;
     int m_pass = 0; // counts the Starts, so that only the steps of one pass merge
 };
-
-// The stored drawing of line `lineId` on the document's map, as a page opens it: AktLineID,
-// the three default boxes with the line's colours and pen width, the sections in SectionID
-// order with their lengths, the connection rows, and AktLineStep (0, or −1 without sections).
-// The rest of `s` is left as it is.
-void loadStoredLine(const MapDocument &doc, int lineId, LineEditState &s);
 
 // After an undo or redo changed the sections under it: the current section, the selection and
 // the sections moving along stay inside the list, the work mode is Draw when no section is

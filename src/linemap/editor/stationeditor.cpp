@@ -5,7 +5,7 @@
 #include "linemap/editor/canvasrules.h"
 #include "linemap/editor/listchange.h"
 #include "linemap/editor/mapdocument.h"
-#include "linemap/editor/sectioneditor.h"
+#include "linemap/editor/storedline.h"
 #include "storage/linemaprows.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
@@ -84,12 +84,12 @@ PageSaveResult StationEditor::save()
     MapRows &rows = m_doc.rows();
     const Table before = rows.stations;
     const int lineId = m_doc.lineState().AktLineID;
-    rows.stations.removeIf(Table::fieldEquals({{QStringLiteral("LineID"), lineId}}));
+    using S = LineMapStationRow;
+    deleteRows<S>(rows.stations, {{&S::LineID, lineId}});
     for (const TLineStation &s : std::as_const(m_state.stations)) {
         if (!s.Visible)
             continue;
-        if (rows.stations.findIf(Table::fieldEquals(
-                {{QStringLiteral("LineID"), lineId}, {QStringLiteral("StationID"), s.StationID}})) >= 0)
+        if (findRowAt<S>(rows.stations, {{&S::LineID, lineId}, {&S::StationID, s.StationID}}) >= 0)
             continue;
         if (!appendLineMapStation(rows.stations, {lineId, s.SectionId, s.StationID, s.X, s.Y})) {
             rows.stations = before;

@@ -1,5 +1,7 @@
 #include "linemap/editor/stationplacement.h"
 
+#include "storage/linemaprows.h"
+#include "storage/networkrows.h"
 #include "storage/tdm1.h"
 
 #include <QSet>
@@ -14,52 +16,33 @@ namespace corvetta {
 
 QList<TLineStation> buildLineStations(const Tdm1 &dm, const Table &mapStations, int lineId)
 {
-    const Table &ls = dm.cdsLineStations;
-    const int fLine = ls.fieldIndex(QStringLiteral("LineID")),
-              fNumber = ls.fieldIndex(QStringLiteral("LineStationNumber")),
-              fStation = ls.fieldIndex(QStringLiteral("StationID"));
-    struct Stop {
-        int number, stationId;
-    };
-    QList<Stop> stops;
-    for (int r = 0; r < ls.rowCount(); ++r)
-        if (ls.intAt(r, fLine) == lineId)
-            stops.append({ls.intAt(r, fNumber), ls.intAt(r, fStation)});
-    std::stable_sort(stops.begin(), stops.end(), [](const Stop &a, const Stop &b) { return a.number < b.number; });
+    QList<LineStationRow> stops = readRows<LineStationRow>(dm.cdsLineStations, {{&LineStationRow::LineID, lineId}});
+    std::stable_sort(stops.begin(), stops.end(), [](const LineStationRow &a, const LineStationRow &b) {
+        return a.LineStationNumber < b.LineStationNumber;
+    });
 
     // The names of this line's stations only: a project may hold many thousands.
     QHash<int, QString> names;
-    for (const Stop &s : stops)
-        names.insert(s.stationId, QString());
-    const Table &st = dm.cdsStations;
-    const int fId = st.fieldIndex(QStringLiteral("ID")), fName = st.fieldIndex(QStringLiteral("Station"));
-    for (int r = 0; r < st.rowCount(); ++r)
-        if (const auto it = names.find(st.intAt(r, fId)); it != names.end())
-            *it = st.value(r, fName).toString();
-
-    struct Placement {
-        int section, x, y;
-    };
-    QHash<int, Placement> placed; // the first row of each station of this line
-    const int fmLine = mapStations.fieldIndex(QStringLiteral("LineID")),
-              fmSection = mapStations.fieldIndex(QStringLiteral("LineSectionID")),
-              fmStation = mapStations.fieldIndex(QStringLiteral("StationID")),
-              fmX = mapStations.fieldIndex(QStringLiteral("XPos")),
-              fmY = mapStations.fieldIndex(QStringLiteral("YPos"));
-    for (int r = 0; r < mapStations.rowCount(); ++r) {
-        if (mapStations.intAt(r, fmLine) != lineId)
-            continue;
-        const int id = mapStations.intAt(r, fmStation);
-        if (!placed.contains(id))
-            placed.insert(id, {mapStations.intAt(r, fmSection), clampMapValue(mapStations.intAt(r, fmX)),
-                               clampMapValue(mapStations.intAt(r, fmY))});
+    for (const LineStationRow &s : std::as_const(stops))
+        names.insert(s.StationID, QString());
+    {
+        const RowReader<StationNameRow> read(dm.cdsStations);
+        for (int r = 0; r < dm.cdsStations.rowCount(); ++r)
+            if (const auto it = names.find(read.value(r, &StationNameRow::ID)); it != names.end())
+                *it = read.value(r, &StationNameRow::Station);
     }
+
+    QHash<int, LineMapStationRow> placed; // the first row of each station of this line
+    for (const LineMapStationRow &row :
+         readRows<LineMapStationRow>(mapStations, {{&LineMapStationRow::LineID, lineId}}))
+        if (!placed.contains(row.StationID))
+            placed.insert(row.StationID, row);
 
     QList<TLineStation> out;
     QSet<int> seen;
     for (qsizetype i = 0; i < stops.size(); ++i) {
-        const int id = stops.at(i).stationId;
-        if (i > 0 && stops.at(i - 1).stationId == id)
+        const int id = stops.at(i).StationID;
+        if (i > 0 && stops.at(i - 1).StationID == id)
             continue;
         TLineStation s;
         s.StationID = id;
@@ -67,9 +50,9 @@ QList<TLineStation> buildLineStations(const Tdm1 &dm, const Table &mapStations, 
         const auto it = placed.constFind(id);
         if (it != placed.constEnd()) {
             s.Visible = true;
-            s.SectionId = it->section;
-            s.X = it->x;
-            s.Y = it->y;
+            s.SectionId = it->LineSectionID;
+            s.X = clampMapValue(it->XPos);
+            s.Y = clampMapValue(it->YPos);
         }
         s.Recurrence = seen.contains(id);
         seen.insert(id);
@@ -80,17 +63,13 @@ QList<TLineStation> buildLineStations(const Tdm1 &dm, const Table &mapStations, 
 
 QList<StationRow> otherLineStationRows(const Table &mapStations, int lineId)
 {
-    const int fLine = mapStations.fieldIndex(QStringLiteral("LineID")),
-              fSection = mapStations.fieldIndex(QStringLiteral("LineSectionID")),
-              fStation = mapStations.fieldIndex(QStringLiteral("StationID")),
-              fX = mapStations.fieldIndex(QStringLiteral("XPos")), fY = mapStations.fieldIndex(QStringLiteral("YPos"));
     QList<StationRow> out;
+    const RowReader<LineMapStationRow> read(mapStations);
     for (int r = 0; r < mapStations.rowCount(); ++r) {
-        const int line = mapStations.intAt(r, fLine);
-        if (line == lineId)
-            continue;
-        out.append({line, mapStations.intAt(r, fSection), mapStations.intAt(r, fStation),
-                    clampMapValue(mapStations.intAt(r, fX)), clampMapValue(mapStations.intAt(r, fY))});
+        const LineMapStationRow row = read(r);
+        if (row.LineID != lineId)
+            out.append(
+                {row.LineID, row.LineSectionID, row.StationID, clampMapValue(row.XPos), clampMapValue(row.YPos)});
     }
     return out;
 }

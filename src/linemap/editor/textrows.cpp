@@ -2,6 +2,7 @@
 
 #include "linemap/prefs/stationtextrules.h"
 #include "storage/linemaprows.h"
+#include "storage/networkrows.h"
 #include "storage/tdm1.h"
 
 #include <QCoreApplication>
@@ -136,34 +137,27 @@ OffsetCommit commitStationTextOffset(Table &stationPrefs, const StationTextKey &
 QList<TMultiStation> collectTransferStations(const Tdm1 &dm, const Table &mapStations, const Table &multiStationPrefs)
 {
     QHash<int, QList<int>> linesOf;
-    const int fLine = mapStations.fieldIndex(QStringLiteral("LineID")),
-              fStation = mapStations.fieldIndex(QStringLiteral("StationID"));
-    for (int r = 0; r < mapStations.rowCount(); ++r) {
-        QList<int> &lines = linesOf[mapStations.intAt(r, fStation)];
-        const int line = mapStations.intAt(r, fLine);
-        if (!lines.contains(line))
-            lines.append(line);
+    for (const LineMapStationRow &row : readRows<LineMapStationRow>(mapStations)) {
+        QList<int> &lines = linesOf[row.StationID];
+        if (!lines.contains(row.LineID))
+            lines.append(row.LineID);
     }
     QList<int> ids;
     for (auto it = linesOf.cbegin(); it != linesOf.cend(); ++it)
         if (it->size() >= 2)
             ids.append(it.key());
-    const int fmStation = multiStationPrefs.fieldIndex(QStringLiteral("StationID"));
-    for (int r = 0; r < multiStationPrefs.rowCount(); ++r) {
-        const int id = multiStationPrefs.intAt(r, fmStation);
-        if (!ids.contains(id))
-            ids.append(id);
-    }
+    for (const LineMapMultiStationPrefsRow &row : readRows<LineMapMultiStationPrefsRow>(multiStationPrefs))
+        if (!ids.contains(row.StationID))
+            ids.append(row.StationID);
     std::sort(ids.begin(), ids.end());
 
-    const Table &st = dm.cdsStations;
-    const int fId = st.fieldIndex(QStringLiteral("ID")), fName = st.fieldIndex(QStringLiteral("Station"));
     QHash<int, QString> names; // of these stations only: a project may hold many thousands
     for (const int id : ids)
         names.insert(id, QString());
-    for (int r = 0; r < st.rowCount(); ++r)
-        if (const auto it = names.find(st.intAt(r, fId)); it != names.end())
-            *it = st.value(r, fName).toString();
+    const RowReader<StationNameRow> read(dm.cdsStations);
+    for (int r = 0; r < dm.cdsStations.rowCount(); ++r)
+        if (const auto it = names.find(read.value(r, &StationNameRow::ID)); it != names.end())
+            *it = read.value(r, &StationNameRow::Station);
 
     QList<TMultiStation> out;
     for (const int id : ids)
@@ -277,50 +271,43 @@ OffsetCommit commitTransferStationOffset(Table &multiStationPrefs, int stationId
 
 namespace {
 
-int findMapLine(const Table &t, int lineMapId, int lineId)
+using Visible = LineMapLineTextVisibleRow;
+using Colors = LineMapLineTextColorRow;
+using Offset = LineMapLineTextOffsetRow;
+
+template <class R> Where<R> mapLine(int lineMapId, int lineId)
 {
-    return t.findIf(Table::fieldEquals({{QStringLiteral("LineMapID"), lineMapId}, {QStringLiteral("LineID"), lineId}}));
+    return {{&R::LineMapID, lineMapId}, {&R::LineID, lineId}};
 }
 
-int findOffset(const Table &t, int lineMapId, int lineId, LineTextEnd which)
+Where<Offset> offsetKey(int lineMapId, int lineId, LineTextEnd which)
 {
-    return t.findIf(Table::fieldEquals({{QStringLiteral("LineMapID"), lineMapId},
-                                        {QStringLiteral("LineID"), lineId},
-                                        {QStringLiteral("Position"), int(which)}}));
+    return {{&Offset::LineMapID, lineMapId}, {&Offset::LineID, lineId}, {&Offset::Position, int(which)}};
 }
 
-int deleteMapLine(Table &t, int lineMapId, int lineId)
+// Sets a member of the first row of the line on the map; false when there is none or it held
+// the value already.
+template <class R, class T> bool changeMapLine(Table &t, int lineMapId, int lineId, T R::*member, const T &value)
 {
-    return t.removeIf(
-        Table::fieldEquals({{QStringLiteral("LineMapID"), lineMapId}, {QStringLiteral("LineID"), lineId}}));
-}
-
-bool setField(Table &t, int row, const QString &field, const QVariant &v)
-{
-    if (row < 0)
-        return false;
-    if (t.value(row, field) == Table::toKind(t.fields().at(t.fieldIndex(field)).kind, v))
-        return false;
-    return t.setValue(row, field, v);
+    const int r = findRowAt(t, mapLine<R>(lineMapId, lineId));
+    return r >= 0 && changeColumn(t, r, member, value);
 }
 
 } // namespace
 
 LineTextVisibilityView viewLineTextVisibility(const Tdm1 &dm, int lineMapId, int lineId, const TLineMapPrefs &prefs)
 {
-    const Table &t = dm.cdsLineMapLineTextVisible;
-    const int r = findMapLine(t, lineMapId, lineId);
-    if (r < 0)
+    const auto row = findRow(dm.cdsLineMapLineTextVisible, mapLine<Visible>(lineMapId, lineId));
+    if (!row)
         return {true, prefs.LineTextPosStart, prefs.LineTextPosEnd, prefs.LineTextPosOther, false};
-    return {false, t.boolValue(r, QStringLiteral("Start")), t.boolValue(r, QStringLiteral("End")),
-            t.boolValue(r, QStringLiteral("Other")), true};
+    return {false, row->Start, row->End, row->Other, true};
 }
 
 bool setLineTextVisibilityDefaults(Tdm1 &dm, int lineMapId, int lineId, bool defaults, const TLineMapPrefs &prefs)
 {
     if (defaults)
-        return deleteMapLine(dm.cdsLineMapLineTextVisible, lineMapId, lineId) > 0;
-    if (findMapLine(dm.cdsLineMapLineTextVisible, lineMapId, lineId) >= 0)
+        return deleteRows(dm.cdsLineMapLineTextVisible, mapLine<Visible>(lineMapId, lineId)) > 0;
+    if (findRowAt(dm.cdsLineMapLineTextVisible, mapLine<Visible>(lineMapId, lineId)) >= 0)
         return false;
     return appendLineMapLineTextVisible(
         dm, {lineMapId, lineId, prefs.LineTextPosStart, prefs.LineTextPosEnd, prefs.LineTextPosOther});
@@ -328,43 +315,38 @@ bool setLineTextVisibilityDefaults(Tdm1 &dm, int lineMapId, int lineId, bool def
 
 bool setLineTextVisible(Tdm1 &dm, int lineMapId, int lineId, LineTextEnd which, bool visible)
 {
-    Table &t = dm.cdsLineMapLineTextVisible;
-    return setField(t, findMapLine(t, lineMapId, lineId),
-                    which == LineTextAtStart ? QStringLiteral("Start") : QStringLiteral("End"), visible);
+    return changeMapLine(dm.cdsLineMapLineTextVisible, lineMapId, lineId,
+                         which == LineTextAtStart ? &Visible::Start : &Visible::End, visible);
 }
 
 LineTextColorView viewLineTextColor(const Tdm1 &dm, int lineMapId, int lineId, const TLineMapPrefs &prefs,
                                     TColor lineColor)
 {
-    const Table &t = dm.cdsLineMapLineTextColor;
-    const int r = findMapLine(t, lineMapId, lineId);
+    const auto row = findRow(dm.cdsLineMapLineTextColor, mapLine<Colors>(lineMapId, lineId));
     LineTextColorView v;
-    if (r < 0) {
+    if (!row) {
         v.textFromLine = prefs.LineTextDefaultColor;
         v.textColor = v.textFromLine ? lineColor : prefs.LineTextColor;
         v.backgroundFromLine = prefs.LineTextDefaultBackgroundColor;
         v.backgroundColor = v.backgroundFromLine ? lineColor : prefs.LineTextBackgroundColor;
         return v;
     }
-    const auto c = [&](const char *red, const char *green, const char *blue) {
-        return colorFromRgb(t.intValue(r, QLatin1String(red)), t.intValue(r, QLatin1String(green)),
-                            t.intValue(r, QLatin1String(blue)));
-    };
     v.defaults = false;
     v.enabled = true;
-    v.textFromLine = t.boolValue(r, QStringLiteral("DefaultColor"));
-    v.textColor = v.textFromLine ? lineColor : c("ColorRed", "ColorGreen", "ColorBlue");
-    v.backgroundFromLine = t.boolValue(r, QStringLiteral("DefaultBackgroundColor"));
-    v.backgroundColor =
-        v.backgroundFromLine ? lineColor : c("BackgroundColorRed", "BackgroundColorGreen", "BackgroundColorBlue");
+    v.textFromLine = row->DefaultColor;
+    v.textColor = v.textFromLine ? lineColor : colorFromRgb(row->ColorRed, row->ColorGreen, row->ColorBlue);
+    v.backgroundFromLine = row->DefaultBackgroundColor;
+    v.backgroundColor = v.backgroundFromLine ? lineColor
+                                             : colorFromRgb(row->BackgroundColorRed, row->BackgroundColorGreen,
+                                                            row->BackgroundColorBlue);
     return v;
 }
 
 bool setLineTextColorDefaults(Tdm1 &dm, int lineMapId, int lineId, bool defaults, const TLineMapPrefs &prefs)
 {
     if (defaults)
-        return deleteMapLine(dm.cdsLineMapLineTextColor, lineMapId, lineId) > 0;
-    if (findMapLine(dm.cdsLineMapLineTextColor, lineMapId, lineId) >= 0)
+        return deleteRows(dm.cdsLineMapLineTextColor, mapLine<Colors>(lineMapId, lineId)) > 0;
+    if (findRowAt(dm.cdsLineMapLineTextColor, mapLine<Colors>(lineMapId, lineId)) >= 0)
         return false;
     const TColor c = prefs.LineTextColor, b = prefs.LineTextBackgroundColor;
     return appendLineMapLineTextColor(dm, {lineMapId, lineId, prefs.LineTextDefaultColor, colorRed(c), colorGreen(c),
@@ -374,44 +356,37 @@ bool setLineTextColorDefaults(Tdm1 &dm, int lineMapId, int lineId, bool defaults
 
 bool setLineTextColorFromLine(Tdm1 &dm, int lineMapId, int lineId, LineTextColorPart part, bool fromLine)
 {
-    Table &t = dm.cdsLineMapLineTextColor;
-    return setField(t, findMapLine(t, lineMapId, lineId),
-                    part == LineTextColorPart::Text ? QStringLiteral("DefaultColor")
-                                                    : QStringLiteral("DefaultBackgroundColor"),
-                    fromLine);
+    return changeMapLine(dm.cdsLineMapLineTextColor, lineMapId, lineId,
+                         part == LineTextColorPart::Text ? &Colors::DefaultColor : &Colors::DefaultBackgroundColor,
+                         fromLine);
 }
 
 bool setLineTextColor(Tdm1 &dm, int lineMapId, int lineId, LineTextColorPart part, TColor color)
 {
     Table &t = dm.cdsLineMapLineTextColor;
-    const int r = findMapLine(t, lineMapId, lineId);
+    const int r = findRowAt(t, mapLine<Colors>(lineMapId, lineId));
     if (r < 0)
         return false;
-    const QString prefix = part == LineTextColorPart::Text ? QString() : QStringLiteral("Background");
-    Row row = t.row(r);
-    t.set(row, prefix + QStringLiteral("ColorRed"), colorRed(color));
-    t.set(row, prefix + QStringLiteral("ColorGreen"), colorGreen(color));
-    t.set(row, prefix + QStringLiteral("ColorBlue"), colorBlue(color));
-    if (row == t.row(r))
-        return false;
-    return t.update(r, row);
+    const bool text = part == LineTextColorPart::Text;
+    bool changed = changeColumn(t, r, text ? &Colors::ColorRed : &Colors::BackgroundColorRed, colorRed(color));
+    changed |= changeColumn(t, r, text ? &Colors::ColorGreen : &Colors::BackgroundColorGreen, colorGreen(color));
+    changed |= changeColumn(t, r, text ? &Colors::ColorBlue : &Colors::BackgroundColorBlue, colorBlue(color));
+    return changed;
 }
 
 LineTextOffsetView viewLineTextOffset(const Tdm1 &dm, int lineMapId, int lineId, LineTextEnd which)
 {
-    const Table &t = dm.cdsLineMapLineTextOffset;
-    const int r = findOffset(t, lineMapId, lineId, which);
-    if (r < 0)
+    const auto row = findRow(dm.cdsLineMapLineTextOffset, offsetKey(lineMapId, lineId, which));
+    if (!row)
         return {};
-    return {false, QString::number(t.intValue(r, QStringLiteral("X"))),
-            QString::number(t.intValue(r, QStringLiteral("Y"))), true};
+    return {false, QString::number(row->X), QString::number(row->Y), true};
 }
 
 bool setLineTextNoOffset(Tdm1 &dm, int lineMapId, int lineId, LineTextEnd which, bool noOffset, int sectionCount)
 {
     if (noOffset)
         return deleteLineMapLineTextOffset(dm, lineMapId, lineId, int(which)) > 0;
-    if (findOffset(dm.cdsLineMapLineTextOffset, lineMapId, lineId, which) >= 0)
+    if (findRowAt(dm.cdsLineMapLineTextOffset, offsetKey(lineMapId, lineId, which)) >= 0)
         return false;
     return appendLineMapLineTextOffset(
         dm, {lineMapId, lineId, int(which), which == LineTextAtStart ? 1 : std::max(1, sectionCount), 0, 0});
@@ -421,14 +396,13 @@ OffsetCommit commitLineTextOffset(Tdm1 &dm, int lineMapId, int lineId, LineTextE
                                   const QString &text)
 {
     Table &t = dm.cdsLineMapLineTextOffset;
-    const QString field = axis == OffsetAxis::Horizontal ? QStringLiteral("X") : QStringLiteral("Y");
-    const int r = findOffset(t, lineMapId, lineId, which);
+    int Offset::*const member = axis == OffsetAxis::Horizontal ? &Offset::X : &Offset::Y;
     std::optional<int> stored;
-    if (r >= 0)
-        stored = t.intValue(r, field);
+    if (const auto row = findRow(t, offsetKey(lineMapId, lineId, which)))
+        stored = (*row).*member;
     return commitOffset(text, stored, [&](int v) {
-        const int row = findOffset(t, lineMapId, lineId, which);
-        return row >= 0 && t.setValue(row, field, v);
+        const int r = findRowAt(t, offsetKey(lineMapId, lineId, which));
+        return r >= 0 && setColumn(t, r, member, v);
     });
 }
 

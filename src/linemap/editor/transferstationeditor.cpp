@@ -2,6 +2,7 @@
 
 #include "linemap/editor/mapdocument.h"
 #include "linemap/prefs/stationtextrules.h"
+#include "storage/linemaprows.h"
 #include "storage/tdm1.h"
 
 #include <QCoreApplication>
@@ -99,14 +100,12 @@ int TransferStationEditor::currentStationId() const
 std::optional<QPoint> TransferStationEditor::stationPoint() const
 {
     const int id = currentStationId();
-    const Table &t = m_doc.rows().stations;
-    const int fStation = t.fieldIndex(QStringLiteral("StationID")), fX = t.fieldIndex(QStringLiteral("XPos")),
-              fY = t.fieldIndex(QStringLiteral("YPos"));
     std::optional<QRect> box;
-    for (int r = 0; r < t.rowCount(); ++r) {
-        if (id < 0 || t.intAt(r, fStation) != id)
-            continue;
-        const QPoint at(clampMapValue(t.intAt(r, fX)), clampMapValue(t.intAt(r, fY)));
+    if (id < 0)
+        return std::nullopt;
+    using S = LineMapStationRow;
+    for (const S &row : readRows<S>(m_doc.rows().stations, {{&S::StationID, id}})) {
+        const QPoint at(clampMapValue(row.XPos), clampMapValue(row.YPos));
         box = box ? box->united(QRect(at, at)) : QRect(at, at);
     }
     if (!box)

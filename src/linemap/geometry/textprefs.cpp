@@ -1,5 +1,7 @@
 #include "linemap/geometry/geometry.h"
+#include "storage/linemaprows.h"
 #include "storage/maprows.h"
+#include "storage/networkrows.h"
 #include "storage/tdm1.h"
 
 #include <algorithm>
@@ -35,39 +37,30 @@ StationTextPrefsLookup::StationTextPrefsLookup(const Tdm1 &dm, int lineMapId, co
 void StationTextPrefsLookup::setStationPrefs(const Table &sp)
 {
     m_individual.clear();
-    const int fLine = sp.fieldIndex(QStringLiteral("LineID")), fType = sp.fieldIndex(QStringLiteral("IDType")),
-              fValue = sp.fieldIndex(QStringLiteral("IDValue")), fPos = sp.fieldIndex(QStringLiteral("Position")),
-              fOx = sp.fieldIndex(QStringLiteral("OffsetX")), fOy = sp.fieldIndex(QStringLiteral("OffsetY")),
-              fDir = sp.fieldIndex(QStringLiteral("TextDirection")), fRot = sp.fieldIndex(QStringLiteral("Rotation"));
     m_individual.reserve(sp.rowCount());
-    for (int r = 0; r < sp.rowCount(); ++r) {
-        const int type = sp.intAt(r, fType);
-        if (type < 0 || type > 2)
+    for (const LineMapStationPrefsRow &row : readRows<LineMapStationPrefsRow>(sp)) {
+        if (row.IDType < 0 || row.IDType > 2)
             continue;
-        const quint64 k = key(sp.intAt(r, fLine), type, sp.intAt(r, fValue));
+        const quint64 k = key(row.LineID, row.IDType, row.IDValue);
         if (m_individual.contains(k))
             continue; // the first row of a key wins, as a search would find it
         TStationDirectionPrefs p;
-        p.Position = quint8(sp.intAt(r, fPos));
-        p.OffsetX = clampMapValue(sp.intAt(r, fOx));
-        p.OffsetY = clampMapValue(sp.intAt(r, fOy));
-        p.TextDirection = quint8(sp.intAt(r, fDir));
-        p.Rotation = clampTextAngle(sp.intAt(r, fRot));
+        p.Position = quint8(row.Position);
+        p.OffsetX = clampMapValue(row.OffsetX);
+        p.OffsetY = clampMapValue(row.OffsetY);
+        p.TextDirection = quint8(row.TextDirection);
+        p.Rotation = clampTextAngle(row.Rotation);
         m_individual.insert(k, p);
     }
 }
 
 void StationTextPrefsLookup::readSections(const Tdm1 &dm, int lineMapId)
 {
-    const Table &sec = dm.cdsLineMapLineSections;
-    const int fMap = sec.fieldIndex(QStringLiteral("LineMapID")), fSLine = sec.fieldIndex(QStringLiteral("LineID")),
-              fSec = sec.fieldIndex(QStringLiteral("SectionID")), fDeg = sec.fieldIndex(QStringLiteral("Degree"));
-    for (int r = 0; r < sec.rowCount(); ++r) {
-        if (sec.intAt(r, fMap) != lineMapId)
-            continue;
-        const quint64 k = sectionKey(sec.intAt(r, fSLine), sec.intAt(r, fSec));
+    using S = LineMapLineSectionRow;
+    for (const S &row : readRows<S>(dm.cdsLineMapLineSections, {{&S::LineMapID, lineMapId}})) {
+        const quint64 k = sectionKey(row.LineID, row.SectionID);
         if (!m_degrees.contains(k))
-            m_degrees.insert(k, sec.intAt(r, fDeg));
+            m_degrees.insert(k, row.Degree);
     }
 }
 
@@ -118,13 +111,8 @@ TStationTextPrefs resolveWith(const Tdm1 &dm, const StationTextPrefsLookup &look
     TStationTextPrefs out = lookup.resolve(prefs, lineId, stationId, sectionId);
     out.X = x;
     out.Y = y;
-    const Table &st = dm.cdsStations;
-    const int fId = st.fieldIndex(QStringLiteral("ID")), fName = st.fieldIndex(QStringLiteral("Station"));
-    for (int r = 0; r < st.rowCount(); ++r)
-        if (st.intAt(r, fId) == stationId) {
-            out.Text = st.value(r, fName).toString();
-            break;
-        }
+    if (const auto station = findRow<StationNameRow>(dm.cdsStations, {{&StationNameRow::ID, stationId}}))
+        out.Text = station->Station;
     return out;
 }
 
@@ -166,16 +154,14 @@ QList<StationRow> stationRowsByStation(const MapRows &rows, int skipLineId)
 
 QList<StationRow> stationRowsByStation(const Table &t, int skipLineId)
 {
-    const int fLine = t.fieldIndex(QStringLiteral("LineID")), fSec = t.fieldIndex(QStringLiteral("LineSectionID")),
-              fSt = t.fieldIndex(QStringLiteral("StationID")), fX = t.fieldIndex(QStringLiteral("XPos")),
-              fY = t.fieldIndex(QStringLiteral("YPos"));
     QList<StationRow> rows;
     rows.reserve(t.rowCount());
+    const RowReader<LineMapStationRow> read(t);
     for (int r = 0; r < t.rowCount(); ++r) {
-        StationRow s{t.intAt(r, fLine), t.intAt(r, fSec), t.intAt(r, fSt), t.intAt(r, fX), t.intAt(r, fY)};
+        const LineMapStationRow s = read(r);
         if (skipLineId >= 0 && s.LineID == skipLineId)
             continue;
-        rows.append(s);
+        rows.append({s.LineID, s.LineSectionID, s.StationID, s.XPos, s.YPos});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const StationRow &a, const StationRow &b) {
         return a.StationID != b.StationID ? a.StationID < b.StationID : a.LineID < b.LineID;

@@ -1,7 +1,9 @@
 #include "linemap/render/mapscene.h"
 
 #include "linemap/prefs/backgroundimage.h"
+#include "storage/linemaprows.h"
 #include "storage/maprows.h"
+#include "storage/networkrows.h"
 #include "storage/tdm1.h"
 
 #include <QFileInfo>
@@ -14,11 +16,6 @@
 namespace corvetta {
 
 namespace {
-
-TColor colorAt(const Table &t, int row, int fRed, int fGreen, int fBlue)
-{
-    return colorFromRgb(t.intAt(row, fRed), t.intAt(row, fGreen), t.intAt(row, fBlue));
-}
 
 int clampWidth(int width)
 {
@@ -73,51 +70,35 @@ bool stationOrder(const StationRow &a, const StationRow &b)
     return a.StationID != b.StationID ? a.StationID < b.StationID : a.LineID < b.LineID;
 }
 
-QHash<int, QString> namesById(const Table &t, const char *nameField)
-{
-    QHash<int, QString> out;
-    out.reserve(t.rowCount());
-    const int fId = t.fieldIndex(QStringLiteral("ID")), fName = t.fieldIndex(QLatin1String(nameField));
-    for (int r = 0; r < t.rowCount(); ++r) {
-        const int id = t.intAt(r, fId);
-        if (!out.contains(id))
-            out.insert(id, t.value(r, fName).toString());
-    }
-    return out;
-}
-
-// The IDs in field `field` of every row of `t`.
-void addIds(QSet<int> &ids, const Table &t, const QString &field)
-{
-    const int f = t.fieldIndex(field);
-    for (int r = 0; r < t.rowCount(); ++r)
-        ids.insert(t.intAt(r, f));
-}
-
 // The names of the stations a map can show: those its rows place or set texts for, and every
 // station of the lines it draws (placed while the map is edited). A map is small beside a
 // large project: the names of the others are left out.
 QHash<int, QString> stationNamesOf(const Tdm1 &dm, const MapScene &scene, const MapRows &rows)
 {
     QSet<int> wanted;
-    addIds(wanted, rows.stations, QStringLiteral("StationID"));
-    addIds(wanted, rows.stationPrefs, QStringLiteral("StationID"));
-    addIds(wanted, rows.multiStationPrefs, QStringLiteral("StationID"));
     {
-        const Table &t = dm.cdsLineStations;
-        const int fLine = t.fieldIndex(QStringLiteral("LineID")), fStation = t.fieldIndex(QStringLiteral("StationID"));
-        for (int r = 0; r < t.rowCount(); ++r)
-            if (scene.line(t.intAt(r, fLine)))
-                wanted.insert(t.intAt(r, fStation));
+        const RowReader<LineMapStationRow> read(rows.stations);
+        for (int r = 0; r < rows.stations.rowCount(); ++r)
+            wanted.insert(read.value(r, &LineMapStationRow::StationID));
+    }
+    {
+        const RowReader<LineMapMultiStationPrefsRow> read(rows.multiStationPrefs);
+        for (int r = 0; r < rows.multiStationPrefs.rowCount(); ++r)
+            wanted.insert(read.value(r, &LineMapMultiStationPrefsRow::StationID));
+    }
+    {
+        const RowReader<LineStationRow> read(dm.cdsLineStations);
+        for (int r = 0; r < dm.cdsLineStations.rowCount(); ++r)
+            if (scene.line(read.value(r, &LineStationRow::LineID)))
+                wanted.insert(read.value(r, &LineStationRow::StationID));
     }
     QHash<int, QString> out;
     out.reserve(wanted.size());
-    const Table &t = dm.cdsStations;
-    const int fId = t.fieldIndex(QStringLiteral("ID")), fName = t.fieldIndex(QStringLiteral("Station"));
-    for (int r = 0; r < t.rowCount(); ++r) {
-        const int id = t.intAt(r, fId);
+    const RowReader<StationNameRow> read(dm.cdsStations);
+    for (int r = 0; r < dm.cdsStations.rowCount(); ++r) {
+        const int id = read.value(r, &StationNameRow::ID);
         if (wanted.contains(id) && !out.contains(id))
-            out.insert(id, t.value(r, fName).toString());
+            out.insert(id, read.value(r, &StationNameRow::Station));
     }
     return out;
 }
@@ -151,68 +132,44 @@ MapScene MapScene::build(const Tdm1 &dm, int lineMapId, const TLineMapPrefs &pre
     MapScene scene(prefs);
     scene.m_lineMapId = lineMapId;
 
-    {
-        const Table &g = dm.cdsLineGraphic;
-        const int fLine = g.fieldIndex(QStringLiteral("LineID")), fR = g.fieldIndex(QStringLiteral("ColorRed")),
-                  fG = g.fieldIndex(QStringLiteral("ColorGreen")), fB = g.fieldIndex(QStringLiteral("ColorBlue"));
-        scene.m_lineColors.reserve(g.rowCount());
-        for (int r = 0; r < g.rowCount(); ++r) {
-            const int line = g.intAt(r, fLine);
-            if (!scene.m_lineColors.contains(line))
-                scene.m_lineColors.insert(line, colorAt(g, r, fR, fG, fB));
-        }
-        const Table &p = dm.cdsPrefs;
-        if (p.rowCount() > 0)
-            scene.m_projectLineColor =
-                colorAt(p, 0, p.fieldIndex(QStringLiteral("LineColorRed")),
-                        p.fieldIndex(QStringLiteral("LineColorGreen")), p.fieldIndex(QStringLiteral("LineColorBlue")));
+    for (const LineGraphicRow &g : readRows<LineGraphicRow>(dm.cdsLineGraphic))
+        if (!scene.m_lineColors.contains(g.LineID))
+            scene.m_lineColors.insert(g.LineID, colorFromRgb(g.ColorRed, g.ColorGreen, g.ColorBlue));
+    if (dm.cdsPrefs.rowCount() > 0) {
+        const ProjectPrefsRow p = readRowAt<ProjectPrefsRow>(dm.cdsPrefs, 0);
+        scene.m_projectLineColor = colorFromRgb(p.LineColorRed, p.LineColorGreen, p.LineColorBlue);
     }
-    scene.m_lineNames = namesById(dm.cdsLines, "Line");
+    for (const LineNameRow &l : readRows<LineNameRow>(dm.cdsLines))
+        if (!scene.m_lineNames.contains(l.ID))
+            scene.m_lineNames.insert(l.ID, l.Line);
     scene.readLabelRows(dm);
 
-    {
-        const Table &t = dm.cdsLineMapLines;
-        const int fMap = t.fieldIndex(QStringLiteral("LineMapID")), fLine = t.fieldIndex(QStringLiteral("LineID")),
-                  fDef = t.fieldIndex(QStringLiteral("DefaultColor")), fR = t.fieldIndex(QStringLiteral("ColorRed")),
-                  fG = t.fieldIndex(QStringLiteral("ColorGreen")), fB = t.fieldIndex(QStringLiteral("ColorBlue")),
-                  fDefW = t.fieldIndex(QStringLiteral("DefaultWidth")), fW = t.fieldIndex(QStringLiteral("DrawWidth"));
-        QSet<int> seen;
-        for (int r = 0; r < t.rowCount(); ++r) {
-            if (t.intAt(r, fMap) != lineMapId)
-                continue;
-            const int id = t.intAt(r, fLine);
-            if (seen.contains(id))
-                continue; // one line is drawn once
-            seen.insert(id);
-            SceneLine l;
-            l.LineID = id;
-            l.name = scene.m_lineNames.value(id);
-            l.color = t.boolAt(r, fDef) ? scene.defaultLineColor(id) : colorAt(t, r, fR, fG, fB);
-            l.width = clampWidth(t.boolAt(r, fDefW) ? scene.m_prefs.LineDrawWidth : t.intAt(r, fW));
-            l.label = scene.resolveLabel(id);
-            scene.m_lines.append(l);
-        }
-        std::stable_sort(scene.m_lines.begin(), scene.m_lines.end(),
-                         [](const SceneLine &a, const SceneLine &b) { return a.LineID < b.LineID; });
+    QSet<int> seen;
+    for (const LineMapLineRow &row :
+         readRows<LineMapLineRow>(dm.cdsLineMapLines, {{&LineMapLineRow::LineMapID, lineMapId}})) {
+        if (seen.contains(row.LineID))
+            continue; // one line is drawn once
+        seen.insert(row.LineID);
+        SceneLine l;
+        l.LineID = row.LineID;
+        l.name = scene.m_lineNames.value(row.LineID);
+        l.color = row.DefaultColor ? scene.defaultLineColor(row.LineID)
+                                   : colorFromRgb(row.ColorRed, row.ColorGreen, row.ColorBlue);
+        l.width = clampWidth(row.DefaultWidth ? scene.m_prefs.LineDrawWidth : row.DrawWidth);
+        l.label = scene.resolveLabel(row.LineID);
+        scene.m_lines.append(l);
     }
-    {
-        const Table &s = dm.cdsLineMapLineSections;
-        const int sMap = s.fieldIndex(QStringLiteral("LineMapID")), sLine = s.fieldIndex(QStringLiteral("LineID")),
-                  sId = s.fieldIndex(QStringLiteral("SectionID")), sSx = s.fieldIndex(QStringLiteral("StartX")),
-                  sSy = s.fieldIndex(QStringLiteral("StartY")), sEx = s.fieldIndex(QStringLiteral("EndX")),
-                  sEy = s.fieldIndex(QStringLiteral("EndY")), sDeg = s.fieldIndex(QStringLiteral("Degree"));
-        for (int r = 0; r < s.rowCount(); ++r) {
-            if (s.intAt(r, sMap) != lineMapId)
-                continue;
-            SceneLine *l = scene.findLine(s.intAt(r, sLine));
-            if (!l)
-                continue; // sections of a line that is not on the map are not drawn
-            l->sections.append(clampedSection({s.intAt(r, sId), s.intAt(r, sSx), s.intAt(r, sSy), s.intAt(r, sEx),
-                                               s.intAt(r, sEy), s.intAt(r, sDeg)}));
-        }
-        for (SceneLine &l : scene.m_lines)
-            sortSections(l.sections);
+    std::stable_sort(scene.m_lines.begin(), scene.m_lines.end(),
+                     [](const SceneLine &a, const SceneLine &b) { return a.LineID < b.LineID; });
+    using S = LineMapLineSectionRow;
+    for (const S &row : readRows<S>(dm.cdsLineMapLineSections, {{&S::LineMapID, lineMapId}})) {
+        SceneLine *l = scene.findLine(row.LineID);
+        if (!l)
+            continue; // sections of a line that is not on the map are not drawn
+        l->sections.append(clampedSection({row.SectionID, row.StartX, row.StartY, row.EndX, row.EndY, row.Degree}));
     }
+    for (SceneLine &l : scene.m_lines)
+        sortSections(l.sections);
 
     scene.m_stationNames = stationNamesOf(dm, scene, rows);
     scene.m_lookup = StationTextPrefsLookup(dm, lineMapId, rows.stationPrefs);
@@ -363,55 +320,31 @@ void MapScene::setStationTextRows(const Table &lmisp)
 void MapScene::setMultiStationRows(const Table &t)
 {
     m_transferPrefs.clear();
-    const int fSt = t.fieldIndex(QStringLiteral("StationID")), fPos = t.fieldIndex(QStringLiteral("Position")),
-              fOx = t.fieldIndex(QStringLiteral("OffsetX")), fOy = t.fieldIndex(QStringLiteral("OffsetY")),
-              fDir = t.fieldIndex(QStringLiteral("TextDirection")), fRot = t.fieldIndex(QStringLiteral("Rotation"));
-    for (int r = 0; r < t.rowCount(); ++r) {
-        const int station = t.intAt(r, fSt);
-        if (!m_transferPrefs.contains(station))
-            m_transferPrefs.insert(station,
-                                   {t.intAt(r, fPos), clampMapValue(t.intAt(r, fOx)), clampMapValue(t.intAt(r, fOy)),
-                                    t.intAt(r, fDir), clampTextAngle(t.intAt(r, fRot))});
-    }
+    for (const LineMapMultiStationPrefsRow &row : readRows<LineMapMultiStationPrefsRow>(t))
+        if (!m_transferPrefs.contains(row.StationID))
+            m_transferPrefs.insert(row.StationID, {row.Position, clampMapValue(row.OffsetX), clampMapValue(row.OffsetY),
+                                                   row.TextDirection, clampTextAngle(row.Rotation)});
 }
 
 void MapScene::readLabelRows(const Tdm1 &dm)
 {
     m_labelRows = LabelRows();
-    {
-        const Table &t = dm.cdsLineMapLineTextVisible;
-        const int fMap = t.fieldIndex(QStringLiteral("LineMapID")), fLine = t.fieldIndex(QStringLiteral("LineID")),
-                  fS = t.fieldIndex(QStringLiteral("Start")), fE = t.fieldIndex(QStringLiteral("End"));
-        for (int r = 0; r < t.rowCount(); ++r)
-            if (t.intAt(r, fMap) == m_lineMapId && !m_labelRows.visible.contains(t.intAt(r, fLine)))
-                m_labelRows.visible.insert(t.intAt(r, fLine), {t.boolAt(r, fS), t.boolAt(r, fE)});
-    }
-    {
-        const Table &t = dm.cdsLineMapLineTextColor;
-        const int fMap = t.fieldIndex(QStringLiteral("LineMapID")), fLine = t.fieldIndex(QStringLiteral("LineID")),
-                  fDef = t.fieldIndex(QStringLiteral("DefaultColor")), fR = t.fieldIndex(QStringLiteral("ColorRed")),
-                  fG = t.fieldIndex(QStringLiteral("ColorGreen")), fB = t.fieldIndex(QStringLiteral("ColorBlue")),
-                  fDefB = t.fieldIndex(QStringLiteral("DefaultBackgroundColor")),
-                  fBR = t.fieldIndex(QStringLiteral("BackgroundColorRed")),
-                  fBG = t.fieldIndex(QStringLiteral("BackgroundColorGreen")),
-                  fBB = t.fieldIndex(QStringLiteral("BackgroundColorBlue"));
-        for (int r = 0; r < t.rowCount(); ++r)
-            if (t.intAt(r, fMap) == m_lineMapId && !m_labelRows.colors.contains(t.intAt(r, fLine)))
-                m_labelRows.colors.insert(t.intAt(r, fLine), {t.boolAt(r, fDef), colorAt(t, r, fR, fG, fB),
-                                                              t.boolAt(r, fDefB), colorAt(t, r, fBR, fBG, fBB)});
-    }
-    {
-        const Table &t = dm.cdsLineMapLineTextOffset;
-        const int fMap = t.fieldIndex(QStringLiteral("LineMapID")), fLine = t.fieldIndex(QStringLiteral("LineID")),
-                  fPos = t.fieldIndex(QStringLiteral("Position")), fX = t.fieldIndex(QStringLiteral("X")),
-                  fY = t.fieldIndex(QStringLiteral("Y"));
-        for (int r = 0; r < t.rowCount(); ++r) {
-            if (t.intAt(r, fMap) != m_lineMapId)
-                continue;
-            const quint64 k = shiftKey(t.intAt(r, fLine), t.intAt(r, fPos));
-            if (!m_labelRows.shifts.contains(k))
-                m_labelRows.shifts.insert(k, QPoint(clampMapValue(t.intAt(r, fX)), clampMapValue(t.intAt(r, fY))));
-        }
+    using V = LineMapLineTextVisibleRow;
+    for (const V &row : readRows<V>(dm.cdsLineMapLineTextVisible, {{&V::LineMapID, m_lineMapId}}))
+        if (!m_labelRows.visible.contains(row.LineID))
+            m_labelRows.visible.insert(row.LineID, {row.Start, row.End});
+    using C = LineMapLineTextColorRow;
+    for (const C &row : readRows<C>(dm.cdsLineMapLineTextColor, {{&C::LineMapID, m_lineMapId}}))
+        if (!m_labelRows.colors.contains(row.LineID))
+            m_labelRows.colors.insert(
+                row.LineID, {row.DefaultColor, colorFromRgb(row.ColorRed, row.ColorGreen, row.ColorBlue),
+                             row.DefaultBackgroundColor,
+                             colorFromRgb(row.BackgroundColorRed, row.BackgroundColorGreen, row.BackgroundColorBlue)});
+    using O = LineMapLineTextOffsetRow;
+    for (const O &row : readRows<O>(dm.cdsLineMapLineTextOffset, {{&O::LineMapID, m_lineMapId}})) {
+        const quint64 k = shiftKey(row.LineID, row.Position);
+        if (!m_labelRows.shifts.contains(k))
+            m_labelRows.shifts.insert(k, QPoint(clampMapValue(row.X), clampMapValue(row.Y)));
     }
 }
 

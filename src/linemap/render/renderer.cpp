@@ -1,5 +1,6 @@
 #include "linemap/render/renderer.h"
 
+#include "storage/networkrows.h"
 #include "storage/savefile.h"
 #include "storage/tdm1.h"
 
@@ -406,18 +407,12 @@ TColor GetLineColor(const Tdm1 &dm, const TLineMapPrefs &prefs, int lineId)
 {
     if (!prefs.LineDefaultColor)
         return prefs.LineColor;
-    const Table &g = dm.cdsLineGraphic;
-    const int fLine = g.fieldIndex(QStringLiteral("LineID"));
-    for (int r = 0; r < g.rowCount(); ++r)
-        if (g.intAt(r, fLine) == lineId)
-            return colorFromRgb(g.intAt(r, g.fieldIndex(QStringLiteral("ColorRed"))),
-                                g.intAt(r, g.fieldIndex(QStringLiteral("ColorGreen"))),
-                                g.intAt(r, g.fieldIndex(QStringLiteral("ColorBlue"))));
-    const Table &p = dm.cdsPrefs;
-    if (p.rowCount() > 0)
-        return colorFromRgb(p.intAt(0, p.fieldIndex(QStringLiteral("LineColorRed"))),
-                            p.intAt(0, p.fieldIndex(QStringLiteral("LineColorGreen"))),
-                            p.intAt(0, p.fieldIndex(QStringLiteral("LineColorBlue"))));
+    if (const auto g = findRow<LineGraphicRow>(dm.cdsLineGraphic, {{&LineGraphicRow::LineID, lineId}}))
+        return colorFromRgb(g->ColorRed, g->ColorGreen, g->ColorBlue);
+    if (dm.cdsPrefs.rowCount() > 0) {
+        const ProjectPrefsRow p = readRowAt<ProjectPrefsRow>(dm.cdsPrefs, 0);
+        return colorFromRgb(p.LineColorRed, p.LineColorGreen, p.LineColorBlue);
+    }
     return 0;
 }
 
