@@ -727,7 +727,7 @@ bool Router::sharpPort(int node, int edge, int port) const
     for (int e : m_graph.incident[size_t(node)])
         if (e != edge && m_routed[size_t(e)] &&
             sharesLine(m_graph.edges[size_t(e)].lines, m_graph.edges[size_t(edge)].lines) &&
-            turnSteps(port, Opposite(firstDirection(e, node))) > 2)
+            turnSteps(port, opposite(firstDirection(e, node))) > 2)
             return true;
     return false;
 }
