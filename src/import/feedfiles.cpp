@@ -261,6 +261,9 @@ Result CsvReader::read(const QStringList &columns, const QStringList &required, 
         csv_parser *csv;
         ~Free() { csv_free(csv); }
     } freeParser{&p.csv};
+    // The reader grows its field buffer by this much at a time: in small steps a long field
+    // (up to the 16 MB allowed) would be copied over and over.
+    csv_set_blk_size(&p.csv, 64 * 1024);
 
     std::vector<char> piece(static_cast<size_t>(kPieceSize));
     qint64 done = 0;
