@@ -6,6 +6,8 @@
 // CORVETTA_LAYOUT_ONLY=NAME (e.g. Berlin, Generated) takes that network alone.
 // CORVETTA_LAYOUT_PROJECTS=DIR also writes each real network as a project DIR/NAME/NAME.ppr
 // whose first map is drawn as an import draws it, for looking at with `corvetta render`.
+// CORVETTA_LAYOUT_COSTS=NAME=VALUE,… lays the networks out with other costs (the names of
+// layout::Costs), for trying weights without building again.
 
 #include "ratioharness.h"
 
