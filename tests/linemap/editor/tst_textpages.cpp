@@ -75,8 +75,10 @@ void TestTextPages::transferStationTexts()
     while (undo->canUndo())
         undo->undo();
     QVERIFY(p.doc.rows().multiStationPrefs.isEmpty());
+    QVERIFY(!p.doc.isModified());
     while (undo->canRedo())
         undo->redo();
+    QVERIFY(p.doc.isModified());
 
     const PageSaveResult r = e.save();
     QVERIFY(r.closed && r.messages.isEmpty());
@@ -108,8 +110,10 @@ void TestTextPages::transferSaveFailureKeepsThePageOpen()
     QVERIFY(!r.closed && e.isOpen());
     QCOMPARE(findLineMapMultiStationPrefs(p.doc.rows().multiStationPrefs, P::F)->Position, int(LEFT_BOTTOM_POS));
     QCOMPARE(p.doc.undoStack()->count(), 1);
+    QVERIFY(p.doc.isModified());
     p.unblockFile("lmimsp_1.ptf");
     QVERIFY(e.save().closed);
+    QVERIFY(!p.doc.isModified());
 }
 
 void TestTextPages::lineTexts()
