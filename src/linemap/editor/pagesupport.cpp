@@ -12,12 +12,4 @@ bool hasLineRecord(const MapDocument &doc, int lineId)
                {{QStringLiteral("LineMapID"), doc.lineMapId()}, {QStringLiteral("LineID"), lineId}})) >= 0;
 }
 
-bool takeWrite(PageSaveResult &result, const Result &written, const QString &failure)
-{
-    result.messages += written.messages;
-    if (!written)
-        result.messages << written.because(failure);
-    return written.ok;
-}
-
 } // namespace corvetta
