@@ -49,14 +49,9 @@ bool RouteTypeFilter::contains(int type) const
                        [type](const auto &r) { return type >= r.first && type <= r.second; });
 }
 
-std::optional<RouteTypeFilter> RouteTypeFilter::parse(const QString &list, QString *error)
+ResultOf<RouteTypeFilter> RouteTypeFilter::parse(const QString &list)
 {
     RouteTypeFilter f;
-    const auto refuse = [error](const QString &why) -> std::optional<RouteTypeFilter> {
-        if (error)
-            *error = why;
-        return std::nullopt;
-    };
     for (QString entry : list.split(QLatin1Char(','))) {
         entry = entry.trimmed();
         if (entry == QLatin1String("default")) {
@@ -74,12 +69,12 @@ std::optional<RouteTypeFilter> RouteTypeFilter::parse(const QString &list, QStri
         if (ends.size() == 1)
             okLast = okFirst;
         if (ends.size() > 2 || !okFirst || !okLast || first > last || last > uint(INT_MAX))
-            return refuse(QStringLiteral("\"%1\" is neither a route type, a range such as 700-899, "
-                                         "\"default\" nor \"all\".")
-                              .arg(entry));
+            return Result::failure(QStringLiteral("\"%1\" is neither a route type, a range such as 700-899, "
+                                                  "\"default\" nor \"all\".")
+                                       .arg(entry));
         f.m_ranges.append({int(first), int(last)});
     }
-    return f;
+    return {Result::success(), f};
 }
 
 namespace {

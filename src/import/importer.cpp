@@ -3,8 +3,8 @@
 #include "import/linegraph.h"
 #include "linemap/layout/arrangemap.h"
 #include "linemap/names/arrangenames.h"
+#include "linemap/prefs/linemapedits.h"
 #include "linemap/prefs/maplimits.h"
-#include "storage/linemapedits.h"
 #include "storage/networkrows.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
@@ -207,7 +207,7 @@ FirstMapStep programFirstMapStep()
     };
 }
 
-std::optional<QSize> parseImportMapSize(const QString &text, QString *error)
+ResultOf<QSize> parseImportMapSize(const QString &text)
 {
     static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,6})\\s*[xX×]\\s*(\\d{1,6})\\s*$"));
     const auto match = form.match(text);
@@ -215,15 +215,13 @@ std::optional<QSize> parseImportMapSize(const QString &text, QString *error)
     const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
     const auto within = [](int side) { return side >= kSmallestImportMapSide && side <= kLargestMapSide; };
     if (within(width) && within(height) && qint64(width) * height <= kLargestMapPixels)
-        return QSize(width, height);
-    if (error)
-        *error = QStringLiteral("\"%1\" is no map size: give WIDTHxHEIGHT, each from %2 to %3 pixels and %4 million "
-                                "pixels in all, such as 1200x800.")
-                     .arg(text)
-                     .arg(kSmallestImportMapSide)
-                     .arg(kLargestMapSide)
-                     .arg(kLargestMapPixels / 1000000);
-    return std::nullopt;
+        return {Result::success(), QSize(width, height)};
+    return Result::failure(QStringLiteral("\"%1\" is no map size: give WIDTHxHEIGHT, each from %2 to %3 pixels and "
+                                          "%4 million pixels in all, such as 1200x800.")
+                               .arg(text)
+                               .arg(kSmallestImportMapSide)
+                               .arg(kLargestMapSide)
+                               .arg(kLargestMapPixels / 1000000));
 }
 
 QString noMapDrawnMessage()

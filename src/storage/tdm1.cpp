@@ -14,10 +14,6 @@ FieldDef I(const char *name)
 {
     return {QString::fromLatin1(name), FieldKind::Integer, 0};
 }
-FieldDef S(const char *name)
-{
-    return {QString::fromLatin1(name), FieldKind::SmallInt, 0};
-}
 FieldDef B(const char *name)
 {
     return {QString::fromLatin1(name), FieldKind::Boolean, 0};
@@ -126,7 +122,7 @@ QList<FieldDef> lineMapPrefsFields()
 
 } // namespace
 
-Tdm1::Tdm1(Prompts *prompts, ShellView *shell)
+Tdm1::Tdm1(Prompts *prompts)
     : cdsProject(QStringLiteral("cdsProject"),
                  {T("DataStandard", 20), T("DataVersion", 20), T("PTFVersion", 20), T("ProgName", 32),
                   T("ProgVersion", 8), T("ProgType", 20), I("MaxDriveMinutes"), T("LastSave", 20)}),
@@ -195,7 +191,7 @@ Tdm1::Tdm1(Prompts *prompts, ShellView *shell)
                           {O("idxStationID", {"StationID"})}),
       cdsLineEdges(QStringLiteral("cdsLineEdges"), ints({"LineID", "FromStationID", "ToStationID"}),
                    {O("idxLineID", {"LineID"}), O("idxEdge", {"LineID", "FromStationID", "ToStationID"})}),
-      m_prompts(prompts), m_shell(shell)
+      m_prompts(prompts)
 {
     // The files of the catalogue. The project file itself (cdsProject) is named by the user.
     cdsPrefs.setFileName(QStringLiteral("prefs.ptf"));

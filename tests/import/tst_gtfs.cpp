@@ -211,8 +211,8 @@ void TstGtfs::routeTypesAreChosen()
     QCOMPARE(counts, (QList<std::pair<int, int>>{{0, 2}, {1, 3}, {2, 3}, {3, 1}}));
 
     ImportedNetwork net;
-    QVERIFY(readGtfsFeed(importFixture(QStringLiteral("town")), *RouteTypeFilter::parse(QStringLiteral("default, 3")),
-                         net));
+    QVERIFY(readGtfsFeed(importFixture(QStringLiteral("town")),
+                         RouteTypeFilter::parse(QStringLiteral("default, 3")).value, net));
     QVERIFY(lineNamed(net, QStringLiteral("Bus 7")));
     QCOMPARE(lineNamed(net, QStringLiteral("Bus 7"))->stations, QList<int>({1, 2}));
 
@@ -251,15 +251,14 @@ void TstGtfs::routeTypeListsAreRead()
     QFETCH(QString, list);
     QFETCH(QList<int>, taken);
     QFETCH(QString, error);
-    QString why;
-    const auto filter = RouteTypeFilter::parse(list, &why);
-    QCOMPARE(why, error);
-    QCOMPARE(filter.has_value(), error.isEmpty());
+    const ResultOf<RouteTypeFilter> filter = RouteTypeFilter::parse(list);
+    QCOMPARE(filter.message(), error);
+    QCOMPARE(filter.ok, error.isEmpty());
     if (!filter)
         return;
     QList<int> found;
     for (int t : {0, 1, 2, 3, 4, 5, 7, 11, 12, 109, 204, 401, 700, 800, 900, 1400, 1700})
-        if (filter->contains(t))
+        if (filter.value.contains(t))
             found.append(t);
     QCOMPARE(found, taken);
 }

@@ -1,6 +1,6 @@
 #include "import/importer.h"
+#include "linemap/geometry/integrity.h"
 #include "markingtranslator.h"
-#include "storage/integrity.h"
 #include "storage/networkrows.h"
 #include "storage/ptf.h"
 #include "storage/tdm1.h"
@@ -133,10 +133,9 @@ void TstImportProject::feedBecomesAProjectToWorkOn()
     QCOMPARE(again.dm.LineNameByID(3), QStringLiteral("Tram 3"));
 
     // Published like every other table file.
-    QList<RefusedFile> refused;
-    QCOMPARE(CopyWebFiles(again.dm.state, again.prompts, ws.path("site"), true, false, OverwritePolicy::Replace, {},
-                          &refused),
-             int(CopySucceeded));
+    const ResultOf<WebCopy> copied =
+        CopyWebFiles(again.dm.state, again.prompts, ws.path("site"), true, false, OverwritePolicy::Replace);
+    QCOMPARE(copyCode(copied), int(CopySucceeded));
     QVERIFY(QFile::exists(ws.path("site/station_positions.ptf")));
     QVERIFY(QFile::exists(ws.path("site/line_edges.ptf")));
 }

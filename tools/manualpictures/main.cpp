@@ -351,7 +351,6 @@ int main(int argc, char *argv[])
     Pictures pictures(out);
 
     TfmMain main(dm, prompts);
-    dm.setShell(&main);
     prompts.setFallbackParent(&main);
     pictures.grab(main, QStringLiteral("main_start.png"));
     if (!main.openProjectFile(QDir(copy).filePath(project.fileName())) || dm.cdsLineMaps.isEmpty())

@@ -41,12 +41,12 @@ void LineTextEditor::notify()
     m_doc.notifyChanged();
 }
 
-PageOpenResult LineTextEditor::open(int lineId)
+Result LineTextEditor::open(int lineId)
 {
     if (isOpen() || m_doc.lineState().LineMode)
-        return {};
+        return Result::failure();
     if (!hasLineRecord(m_doc, lineId))
-        return {false, QCoreApplication::translate("MapEditor", "Line has not been created")};
+        return Result::failure(QCoreApplication::translate("MapEditor", "Line has not been created"));
     LineEditState line = withoutLine(m_doc.lineState());
     loadStoredLine(m_doc, lineId, line);
     m_lineId = lineId;
@@ -54,31 +54,26 @@ PageOpenResult LineTextEditor::open(int lineId)
     m_doc.startHistory();
     m_doc.setLineState(line);
     emit changed();
-    return {true, QString()};
+    return Result::success();
 }
 
-PageSaveResult LineTextEditor::save()
+Result LineTextEditor::save()
 {
-    PageSaveResult result;
     if (!isOpen())
-        return result;
+        return Result::failure();
     Tdm1 &dm = m_doc.dm();
-    bool all = true;
+    Result result;
     const auto wrote = [&](const Result &r, const Table &table) {
-        all = takeWrite(result, r,
-                        QCoreApplication::translate("MapEditor", "Error saving the file %1")
-                            .arg(dm.projectFile(table.fileName()))) &&
-              all;
+        result.take(
+            r,
+            QCoreApplication::translate("MapEditor", "Error saving the file %1").arg(dm.projectFile(table.fileName())));
     };
     wrote(dm.saveLineMapLineTextVisible(), dm.cdsLineMapLineTextVisible);
     wrote(dm.saveLineMapLineTextColor(), dm.cdsLineMapLineTextColor);
     wrote(dm.saveLineMapLineTextOffset(), dm.cdsLineMapLineTextOffset);
     // What could not be written stays on the page, for the user to save again.
-    if (!all)
-        return result;
-    close();
-    result.closed = true;
-    result.writeMapImage = true;
+    if (result)
+        close();
     return result;
 }
 

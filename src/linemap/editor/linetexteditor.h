@@ -17,7 +17,7 @@ class MapDocument;
 // line text tables (rows of all maps). The window shows what the query functions say and
 // forwards:
 //
-//   bbEditLineText            → open(lineId); show PageOpenResult::message when it did not open
+//   bbEditLineText            → open(lineId); show the result when it did not open
 //   cbLineTextVisibleDefaultProperties → setVisibilityDefaults(checked)
 //   cbLineTextVisibleStart / End      → setVisible(LineTextAtStart / LineTextAtEnd, checked)
 //   cbLineTextColorDefaultProperties   → setColorDefaults(checked)
@@ -46,11 +46,11 @@ public:
     static QStringList offsetPositionEntries();
 
     // "Line has not been created" when the line has no line record on this map.
-    PageOpenResult open(int lineId);
+    Result open(int lineId);
     bool isOpen() const { return m_lineId > 0; }
     // Writes the three line text files; each that cannot be written adds
     // "Error saving the file <path>: <reason>", and the page stays open to be saved again.
-    PageSaveResult save();
+    Result save();
     // Closes without writing and reads the three files again; each that cannot be read makes
     // the result a failure with "Error loading the file <path>!" after what the reader said,
     // for the window to show. The page closes all the same.

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/result.h"
 #include "linemap/editor/lineeditstate.h"
 #include "linemap/prefs/linemapprefs.h"
 #include "storage/maprows.h"
-#include "storage/result.h"
 
 #include <QObject>
 #include <QStringList>

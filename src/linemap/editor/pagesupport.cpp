@@ -13,14 +13,6 @@ bool hasLineRecord(const MapDocument &doc, int lineId)
            findRowAt<L>(doc.dm().cdsLineMapLines, {{&L::LineMapID, doc.lineMapId()}, {&L::LineID, lineId}}) >= 0;
 }
 
-bool takeWrite(PageSaveResult &result, const Result &written, const QString &failure)
-{
-    result.messages += written.messages;
-    if (!written)
-        result.messages << written.because(failure);
-    return written.ok;
-}
-
 RowChange RowChange::between(const Table &before, const Table &after)
 {
     RowChange c;

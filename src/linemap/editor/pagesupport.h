@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/result.h"
+#include "base/result.h"
 #include "storage/table.h"
 
 #include <QString>
@@ -18,26 +18,11 @@ class MapDocument;
 // editor): the station and line text pages open only for such a line.
 bool hasLineRecord(const MapDocument &doc, int lineId);
 
-// What opening a page of the line map editor gave. When it did not open, `message` is the
-// text the window shows ("Line has not been created"); empty when there is nothing to say.
-struct PageOpenResult {
-    bool opened = false;
-    QString message;
-};
-
-// What "Save changes" on a page gave: the messages to show, in order, and whether the page
-// closed. After a page closes the window redraws the canvas with the default view switches
-// and, when `writeMapImage` is set, writes it as the map image.
-struct PageSaveResult {
-    bool closed = false;
-    bool writeMapImage = false;
-    QStringList messages;
-};
-
-// Takes a write into what "Save changes" reports: the messages it brought (a write that
-// succeeded may still report something, the project header) and then `failure`, ended with
-// the system's reason, when it failed. Returns whether it succeeded.
-bool takeWrite(PageSaveResult &result, const Result &written, const QString &failure);
+// Opening a page returns a Result: a page that did not open fails, with the text the window
+// shows ("Line has not been created") or without one when there is nothing to say. "Save
+// changes" on a page returns a Result too: it succeeds when everything was written and the
+// page closed (the window then redraws the canvas with the default view switches and writes it
+// as the map image); otherwise the page stays open. The window shows its messages either way.
 
 // A change of a table's rows, kept as the rows it took out and those it put in, not as a copy
 // of the table. swap() takes the rows it holds for "in the table" out again (found by their

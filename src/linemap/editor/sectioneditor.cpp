@@ -790,16 +790,16 @@ void SectionEditor::setLineWidth(int width)
 
 // --- saving and cancelling --------------------------------------------------------------------
 
-SaveSectionsResult SectionEditor::save()
+ResultOf<SavedLine> SectionEditor::save()
 {
     if (!state().LineMode)
-        return {};
+        return Result::failure();
     if (state().DrawMode)
         startStop();
     LineEditState s = state();
-    SaveSectionsResult result = saveLineSections(m_doc.dm(), m_doc.rows(), m_doc.lineMapId(), s);
+    ResultOf<SavedLine> result = saveLineSections(m_doc.dm(), m_doc.rows(), m_doc.lineMapId(), s);
     // Whatever could not be written keeps the line open, so that saving again writes it.
-    if (result.ok() && !result.writeFailed) {
+    if (result) {
         closeLine(s);
         m_doc.startHistory();
         m_doc.setLineState(s);
@@ -821,19 +821,17 @@ SaveSectionsResult SectionEditor::save()
     return result;
 }
 
-QStringList SectionEditor::cancel()
+Result SectionEditor::cancel()
 {
     if (!state().LineMode)
-        return {};
+        return Result::success();
     LineEditState s = state();
     closeLine(s);
     m_doc.startHistory();
-    QStringList messages;
-    if (const auto problem = reloadMapTable(m_doc.dm(), m_doc.rows().stationPrefs,
-                                            m_doc.dm().cdsLineMapIndividualStationPrefs.fileName(), m_doc.lineMapId()))
-        messages.append(problem->message);
+    const Result reloaded = reloadMapTable(m_doc.dm(), m_doc.rows().stationPrefs,
+                                           m_doc.dm().cdsLineMapIndividualStationPrefs.fileName(), m_doc.lineMapId());
     m_doc.setLineState(s);
-    return messages;
+    return reloaded;
 }
 
 // --- queries -------------------------------------------------------------------------------------

@@ -77,11 +77,12 @@ public:
     void setLineWidth(int width);
     // "Save changes": a started line is stopped first. When every file was written the line is
     // closed; the window then redraws and writes the map image. Otherwise the line stays open
-    // (saving it again writes what is missing) and the window shows the result's messages.
-    SaveSectionsResult save();
-    // "Close without save": discards the working copy and reads the station text rows again.
-    // Returns the messages to show (a file that could not be read).
-    QStringList cancel();
+    // (saving it again writes what is missing). The window shows the result's messages either
+    // way. Fails without a message when no line is open.
+    ResultOf<SavedLine> save();
+    // "Close without save": discards the working copy and reads the station text rows again;
+    // a file that could not be read is told.
+    Result cancel();
 
     // --- what the page shows ------------------------------------------------------------
     bool isOpen() const;

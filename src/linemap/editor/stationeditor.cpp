@@ -44,12 +44,12 @@ const LineEditState &StationEditor::lineState() const
 
 // --- opening and closing -------------------------------------------------------------------
 
-PageOpenResult StationEditor::open(int lineId)
+Result StationEditor::open(int lineId)
 {
     if (m_open || m_doc.lineState().LineMode)
-        return {};
+        return Result::failure();
     if (!hasLineRecord(m_doc, lineId))
-        return {false, QCoreApplication::translate("MapEditor", "Line has not been created")};
+        return Result::failure(QCoreApplication::translate("MapEditor", "Line has not been created"));
     const LineEditState &now = m_doc.lineState();
     LineEditState line;
     line.AktStepSize = now.AktStepSize;
@@ -72,14 +72,13 @@ PageOpenResult StationEditor::open(int lineId)
     m_doc.startHistory();
     m_doc.setLineState(line);
     emit changed();
-    return {true, QString()};
+    return Result::success();
 }
 
-PageSaveResult StationEditor::save()
+Result StationEditor::save()
 {
-    PageSaveResult result;
     if (!m_open)
-        return result;
+        return Result::failure();
     Tdm1 &dm = m_doc.dm();
     MapRows &rows = m_doc.rows();
     const Table before = rows.stations;
@@ -93,27 +92,21 @@ PageSaveResult StationEditor::save()
             continue;
         if (!appendLineMapStation(rows.stations, {lineId, s.SectionId, s.StationID, s.X, s.Y})) {
             rows.stations = before;
-            result.messages << QCoreApplication::translate("MapEditor", "Error creating station entries");
-            return result;
+            return Result::failure(QCoreApplication::translate("MapEditor", "Error creating station entries"));
         }
     }
     const int id = m_doc.lineMapId();
-    bool all = true;
+    Result result;
     const auto wrote = [&](const Result &r, const Table &table) {
-        all = takeWrite(result, r,
-                        QCoreApplication::translate("MapEditor", "Error deleting the file %1")
-                            .arg(dm.projectFile(table.fileNameFor(id)))) &&
-              all;
+        result.take(r, QCoreApplication::translate("MapEditor", "Error deleting the file %1")
+                           .arg(dm.projectFile(table.fileNameFor(id))));
     };
     wrote(rows.saveStations(dm), rows.stations);
     wrote(rows.saveStationPrefs(dm), rows.stationPrefs);
     wrote(rows.saveMultiStationPrefs(dm), rows.multiStationPrefs);
     // What could not be written stays on the page, for the user to save again.
-    if (!all)
-        return result;
-    close();
-    result.closed = true;
-    result.writeMapImage = true;
+    if (result)
+        close();
     return result;
 }
 

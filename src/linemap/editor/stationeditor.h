@@ -34,7 +34,7 @@ struct StationPageState {
 // current station. Works on the document's rows and undo stack; the window only shows what
 // the query functions say and forwards clicks:
 //
-//   bbEditStations        → open(lineId); show PageOpenResult::message when it did not open
+//   bbEditStations        → open(lineId); show the result when it did not open
 //   lbStations click      → selectStation(i); right button released on the canvas → selectNextStation()
 //   rbStationOn / Off     → setStationOn(true / false)
 //   bbStationsDeleteAll   → hideAll()
@@ -77,13 +77,13 @@ public:
     // --- opening and closing ---------------------------------------------------------------
     // Opens the page for a line: "Line has not been created" when the line has no line record
     // on this map. The first station becomes current.
-    PageOpenResult open(int lineId);
+    Result open(int lineId);
     bool isOpen() const { return m_open; }
     // Writes the line's stations to the rows and the map's three files. "Error creating
     // station entries" keeps the page open with nothing written; a file that cannot be written
     // adds "Error deleting the file <path>: <reason>", the rest goes on, and the page stays open
     // to be saved again. Otherwise the page closes.
-    PageSaveResult save();
+    Result save();
     // Closes without writing; the map's station rows and station text rows are read again
     // from their files. A file that cannot be read is a failure with its messages, for the
     // window to show; the page closes all the same.

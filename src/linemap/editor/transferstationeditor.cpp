@@ -36,33 +36,31 @@ void TransferStationEditor::notify()
     m_doc.notifyChanged();
 }
 
-PageOpenResult TransferStationEditor::open()
+Result TransferStationEditor::open()
 {
     const MapRows &rows = m_doc.rows();
     QList<TMultiStation> list = collectTransferStations(m_doc.dm(), rows.stations, rows.multiStationPrefs);
     if (list.isEmpty())
-        return {};
+        return Result::failure();
     m_stations = list;
     m_current = 0;
     m_open = true;
     m_doc.startHistory();
     notify();
-    return {true, QString()};
+    return Result::success();
 }
 
-PageSaveResult TransferStationEditor::save()
+Result TransferStationEditor::save()
 {
-    PageSaveResult result;
     if (!m_open)
-        return result;
+        return Result::failure();
     Tdm1 &dm = m_doc.dm();
-    if (!takeWrite(result, m_doc.rows().saveMultiStationPrefs(dm),
-                   QCoreApplication::translate("MapEditor", "Error saving the file %1")
-                       .arg(dm.projectFile(dm.cdsLineMapIndividualMultiStationPrefs.fileNameFor(m_doc.lineMapId())))))
+    Result result;
+    if (!result.take(m_doc.rows().saveMultiStationPrefs(dm),
+                     QCoreApplication::translate("MapEditor", "Error saving the file %1")
+                         .arg(dm.projectFile(dm.cdsLineMapIndividualMultiStationPrefs.fileNameFor(m_doc.lineMapId())))))
         return result;
     close();
-    result.closed = true;
-    result.writeMapImage = true;
     return result;
 }
 

@@ -42,13 +42,13 @@ public:
     static QStringList alignmentEntries();
 
     // Collects the transfer stations (stations placed by two or more lines, and stations
-    // with a transfer text row), sorted by name; the first becomes current. Does not open
-    // when there is none.
-    PageOpenResult open();
+    // with a transfer text row), sorted by name; the first becomes current. Does not open (a
+    // failure without a message) when there is none.
+    Result open();
     bool isOpen() const { return m_open; }
     // Writes lmimsp_<map>.ptf. When that fails the page stays open with
     // "Error saving the file <path>"; otherwise it closes.
-    PageSaveResult save();
+    Result save();
     // Closes without writing and reads lmimsp_<map>.ptf again. A file that cannot be read is a
     // failure with its messages, for the window to show; the page closes all the same.
     Result cancel();

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/result.h"
 #include "linemap/geometry/geometry.h"
 #include "linemap/prefs/linemapprefs.h"
 #include "linemap/prefs/maplimits.h"
 #include "storage/linemaprows.h"
-#include "storage/result.h"
 
 #include <QList>
 #include <QPoint>

@@ -157,7 +157,7 @@ void TstSectionEditor::backingUpAfterATurnIntoTheEdge()
     EditorFixture f(600, 400, 10);
     QVERIFY(f.ed->openLine(1));
     f.run(script);
-    QCOMPARE(f.ed->save().messages(), QStringList());
+    QCOMPARE(f.ed->save().messages, QStringList());
     const Table &t = f.fx.dm.cdsLineMapLineSections;
     QStringList rows;
     for (int r = 0; r < t.rowCount(); ++r)
@@ -659,14 +659,14 @@ void TstSectionEditor::historyEndsWithSaveAndCancel()
     f.run("click:40,40 start 90 stop");
     QVERIFY(f.doc->undoStack()->canUndo());
     QVERIFY(f.doc->isModified());
-    QVERIFY(f.ed->save().ok());
+    QVERIFY(f.ed->save().ok);
     QVERIFY(!f.ed->isOpen());
     QCOMPARE(f.doc->undoStack()->count(), 0);
     QVERIFY(!f.doc->isModified());
 
     QVERIFY(f.ed->openLine(1));
     f.run("start 180");
-    QVERIFY(f.ed->cancel().isEmpty());
+    QVERIFY(f.ed->cancel().messages.isEmpty());
     QVERIFY(!f.ed->isOpen());
     QCOMPARE(f.doc->undoStack()->count(), 0);
     QCOMPARE(f.stored(), QStringList{"1 | 40/40 => 60/40 (90°)"});

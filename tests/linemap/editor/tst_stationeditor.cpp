@@ -44,12 +44,12 @@ void TestStationEditor::opening()
     P p;
     StationEditor e(p.doc);
     QSignalSpy docChanged(&p.doc, &MapDocument::changed);
-    const PageOpenResult ghost = e.open(3);
-    QVERIFY(!ghost.opened);
-    QCOMPARE(ghost.message, QStringLiteral("Line has not been created"));
+    const Result ghost = e.open(3);
+    QVERIFY(!ghost.ok);
+    QCOMPARE(ghost.message(), QStringLiteral("Line has not been created"));
     QVERIFY(!e.isOpen());
 
-    QVERIFY(e.open(1).opened);
+    QVERIFY(e.open(1).ok);
     QVERIFY(docChanged.count() > 0);
     // The document holds the open line for the canvas: drawn, not edited.
     QCOMPARE(p.doc.lineState().AktLineID, 1);
@@ -240,8 +240,8 @@ void TestStationEditor::saveWritesTheLine()
     e.open(1);
     p.f.prompts.confirmAnswers = {false};
     e.distribute();
-    const PageSaveResult saved = e.save();
-    QVERIFY(saved.closed && saved.writeMapImage);
+    const Result saved = e.save();
+    QVERIFY(saved.ok);
     QVERIFY(saved.messages.isEmpty());
     QVERIFY(!e.isOpen());
     QCOMPARE(p.doc.lineState().AktLineID, -1);
@@ -259,7 +259,7 @@ void TestStationEditor::saveWritesTheLine()
     QCOMPARE(e.shownStationRows().size(), 5);
     e.hideAll();
     QVERIFY(e.shownStationRows().isEmpty());
-    QVERIFY(e.save().closed);
+    QVERIFY(e.save().ok);
     QCOMPARE(rowsOfLine(p.stored(p.doc.rows().stations, "lms_"), 1), 0);
     QCOMPARE(rowsOfLine(p.stored(p.doc.rows().stations, "lms_"), 2), 2);
     QCOMPARE(p.problems(), QStringList());
@@ -273,16 +273,16 @@ void TestStationEditor::saveReportsEachFileAndGoesOn()
     e.clickMap(50, 200);
     p.blockFile("lmisp_1.ptf");
     p.blockFile("lmimsp_1.ptf");
-    const PageSaveResult r = e.save();
+    const Result r = e.save();
     QCOMPARE(r.messages, (QStringList{"Error deleting the file " + p.f.dm.projectFile("lmisp_1.ptf") +
                                           ": Filename refers to a directory",
                                       "Error deleting the file " + p.f.dm.projectFile("lmimsp_1.ptf") +
                                           ": Filename refers to a directory"}));
-    QVERIFY(!r.closed && e.isOpen()); // to be saved again
+    QVERIFY(!r.ok && e.isOpen()); // to be saved again
     QCOMPARE(rowsOfLine(p.stored(p.doc.rows().stations, "lms_"), 1), 1);
     p.unblockFile("lmisp_1.ptf");
     p.unblockFile("lmimsp_1.ptf");
-    QVERIFY(e.save().closed);
+    QVERIFY(e.save().ok);
     QCOMPARE(rowsOfLine(p.stored(p.doc.rows().stations, "lms_"), 1), 1);
     QCOMPARE(p.problems(), QStringList());
 }
