@@ -13,7 +13,7 @@
 namespace corvetta {
 
 // How far reading a feed has come, for a progress display. Returning false from the callback
-// stops the reading (it then fails with kImportCancelled).
+// stops the reading (it then fails with importCancelledMessage()).
 struct ImportProgress {
     QString file;         // the file being read, as "stop_times.txt"
     qint64 rows = 0;      // its rows read so far

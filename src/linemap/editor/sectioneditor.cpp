@@ -166,11 +166,9 @@ QString SectionEditor::commandText(Kind kind, const LineEditState &next)
     case Kind::Width:
         return QCoreApplication::translate("MapEditor", "Line width");
     case Kind::Mode:
-        return QCoreApplication::translate("MapEditor", "Work mode");
     case Kind::Cursor:
-        return QCoreApplication::translate("MapEditor", "Cursor");
     case Kind::Selection:
-        return QCoreApplication::translate("MapEditor", "Selection");
+        break; // they change the session only, never the line: no step of the history
     }
     return QString();
 }

@@ -20,11 +20,12 @@ class MapDocument;
 
 // What the station page keeps besides the open line's editing state (the document's
 // LineEditState: the line's stored sections, colour and width, the cursor, the current
-// section AktLineStep, the run start and AktDegree), copied whole by its undo steps.
+// section, the run start and the cursor's direction). Only the station list enters the
+// history: an undo step keeps the stations it changed.
 struct StationPageState {
-    QList<TLineStation> stations; // AktLineStations
-    int current = -1;             // AktLineStation: index of the current station, −1 for none
-    bool moveMode = false;        // MoveMode
+    QList<TLineStation> stations; // the line's stations on this map
+    int current = -1;             // the current station's index, −1 for none
+    bool moveMode = false;        // a click moves the current station instead of choosing one
     StationTextTab tab = StationTextTab::CurrentStation;
     bool operator==(const StationPageState &) const = default;
 };
