@@ -139,7 +139,7 @@ public:
     explicit IdKey(std::string_view id) { set(id); }
 
     // Made in place, so that a key in a row kept for later is written once.
-    void set(std::string_view id)
+    __attribute__((always_inline)) void set(std::string_view id)
     {
         const char *p = id.data();
         const size_t n = id.size();
@@ -216,7 +216,7 @@ public:
     // False (nothing changes) when the ID is there already.
     bool insert(std::string_view id, int value)
     {
-        if ((m_count + 1) * 10 > m_slots.size() * 7)
+        if ((m_count + 1) * 2 > m_slots.size())
             grow();
         const IdKey key(id);
         size_t at = key.hash() & (m_slots.size() - 1);
@@ -548,7 +548,7 @@ private:
 
     // A row of stop_times.txt, looked up only when a few more rows have been read: meanwhile
     // the processor fetches what the lookups need instead of waiting for it row by row.
-    static constexpr size_t kRowsAhead = 16;
+    static constexpr size_t kRowsAhead = 32;
     struct PendingStopTime {
         qint64 row = 0; // 0: none
         IdKey trip, stop;
