@@ -264,6 +264,175 @@
         <source>No map was drawn: </source>
         <translation>Es wurde kein Plan gezeichnet: </translation>
     </message>
+    <message>
+        <source>The import was cancelled; nothing was written.</source>
+        <translation>Der Import wurde abgebrochen; nichts wurde geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1, row %2: </source>
+        <extracomment>Begins a message about one row of a file of the feed: the file&apos;s name and the row&apos;s number.</extracomment>
+        <translation>%1, Zeile %2: </translation>
+    </message>
+    <message>
+        <source>The feed&apos;s %1 cannot be read: %2</source>
+        <translation>Die Datei %1 des Feeds kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>The feed&apos;s %1 cannot be read from the zip archive: %2</source>
+        <translation>Die Datei %1 des Feeds kann nicht aus dem ZIP-Archiv gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>The feed %1 does not exist.</source>
+        <translation>Der Feed %1 existiert nicht.</translation>
+    </message>
+    <message>
+        <source>The feed %1 is not a zip archive that can be read: %2.</source>
+        <translation>Der Feed %1 ist kein lesbares ZIP-Archiv: %2.</translation>
+    </message>
+    <message>
+        <source>The feed&apos;s %1 has no column %2.</source>
+        <translation>Die Datei %1 des Feeds hat keine Spalte %2.</translation>
+    </message>
+    <message>
+        <source>The feed&apos;s %1 cannot be read: out of memory.</source>
+        <translation>Die Datei %1 des Feeds kann nicht gelesen werden: nicht genug Arbeitsspeicher.</translation>
+    </message>
+    <message>
+        <source>The feed&apos;s %1 cannot be read: in row %2 a field runs on for more than 16 MB (a quotation mark that is never closed?).</source>
+        <translation>Die Datei %1 des Feeds kann nicht gelesen werden: In Zeile %2 ist ein Feld länger als 16 MB (ein Anführungszeichen, das nie geschlossen wird?).</translation>
+    </message>
+    <message>
+        <source>The feed&apos;s %1 is empty: it has not even a header.</source>
+        <translation>Die Datei %1 des Feeds ist leer: Sie hat nicht einmal eine Kopfzeile.</translation>
+    </message>
+    <message>
+        <source>The feed has no %1.</source>
+        <translation>Dem Feed fehlt %1.</translation>
+    </message>
+    <message>
+        <source>route_type &quot;%1&quot; is not a number.</source>
+        <translation>route_type „%1“ ist keine Zahl.</translation>
+    </message>
+    <message>
+        <source>the route &quot;%1&quot; is there twice.</source>
+        <translation>Die Route „%1“ kommt zweimal vor.</translation>
+    </message>
+    <message>
+        <source>the trip &quot;%1&quot; runs on the route &quot;%2&quot;, which routes.txt does not have.</source>
+        <translation>Die Fahrt „%1“ gehört zur Route „%2“, die routes.txt nicht enthält.</translation>
+    </message>
+    <message>
+        <source>the trip &quot;%1&quot; is there twice.</source>
+        <translation>Die Fahrt „%1“ kommt zweimal vor.</translation>
+    </message>
+    <message>
+        <source>the stop &quot;%1&quot; lies at %2, %3, which is no place on the globe.</source>
+        <translation>Die Haltestelle „%1“ liegt bei %2, %3, und das ist kein Ort auf der Erde.</translation>
+    </message>
+    <message>
+        <source>the stop &quot;%1&quot; is there twice.</source>
+        <translation>Die Haltestelle „%1“ kommt zweimal vor.</translation>
+    </message>
+    <message>
+        <source>the trip &quot;%1&quot; is not in trips.txt.</source>
+        <translation>Die Fahrt „%1“ steht nicht in trips.txt.</translation>
+    </message>
+    <message>
+        <source>the stop &quot;%1&quot; is not in stops.txt.</source>
+        <translation>Die Haltestelle „%1“ steht nicht in stops.txt.</translation>
+    </message>
+    <message>
+        <source>stop_sequence &quot;%1&quot; is not a number.</source>
+        <translation>stop_sequence „%1“ ist keine Zahl.</translation>
+    </message>
+    <message>
+        <source>Nothing to import: no route of the chosen types runs between two stations.</source>
+        <translation>Nichts zu importieren: Keine Route der gewählten Arten fährt zwischen zwei Stationen.</translation>
+    </message>
+    <message>
+        <source>1 route</source>
+        <translation>1 Route</translation>
+    </message>
+    <message>
+        <source>%1 routes</source>
+        <translation>%1 Routen</translation>
+    </message>
+    <message>
+        <source> The feed also has routes of these types: %1.</source>
+        <translation> Der Feed hat außerdem Routen dieser Arten: %1.</translation>
+    </message>
+    <message>
+        <source>The folder %1 already holds a project. An import writes a new project into a new or empty folder, or replaces a project when asked to.</source>
+        <translation>Der Ordner %1 enthält bereits ein Projekt. Ein Import schreibt ein neues Projekt in einen neuen oder leeren Ordner oder ersetzt ein Projekt, wenn das verlangt wird.</translation>
+    </message>
+    <message>
+        <source>The folder %1 holds more than a project (%2). An import writes a new project into a new or empty folder only, or in place of a project that is all its folder holds.</source>
+        <translation>Der Ordner %1 enthält mehr als ein Projekt (%2). Ein Import schreibt ein neues Projekt nur in einen neuen oder leeren Ordner oder an die Stelle eines Projekts, das allein in seinem Ordner liegt.</translation>
+    </message>
+    <message>
+        <source>The new project cannot be written: %1</source>
+        <translation>Das neue Projekt kann nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved.</source>
+        <translation>%1 konnte nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>it cannot be moved to %1 (%2).</source>
+        <translation>Es kann nicht nach %1 verschoben werden (%2).</translation>
+    </message>
+    <message>
+        <source>the folder %1 changed while the import ran.</source>
+        <translation>Der Ordner %1 hat sich während des Imports geändert.</translation>
+    </message>
+    <message>
+        <source>no room beside %1 to set the old project aside (%2).</source>
+        <translation>Neben %1 ist kein Platz, um das alte Projekt beiseitezulegen (%2).</translation>
+    </message>
+    <message>
+        <source>the project in %1 cannot be set aside (%2).</source>
+        <translation>Das Projekt in %1 kann nicht beiseitegelegt werden (%2).</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made.</source>
+        <translation>Der Ordner %1 kann nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>no folder can be made in %1 (%2).</source>
+        <translation>In %1 kann kein Ordner angelegt werden (%2).</translation>
+    </message>
+    <message>
+        <source>its project file or preferences could not be saved.</source>
+        <translation>Seine Projektdatei oder seine Einstellungen konnten nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>number %1</source>
+        <translation>Nummer %1</translation>
+    </message>
+    <message>
+        <source>The line graph is not valid JSON: %1 (at byte %2).</source>
+        <translation>Der Liniengraph ist kein gültiges JSON: %1 (bei Byte %2).</translation>
+    </message>
+    <message>
+        <source>The file is not a line graph: it holds no GeoJSON feature collection.</source>
+        <translation>Die Datei ist kein Liniengraph: Sie enthält keine GeoJSON-FeatureCollection.</translation>
+    </message>
+    <message>
+        <source>The station &quot;%1&quot; of the line graph has no valid coordinates.</source>
+        <translation>Die Station „%1“ des Liniengraphen hat keine gültigen Koordinaten.</translation>
+    </message>
+    <message>
+        <source>The edge %1 of the line graph names the node &quot;%2&quot;, which the file does not have.</source>
+        <translation>Die Kante %1 des Liniengraphen nennt den Knoten „%2“, den die Datei nicht enthält.</translation>
+    </message>
+    <message>
+        <source>The line graph holds no line between two stations: nothing to import.</source>
+        <translation>Der Liniengraph enthält keine Linie zwischen zwei Stationen: Es gibt nichts zu importieren.</translation>
+    </message>
+    <message>
+        <source>The line graph %1 cannot be read: %2</source>
+        <translation>Der Liniengraph %1 kann nicht gelesen werden: %2</translation>
+    </message>
 </context>
 <context>
     <name>ImportNetworkCommand</name>
@@ -461,18 +630,6 @@
     <message>
         <source>Line width</source>
         <translation>Linienbreite</translation>
-    </message>
-    <message>
-        <source>Work mode</source>
-        <translation>Arbeitsmodus</translation>
-    </message>
-    <message>
-        <source>Cursor</source>
-        <translation>Cursor</translation>
-    </message>
-    <message>
-        <source>Selection</source>
-        <translation>Auswahl</translation>
     </message>
     <message>
         <source>Cursor position (x,y): [%1, %2]</source>
@@ -1012,6 +1169,10 @@
     <message>
         <source>Miscellaneous</source>
         <translation>Sonstiges</translation>
+    </message>
+    <message>
+        <source>Route type %1</source>
+        <translation>Routenart %1</translation>
     </message>
 </context>
 <context>

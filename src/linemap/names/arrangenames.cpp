@@ -120,7 +120,7 @@ Result writeRows(Tdm1 &dm, MapRows &rows, const Snapshot &from, const Snapshot &
             result.messages += r.messages;
         } else {
             result.messages += r.messages;
-            result.fail(QCoreApplication::translate("arrangeNames", "Error saving the file %1")
+            result.fail(QCoreApplication::translate("ArrangeNames", "Error saving the file %1")
                             .arg(QDir::toNativeSeparators(dm.projectFile(file))));
         }
     };
@@ -156,22 +156,22 @@ QStringList summaryOf(const QString &mapName, const NameArrangement &a)
     QStringList out;
     if (a.collidedBefore == 0) {
         out.append(QCoreApplication::translate(
-                       "arrangeNames", "No name of the line map %1 collides with anything; nothing was changed.")
+                       "ArrangeNames", "No name of the line map %1 collides with anything; nothing was changed.")
                        .arg(mapName));
         return out;
     }
     const int moved = int(a.stationTexts.size() + a.transferTexts.size() + a.labelShifts.size());
-    out.append(QCoreApplication::translate("arrangeNames",
+    out.append(QCoreApplication::translate("ArrangeNames",
                                            "Line map %1: %2 of %3 names and labels collided; %4 were placed anew.")
                    .arg(mapName)
                    .arg(a.collidedBefore)
                    .arg(a.names)
                    .arg(moved));
     if (a.after.isEmpty()) {
-        out.append(QCoreApplication::translate("arrangeNames", "Now no name collides with anything."));
+        out.append(QCoreApplication::translate("ArrangeNames", "Now no name collides with anything."));
     } else {
         out.append(
-            QCoreApplication::translate("arrangeNames", "%1 found no free place and stand where they overlap least:")
+            QCoreApplication::translate("ArrangeNames", "%1 found no free place and stand where they overlap least:")
                 .arg(a.after.size()));
         for (const NameCollision &c : a.after)
             out.append(describeNameCollision(c));
@@ -183,7 +183,7 @@ Result readMap(Tdm1 &dm, int lineMapId, TLineMapPrefs &prefs, MapRows &rows)
 {
     if (dm.cdsLineMaps.findIf(Table::fieldEquals({{QStringLiteral("ID"), lineMapId}})) < 0)
         return Result::failure(
-            QCoreApplication::translate("arrangeNames", "The line map %1 does not exist.").arg(lineMapId));
+            QCoreApplication::translate("ArrangeNames", "The line map %1 does not exist.").arg(lineMapId));
     return prepareMapForOutput(dm, lineMapId, prefs, rows);
 }
 
@@ -226,13 +226,13 @@ Result undoArrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows, con
 {
     if (!undo.isValid() || undo.lineMapId != rows.lineMapId())
         return Result::failure(
-            QCoreApplication::translate("arrangeNames", "There is no arrangement of names to undo."));
+            QCoreApplication::translate("ArrangeNames", "There is no arrangement of names to undo."));
     const Snapshot now = snapshotOf(dm, rows);
     if (!sameRows(now.stationTexts, undo.stationTextsAfter) || !sameRows(now.transferTexts, undo.transferTextsAfter) ||
         !sameRows(now.labelShifts, undo.labelShiftsAfter))
         return Result::failure(
             QCoreApplication::translate(
-                "arrangeNames",
+                "ArrangeNames",
                 "The names of the line map %1 were changed after they were arranged; the arrangement cannot be "
                 "undone.")
                 .arg(prefs.Name));
@@ -240,7 +240,7 @@ Result undoArrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows, con
         writeRows(dm, rows, now, {undo.stationTextsBefore, undo.transferTextsBefore, undo.labelShiftsBefore});
     if (!result.ok)
         return result;
-    result.tell(QCoreApplication::translate("arrangeNames",
+    result.tell(QCoreApplication::translate("ArrangeNames",
                                             "The names of the line map %1 stand as they did before they were arranged.")
                     .arg(prefs.Name));
     result.messages += writeMapImage(dm, prefs, rows).messages;
@@ -254,7 +254,7 @@ Result undoArrangeNames(Tdm1 &dm, const ArrangedNamesUndo &undo)
     Result result;
     if (!undo.isValid())
         return Result::failure(
-            QCoreApplication::translate("arrangeNames", "There is no arrangement of names to undo."));
+            QCoreApplication::translate("ArrangeNames", "There is no arrangement of names to undo."));
     if (!result.take(readMap(dm, undo.lineMapId, prefs, rows)))
         return result;
     result.take(undoArrangeNames(dm, prefs, rows, undo));
