@@ -26,7 +26,7 @@ QString projectNameFor(const QString &source)
 
 QString routeTypeText(int type)
 {
-    return QCoreApplication::translate("RouteType", routeTypeName(type).toUtf8().constData());
+    return translatedRouteTypeName(type);
 }
 
 } // namespace

@@ -107,15 +107,14 @@ const char *routeTypeSource(int type)
     return nullptr;
 }
 
-// The name of a route type in the language of the windows (English without a translation).
+} // namespace
+
 QString translatedRouteTypeName(int type)
 {
     if (const char *name = routeTypeSource(type))
         return QCoreApplication::translate("RouteType", name);
     return QCoreApplication::translate("RouteType", "Route type %1").arg(type);
 }
-
-} // namespace
 
 QString routeTypeName(int type)
 {

@@ -33,8 +33,10 @@ private:
 };
 
 // What a route type is called ("Tram", "Bus", ...), in English; "Route type n" for a code
-// without a name. Window code translates it in the context "RouteType".
+// without a name.
 QString routeTypeName(int type);
+// The same in the language of the windows (English where no translation is loaded).
+QString translatedRouteTypeName(int type);
 
 // The route types of a feed, each with how many routes it has, by code.
 struct RouteTypeCount {
