@@ -187,8 +187,8 @@ void BM_SaveLongLine(benchmark::State &state)
         b.restore();
         LineEditState work = b.work;
         state.ResumeTiming();
-        const SaveSectionsResult result = saveLineSections(b.m->dm, *b.rows, 1, work);
-        if (!result.ok())
+        const ResultOf<SavedLine> result = saveLineSections(b.m->dm, *b.rows, 1, work);
+        if (!result.ok)
             state.SkipWithError("the save failed");
         benchmark::DoNotOptimize(work.AktLineSections.size());
     }
@@ -218,13 +218,13 @@ int main(int argc, char **argv)
         // What one save does to the line, once.
         EditorBench &b = editorBench();
         LineEditState work = b.work;
-        const SaveSectionsResult result = saveLineSections(b.m->dm, *b.rows, 1, work);
+        const ResultOf<SavedLine> result = saveLineSections(b.m->dm, *b.rows, 1, work);
         int groups = 0;
         for (const TLineSection &s : work.AktLineSections)
             groups = std::max(groups, s.Group);
         std::printf("line of %d sections saved as %d sections in %d groups, %d connection rows%s\n",
                     int(b.work.AktLineSections.size()), int(work.AktLineSections.size()), groups,
-                    int(work.aLineConnections.size()), result.ok() ? "" : " - THE SAVE FAILED");
+                    int(work.aLineConnections.size()), result.ok ? "" : " - THE SAVE FAILED");
     };
     return runWithRatios(
         argc, argv,

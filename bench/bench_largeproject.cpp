@@ -9,11 +9,11 @@
 #include "linemap/editor/mapdocument.h"
 #include "linemap/editor/sectioneditor.h"
 #include "linemap/editor/stationeditor.h"
+#include "linemap/geometry/integrity.h"
+#include "linemap/prefs/linemapedits.h"
 #include "linemap/prefs/linemapprefs.h"
 #include "linemap/render/mapscene.h"
 #include "ratioharness.h"
-#include "storage/integrity.h"
-#include "storage/linemapedits.h"
 #include "storage/linemaprows.h"
 #include "storage/maprows.h"
 #include "storage/networkedits.h"
@@ -180,7 +180,7 @@ void BM_EditAndSaveLine(benchmark::State &state)
         e.startStop();
         e.step(doc.lineState().AktLineSections.at(last).Degree);
         e.startStop();
-        if (!e.save().ok())
+        if (!e.save().ok)
             state.SkipWithError("the line was not saved");
     }
 }
@@ -196,7 +196,7 @@ void BM_PlaceAndSaveStations(benchmark::State &state)
         StationEditor e(doc);
         e.open(firstLineOf(map));
         e.distribute();
-        if (!e.save().closed)
+        if (!e.save().ok)
             state.SkipWithError("the stations were not saved");
     }
 }

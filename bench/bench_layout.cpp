@@ -6,6 +6,8 @@
 // CORVETTA_LAYOUT_ONLY=NAME (e.g. Berlin, Generated) takes that network alone.
 // CORVETTA_LAYOUT_PROJECTS=DIR also writes each real network as a project DIR/NAME/NAME.ppr
 // whose first map is drawn as an import draws it, for looking at with `corvetta render`.
+// CORVETTA_LAYOUT_COSTS=NAME=VALUE,… lays the networks out with other costs (the names of
+// layout::Costs), for trying weights without building again.
 
 #include "ratioharness.h"
 
@@ -194,23 +196,61 @@ TLineMapPrefs templatePrefs()
     return prefs;
 }
 
+// The layout's costs, with any changed by CORVETTA_LAYOUT_COSTS (e.g. "move=3,sharpAtStation=30"),
+// for trying other weights without building again.
+layout::Costs costs()
+{
+    layout::Costs c;
+    const QStringList settings =
+        qEnvironmentVariable("CORVETTA_LAYOUT_COSTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const std::map<QString, double *> named{{QStringLiteral("step"), &c.step},
+                                            {QStringLiteral("diagonal"), &c.diagonal},
+                                            {QStringLiteral("bend45"), &c.bend45},
+                                            {QStringLiteral("bend90"), &c.bend90},
+                                            {QStringLiteral("bend135"), &c.bend135},
+                                            {QStringLiteral("move"), &c.move},
+                                            {QStringLiteral("sharpAtStation"), &c.sharpAtStation},
+                                            {QStringLiteral("crowd"), &c.crowd},
+                                            {QStringLiteral("misdirected"), &c.misdirected},
+                                            {QStringLiteral("corridor"), &c.corridor},
+                                            {QStringLiteral("spacing"), &c.spacing},
+                                            {QStringLiteral("chainStray"), &c.chainStray},
+                                            {QStringLiteral("farthest"), &c.farthest},
+                                            {QStringLiteral("searchGain"), &c.searchGain}};
+    for (const QString &setting : settings) {
+        const QString name = setting.section(QLatin1Char('='), 0, 0).trimmed();
+        const double value = setting.section(QLatin1Char('='), 1).toDouble();
+        if (const auto it = named.find(name); it != named.end())
+            *it->second = value;
+        else if (name == QLatin1String("candidateRadius"))
+            c.candidateRadius = int(value);
+        else if (name == QLatin1String("orders"))
+            c.orders = int(value);
+        else if (name == QLatin1String("searchRounds"))
+            c.searchRounds = int(value);
+        else
+            std::fprintf(stderr, "CORVETTA_LAYOUT_COSTS: no cost named %s\n", qPrintable(name));
+    }
+    return c;
+}
+
 void printFigures()
 {
-    std::printf("%-10s %9s %8s %8s %9s %10s %9s %10s %10s %9s\n", "network", "size", "ms", "cpu ms", "bends/e",
-                "displ mean", "displ max", "violations", "crossings", "map px");
+    std::printf("%-10s %9s %8s %8s %9s %6s %10s %9s %10s %10s %9s\n", "network", "size", "ms", "cpu ms", "bends/e",
+                "turn", "displ mean", "displ max", "violations", "crossings", "map px");
     for (const Network &n : networks()) {
         QElapsedTimer t;
         t.start();
         timespec c0{}, c1{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
-        const layout::Outcome out = layout::layoutMap(n.input, templatePrefs());
+        const layout::Outcome out = layout::layoutMap(n.input, templatePrefs(), {}, costs());
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
         const double ms = t.nsecsElapsed() / 1e6;
         const double cpuMs = (c1.tv_sec - c0.tv_sec) * 1e3 + (c1.tv_nsec - c0.tv_nsec) / 1e6;
         const layout::Stats &s = out.layout.stats;
-        std::printf("%-10s %4d/%-4d %8.1f %8.1f %9.3f %10.2f %9.2f %10d %10d %4dx%-4d %s\n", n.name.c_str(), s.stations,
-                    s.edges, ms, cpuMs, s.bendsPerEdge, s.meanDisplacement, s.maxDisplacement, s.violations,
-                    s.lineCrossings, out.layout.width, out.layout.height,
+        std::printf("%-10s %4d/%-4d %8.1f %8.1f %9.3f %6d %10.2f %9.2f %10d %10d %4dx%-4d %s\n", n.name.c_str(),
+                    s.stations, s.edges, ms, cpuMs, s.bendsPerEdge, s.sharpestTurn, s.meanDisplacement,
+                    s.maxDisplacement, s.violations, s.lineCrossings, out.layout.width, out.layout.height,
                     out.result ? "" : qPrintable(out.result.message()));
     }
     std::fflush(stdout);
@@ -227,7 +267,7 @@ struct DrawnMap {
 std::unique_ptr<DrawnMap> drawnMap(const Network &n)
 {
     auto m = std::make_unique<DrawnMap>();
-    const layout::Outcome out = layout::layoutMap(n.input, templatePrefs());
+    const layout::Outcome out = layout::layoutMap(n.input, templatePrefs(), {}, costs());
     m->prefs = layout::laidOutPrefs(templatePrefs(), out.layout);
     for (const layout::Station &s : n.input.stations)
         appendStation(m->dm, {s.id, s.name});
@@ -271,8 +311,9 @@ void BM_Layout(benchmark::State &state)
 {
     const Network &n = networks()[size_t(state.range(0))];
     state.SetLabel(n.name);
+    const layout::Costs c = costs();
     for (auto _ : state) {
-        const layout::Outcome out = layout::layoutMap(n.input, templatePrefs());
+        const layout::Outcome out = layout::layoutMap(n.input, templatePrefs(), {}, c);
         benchmark::DoNotOptimize(out.layout.lines.size());
     }
 }

@@ -85,7 +85,7 @@ struct StationPage {
         if (!doc->load())
             return false;
         editor = std::make_unique<StationEditor>(*doc);
-        if (!editor->open(kOpenLine).opened || editor->stationEntries().isEmpty())
+        if (!editor->open(kOpenLine).ok || editor->stationEntries().isEmpty())
             return false;
         if (!editor->stationOn())
             editor->autoPlace();

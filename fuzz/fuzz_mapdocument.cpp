@@ -42,25 +42,25 @@ void editMap(Tdm1 &dm, MapDocument &doc, quint32 choice)
                     e.step(TDirection(choice % 8 * 45));
                     e.startStop();
                 }
-                if (!e.save().ok())
+                if (!e.save().ok)
                     e.cancel();
             }
         }
         {
             StationEditor e(doc);
-            if (e.open(lineId).opened) {
+            if (e.open(lineId).ok) {
                 e.distribute();
                 e.selectStation(int(choice % 5));
                 e.autoPlace();
                 e.setUseDefaults(false);
                 e.commitOffset(OffsetAxis::Horizontal, QStringLiteral("7"));
-                if (!e.save().closed)
+                if (!e.save().ok)
                     e.cancel();
             }
         }
         {
             LineTextEditor e(doc);
-            if (e.open(lineId).opened) {
+            if (e.open(lineId).ok) {
                 e.setNoOffset(false);
                 e.commitOffset(OffsetAxis::Vertical, QStringLiteral("-5"));
                 e.save();
@@ -68,10 +68,10 @@ void editMap(Tdm1 &dm, MapDocument &doc, quint32 choice)
         }
     }
     TransferStationEditor e(doc);
-    if (e.open().opened) {
+    if (e.open().ok) {
         e.setUseDefaults(false);
         e.changePosition(int(choice % 12));
-        if (!e.save().closed)
+        if (!e.save().ok)
             e.cancel();
     }
 }

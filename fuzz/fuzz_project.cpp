@@ -3,7 +3,7 @@
 // can be made, and what it opened writes back and reads again to the same tables.
 #include "fuzzproject.h"
 
-#include "storage/integrity.h"
+#include "linemap/geometry/integrity.h"
 #include "storage/networkedits.h"
 #include "web/copywebfiles.h"
 

@@ -625,6 +625,11 @@
 <context>
     <name>MapOutput</name>
     <message>
+        <source>en_US</source>
+        <comment>the locale whose number format the messages use</comment>
+        <translation>de_DE</translation>
+    </message>
+    <message>
         <source>The settings of the line map %1 were not found in %2.</source>
         <translation>Die Einstellungen des Linienplans %1 stehen nicht in %2.</translation>
     </message>

@@ -127,17 +127,16 @@ void TfmCreateWebsite::bbWebsiteCopyClick()
         progressDialog->setValue(total > 0 ? int(done * 1000 / total) : 0);
         return !progressDialog->wasCanceled();
     };
-    QList<RefusedFile> refused;
-    const int result = CopyWebFiles(m_dm.state, m_prompts, dir, m_cbProjectDataCopy->isChecked(),
-                                    m_cbHTMLDataCopy->isChecked(), OverwritePolicy::Ask, progress, &refused);
+    const ResultOf<WebCopy> copied = CopyWebFiles(m_dm.state, m_prompts, dir, m_cbProjectDataCopy->isChecked(),
+                                                  m_cbHTMLDataCopy->isChecked(), OverwritePolicy::Ask, progress);
     progressDialog.reset();
-    if (result == CopyFilesRefused)
+    const bool refused = copied.value.code == CopyFilesRefused;
+    if (refused)
         m_prompts.information(
-            tr("The website was created without these project files:\n%1").arg(refusedFilesList(refused)));
-    // Declining to replace files is the user's choice, not a failure.
-    else if (result != CopySucceeded && result != CopyCancelled)
-        m_prompts.information(copyFailedMessage(result));
-    if (result == CopySucceeded || result == CopyFilesRefused)
+            tr("The website was created without these project files:\n%1").arg(refusedFilesList(copied.value.refused)));
+    // Declining to replace files is the user's choice: the result says nothing then.
+    m_prompts.show(copied);
+    if (copied || refused)
         reportCreated();
 }
 

@@ -79,7 +79,6 @@ int runEditorWindow(QApplication &app)
     Tdm1 dm(&prompts);
     dm.state.programDirectory = programDirectory;
     TfmMain window(dm, prompts);
-    dm.setShell(&window);
     prompts.setFallbackParent(&window);
     window.show();
 
@@ -96,9 +95,7 @@ int runEditorWindow(QApplication &app)
                 window.openLineMapEditor(map);
         });
     }
-    const int status = QApplication::exec();
-    dm.setShell(nullptr);
-    return status;
+    return QApplication::exec();
 }
 
 } // namespace corvetta

@@ -12,13 +12,13 @@
 #include "app/webview.h"
 #include "corvetta_version.h"
 #include "linemap/output/mapexport.h"
+#include "linemap/prefs/linemapedits.h"
 #include "linemap/ui/editlinemaplines.h"
 #include "linemap/ui/editlinenetworkplans.h"
 #include "network/editlines.h"
 #include "network/editlinestations.h"
 #include "network/editproject.h"
 #include "network/editstations.h"
-#include "storage/linemapedits.h"
 #include "storage/prompts.h"
 #include "storage/recentprojects.h"
 #include "widgets/windowgeometry.h"
@@ -41,6 +41,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <type_traits>
 
 namespace corvetta {
 
@@ -102,10 +103,7 @@ TfmMain::TfmMain(Tdm1 &dm, Prompts &prompts, QWidget *parent)
     setFixedSize(sizeHint());
     rememberWindowGeometry(this, QStringLiteral("fmMain"));
 
-    QMainWindow::setWindowTitle(startTitle());
-    setWorkPanelVisible(false);
-    setProjectMenuEnabled(false);
-    resetEditButtons();
+    showProject(ProjectWindowState());
     wireDialogs();
 }
 
@@ -260,10 +258,13 @@ void TfmMain::buildWorkPanel()
 
 namespace {
 
-// Shows an editor of the network modally; true when it saved something.
-template <typename Editor> bool runNetworkEditor(Tdm1 &dm, QWidget *parent)
+// Shows an editor of the network modally; true when it saved something. The next editing
+// step's button shows as soon as the editor saved what it builds on.
+template <typename Editor> bool runNetworkEditor(Tdm1 &dm, TfmMain *window)
 {
-    Editor editor(dm, parent);
+    Editor editor(dm, window);
+    if constexpr (std::is_base_of_v<EditStateDialog, Editor>)
+        QObject::connect(&editor, &EditStateDialog::saved, window, &TfmMain::showEditStep);
     editor.exec();
     return editor.savedSomething();
 }
@@ -279,6 +280,7 @@ void TfmMain::wireDialogs()
     hooks.assignStations = [this] { return runNetworkEditor<TfmEditLineStations>(m_dm, this); };
     hooks.editLineNetworkPlans = [this] {
         TfmEditLineNetworkPlans dialog(m_dm, this);
+        connect(&dialog, &EditStateDialog::saved, this, &TfmMain::showEditStep);
         dialog.exec();
         return false; // maps are the last step: nothing further to show
     };
@@ -392,7 +394,16 @@ void TfmMain::refreshStartPanel()
     m_recentHint->setVisible(paths.isEmpty());
 }
 
-// --- what the data layer reports -------------------------------------------------------
+// --- what opening and creating decided -------------------------------------------------
+
+void TfmMain::showProject(const ProjectWindowState &shown)
+{
+    setWindowTitle(shown.projectOpen ? shown.title : startTitle());
+    for (size_t step = 0; step < m_editButtons.size(); ++step)
+        m_editButtons[step]->setVisible(shown.projectOpen ? shown.steps[step] : step <= StepStations);
+    m_projectMenu->setEnabled(shown.projectOpen);
+    setWorkPanelVisible(shown.projectOpen);
+}
 
 void TfmMain::setWorkPanelVisible(bool visible)
 {
@@ -402,31 +413,15 @@ void TfmMain::setWorkPanelVisible(bool visible)
         m_editButtons[StepProjectOptions]->setFocus();
 }
 
-void TfmMain::setProjectMenuEnabled(bool enabled)
-{
-    m_projectMenu->setEnabled(enabled);
-}
-
-void TfmMain::setWindowTitle(const QString &title)
-{
-    QMainWindow::setWindowTitle(title);
-}
-
-void TfmMain::setEditButtonVisible(int step, bool visible)
+void TfmMain::showEditStep(int step)
 {
     if (step >= 0 && step < int(m_editButtons.size()))
-        m_editButtons[size_t(step)]->setVisible(visible);
+        m_editButtons[size_t(step)]->setVisible(true);
 }
 
 bool TfmMain::isEditButtonShown(int step) const
 {
     return step >= 0 && step < int(m_editButtons.size()) && !m_editButtons[size_t(step)]->isHidden();
-}
-
-void TfmMain::resetEditButtons()
-{
-    for (size_t step = 0; step < m_editButtons.size(); ++step)
-        m_editButtons[step]->setVisible(step <= StepStations);
 }
 
 bool TfmMain::projectIsOpen() const
@@ -454,29 +449,13 @@ void TfmMain::newProject()
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".ppr");
 
-    const QFileInfo before(path);
-    const QDateTime modifiedBefore = before.exists() ? before.lastModified() : QDateTime();
-    resetEditButtons();
-    const Result created = m_dm.createProject(path);
+    const ResultOf<ProjectWindowState> created = m_dm.createProject(path);
     m_prompts.show(created);
-    if (!created) {
-        // Without its project file there is no project to work in, however far the rest
-        // got; the user was told why and can choose another place.
-        const QFileInfo after(m_dm.state.projectFilePath);
-        if (!after.exists() || (modifiedBefore.isValid() && after.lastModified() == modifiedBefore)) {
-            m_dm.state.projectFilePath.clear();
-            setWorkPanelVisible(false);
-            setProjectMenuEnabled(false);
-            QMainWindow::setWindowTitle(startTitle());
-            return;
-        }
-    }
+    showProject(created.value);
+    if (!created.value.projectOpen)
+        return; // the user was told why and can choose another place
     m_saveDialogFolder = QFileInfo(m_dm.state.projectFilePath).absolutePath();
     rememberRecentProject(m_dm.state.projectFilePath);
-    setWindowTitle(projectWindowTitle(QFileInfo(path).fileName()));
-    resetEditButtons();
-    setProjectMenuEnabled(true);
-    setWorkPanelVisible(true);
 }
 
 void TfmMain::openProject()
@@ -493,15 +472,11 @@ void TfmMain::openProject()
 
 bool TfmMain::openProjectFile(const QString &path)
 {
-    // Opening sets every button anew; the data layer shows those the project's files allow.
-    resetEditButtons();
-    corvetta::openProject(m_dm, m_prompts, path);
-    if (!projectIsOpen()) {
-        // Refused or failed conversion: the project before it is out of reach as well.
-        setWorkPanelVisible(false);
-        setProjectMenuEnabled(false);
+    const ProjectWindowState shown = corvetta::openProject(m_dm, m_prompts, path);
+    // A refused or failed conversion leaves no project: the one before it is out of reach too.
+    showProject(shown);
+    if (!shown.projectOpen)
         return false;
-    }
     m_saveDialogFolder = QFileInfo(m_dm.state.projectFilePath).absolutePath();
     rememberRecentProject(m_dm.state.projectFilePath);
     m_prompts.show(m_dm.checkProjectFolderWritable());
@@ -591,14 +566,13 @@ void TfmMain::loadSampleProject()
     if (m_sampleProjectPath.isEmpty())
         return;
     // The installed sample stays as shipped; the user explores and edits a copy.
-    QString error;
-    const QString path = userCopyOfSampleProject(m_sampleProjectPath, &error);
-    if (path.isEmpty()) {
-        m_prompts.error(error, tr("Error"));
+    const ResultOf<QString> copy = userCopyOfSampleProject(m_sampleProjectPath);
+    if (!copy) {
+        m_prompts.error(copy.message(), tr("Error"));
         return;
     }
-    m_sampleProjectPath = path;
-    openProjectFile(path);
+    m_sampleProjectPath = copy.value;
+    openProjectFile(copy.value);
 }
 
 void TfmMain::importNetwork()
@@ -622,12 +596,12 @@ void TfmMain::runEditor(const std::function<bool()> &editor, int nextStep)
     // A button once shown stays while this project is open: only ever show here. Besides the
     // editor's own report, the data says which steps have something to build on.
     if (saved && nextStep >= 0)
-        setEditButtonVisible(nextStep, true);
+        showEditStep(nextStep);
     const std::array<std::pair<const Table *, int>, 3> stepAfterData = {
         {{&m_dm.cdsStations, StepLines}, {&m_dm.cdsLines, StepAssignStations}, {&m_dm.cdsLineStations, StepLineMaps}}};
     for (const auto &[table, step] : stepAfterData)
         if (!table->isEmpty())
-            setEditButtonVisible(step, true);
+            showEditStep(step);
 }
 
 void TfmMain::editProjectOptions()

@@ -21,7 +21,7 @@ class Prompts;
 // The program's hub: a menu, a small tool bar and a column of buttons that open the
 // editors in the order in which a network is built. The buttons follow the data: each
 // editing step appears once the step before it has something saved.
-class TfmMain : public QMainWindow, public ShellView {
+class TfmMain : public QMainWindow {
     Q_OBJECT
 public:
     TfmMain(Tdm1 &dm, Prompts &prompts, QWidget *parent = nullptr);
@@ -44,11 +44,11 @@ public:
     // Opens addresses and documents with the desktop's default program.
     std::function<bool(const QUrl &)> openUrl;
 
-    // ShellView
-    void setWorkPanelVisible(bool visible) override;
-    void setProjectMenuEnabled(bool enabled) override;
-    void setWindowTitle(const QString &title) override;
-    void setEditButtonVisible(int step, bool visible) override;
+    // Shows what opening or creating a project decided: the title, the work panel or the start
+    // panel, the project menu and the buttons of the editing steps.
+    void showProject(const ProjectWindowState &shown);
+    // Shows the button of an editing step (an editor saved what the step builds on).
+    void showEditStep(int step);
 
     bool isEditButtonShown(int step) const;
     QString sampleProjectPath() const { return m_sampleProjectPath; }
@@ -89,7 +89,7 @@ private:
     void wireDialogs();
     // Runs an editor; when it saved, the step after it becomes reachable.
     void runEditor(const std::function<bool()> &editor, int nextStep);
-    void resetEditButtons();
+    void setWorkPanelVisible(bool visible);
     bool projectIsOpen() const;
     // The recent projects live in the settings, so that every window and run shares them.
     void rememberRecentProject(const QString &path);

@@ -5,12 +5,12 @@
 
 namespace corvetta {
 
-bool openProject(Tdm1 &dm, Prompts &prompts, const QString &projectFilePath)
+ProjectWindowState openProject(Tdm1 &dm, Prompts &prompts, const QString &projectFilePath)
 {
     prompts.show(dm.openProjectFile(projectFilePath));
-    const Result loaded = dm.loadOpenedProject();
+    const ResultOf<ProjectWindowState> loaded = dm.loadOpenedProject();
     prompts.show(loaded);
-    return loaded.ok;
+    return loaded.value;
 }
 
 } // namespace corvetta

@@ -53,26 +53,24 @@ QString locateSampleProject(const QString &programDirectory)
                                                                            QString::fromLatin1(kSampleFile));
 }
 
-QString userCopyOfSampleProject(const QString &installedProjectFile, QString *error)
+ResultOf<QString> userCopyOfSampleProject(const QString &installedProjectFile)
 {
     const QString folder = userSampleFolder();
     const QString installedFolder = QFileInfo(installedProjectFile).absolutePath();
     if (folder.isEmpty() || QDir(folder) == QDir(installedFolder))
-        return installedProjectFile;
+        return {Result::success(), installedProjectFile};
     const QString copy = QDir(folder).filePath(QString::fromLatin1(kSampleFile));
     if (QFileInfo::exists(copy))
-        return copy;
+        return {Result::success(), copy};
     // A half-made copy would be taken for the user's own next time: build it aside first.
     const QString partial = folder + QStringLiteral(".part");
     QDir(partial).removeRecursively();
     if (!copyFolder(installedFolder, partial) || !QDir().rename(partial, folder)) {
         QDir(partial).removeRecursively();
-        if (error)
-            *error = QCoreApplication::translate("Project", "The sample project could not be copied to %1.")
-                         .arg(QDir::toNativeSeparators(folder));
-        return QString();
+        return Result::failure(QCoreApplication::translate("Project", "The sample project could not be copied to %1.")
+                                   .arg(QDir::toNativeSeparators(folder)));
     }
-    return copy;
+    return {Result::success(), copy};
 }
 
 } // namespace corvetta

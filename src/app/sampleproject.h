@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QString>
 
 namespace corvetta {
@@ -13,7 +15,7 @@ QString locateSampleProject(const QString &programDirectory);
 // Where the user works on the sample: the installed folder is often read-only and shared by
 // every user, so the sample is opened from a copy in the user's own data folder. Copies the
 // installed sample's folder there unless a copy exists already (the user's changes stay).
-// Returns the project file to open, or an empty text with `error` set when it cannot copy.
-QString userCopyOfSampleProject(const QString &installedProjectFile, QString *error);
+// Returns the project file to open; fails with its message when it cannot copy.
+ResultOf<QString> userCopyOfSampleProject(const QString &installedProjectFile);
 
 } // namespace corvetta

@@ -2,8 +2,8 @@
 #include "app/openproject.h"
 #include "app/printingprompts.h"
 
+#include "linemap/geometry/integrity.h"
 #include "linemap/names/arrangenames.h"
-#include "storage/integrity.h"
 #include "storage/programdir.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"

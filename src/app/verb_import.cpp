@@ -106,21 +106,19 @@ int runImportVerb(const QStringList &args)
         } else if (arg == QLatin1String("--force")) {
             force = true;
         } else if (arg == QLatin1String("--route-types")) {
-            QString why;
             if (!value(given))
                 return usageError(err, QStringLiteral("--route-types needs a list"));
-            const auto parsed = RouteTypeFilter::parse(given, &why);
+            const ResultOf<RouteTypeFilter> parsed = RouteTypeFilter::parse(given);
             if (!parsed)
-                return usageError(err, why);
-            types = *parsed;
+                return usageError(err, parsed.message());
+            types = parsed.value;
         } else if (arg == QLatin1String("--max-size")) {
-            QString why;
             if (!value(given))
                 return usageError(err, QStringLiteral("--max-size needs WIDTHxHEIGHT"));
-            const auto parsed = parseImportMapSize(given, &why);
+            const ResultOf<QSize> parsed = parseImportMapSize(given);
             if (!parsed)
-                return usageError(err, why);
-            maxSize = *parsed;
+                return usageError(err, parsed.message());
+            maxSize = parsed.value;
         } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
             return usageError(err, QStringLiteral("unknown option %1").arg(arg));
         } else {

@@ -64,22 +64,21 @@ int runWebsiteVerb(const QStringList &args)
     Tdm1 dm(&prompts);
     dm.state.programDirectory = defaultProgramDirectory();
     dm.state.leaveFilesAlone = true;
-    if (!openProject(dm, prompts, projectFile) || dm.state.projectFilePath.isEmpty()) {
+    if (!openProject(dm, prompts, projectFile).projectOpen) {
         err << "corvetta: the project could not be opened.\n";
         return 1;
     }
 
     const QString target = QFileInfo(positional.at(1)).absoluteFilePath();
-    QList<RefusedFile> refused;
-    const int result = CopyWebFiles(dm.state, prompts, target, copyProjectFiles, copyViewerFiles,
-                                    OverwritePolicy::Replace, {}, &refused);
-    if (result == CopyFilesRefused) {
-        err << "corvetta: these project files were not published:\n" << refusedFilesList(refused) << "\n";
+    const ResultOf<WebCopy> copied =
+        CopyWebFiles(dm.state, prompts, target, copyProjectFiles, copyViewerFiles, OverwritePolicy::Replace);
+    if (copied.value.code == CopyFilesRefused) {
+        err << "corvetta: these project files were not published:\n" << refusedFilesList(copied.value.refused) << "\n";
         return 1;
     }
-    if (result != CopySucceeded) {
-        prompts.information(copyFailedMessage(result));
-        err << "corvetta: " << describeCopyResult(result) << ".\n";
+    if (!copied) {
+        prompts.show(copied);
+        err << "corvetta: " << describeCopyResult(copied.value.code) << ".\n";
         return 1;
     }
     QTextStream(stdout) << "Website written to " << QDir::toNativeSeparators(target) << "\n";

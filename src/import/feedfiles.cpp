@@ -1,5 +1,6 @@
 #include "import/feedfiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +14,13 @@ namespace corvetta {
 
 QString importCancelledMessage()
 {
-    return QStringLiteral("The import was cancelled; nothing was written.");
+    return QCoreApplication::translate("Import", "The import was cancelled; nothing was written.");
+}
+
+QString rowPlace(const QString &fileName, qint64 row)
+{
+    //: Begins a message about one row of a file of the feed: the file's name and the row's number.
+    return QCoreApplication::translate("Import", "%1, row %2: ").arg(fileName).arg(row);
 }
 
 namespace {
@@ -41,7 +48,8 @@ public:
     {
         auto f = std::make_unique<FolderFile>(m_dir.filePath(name));
         if (!f->open()) {
-            result.fail(QStringLiteral("The feed's %1 cannot be read: %2").arg(name, f->errorString()));
+            result.fail(
+                QCoreApplication::translate("Import", "The feed's %1 cannot be read: %2").arg(name, f->errorString()));
             return nullptr;
         }
         return f;
@@ -94,7 +102,7 @@ public:
         const zip_int64_t i = index(name);
         zip_file_t *f = i < 0 ? nullptr : zip_fopen_index(m_archive, zip_uint64_t(i), 0);
         if (!f) {
-            result.fail(QStringLiteral("The feed's %1 cannot be read from the zip archive: %2")
+            result.fail(QCoreApplication::translate("Import", "The feed's %1 cannot be read from the zip archive: %2")
                             .arg(name, QString::fromUtf8(zip_strerror(m_archive))));
             return nullptr;
         }
@@ -118,13 +126,14 @@ std::unique_ptr<FeedSource> FeedSource::open(const QString &path, Result &result
     if (info.isDir())
         return std::make_unique<FolderSource>(path);
     if (!info.isFile()) {
-        result.fail(QStringLiteral("The feed %1 does not exist.").arg(QDir::toNativeSeparators(path)));
+        result.fail(
+            QCoreApplication::translate("Import", "The feed %1 does not exist.").arg(QDir::toNativeSeparators(path)));
         return nullptr;
     }
     int code = 0;
     zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
     if (!archive) {
-        result.fail(QStringLiteral("The feed %1 is not a zip archive that can be read: %2.")
+        result.fail(QCoreApplication::translate("Import", "The feed %1 is not a zip archive that can be read: %2.")
                         .arg(QDir::toNativeSeparators(path), zipErrorText(code)));
         return nullptr;
     }
@@ -206,7 +215,7 @@ qint64 CsvReader::rowsRead() const
 
 QString CsvReader::where(const CsvRecord &record) const
 {
-    return QStringLiteral("%1, row %2: ").arg(m_fileName).arg(record.number());
+    return rowPlace(m_fileName, record.number());
 }
 
 Result CsvReader::read(const QStringList &columns, const QStringList &required, const RowFn &row,
@@ -222,7 +231,7 @@ Result CsvReader::read(const QStringList &columns, const QStringList &required, 
                 if (!p.headerNames.contains(name))
                     missing.append(name);
             if (!missing.isEmpty()) {
-                result.fail(QStringLiteral("The feed's %1 has no column %2.")
+                result.fail(QCoreApplication::translate("Import", "The feed's %1 has no column %2.")
                                 .arg(m_fileName, missing.join(QStringLiteral(", "))));
                 return false;
             }
@@ -246,11 +255,15 @@ Result CsvReader::read(const QStringList &columns, const QStringList &required, 
     };
 
     if (csv_init(&p.csv, 0) != 0)
-        return Result::failure(QStringLiteral("The feed's %1 cannot be read: out of memory.").arg(m_fileName));
+        return Result::failure(
+            QCoreApplication::translate("Import", "The feed's %1 cannot be read: out of memory.").arg(m_fileName));
     struct Free {
         csv_parser *csv;
         ~Free() { csv_free(csv); }
     } freeParser{&p.csv};
+    // The reader grows its field buffer by this much at a time: in small steps a long field
+    // (up to the 16 MB allowed) would be copied over and over.
+    csv_set_blk_size(&p.csv, 64 * 1024);
 
     std::vector<char> piece(static_cast<size_t>(kPieceSize));
     qint64 done = 0;
@@ -260,20 +273,21 @@ Result CsvReader::read(const QStringList &columns, const QStringList &required, 
     while (!p.stopped) {
         const qint64 n = m_file.read(piece.data(), kPieceSize);
         if (n < 0)
-            return Result::failure(
-                QStringLiteral("The feed's %1 cannot be read: %2").arg(m_fileName, m_file.errorString()));
+            return Result::failure(QCoreApplication::translate("Import", "The feed's %1 cannot be read: %2")
+                                       .arg(m_fileName, m_file.errorString()));
         if (n == 0)
             break;
         done += n;
         if (csv_parse(&p.csv, piece.data(), size_t(n), &Parser::field, &Parser::endOfRecord, &p) != size_t(n))
-            return Result::failure(QStringLiteral("The feed's %1 cannot be read: %2")
+            return Result::failure(QCoreApplication::translate("Import", "The feed's %1 cannot be read: %2")
                                        .arg(m_fileName, QString::fromUtf8(csv_strerror(csv_error(&p.csv)))));
         if (csv_get_buffer_size(&p.csv) > kLongestField)
-            return Result::failure(
-                QStringLiteral("The feed's %1 cannot be read: in row %2 a field runs on for more than 16 MB "
-                               "(a quotation mark that is never closed?).")
-                    .arg(m_fileName)
-                    .arg(p.record.m_number + 1));
+            return Result::failure(QCoreApplication::translate(
+                                       "Import",
+                                       "The feed's %1 cannot be read: in row %2 a field runs on for more than 16 MB "
+                                       "(a quotation mark that is never closed?).")
+                                       .arg(m_fileName)
+                                       .arg(p.record.m_number + 1));
         if (!tell()) {
             result.fail(importCancelledMessage());
             return result;
@@ -284,7 +298,8 @@ Result CsvReader::read(const QStringList &columns, const QStringList &required, 
     if (!result)
         return result;
     if (p.header)
-        return Result::failure(QStringLiteral("The feed's %1 is empty: it has not even a header.").arg(m_fileName));
+        return Result::failure(
+            QCoreApplication::translate("Import", "The feed's %1 is empty: it has not even a header.").arg(m_fileName));
     if (!tell())
         result.fail(importCancelledMessage());
     return result;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/result.h"
+#include "base/result.h"
 
 #include <QString>
 
@@ -13,7 +13,7 @@
 namespace corvetta {
 
 // How far reading a feed has come, for a progress display. Returning false from the callback
-// stops the reading (it then fails with kImportCancelled).
+// stops the reading (it then fails with importCancelledMessage()).
 struct ImportProgress {
     QString file;         // the file being read, as "stop_times.txt"
     qint64 rows = 0;      // its rows read so far
@@ -25,6 +25,9 @@ using ImportProgressFn = std::function<bool(const ImportProgress &)>;
 
 // What a reading that the user stopped reports.
 QString importCancelledMessage();
+// "stop_times.txt, row 12: ", to begin a message about a row of a file (1 for the first row
+// after the header).
+QString rowPlace(const QString &fileName, qint64 row);
 
 // One file of a feed, read piece by piece.
 class FeedFile {

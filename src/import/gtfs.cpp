@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -48,14 +49,9 @@ bool RouteTypeFilter::contains(int type) const
                        [type](const auto &r) { return type >= r.first && type <= r.second; });
 }
 
-std::optional<RouteTypeFilter> RouteTypeFilter::parse(const QString &list, QString *error)
+ResultOf<RouteTypeFilter> RouteTypeFilter::parse(const QString &list)
 {
     RouteTypeFilter f;
-    const auto refuse = [error](const QString &why) -> std::optional<RouteTypeFilter> {
-        if (error)
-            *error = why;
-        return std::nullopt;
-    };
     for (QString entry : list.split(QLatin1Char(','))) {
         entry = entry.trimmed();
         if (entry == QLatin1String("default")) {
@@ -73,15 +69,18 @@ std::optional<RouteTypeFilter> RouteTypeFilter::parse(const QString &list, QStri
         if (ends.size() == 1)
             okLast = okFirst;
         if (ends.size() > 2 || !okFirst || !okLast || first > last || last > uint(INT_MAX))
-            return refuse(QStringLiteral("\"%1\" is neither a route type, a range such as 700-899, "
-                                         "\"default\" nor \"all\".")
-                              .arg(entry));
+            return Result::failure(QStringLiteral("\"%1\" is neither a route type, a range such as 700-899, "
+                                                  "\"default\" nor \"all\".")
+                                       .arg(entry));
         f.m_ranges.append({int(first), int(last)});
     }
-    return f;
+    return {Result::success(), f};
 }
 
-QString routeTypeName(int type)
+namespace {
+
+// The English name of a route type, or null for a code without a name.
+const char *routeTypeSource(int type)
 {
     static const std::map<int, const char *> basic = {
         {0, QT_TRANSLATE_NOOP("RouteType", "Tram")},        {1, QT_TRANSLATE_NOOP("RouteType", "Subway")},
@@ -101,10 +100,27 @@ QString routeTypeName(int type)
         {17, QT_TRANSLATE_NOOP("RouteType", "Miscellaneous")},
     };
     if (const auto it = basic.find(type); it != basic.end())
-        return QString::fromLatin1(it->second);
+        return it->second;
     if (type >= 100)
         if (const auto it = extended.find(type / 100); it != extended.end())
-            return QString::fromLatin1(it->second);
+            return it->second;
+    return nullptr;
+}
+
+// The name of a route type in the language of the windows (English without a translation).
+QString translatedRouteTypeName(int type)
+{
+    if (const char *name = routeTypeSource(type))
+        return QCoreApplication::translate("RouteType", name);
+    return QCoreApplication::translate("RouteType", "Route type %1").arg(type);
+}
+
+} // namespace
+
+QString routeTypeName(int type)
+{
+    if (const char *name = routeTypeSource(type))
+        return QString::fromLatin1(name);
     return QStringLiteral("Route type %1").arg(type);
 }
 
@@ -112,101 +128,178 @@ namespace {
 
 // --- reading helpers ----------------------------------------------------------------------
 
+// A feed's ID as a key: its length, a hash and, for an ID of up to 16 bytes (most are), the
+// ID itself in two words, so that a lookup compares whole keys in one step and a message can
+// still name the ID.
+class IdKey {
+public:
+    static constexpr size_t kShort = 16;
+
+    IdKey() = default;
+    explicit IdKey(std::string_view id) { set(id); }
+
+    // Made in place, so that a key in a row kept for later is written once.
+    void set(std::string_view id)
+    {
+        const char *p = id.data();
+        const size_t n = id.size();
+        m_length = quint32(n);
+        m_head[0] = m_head[1] = 0;
+        // Two loads that may overlap cover a short ID; with its length they tell every short ID
+        // apart from every other.
+        if (n > kShort) {
+            m_hash = mixed(std::hash<std::string_view>{}(id), n);
+            return;
+        }
+        if (n >= 8) {
+            std::memcpy(&m_head[0], p, 8);
+            std::memcpy(&m_head[1], p + n - 8, 8);
+        } else if (n >= 4) {
+            quint32 first, last;
+            std::memcpy(&first, p, 4);
+            std::memcpy(&last, p + n - 4, 4);
+            m_head[0] = first;
+            m_head[1] = last;
+        } else if (n > 0) {
+            m_head[0] = quint64(uchar(p[0])) | quint64(uchar(p[n / 2])) << 8 | quint64(uchar(p[n - 1])) << 16;
+        }
+        m_hash = mixed(m_head[0] * 0x9E3779B97F4A7C15ull ^ m_head[1], n);
+    }
+
+    bool isShort() const { return m_length <= kShort; }
+    size_t length() const { return m_length; }
+    quint32 hash() const { return m_hash; }
+    bool sameShort(const quint64 head[2]) const { return head[0] == m_head[0] && head[1] == m_head[1]; }
+    const quint64 *head() const { return m_head; }
+
+    // A short ID as the feed writes it.
+    std::string text() const
+    {
+        std::string out(m_length, '\0');
+        const size_t n = m_length;
+        if (n >= 8) {
+            std::memcpy(out.data(), &m_head[0], 8);
+            std::memcpy(out.data() + n - 8, &m_head[1], 8);
+        } else if (n >= 4) {
+            const quint32 first = quint32(m_head[0]), last = quint32(m_head[1]);
+            std::memcpy(out.data(), &first, 4);
+            std::memcpy(out.data() + n - 4, &last, 4);
+        } else if (n > 0) {
+            out[0] = char(m_head[0] & 0xFF);
+            out[n / 2] = char((m_head[0] >> 8) & 0xFF);
+            out[n - 1] = char((m_head[0] >> 16) & 0xFF);
+        }
+        return out;
+    }
+
+private:
+    // Every bit of the input counts (the finish of splitmix64).
+    static quint32 mixed(quint64 h, size_t length)
+    {
+        h ^= quint64(length) * 0xC2B2AE3D27D4EB4Full;
+        h ^= h >> 31;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 29;
+        return quint32(h ^ (h >> 32));
+    }
+
+    quint64 m_head[2] = {0, 0};
+    quint32 m_length = 0;
+    quint32 m_hash = 0;
+};
+
 // The IDs of a feed to their numbers, looked up by the bytes of a field without making a
-// string of each: open addressing over one block of the IDs' bytes.
+// string of each: open addressing over slots that hold a short ID whole, so that most lookups
+// read one slot of 32 bytes and nothing else.
 class IdIndex {
 public:
     // False (nothing changes) when the ID is there already.
     bool insert(std::string_view id, int value)
     {
-        if ((m_entries.size() + 1) * 2 > m_index.size())
+        if ((m_count + 1) * 10 > m_slots.size() * 7)
             grow();
-        const Key key(id);
-        size_t at = key.hash & (m_index.size() - 1);
-        for (; m_index[at] != 0; at = (at + 1) & (m_index.size() - 1))
-            if (matches(m_entries[m_index[at] - 1], key, id))
+        const IdKey key(id);
+        size_t at = key.hash() & (m_slots.size() - 1);
+        for (; m_slots[at].length != 0; at = (at + 1) & (m_slots.size() - 1))
+            if (matches(m_slots[at], key, id))
                 return false;
-        Entry entry;
-        entry.hash = key.hash;
-        entry.length = quint32(id.size());
-        entry.value = value;
-        if (id.size() <= kShort) {
-            entry.head[0] = key.head[0];
-            entry.head[1] = key.head[1];
+        Slot &slot = m_slots[at];
+        slot.hash = key.hash();
+        slot.length = quint32(id.size()) + 1;
+        slot.value = value;
+        if (key.isShort()) {
+            slot.head[0] = key.head()[0];
+            slot.head[1] = key.head()[1];
         } else {
-            entry.offset = quint32(m_bytes.size());
+            slot.offset = quint32(m_bytes.size());
             m_bytes.append(id);
         }
-        m_entries.push_back(entry);
-        m_index[at] = quint32(m_entries.size());
+        ++m_count;
         return true;
     }
-    // The number of the ID, or null when the feed has no such ID.
-    const int *find(std::string_view id) const
+    // The number of the ID, or null when the feed has no such ID. `id` is read only when the
+    // key is not short.
+    const int *find(const IdKey &key, std::string_view id) const
     {
-        if (m_index.empty())
+        if (m_slots.empty())
             return nullptr;
-        const Key key(id);
-        for (size_t at = key.hash & (m_index.size() - 1); m_index[at] != 0; at = (at + 1) & (m_index.size() - 1)) {
-            const Entry &entry = m_entries[m_index[at] - 1];
-            if (matches(entry, key, id))
-                return &entry.value;
-        }
+        for (size_t at = key.hash() & (m_slots.size() - 1); m_slots[at].length != 0;
+             at = (at + 1) & (m_slots.size() - 1))
+            if (matches(m_slots[at], key, id))
+                return &m_slots[at].value;
         return nullptr;
+    }
+    const int *find(std::string_view id) const { return find(IdKey(id), id); }
+    // Asks the processor to fetch the slot where a lookup of the key begins, so that the
+    // lookup a little later need not wait for it.
+    void prefetch(const IdKey &key) const
+    {
+        if (m_slots.empty())
+            return;
+        const Slot *slot = m_slots.data() + (key.hash() & (m_slots.size() - 1));
+#if defined(__x86_64__) || defined(__i386__)
+        // Written out: GCC 12 drops a __builtin_prefetch of a member's element as having no effect.
+        asm volatile("prefetcht0 %0" : : "m"(*slot));
+#else
+        __builtin_prefetch(slot);
+#endif
     }
 
 private:
-    // IDs of up to this many bytes (most) are kept in their entry, so that a lookup reads one
-    // entry and a small index, both likely in the cache.
-    static constexpr size_t kShort = 16;
-    struct Key {
-        explicit Key(std::string_view id)
-        {
-            if (id.size() > kShort) {
-                hash = quint32(std::hash<std::string_view>{}(id));
-                return;
-            }
-            std::memcpy(head, id.data(), id.size());
-            // The two words mixed (as in splitmix64): cheap, and every bit counts.
-            quint64 h = head[0] * 0x9E3779B97F4A7C15ull ^ (head[1] + id.size()) * 0xC2B2AE3D27D4EB4Full;
-            h ^= h >> 31;
-            h *= 0xBF58476D1CE4E5B9ull;
-            h ^= h >> 29;
-            hash = quint32(h ^ (h >> 32));
-        }
+    struct alignas(32) Slot {
+        quint64 head[2] = {0, 0}; // a short ID as IdKey holds it
         quint32 hash = 0;
-        quint64 head[2] = {0, 0};
-    };
-    struct Entry {
-        quint32 hash = 0;
-        quint32 length = 0;
+        quint32 length = 0; // of the ID, + 1; 0 for a free slot
         int value = 0;
-        quint32 offset = 0;       // of a long ID in m_bytes
-        quint64 head[2] = {0, 0}; // a short ID, padded with zeros
+        quint32 offset = 0; // of a long ID in m_bytes
     };
-    bool matches(const Entry &entry, const Key &key, std::string_view id) const
+    static_assert(sizeof(Slot) == 32);
+
+    bool matches(const Slot &slot, const IdKey &key, std::string_view id) const
     {
-        if (entry.hash != key.hash || entry.length != id.size())
+        if (slot.hash != key.hash() || slot.length != key.length() + 1)
             return false;
-        if (id.size() <= kShort)
-            return entry.head[0] == key.head[0] && entry.head[1] == key.head[1];
-        return std::string_view(m_bytes.data() + entry.offset, id.size()) == id;
+        if (key.isShort())
+            return key.sameShort(slot.head);
+        return std::string_view(m_bytes.data() + slot.offset, key.length()) == id;
     }
     void grow()
     {
-        std::vector<quint32> index(std::max<size_t>(64, m_index.size() * 2), 0);
-        for (size_t e = 0; e < m_entries.size(); ++e) {
-            size_t at = m_entries[e].hash & (index.size() - 1);
-            while (index[at] != 0)
-                at = (at + 1) & (index.size() - 1);
-            index[at] = quint32(e + 1);
+        std::vector<Slot> bigger(std::max<size_t>(64, m_slots.size() * 2));
+        for (const Slot &slot : m_slots) {
+            if (slot.length == 0)
+                continue;
+            size_t at = slot.hash & (bigger.size() - 1);
+            while (bigger[at].length != 0)
+                at = (at + 1) & (bigger.size() - 1);
+            bigger[at] = slot;
         }
-        m_index.swap(index);
+        m_slots.swap(bigger);
     }
 
     std::string m_bytes; // the long IDs, one after the other
-    std::vector<Entry> m_entries;
-    std::vector<quint32> m_index; // entry + 1 by hash; 0 for a free place
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
 };
 
 std::string_view trimmed(std::string_view s)
@@ -240,8 +333,9 @@ struct FeedReading {
     const ImportProgressFn &progress;
     qint64 bytesRead = 0, bytesTotal = 0;
 
-    Result read(const QString &name, const QStringList &columns, const QStringList &required,
-                const std::function<Result(CsvReader &, const CsvRecord &)> &row)
+    // `row` is called as row(CsvReader &, const CsvRecord &) and returns a Result.
+    template <typename Row>
+    Result read(const QString &name, const QStringList &columns, const QStringList &required, const Row &row)
     {
         Result result;
         const std::unique_ptr<FeedFile> file = source.file(name, result);
@@ -266,7 +360,8 @@ Result checkFiles(const FeedSource &source, const QStringList &names)
             missing.append(name);
     if (missing.isEmpty())
         return Result::success();
-    return Result::failure(QStringLiteral("The feed has no %1.").arg(missing.join(QStringLiteral(", "))));
+    return Result::failure(
+        QCoreApplication::translate("Import", "The feed has no %1.").arg(missing.join(QStringLiteral(", "))));
 }
 
 // --- the feed as read -----------------------------------------------------------------------
@@ -375,10 +470,12 @@ private:
                 route.id = r.text(0);
                 if (!readNumber(r.field(1), route.type))
                     return Result::failure(reader.where(r) +
-                                           QStringLiteral("route_type \"%1\" is not a number.").arg(shown(r.field(1))));
+                                           QCoreApplication::translate("Import", "route_type \"%1\" is not a number.")
+                                               .arg(shown(r.field(1))));
                 if (!m_routeOfId.insert(r.field(0), int(m_routes.size())))
-                    return Result::failure(reader.where(r) +
-                                           QStringLiteral("the route \"%1\" is there twice.").arg(route.id));
+                    return Result::failure(
+                        reader.where(r) +
+                        QCoreApplication::translate("Import", "the route \"%1\" is there twice.").arg(route.id));
                 route.shortName = cleanImportedName(r.text(2));
                 route.longName = cleanImportedName(r.text(3));
                 route.color = colorFromHex(r.text(4));
@@ -396,8 +493,9 @@ private:
                 const int *route = m_routeOfId.find(r.field(1));
                 if (!route)
                     return Result::failure(reader.where(r) +
-                                           QStringLiteral("the trip \"%1\" runs on the route \"%2\", which routes.txt "
-                                                          "does not have.")
+                                           QCoreApplication::translate(
+                                               "Import", "the trip \"%1\" runs on the route \"%2\", which routes.txt "
+                                                         "does not have.")
                                                .arg(r.text(0), r.text(1)));
                 // Trips of routes not taken are known, so that their stop times pass.
                 int index = -1;
@@ -406,8 +504,9 @@ private:
                     m_trips.push_back({*route, trimmed(r.field(2)) == "1"});
                 }
                 if (!m_tripOfId.insert(r.field(0), index))
-                    return Result::failure(reader.where(r) +
-                                           QStringLiteral("the trip \"%1\" is there twice.").arg(r.text(0)));
+                    return Result::failure(
+                        reader.where(r) +
+                        QCoreApplication::translate("Import", "the trip \"%1\" is there twice.").arg(r.text(0)));
                 return Result::success();
             });
     }
@@ -425,15 +524,17 @@ private:
                     if (!readNumber(lat, stop.lat) || !readNumber(lon, stop.lon) || std::abs(stop.lat) > 90 ||
                         std::abs(stop.lon) > 180)
                         return Result::failure(reader.where(r) +
-                                               QStringLiteral("the stop \"%1\" lies at %2, %3, which is no place on "
-                                                              "the globe.")
+                                               QCoreApplication::translate(
+                                                   "Import", "the stop \"%1\" lies at %2, %3, which is no place on "
+                                                             "the globe.")
                                                    .arg(stop.id, shown(lat), shown(lon)));
                     stop.hasPosition = true;
                 }
                 stop.parentKey = std::string(trimmed(r.field(4)));
                 if (!m_stopOfId.insert(r.field(0), int(m_stops.size())))
-                    return Result::failure(reader.where(r) +
-                                           QStringLiteral("the stop \"%1\" is there twice.").arg(stop.id));
+                    return Result::failure(
+                        reader.where(r) +
+                        QCoreApplication::translate("Import", "the stop \"%1\" is there twice.").arg(stop.id));
                 m_stops.push_back(std::move(stop));
                 return Result::success();
             });
@@ -445,39 +546,89 @@ private:
         return result;
     }
 
+    // A row of stop_times.txt, looked up only when a few more rows have been read: meanwhile
+    // the processor fetches what the lookups need instead of waiting for it row by row.
+    static constexpr size_t kRowsAhead = 16;
+    struct PendingStopTime {
+        qint64 row = 0; // 0: none
+        IdKey trip, stop;
+        std::string longTrip, longStop; // the IDs too long for their keys
+        quint32 sequence = 0;
+        bool sequenceOk = false;
+        std::string badSequence;
+    };
+
+    Result resolve(PendingStopTime &p)
+    {
+        if (p.row == 0)
+            return Result::success();
+        const qint64 row = std::exchange(p.row, 0);
+        const auto where = [row] { return rowPlace(QStringLiteral("stop_times.txt"), row); };
+        const auto name = [](const IdKey &key, const std::string &longId) {
+            return shown(key.isShort() ? key.text() : longId);
+        };
+        const int *trip = m_tripOfId.find(p.trip, p.longTrip);
+        if (!trip)
+            return Result::failure(where() +
+                                   QCoreApplication::translate("Import", "the trip \"%1\" is not in trips.txt.")
+                                       .arg(name(p.trip, p.longTrip)));
+        const int *stop = m_stopOfId.find(p.stop, p.longStop);
+        if (!stop)
+            return Result::failure(where() +
+                                   QCoreApplication::translate("Import", "the stop \"%1\" is not in stops.txt.")
+                                       .arg(name(p.stop, p.longStop)));
+        if (!p.sequenceOk)
+            return Result::failure(where() +
+                                   QCoreApplication::translate("Import", "stop_sequence \"%1\" is not a number.")
+                                       .arg(shown(p.badSequence)));
+        if (*trip < 0)
+            return Result::success(); // a trip of a route not taken
+        m_stopTimes.push_back({*trip, *stop, p.sequence});
+        m_served[size_t(*stop)] = true;
+        return Result::success();
+    }
+
     Result readStopTimes()
     {
         m_served.assign(m_stops.size(), false);
-        // The last trip looked up: rows of one trip often follow each other.
-        std::string lastTrip;
-        int lastTripIndex = -1;
-        return m_reading.read(
-            QStringLiteral("stop_times.txt"), {"trip_id", "stop_id", "stop_sequence"},
-            {"trip_id", "stop_id", "stop_sequence"}, [&](CsvReader &reader, const CsvRecord &r) {
-                const std::string_view tripId = r.field(0);
-                if (tripId != lastTrip) {
-                    const int *trip = m_tripOfId.find(tripId);
-                    if (!trip)
-                        return Result::failure(
-                            reader.where(r) +
-                            QStringLiteral("the trip \"%1\" is not in trips.txt.").arg(shown(tripId)));
-                    lastTrip.assign(tripId);
-                    lastTripIndex = *trip;
-                }
-                const int *stop = m_stopOfId.find(r.field(1));
-                if (!stop)
-                    return Result::failure(reader.where(r) +
-                                           QStringLiteral("the stop \"%1\" is not in stops.txt.").arg(r.text(1)));
-                quint32 sequence = 0;
-                if (!readNumber(r.field(2), sequence))
-                    return Result::failure(reader.where(r) +
-                                           QStringLiteral("stop_sequence \"%1\" is not a number.").arg(r.text(2)));
-                if (lastTripIndex < 0)
-                    return Result::success(); // a trip of a route not taken
-                m_stopTimes.push_back({lastTripIndex, *stop, sequence});
-                m_served[size_t(*stop)] = true;
-                return Result::success();
-            });
+        // Room for the rows at once, from the file's size (pages never written cost no memory).
+        m_stopTimes.reserve(size_t(m_reading.source.size(QStringLiteral("stop_times.txt")) / 32));
+        // The rows read but not yet looked up, oldest first, in a ring.
+        std::array<PendingStopTime, kRowsAhead> pending;
+        size_t oldest = 0, waiting = 0;
+        const auto resolveOldest = [&] {
+            Result r = resolve(pending[oldest]);
+            oldest = (oldest + 1) % kRowsAhead;
+            --waiting;
+            return r;
+        };
+        Result result = m_reading.read(QStringLiteral("stop_times.txt"), {"trip_id", "stop_id", "stop_sequence"},
+                                       {"trip_id", "stop_id", "stop_sequence"}, [&](CsvReader &, const CsvRecord &r) {
+                                           if (waiting == kRowsAhead)
+                                               if (Result before = resolveOldest(); !before)
+                                                   return before;
+                                           PendingStopTime &p = pending[(oldest + waiting++) % kRowsAhead];
+                                           const std::string_view trip = r.field(0), stop = r.field(1);
+                                           p.row = r.number();
+                                           p.trip.set(trip);
+                                           p.stop.set(stop);
+                                           if (!p.trip.isShort())
+                                               p.longTrip.assign(trip);
+                                           if (!p.stop.isShort())
+                                               p.longStop.assign(stop);
+                                           p.sequenceOk = readNumber(r.field(2), p.sequence);
+                                           if (!p.sequenceOk)
+                                               p.badSequence.assign(r.field(2));
+                                           m_tripOfId.prefetch(p.trip);
+                                           m_stopOfId.prefetch(p.stop);
+                                           return Result::success();
+                                       });
+        // The last rows; or the rows before a failure of the reading itself, which come first.
+        if (result || result.message() != importCancelledMessage())
+            while (waiting > 0)
+                if (Result last = resolveOldest(); !last)
+                    return last;
+        return result;
     }
 
     // Stops become stations: by their parent station, then the same name within 50 m.
@@ -572,17 +723,21 @@ private:
         for (const StopTime &t : m_stopTimes)
             ++start[size_t(t.trip) + 1];
         std::partial_sum(start.begin(), start.end(), start.begin());
-        std::vector<StopTime> grouped(m_stopTimes.size());
+        struct Call {
+            int stop;
+            quint32 sequence;
+        };
+        std::vector<Call> grouped(m_stopTimes.size());
         std::vector<size_t> fill(start.begin(), start.end() - 1);
         for (const StopTime &t : m_stopTimes)
-            grouped[fill[size_t(t.trip)]++] = t;
+            grouped[fill[size_t(t.trip)]++] = {t.stop, t.sequence};
         std::vector<StopTime>().swap(m_stopTimes);
 
         std::vector<int> stationOfStop(m_stops.size(), -1);
         for (size_t stop = 0; stop < m_stops.size(); ++stop)
             if (m_served[stop])
                 stationOfStop[stop] = m_stationOfRoot.value(m_stops[stop].root);
-        const auto bySequence = [](const StopTime &a, const StopTime &b) { return a.sequence < b.sequence; };
+        const auto bySequence = [](const Call &a, const Call &b) { return a.sequence < b.sequence; };
 
         stationsOfTrip.assign(m_trips.size(), {});
         for (size_t trip = 0; trip < m_trips.size(); ++trip) {
@@ -590,13 +745,19 @@ private:
                        last = grouped.begin() + qsizetype(start[trip + 1]);
             if (!std::is_sorted(first, last, bySequence))
                 std::stable_sort(first, last, bySequence);
+            if (first == last)
+                continue;
             QList<int> &stations = stationsOfTrip[trip];
-            stations.reserve(last - first);
-            for (auto it = first; it != last; ++it) {
+            stations.resize(last - first);
+            int *out = stations.data();
+            int *end = out;
+            *end++ = stationOfStop[size_t(first->stop)];
+            for (auto it = first + 1; it != last; ++it) {
                 const int station = stationOfStop[size_t(it->stop)];
-                if (stations.isEmpty() || stations.last() != station)
-                    stations.append(station);
+                if (end[-1] != station)
+                    *end++ = station;
             }
+            stations.resize(end - out);
         }
     }
 
@@ -736,7 +897,8 @@ private:
 
     QString nothingToImport(const ImportedNetwork &network) const
     {
-        QString text = QStringLiteral("Nothing to import: no route of the chosen types runs between two stations.");
+        QString text = QCoreApplication::translate(
+            "Import", "Nothing to import: no route of the chosen types runs between two stations.");
         QMap<int, int> notChosen;
         for (const SkippedRoute &s : network.skipped)
             if (s.reason == SkippedRoute::TypeNotChosen)
@@ -744,13 +906,14 @@ private:
         if (!notChosen.isEmpty()) {
             QStringList types;
             for (auto it = notChosen.cbegin(); it != notChosen.cend(); ++it)
-                types.append(QStringLiteral("%1 (%2): %3 %4")
-                                 .arg(routeTypeName(it.key()))
+                types.append(QStringLiteral("%1 (%2): %3")
+                                 .arg(translatedRouteTypeName(it.key()))
                                  .arg(it.key())
-                                 .arg(it.value())
-                                 .arg(it.value() == 1 ? QStringLiteral("route") : QStringLiteral("routes")));
-            text +=
-                QStringLiteral(" The feed also has routes of these types: %1.").arg(types.join(QStringLiteral("; ")));
+                                 .arg(it.value() == 1
+                                          ? QCoreApplication::translate("Import", "1 route")
+                                          : QCoreApplication::translate("Import", "%1 routes").arg(it.value())));
+            text += QCoreApplication::translate("Import", " The feed also has routes of these types: %1.")
+                        .arg(types.join(QStringLiteral("; ")));
         }
         return text;
     }
@@ -786,16 +949,17 @@ Result readRouteTypes(const QString &sourcePath, QList<RouteTypeCount> &types)
     QMap<int, int> count;
     const ImportProgressFn none;
     FeedReading reading{*source, none};
-    result =
-        reading.read(QStringLiteral("routes.txt"), {"route_type"}, {"route_id", "route_type"},
-                     [&count](CsvReader &reader, const CsvRecord &r) {
-                         int type = 0;
-                         if (!readNumber(r.field(0), type))
-                             return Result::failure(
-                                 reader.where(r) + QStringLiteral("route_type \"%1\" is not a number.").arg(r.text(0)));
-                         ++count[type];
-                         return Result::success();
-                     });
+    result = reading.read(
+        QStringLiteral("routes.txt"), {"route_type"}, {"route_id", "route_type"},
+        [&count](CsvReader &reader, const CsvRecord &r) {
+            int type = 0;
+            if (!readNumber(r.field(0), type))
+                return Result::failure(
+                    reader.where(r) +
+                    QCoreApplication::translate("Import", "route_type \"%1\" is not a number.").arg(r.text(0)));
+            ++count[type];
+            return Result::success();
+        });
     for (auto it = count.cbegin(); it != count.cend(); ++it)
         types.append({it.key(), it.value()});
     return result;

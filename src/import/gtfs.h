@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/result.h"
 #include "import/feedfiles.h"
 #include "import/network.h"
-#include "storage/result.h"
 
 #include <QList>
 #include <QString>
@@ -21,8 +21,8 @@ public:
     static RouteTypeFilter defaults();
     static RouteTypeFilter all();
     // From a list such as "default,3,700-899": codes, ranges "a-b", "default" and "all",
-    // separated by commas. No value, and `error` says why, when an entry is none of these.
-    static std::optional<RouteTypeFilter> parse(const QString &list, QString *error = nullptr);
+    // separated by commas. Fails, saying why, when an entry is none of these.
+    static ResultOf<RouteTypeFilter> parse(const QString &list);
     // Exactly the given codes.
     static RouteTypeFilter of(const QList<int> &types);
 

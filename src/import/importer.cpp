@@ -3,8 +3,8 @@
 #include "import/linegraph.h"
 #include "linemap/layout/arrangemap.h"
 #include "linemap/names/arrangenames.h"
+#include "linemap/prefs/linemapedits.h"
 #include "linemap/prefs/maplimits.h"
-#include "storage/linemapedits.h"
 #include "storage/networkrows.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
@@ -130,15 +130,17 @@ Result checkImportTarget(const QString &projectFile, bool replace)
     case ImportFolderState::HoldsProject:
         if (replace)
             return Result::success();
-        return Result::failure(QStringLiteral("The folder %1 already holds a project. An import writes a new project "
-                                              "into a new or empty folder, or replaces a project when asked to.")
+        return Result::failure(QCoreApplication::translate(
+                                   "Import", "The folder %1 already holds a project. An import writes a new project "
+                                             "into a new or empty folder, or replaces a project when asked to.")
                                    .arg(folder));
     case ImportFolderState::HoldsOther:
         break;
     }
-    return Result::failure(QStringLiteral("The folder %1 holds more than a project (%2). An import writes a new "
-                                          "project into a new or empty folder only, or in place of a project that is "
-                                          "all its folder holds.")
+    return Result::failure(QCoreApplication::translate(
+                               "Import", "The folder %1 holds more than a project (%2). An import writes a new "
+                                         "project into a new or empty folder only, or in place of a project that is "
+                                         "all its folder holds.")
                                .arg(folder, other.join(QStringLiteral(", "))));
 }
 
@@ -205,7 +207,7 @@ FirstMapStep programFirstMapStep()
     };
 }
 
-std::optional<QSize> parseImportMapSize(const QString &text, QString *error)
+ResultOf<QSize> parseImportMapSize(const QString &text)
 {
     static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,6})\\s*[xX×]\\s*(\\d{1,6})\\s*$"));
     const auto match = form.match(text);
@@ -213,15 +215,13 @@ std::optional<QSize> parseImportMapSize(const QString &text, QString *error)
     const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
     const auto within = [](int side) { return side >= kSmallestImportMapSide && side <= kLargestMapSide; };
     if (within(width) && within(height) && qint64(width) * height <= kLargestMapPixels)
-        return QSize(width, height);
-    if (error)
-        *error = QStringLiteral("\"%1\" is no map size: give WIDTHxHEIGHT, each from %2 to %3 pixels and %4 million "
-                                "pixels in all, such as 1200x800.")
-                     .arg(text)
-                     .arg(kSmallestImportMapSide)
-                     .arg(kLargestMapSide)
-                     .arg(kLargestMapPixels / 1000000);
-    return std::nullopt;
+        return {Result::success(), QSize(width, height)};
+    return Result::failure(QStringLiteral("\"%1\" is no map size: give WIDTHxHEIGHT, each from %2 to %3 pixels and "
+                                          "%4 million pixels in all, such as 1200x800.")
+                               .arg(text)
+                               .arg(kSmallestImportMapSide)
+                               .arg(kLargestMapSide)
+                               .arg(kLargestMapPixels / 1000000));
 }
 
 QString noMapDrawnMessage()
@@ -271,7 +271,7 @@ private:
 
 Result cannotWrite(const QString &what)
 {
-    return Result::failure(QStringLiteral("The new project cannot be written: %1").arg(what));
+    return Result::failure(QCoreApplication::translate("Import", "The new project cannot be written: %1").arg(what));
 }
 
 // Adds `count` rows to an empty table in the order it is saved in (so that no sort is
@@ -345,7 +345,8 @@ Result writeTables(Tdm1 &dm, const ImportedNetwork &network)
     for (const auto &[table, save] : saves) {
         const Result saved = (dm.*save)();
         if (!saved) {
-            Result failed = cannotWrite(QStringLiteral("%1 could not be saved.").arg(table->fileName()));
+            Result failed =
+                cannotWrite(QCoreApplication::translate("Import", "%1 could not be saved.").arg(table->fileName()));
             failed.messages += saved.messages;
             return failed;
         }
@@ -363,20 +364,21 @@ Result moveIntoPlace(const QString &built, const QString &folder, const QString 
     if (state == ImportFolderState::New || state == ImportFolderState::Empty) {
         std::filesystem::rename(fsPath(built), fsPath(folder), error);
         if (error)
-            return cannotWrite(QStringLiteral("it cannot be moved to %1 (%2).")
+            return cannotWrite(QCoreApplication::translate("Import", "it cannot be moved to %1 (%2).")
                                    .arg(shownPath(folder), QString::fromLocal8Bit(error.message())));
         return Result::success();
     }
     if (state != ImportFolderState::HoldsProject)
-        return cannotWrite(QStringLiteral("the folder %1 changed while the import ran.").arg(shownPath(folder)));
+        return cannotWrite(QCoreApplication::translate("Import", "the folder %1 changed while the import ran.")
+                               .arg(shownPath(folder)));
     QTemporaryDir aside(
         QDir(parent).filePath(QLatin1Char('.') + QFileInfo(folder).fileName() + QStringLiteral(".replaced-XXXXXX")));
     if (!aside.isValid())
-        return cannotWrite(QStringLiteral("no room beside %1 to set the old project aside (%2).")
+        return cannotWrite(QCoreApplication::translate("Import", "no room beside %1 to set the old project aside (%2).")
                                .arg(shownPath(folder), aside.errorString()));
     std::filesystem::rename(fsPath(folder), fsPath(aside.path()), error);
     if (error)
-        return cannotWrite(QStringLiteral("the project in %1 cannot be set aside (%2).")
+        return cannotWrite(QCoreApplication::translate("Import", "the project in %1 cannot be set aside (%2).")
                                .arg(shownPath(folder), QString::fromLocal8Bit(error.message())));
     std::filesystem::rename(fsPath(built), fsPath(folder), error);
     if (error) {
@@ -384,7 +386,7 @@ Result moveIntoPlace(const QString &built, const QString &folder, const QString 
         std::filesystem::rename(fsPath(aside.path()), fsPath(folder), back);
         if (back)
             aside.setAutoRemove(false); // the old project stays where it was set aside
-        return cannotWrite(QStringLiteral("it cannot be moved to %1 (%2).")
+        return cannotWrite(QCoreApplication::translate("Import", "it cannot be moved to %1 (%2).")
                                .arg(shownPath(folder), QString::fromLocal8Bit(error.message())));
     }
     return Result::success(); // the old project goes with `aside`
@@ -436,12 +438,13 @@ Result writeImportedProject(const ImportedNetwork &network, const ImportRequest 
     const QString parent = QFileInfo(folder).absolutePath();
     MadeFolders made(parent);
     if (!made.ok())
-        return cannotWrite(QStringLiteral("the folder %1 cannot be made.").arg(shownPath(parent)));
+        return cannotWrite(
+            QCoreApplication::translate("Import", "the folder %1 cannot be made.").arg(shownPath(parent)));
     QTemporaryDir building(
         QDir(parent).filePath(QLatin1Char('.') + QFileInfo(folder).fileName() + QStringLiteral(".import-XXXXXX")));
     if (!building.isValid())
-        return cannotWrite(
-            QStringLiteral("no folder can be made in %1 (%2).").arg(shownPath(parent), building.errorString()));
+        return cannotWrite(QCoreApplication::translate("Import", "no folder can be made in %1 (%2).")
+                               .arg(shownPath(parent), building.errorString()));
     // A temporary folder is for its owner only; the project folder it becomes is like any other.
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -455,7 +458,8 @@ Result writeImportedProject(const ImportedNetwork &network, const ImportRequest 
     dm.state.programDirectory = request.programDirectory;
     Result created = dm.createProject(QDir(building.path()).filePath(target.fileName()));
     if (!created) {
-        Result failed = cannotWrite(QStringLiteral("its project file or preferences could not be saved."));
+        Result failed =
+            cannotWrite(QCoreApplication::translate("Import", "its project file or preferences could not be saved."));
         failed.messages += created.messages;
         return failed;
     }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/result.h"
 #include "import/feedfiles.h"
 #include "import/gtfs.h"
 #include "import/network.h"
-#include "storage/result.h"
 
 #include <QMap>
 #include <QSize>
@@ -55,8 +55,8 @@ QString firstMapName();
 // The bounds a user may set on the size of the first map, in pixels.
 inline constexpr int kSmallestImportMapSide = 100;
 // A size given as WIDTHxHEIGHT ("1200x800"), each side within the bounds above and the
-// largest side a map may have. No value, and `error` says why, for anything else.
-std::optional<QSize> parseImportMapSize(const QString &text, QString *error = nullptr);
+// largest side a map may have. Fails, saying why, for anything else.
+ResultOf<QSize> parseImportMapSize(const QString &text);
 
 struct ImportRequest {
     QString source;

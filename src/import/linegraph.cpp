@@ -1,5 +1,6 @@
 #include "import/linegraph.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
@@ -57,7 +58,8 @@ bool readPosition(const QJsonObject &geometry, double &lon, double &lat)
 QString edgeName(const QJsonObject &props, int index)
 {
     const QString id = keyOf(props.value(QLatin1String("id")));
-    return id.isEmpty() ? QStringLiteral("number %1").arg(index + 1) : QStringLiteral("\"%1\"").arg(id);
+    return id.isEmpty() ? QCoreApplication::translate("Import", "number %1").arg(index + 1)
+                        : QStringLiteral("\"%1\"").arg(id);
 }
 
 // The way from a junction to a station, on a plane that keeps angles near the junction.
@@ -84,12 +86,14 @@ Result readLineGraph(const QByteArray &json, ImportedNetwork &network)
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (doc.isNull())
-        return Result::failure(QStringLiteral("The line graph is not valid JSON: %1 (at byte %2).")
-                                   .arg(error.errorString())
-                                   .arg(error.offset));
+        return Result::failure(
+            QCoreApplication::translate("Import", "The line graph is not valid JSON: %1 (at byte %2).")
+                .arg(error.errorString())
+                .arg(error.offset));
     const QJsonValue featuresValue = doc.object().value(QLatin1String("features"));
     if (!doc.isObject() || !featuresValue.isArray())
-        return Result::failure(QStringLiteral("The file is not a line graph: it holds no GeoJSON feature collection."));
+        return Result::failure(QCoreApplication::translate(
+            "Import", "The file is not a line graph: it holds no GeoJSON feature collection."));
     const QJsonArray features = featuresValue.toArray();
 
     // The points first: edges may come before the nodes they join.
@@ -117,8 +121,9 @@ Result readLineGraph(const QByteArray &json, ImportedNetwork &network)
         node.lat = lat;
         if (!label.isEmpty()) {
             if (!placed)
-                return Result::failure(
-                    QStringLiteral("The station \"%1\" of the line graph has no valid coordinates.").arg(label));
+                return Result::failure(QCoreApplication::translate(
+                                           "Import", "The station \"%1\" of the line graph has no valid coordinates.")
+                                           .arg(label));
             if (stationId.isEmpty())
                 stationId = QLatin1Char('#') + key;
             auto it = stationOfId.find(stationId);
@@ -153,7 +158,8 @@ Result readLineGraph(const QByteArray &json, ImportedNetwork &network)
             const auto node = nodeOfKey.constFind(key);
             if (node == nodeOfKey.cend())
                 return Result::failure(
-                    QStringLiteral("The edge %1 of the line graph names the node \"%2\", which the file does not have.")
+                    QCoreApplication::translate(
+                        "Import", "The edge %1 of the line graph names the node \"%2\", which the file does not have.")
                         .arg(edgeName(props, edgeIndex), key));
             ends[i] = *node;
         }
@@ -265,7 +271,8 @@ Result readLineGraph(const QByteArray &json, ImportedNetwork &network)
         network.lines.append(line);
     }
     if (network.lines.isEmpty())
-        return Result::failure(QStringLiteral("The line graph holds no line between two stations: nothing to import."));
+        return Result::failure(QCoreApplication::translate(
+            "Import", "The line graph holds no line between two stations: nothing to import."));
 
     // The stations in the order the lines first serve them.
     network.stations.resize(firstSeen.size());
@@ -288,7 +295,8 @@ Result readLineGraphFile(const QString &path, ImportedNetwork &network)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Result::failure(QStringLiteral("The line graph %1 cannot be read: %2").arg(path, file.errorString()));
+        return Result::failure(QCoreApplication::translate("Import", "The line graph %1 cannot be read: %2")
+                                   .arg(path, file.errorString()));
     return readLineGraph(file.readAll(), network);
 }
 

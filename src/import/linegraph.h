@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/result.h"
 #include "import/network.h"
-#include "storage/result.h"
 
 #include <QByteArray>
 #include <QString>

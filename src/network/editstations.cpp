@@ -229,13 +229,14 @@ void TfmEditStations::saveRename()
     bool renamed = false;
     if (newName != oldName && !newName.isEmpty()) {
         const Result result = renameStationAsTyped(m_dm, oldName, newName);
-        if (result) {
-            delete m_renaming;
-            m_renaming = nullptr;
-            insertSorted(lbStations, newName);
-            renamed = true;
-        }
         m_dm.prompts()->show(result);
+        // A name that could not be stored stays in the field, to be corrected or tried again.
+        if (!result)
+            return;
+        delete m_renaming;
+        m_renaming = nullptr;
+        insertSorted(lbStations, newName);
+        renamed = true;
     }
     closeEditArea(renamed);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/result.h"
+#include "base/result.h"
 #include "storage/table.h"
 
 namespace corvetta {

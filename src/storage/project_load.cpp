@@ -1,10 +1,10 @@
 #include "storage/tdm1.h"
 
+#include "base/result.h"
 #include "storage/prompts.h"
 #include "storage/ptf.h"
-#include "storage/result.h"
 
-#include "linemap/prefs/linemapprefs.h"
+#include "storage/linemapprefsfile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -414,16 +414,12 @@ Result Tdm1::openProjectFile(const QString &projectFilePath)
     return result;
 }
 
-Result Tdm1::loadOpenedProject()
+ResultOf<ProjectWindowState> Tdm1::loadOpenedProject()
 {
     if (m_conversionPending) {
         m_conversionPending = false;
         // Converting in memory changes nothing the user keeps: there is nothing to ask.
         if (!state.leaveFilesAlone && !m_prompts->confirm(conversionQuestion())) {
-            if (m_shell) {
-                m_shell->setWorkPanelVisible(false);
-                m_shell->setProjectMenuEnabled(false);
-            }
             cdsProject.clear();
             state.projectFilePath.clear();
             return Result::failure();
@@ -437,35 +433,36 @@ Result Tdm1::loadOpenedProject()
             return converted;
         }
         converted.take(loadProjectTables());
-        return converted;
+        return {converted, windowState()};
     }
-    return loadProjectTables();
+    return {loadProjectTables(), windowState()};
+}
+
+ProjectWindowState Tdm1::windowState() const
+{
+    ProjectWindowState shown;
+    if (state.projectFilePath.isEmpty())
+        return shown;
+    shown.projectOpen = true;
+    shown.title = projectWindowTitle(QFileInfo(state.projectFilePath).fileName());
+    shown.steps[StepProjectOptions] = shown.steps[StepStations] = true;
+    const auto hasFile = [this](const Table &table) { return QFileInfo::exists(projectFile(table.fileName())); };
+    shown.steps[StepLines] = hasFile(cdsStations);
+    shown.steps[StepAssignStations] = hasFile(cdsLines);
+    shown.steps[StepLineMaps] = hasFile(cdsLineStations);
+    return shown;
 }
 
 Result Tdm1::loadProjectTables()
 {
-    const QFileInfo info(state.projectFilePath);
-    if (m_shell) {
-        m_shell->setWindowTitle(projectWindowTitle(info.fileName()));
-        m_shell->setEditButtonVisible(StepProjectOptions, true);
-        m_shell->setEditButtonVisible(StepStations, true);
-    }
-    const auto showStep = [this](int step, const Table &table) {
-        if (m_shell)
-            m_shell->setEditButtonVisible(step, QFileInfo::exists(projectFile(table.fileName())));
-    };
-
     // A file that cannot be read is reported and the next one read all the same: the project
     // opens with what could be read.
     Result result;
     result.messages += loadPrefs().messages;
     result.messages += loadStations().messages;
-    showStep(StepLines, cdsStations);
     result.messages += loadLines().messages;
-    showStep(StepAssignStations, cdsLines);
     result.messages += loadNewStations().messages;
     result.messages += loadLineStations().messages;
-    showStep(StepLineMaps, cdsLineStations);
     result.messages += loadLineGraphic().messages;
     result.messages += loadStationPositions().messages;
     result.messages += loadLineEdges().messages;
@@ -479,18 +476,15 @@ Result Tdm1::loadProjectTables()
     result.messages += loadLineMapLineSections().messages;
     result.messages += loadLineMapLineConnections().messages;
     result.messages += loadLineMapLineTextTables().messages;
-
-    if (m_shell) {
-        m_shell->setWorkPanelVisible(true);
-        m_shell->setProjectMenuEnabled(true);
-    }
     return result;
 }
 
-Result Tdm1::LoadProject(const QString &projectFilePath)
+ResultOf<ProjectWindowState> Tdm1::LoadProject(const QString &projectFilePath)
 {
-    Result result = openProjectFile(projectFilePath);
-    result.take(loadOpenedProject());
+    ResultOf<ProjectWindowState> result = openProjectFile(projectFilePath);
+    const ResultOf<ProjectWindowState> loaded = loadOpenedProject();
+    result.take(loaded);
+    result.value = loaded.value;
     return result;
 }
 
@@ -514,16 +508,6 @@ Result Tdm1::NewProject()
           &cdsLineMapLines, &cdsLineMapLineSections, &cdsLineMapLineConnections, &cdsLineMapLineTextVisible,
           &cdsLineMapLineTextColor, &cdsLineMapLineTextOffset, &cdsStationPositions, &cdsLineEdges})
         table->clear();
-
-    if (m_shell) {
-        m_shell->setWorkPanelVisible(true);
-        m_shell->setEditButtonVisible(StepProjectOptions, true);
-        m_shell->setEditButtonVisible(StepStations, true);
-        m_shell->setEditButtonVisible(StepLines, false);
-        m_shell->setEditButtonVisible(StepAssignStations, false);
-        m_shell->setEditButtonVisible(StepLineMaps, false);
-        m_shell->setProjectMenuEnabled(true);
-    }
     return result;
 }
 

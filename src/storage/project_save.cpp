@@ -248,10 +248,11 @@ Result Tdm1::saveLineEdges()
     return refreshHeader(saveInOrder(cdsLineEdges, projectFile(cdsLineEdges.fileName()), QStringLiteral("idxEdge")));
 }
 
-Result Tdm1::createProject(const QString &projectFilePath)
+ResultOf<ProjectWindowState> Tdm1::createProject(const QString &projectFilePath)
 {
-    Result result = NewProject();
     const QFileInfo info(projectFilePath);
+    const QDateTime modifiedBefore = info.exists() ? info.lastModified() : QDateTime();
+    ResultOf<ProjectWindowState> result = NewProject();
     state.projectFilePath = info.absoluteFilePath();
     state.projectDirectory = info.absolutePath();
     state.saveDialogFileName = state.projectFilePath;
@@ -259,11 +260,18 @@ Result Tdm1::createProject(const QString &projectFilePath)
     SetProjectName();
     result.take(savePrefs());
     result.take(WriteWebLoader());
-    if (m_shell) {
-        m_shell->setWindowTitle(projectWindowTitle(info.fileName()));
-        m_shell->setWorkPanelVisible(true);
-        m_shell->setEditButtonVisible(StepProjectOptions, true);
+    if (!result) {
+        // Without its project file there is no project to work in, however far the rest got.
+        const QFileInfo after(state.projectFilePath);
+        if (!after.exists() || (modifiedBefore.isValid() && after.lastModified() == modifiedBefore)) {
+            state.projectFilePath.clear();
+            return result;
+        }
     }
+    // A new project offers the first two steps only, whatever files lie in its folder.
+    result.value.projectOpen = true;
+    result.value.title = projectWindowTitle(info.fileName());
+    result.value.steps[StepProjectOptions] = result.value.steps[StepStations] = true;
     return result;
 }
 

@@ -10,28 +10,24 @@ namespace corvetta {
 
 namespace {
 
-FieldDef I(const char *name)
+FieldDef intField(const char *name)
 {
     return {QString::fromLatin1(name), FieldKind::Integer, 0};
 }
-FieldDef S(const char *name)
-{
-    return {QString::fromLatin1(name), FieldKind::SmallInt, 0};
-}
-FieldDef B(const char *name)
+FieldDef boolField(const char *name)
 {
     return {QString::fromLatin1(name), FieldKind::Boolean, 0};
 }
-FieldDef F(const char *name)
+FieldDef floatField(const char *name)
 {
     return {QString::fromLatin1(name), FieldKind::Float, 0};
 }
-FieldDef T(const char *name, int width)
+FieldDef textField(const char *name, int width)
 {
     return {QString::fromLatin1(name), FieldKind::Text, width};
 }
 
-SortOrder O(const char *name, std::initializer_list<const char *> keys, bool unique = false)
+SortOrder indexOn(const char *name, std::initializer_list<const char *> keys, bool unique = false)
 {
     SortOrder o{QString::fromLatin1(name), {}, unique};
     for (const char *k : keys)
@@ -43,159 +39,170 @@ QList<FieldDef> ints(std::initializer_list<const char *> names)
 {
     QList<FieldDef> out;
     for (const char *n : names)
-        out.append(I(n));
+        out.append(intField(n));
     return out;
 }
 
 QList<FieldDef> lineMapPrefsFields()
 {
     QList<FieldDef> f = {
-        I("LineMapID"),
-        I("Width"),
-        I("Height"),
-        I("BackgroundColorRed"),
-        I("BackgroundColorGreen"),
-        I("BackgroundColorBlue"),
-        B("BackgroundImageOn"),
-        T("BackgroundImage", 128),
-        I("LineRasterWidth"),
-        B("LineDefaultColor"),
-        I("LineColorRed"),
-        I("LineColorGreen"),
-        I("LineColorBlue"),
-        I("LineDrawWidth"),
-        B("LineTextPosStart"),
-        B("LineTextPosEnd"),
-        B("LineTextPosOther"),
-        I("LineTextFontCharset"),
-        T("LineTextFontName", 64),
-        I("LineTextFontSize"),
-        B("LineTextFontStyleBold"),
-        B("LineTextFontStyleItalic"),
-        B("LineTextFontStyleUnderline"),
-        B("LineTextFontStyleStrikeOut"),
-        B("LineTextDefaultColor"),
-        I("LineTextColorRed"),
-        I("LineTextColorGreen"),
-        I("LineTextColorBlue"),
-        B("LineTextDefaultBackgroundColor"),
-        I("LineTextBackgroundColorRed"),
-        I("LineTextBackgroundColorGreen"),
-        I("LineTextBackgroundColorBlue"),
-        I("LineTextDistance"),
-        I("VehicleColorRed"),
-        I("VehicleColorGreen"),
-        I("VehicleColorBlue"),
-        I("StationFontCharset"),
-        I("StationFontColorRed"),
-        I("StationFontColorGreen"),
-        I("StationFontColorBlue"),
-        T("StationFontName", 64),
-        I("StationFontSize"),
-        B("StationFontStyleBold"),
-        B("StationFontStyleItalic"),
-        B("StationFontStyleUnderline"),
-        B("StationFontStyleStrikeOut"),
+        intField("LineMapID"),
+        intField("Width"),
+        intField("Height"),
+        intField("BackgroundColorRed"),
+        intField("BackgroundColorGreen"),
+        intField("BackgroundColorBlue"),
+        boolField("BackgroundImageOn"),
+        textField("BackgroundImage", 128),
+        intField("LineRasterWidth"),
+        boolField("LineDefaultColor"),
+        intField("LineColorRed"),
+        intField("LineColorGreen"),
+        intField("LineColorBlue"),
+        intField("LineDrawWidth"),
+        boolField("LineTextPosStart"),
+        boolField("LineTextPosEnd"),
+        boolField("LineTextPosOther"),
+        intField("LineTextFontCharset"),
+        textField("LineTextFontName", 64),
+        intField("LineTextFontSize"),
+        boolField("LineTextFontStyleBold"),
+        boolField("LineTextFontStyleItalic"),
+        boolField("LineTextFontStyleUnderline"),
+        boolField("LineTextFontStyleStrikeOut"),
+        boolField("LineTextDefaultColor"),
+        intField("LineTextColorRed"),
+        intField("LineTextColorGreen"),
+        intField("LineTextColorBlue"),
+        boolField("LineTextDefaultBackgroundColor"),
+        intField("LineTextBackgroundColorRed"),
+        intField("LineTextBackgroundColorGreen"),
+        intField("LineTextBackgroundColorBlue"),
+        intField("LineTextDistance"),
+        intField("VehicleColorRed"),
+        intField("VehicleColorGreen"),
+        intField("VehicleColorBlue"),
+        intField("StationFontCharset"),
+        intField("StationFontColorRed"),
+        intField("StationFontColorGreen"),
+        intField("StationFontColorBlue"),
+        textField("StationFontName", 64),
+        intField("StationFontSize"),
+        boolField("StationFontStyleBold"),
+        boolField("StationFontStyleItalic"),
+        boolField("StationFontStyleUnderline"),
+        boolField("StationFontStyleStrikeOut"),
     };
     for (const char *prefix : {"StationWE", "StationNS", "StationNWSE", "StationSWNE"})
         for (const char *suffix : {"Position", "OffsetX", "OffsetY", "TextDirection", "Rotation"})
             f.append({QString::fromLatin1(prefix) + QString::fromLatin1(suffix), FieldKind::Integer, 0});
     f += {
-        I("MultiStationFontCharset"),
-        I("MultiStationFontColorRed"),
-        I("MultiStationFontColorGreen"),
-        I("MultiStationFontColorBlue"),
-        T("MultiStationFontName", 64),
-        I("MultiStationFontSize"),
-        B("MultiStationFontStyleBold"),
-        B("MultiStationFontStyleItalic"),
-        B("MultiStationFontStyleUnderline"),
-        B("MultiStationFontStyleStrikeOut"),
-        B("MultiStationRoundSelfPos"),
-        B("MultiStationTextInheritSelfPos"),
-        B("MultiStationRoundParallel"),
-        B("MultiStationAutoPos"),
-        I("MultiStationPosition"),
-        I("MultiStationAlign"),
-        I("MultiStationOffsetX"),
-        I("MultiStationOffsetY"),
-        I("MultiStationRotation"),
+        intField("MultiStationFontCharset"),
+        intField("MultiStationFontColorRed"),
+        intField("MultiStationFontColorGreen"),
+        intField("MultiStationFontColorBlue"),
+        textField("MultiStationFontName", 64),
+        intField("MultiStationFontSize"),
+        boolField("MultiStationFontStyleBold"),
+        boolField("MultiStationFontStyleItalic"),
+        boolField("MultiStationFontStyleUnderline"),
+        boolField("MultiStationFontStyleStrikeOut"),
+        boolField("MultiStationRoundSelfPos"),
+        boolField("MultiStationTextInheritSelfPos"),
+        boolField("MultiStationRoundParallel"),
+        boolField("MultiStationAutoPos"),
+        intField("MultiStationPosition"),
+        intField("MultiStationAlign"),
+        intField("MultiStationOffsetX"),
+        intField("MultiStationOffsetY"),
+        intField("MultiStationRotation"),
     };
     return f;
 }
 
 } // namespace
 
-Tdm1::Tdm1(Prompts *prompts, ShellView *shell)
+Tdm1::Tdm1(Prompts *prompts)
     : cdsProject(QStringLiteral("cdsProject"),
-                 {T("DataStandard", 20), T("DataVersion", 20), T("PTFVersion", 20), T("ProgName", 32),
-                  T("ProgVersion", 8), T("ProgType", 20), I("MaxDriveMinutes"), T("LastSave", 20)}),
-      cdsPrefs(QStringLiteral("cdsPrefs"),
-               {T("ProjectName", 120), I("LineColorRed"), I("LineColorGreen"), I("LineColorBlue")}),
-      cdsStations(QStringLiteral("cdsStations"), {I("ID"), T("Station", 64)},
-                  {O("idxID", {"ID"}, true), O("idxStationName", {"Station"})}),
-      cdsLines(QStringLiteral("cdsLines"), {I("ID"), T("Line", 64)},
-               {O("idxID", {"ID"}, true), O("idxLineName", {"Line"})}),
-      cdsNewStations(QStringLiteral("cdsNewStations"), {I("StationID")}, {O("idxID", {"StationID"}, true)}),
+                 {textField("DataStandard", 20), textField("DataVersion", 20), textField("PTFVersion", 20),
+                  textField("ProgName", 32), textField("ProgVersion", 8), textField("ProgType", 20),
+                  intField("MaxDriveMinutes"), textField("LastSave", 20)}),
+      cdsPrefs(QStringLiteral("cdsPrefs"), {textField("ProjectName", 120), intField("LineColorRed"),
+                                            intField("LineColorGreen"), intField("LineColorBlue")}),
+      cdsStations(QStringLiteral("cdsStations"), {intField("ID"), textField("Station", 64)},
+                  {indexOn("idxID", {"ID"}, true), indexOn("idxStationName", {"Station"})}),
+      cdsLines(QStringLiteral("cdsLines"), {intField("ID"), textField("Line", 64)},
+               {indexOn("idxID", {"ID"}, true), indexOn("idxLineName", {"Line"})}),
+      cdsNewStations(QStringLiteral("cdsNewStations"), {intField("StationID")},
+                     {indexOn("idxID", {"StationID"}, true)}),
       cdsLineStations(QStringLiteral("cdsLineStations"), ints({"LineID", "LineStationNumber", "StationID"}),
-                      {O("idxLineID", {"LineID"}), O("idxLineStations", {"LineID", "LineStationNumber"}),
-                       O("idxStationID", {"StationID"}), O("idxLineStationNumber", {"LineStationNumber"}),
-                       O("idxLineAndStation", {"LineID", "StationID"})}),
+                      {indexOn("idxLineID", {"LineID"}), indexOn("idxLineStations", {"LineID", "LineStationNumber"}),
+                       indexOn("idxStationID", {"StationID"}), indexOn("idxLineStationNumber", {"LineStationNumber"}),
+                       indexOn("idxLineAndStation", {"LineID", "StationID"})}),
       cdsLineGraphic(QStringLiteral("cdsLineGraphic"), ints({"LineID", "ColorRed", "ColorGreen", "ColorBlue"}),
-                     {O("idxLineID", {"LineID"})}),
-      cdsDayGroups(QStringLiteral("cdsDayGroups"), {I("ID"), T("Group", 32), T("Days", 16), T("Text", 32)},
-                   {O("idxID", {"ID"}), O("idxDays", {"Days"}), O("idxGroup", {"Group"}), O("idxText", {"Text"})}),
-      cdsLineMaps(QStringLiteral("cdsLineMaps"), {I("ID"), T("Name", 64)},
-                  {O("idxID", {"ID"}, true), O("idxMapName", {"Name"})}),
-      cdsLineMapPrefs(QStringLiteral("cdsLineMapPrefs"), lineMapPrefsFields(), {O("idxMapID", {"LineMapID"})}),
-      cdsLineMapLines(
-          QStringLiteral("cdsLineMapLines"),
-          {I("LineMapID"), I("LineID"), B("DefaultColor"), I("ColorRed"), I("ColorGreen"), I("ColorBlue"),
-           B("DefaultWidth"), I("DrawWidth"), B("VehicleDefaultColor"), I("VehicleColorRed"), I("VehicleColorGreen"),
-           I("VehicleColorBlue")},
-          {O("idxMapLine", {"LineMapID", "LineID"}), O("idxLineID", {"LineID"}), O("idxLineMapID", {"LineMapID"})}),
+                     {indexOn("idxLineID", {"LineID"})}),
+      cdsDayGroups(QStringLiteral("cdsDayGroups"),
+                   {intField("ID"), textField("Group", 32), textField("Days", 16), textField("Text", 32)},
+                   {indexOn("idxID", {"ID"}), indexOn("idxDays", {"Days"}), indexOn("idxGroup", {"Group"}),
+                    indexOn("idxText", {"Text"})}),
+      cdsLineMaps(QStringLiteral("cdsLineMaps"), {intField("ID"), textField("Name", 64)},
+                  {indexOn("idxID", {"ID"}, true), indexOn("idxMapName", {"Name"})}),
+      cdsLineMapPrefs(QStringLiteral("cdsLineMapPrefs"), lineMapPrefsFields(), {indexOn("idxMapID", {"LineMapID"})}),
+      cdsLineMapLines(QStringLiteral("cdsLineMapLines"),
+                      {intField("LineMapID"), intField("LineID"), boolField("DefaultColor"), intField("ColorRed"),
+                       intField("ColorGreen"), intField("ColorBlue"), boolField("DefaultWidth"), intField("DrawWidth"),
+                       boolField("VehicleDefaultColor"), intField("VehicleColorRed"), intField("VehicleColorGreen"),
+                       intField("VehicleColorBlue")},
+                      {indexOn("idxMapLine", {"LineMapID", "LineID"}), indexOn("idxLineID", {"LineID"}),
+                       indexOn("idxLineMapID", {"LineMapID"})}),
       cdsLineMapLineSections(QStringLiteral("cdsLineMapLineSections"),
                              ints({"LineMapID", "LineID", "SectionID", "GroupID", "LineDirection", "StartX", "StartY",
                                    "EndX", "EndY", "Degree"}),
-                             {O("idxMapLine", {"LineMapID", "LineID"}),
-                              O("idxMapLineSection", {"LineMapID", "LineID", "SectionID"}), O("idxLineID", {"LineID"}),
-                              O("idxLineMapID", {"LineMapID"})}),
-      cdsLineMapLineConnections(
-          QStringLiteral("cdsLineMapLineConnections"),
-          {I("LineMapID"), I("LineID"), I("XPos"), I("YPos"), I("Section"), I("Group"), B("Ending")},
-          {O("idxMapLine", {"LineMapID", "LineID"}), O("idxLineID", {"LineID"}), O("idxLineMapID", {"LineMapID"}),
-           O("idxPos", {"LineMapID", "LineID", "Ending", "XPos", "YPos"})}),
-      cdsLineMapStations(QStringLiteral("cdsLineMapStations"),
-                         ints({"LineID", "LineSectionID", "StationID", "XPos", "YPos"}),
-                         {O("idxStationID", {"StationID"}), O("idxLineID", {"LineID"}),
-                          O("idxStationSection", {"StationID", "LineSectionID"}),
-                          O("idxLineStation", {"LineID", "StationID"}), O("idxStationLine", {"StationID", "LineID"})}),
+                             {indexOn("idxMapLine", {"LineMapID", "LineID"}),
+                              indexOn("idxMapLineSection", {"LineMapID", "LineID", "SectionID"}),
+                              indexOn("idxLineID", {"LineID"}), indexOn("idxLineMapID", {"LineMapID"})}),
+      cdsLineMapLineConnections(QStringLiteral("cdsLineMapLineConnections"),
+                                {intField("LineMapID"), intField("LineID"), intField("XPos"), intField("YPos"),
+                                 intField("Section"), intField("Group"), boolField("Ending")},
+                                {indexOn("idxMapLine", {"LineMapID", "LineID"}), indexOn("idxLineID", {"LineID"}),
+                                 indexOn("idxLineMapID", {"LineMapID"}),
+                                 indexOn("idxPos", {"LineMapID", "LineID", "Ending", "XPos", "YPos"})}),
+      cdsLineMapStations(
+          QStringLiteral("cdsLineMapStations"), ints({"LineID", "LineSectionID", "StationID", "XPos", "YPos"}),
+          {indexOn("idxStationID", {"StationID"}), indexOn("idxLineID", {"LineID"}),
+           indexOn("idxStationSection", {"StationID", "LineSectionID"}),
+           indexOn("idxLineStation", {"LineID", "StationID"}), indexOn("idxStationLine", {"StationID", "LineID"})}),
       cdsLineMapIndividualStationPrefs(
           QStringLiteral("cdsLineMapIndividualStationPrefs"),
           ints({"LineID", "IDType", "IDValue", "Position", "OffsetX", "OffsetY", "TextDirection", "Rotation"}),
-          {O("idxLineIDTypeValue", {"LineID", "IDType", "IDValue"}), O("idxTypeValue", {"IDType", "IDValue"}),
-           O("idxLineID", {"LineID"})}),
+          {indexOn("idxLineIDTypeValue", {"LineID", "IDType", "IDValue"}),
+           indexOn("idxTypeValue", {"IDType", "IDValue"}), indexOn("idxLineID", {"LineID"})}),
       cdsLineMapIndividualMultiStationPrefs(
           QStringLiteral("cdsLineMapIndividualMultiStationPrefs"),
           ints({"StationID", "Position", "OffsetX", "OffsetY", "TextDirection", "Rotation"}),
-          {O("idxStationID", {"StationID"})}),
+          {indexOn("idxStationID", {"StationID"})}),
       cdsLineMapLineTextVisible(
-          QStringLiteral("cdsLineMapLineTextVisible"), {I("LineMapID"), I("LineID"), B("Start"), B("End"), B("Other")},
-          {O("idxMapLine", {"LineMapID", "LineID"}), O("idxLineID", {"LineID"}), O("idxLineMapID", {"LineMapID"})}),
-      cdsLineMapLineTextColor(
-          QStringLiteral("cdsLineMapLineTextColor"),
-          {I("LineMapID"), I("LineID"), B("DefaultColor"), I("ColorRed"), I("ColorGreen"), I("ColorBlue"),
-           B("DefaultBackgroundColor"), I("BackgroundColorRed"), I("BackgroundColorGreen"), I("BackgroundColorBlue")},
-          {O("idxMapLine", {"LineMapID", "LineID"}), O("idxLineMapID", {"LineMapID"}), O("idxLineID", {"LineID"})}),
+          QStringLiteral("cdsLineMapLineTextVisible"),
+          {intField("LineMapID"), intField("LineID"), boolField("Start"), boolField("End"), boolField("Other")},
+          {indexOn("idxMapLine", {"LineMapID", "LineID"}), indexOn("idxLineID", {"LineID"}),
+           indexOn("idxLineMapID", {"LineMapID"})}),
+      cdsLineMapLineTextColor(QStringLiteral("cdsLineMapLineTextColor"),
+                              {intField("LineMapID"), intField("LineID"), boolField("DefaultColor"),
+                               intField("ColorRed"), intField("ColorGreen"), intField("ColorBlue"),
+                               boolField("DefaultBackgroundColor"), intField("BackgroundColorRed"),
+                               intField("BackgroundColorGreen"), intField("BackgroundColorBlue")},
+                              {indexOn("idxMapLine", {"LineMapID", "LineID"}), indexOn("idxLineMapID", {"LineMapID"}),
+                               indexOn("idxLineID", {"LineID"})}),
       cdsLineMapLineTextOffset(
           QStringLiteral("cdsLineMapLineTextOffset"), ints({"LineMapID", "LineID", "Position", "SectionID", "X", "Y"}),
-          {O("idxMapLine", {"LineMapID", "LineID"}), O("idxLineMapID", {"LineMapID"}), O("idxLineID", {"LineID"}),
-           O("idxMapLinePosition", {"LineMapID", "LineID", "Position"})}),
-      cdsStationPositions(QStringLiteral("cdsStationPositions"), {I("StationID"), F("Longitude"), F("Latitude")},
-                          {O("idxStationID", {"StationID"})}),
+          {indexOn("idxMapLine", {"LineMapID", "LineID"}), indexOn("idxLineMapID", {"LineMapID"}),
+           indexOn("idxLineID", {"LineID"}), indexOn("idxMapLinePosition", {"LineMapID", "LineID", "Position"})}),
+      cdsStationPositions(QStringLiteral("cdsStationPositions"),
+                          {intField("StationID"), floatField("Longitude"), floatField("Latitude")},
+                          {indexOn("idxStationID", {"StationID"})}),
       cdsLineEdges(QStringLiteral("cdsLineEdges"), ints({"LineID", "FromStationID", "ToStationID"}),
-                   {O("idxLineID", {"LineID"}), O("idxEdge", {"LineID", "FromStationID", "ToStationID"})}),
-      m_prompts(prompts), m_shell(shell)
+                   {indexOn("idxLineID", {"LineID"}), indexOn("idxEdge", {"LineID", "FromStationID", "ToStationID"})}),
+      m_prompts(prompts)
 {
     // The files of the catalogue. The project file itself (cdsProject) is named by the user.
     cdsPrefs.setFileName(QStringLiteral("prefs.ptf"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/result.h"
+#include "base/result.h"
 #include "storage/table.h"
 
 #include <QByteArray>
@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 
 namespace corvetta {
@@ -32,41 +33,36 @@ struct ProjectState {
     QHash<QString, QByteArray> filesInMemory;
 };
 
-// What the main window shows; the loading and saving code reports here instead of
-// reaching into the window. The widgets layer implements it.
-class ShellView {
-public:
-    virtual ~ShellView() = default;
-    virtual void setWorkPanelVisible(bool) {}
-    virtual void setProjectMenuEnabled(bool) {}
-    virtual void setWindowTitle(const QString &) {}
-    // The buttons of the editing steps: 0 project options, 1 stations, 2 lines,
-    // 3 assign stations, 4 line maps.
-    virtual void setEditButtonVisible(int /*step*/, bool) {}
-};
+// The main window's title while a project is open, after Open as after New.
+QString projectWindowTitle(const QString &projectFileName);
 
 // Files outside the catalogue of tables: the web loader page of a project, and the default
 // files in the program directory that a new project starts from. (The preference template of
 // the maps there has the file name of cdsLineMapPrefs.)
-// The main window's title while a project is open, after Open as after New.
-QString projectWindowTitle(const QString &projectFileName);
-
 inline constexpr QLatin1String kWebLoaderFile("webloader.htm");
 inline constexpr QLatin1String kDefaultProjectFile("default_project_kvx.ppr");
 inline constexpr QLatin1String kDefaultPrefsFile("default_prefs.ptf");
 
 enum EditStep { StepProjectOptions = 0, StepStations, StepLines, StepAssignStations, StepLineMaps };
 
+// What the main window shows after a project was opened or created: whether a project is open
+// now (else its start panel shows and the project menu is off), the window's title, and the
+// editing steps the project's files offer. Opening and creating decide it; the window shows it.
+struct ProjectWindowState {
+    bool projectOpen = false;
+    QString title;                  // empty without a project: the window shows its own
+    std::array<bool, 5> steps = {}; // by EditStep
+    bool operator==(const ProjectWindowState &) const = default;
+};
+
 // The data module: every project table of the catalogue, created once and kept for the
 // run, with the shared operations on them. Table files are read and written only through
 // the table file operations (ptf.h).
 class Tdm1 {
 public:
-    explicit Tdm1(Prompts *prompts, ShellView *shell = nullptr);
+    explicit Tdm1(Prompts *prompts);
 
     Prompts *prompts() const { return m_prompts; }
-    ShellView *shell() const { return m_shell; }
-    void setShell(ShellView *shell) { m_shell = shell; }
     ProjectState state;
 
     // --- the catalogue ----------------------------------------------------------------
@@ -154,10 +150,14 @@ public:
     // the project needs it (through the prompts), converts it and reads every table. A file
     // that cannot be read is reported and does not stop the opening; the result fails only
     // when the conversion was refused or went wrong, and then no project is open.
-    // LoadProject does both steps.
+    // LoadProject does both steps. The value is what the main window shows afterwards.
     Result openProjectFile(const QString &projectFilePath);
-    Result loadOpenedProject();
-    Result LoadProject(const QString &projectFilePath);
+    ResultOf<ProjectWindowState> loadOpenedProject();
+    ResultOf<ProjectWindowState> LoadProject(const QString &projectFilePath);
+    // What the main window shows of the open project: its title, and the steps whose tables
+    // before them have a file (stations before lines, lines before assigning stations,
+    // assigned stations before line maps); project options and stations always.
+    ProjectWindowState windowState() const;
     static QString conversionQuestion();
     // What opening an older project reports when it was converted in memory only.
     static QString convertedInMemoryNote();
@@ -224,8 +224,10 @@ public:
     Result saveStationPositions();
     Result saveLineEdges();
     // The first save of a new project at the chosen path: NewProject, header, project name,
-    // prefs.ptf and the web loader page.
-    Result createProject(const QString &projectFilePath);
+    // prefs.ptf and the web loader page. When it fails and left no project file of its own
+    // (none was written, or one that was there is unchanged) there is no project to work in:
+    // none is open afterwards. The value is what the main window shows afterwards.
+    ResultOf<ProjectWindowState> createProject(const QString &projectFilePath);
 
 private:
     // After a successful write: the first one in a run also writes the project header.
@@ -233,7 +235,6 @@ private:
     Result loadProjectTables();
 
     Prompts *m_prompts;
-    ShellView *m_shell;
     bool m_conversionPending = false; // the project file just read asks for the conversion
 };
 

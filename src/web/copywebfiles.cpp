@@ -207,12 +207,12 @@ int copyOne(const CopyItem &item, const QString &destination, qint64 &done, qint
 
 } // namespace
 
-int CopyWebFiles(const ProjectState &state, Prompts &prompts, const QString &target, bool copyProjectFiles,
-                 bool copyViewerFiles, OverwritePolicy overwrite, const CopyProgress &progress,
-                 QList<RefusedFile> *refused)
+namespace {
+
+int copyFiles(const ProjectState &state, Prompts &prompts, const QString &target, bool copyProjectFiles,
+              bool copyViewerFiles, OverwritePolicy overwrite, const CopyProgress &progress,
+              QList<RefusedFile> &refused)
 {
-    if (refused)
-        refused->clear();
     if (target.trimmed().isEmpty() || (!copyProjectFiles && !copyViewerFiles))
         return CopySucceeded;
 
@@ -229,8 +229,7 @@ int CopyWebFiles(const ProjectState &state, Prompts &prompts, const QString &tar
                           root);
         addTableFiles(plan, project, root, {QStringLiteral("*.ppr")});
     }
-    if (refused)
-        *refused = plan.refused;
+    refused = plan.refused;
     if (copyViewerFiles) {
         const QDir viewer(QDir(state.programDirectory).filePath(QStringLiteral("CorvettaView")));
         if (state.programDirectory.isEmpty() || !viewer.exists())
@@ -272,6 +271,24 @@ int CopyWebFiles(const ProjectState &state, Prompts &prompts, const QString &tar
             return result;
     }
     return plan.refused.isEmpty() ? CopySucceeded : CopyFilesRefused;
+}
+
+} // namespace
+
+ResultOf<WebCopy> CopyWebFiles(const ProjectState &state, Prompts &prompts, const QString &target,
+                               bool copyProjectFiles, bool copyViewerFiles, OverwritePolicy overwrite,
+                               const CopyProgress &progress)
+{
+    ResultOf<WebCopy> result;
+    result.value.code = CopyWebFilesCode(copyFiles(state, prompts, target, copyProjectFiles, copyViewerFiles, overwrite,
+                                                   progress, result.value.refused));
+    if (result.value.code == CopySucceeded)
+        return result;
+    if (result.value.code == CopyCancelled || result.value.code == CopyFilesRefused)
+        result.fail();
+    else
+        result.fail(copyFailedMessage(result.value.code));
+    return result;
 }
 
 bool isViewerPicture(const QString &fileName, const QByteArray &head)

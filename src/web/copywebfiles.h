@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QList>
 #include <QString>
 
@@ -10,8 +12,8 @@ namespace corvetta {
 class Prompts;
 struct ProjectState;
 
-// Results of CopyWebFiles; anything but CopySucceeded is a failure shown with its number.
-enum CopyWebFilesResult : int {
+// How CopyWebFiles ended; anything but CopySucceeded is a failure, told with its number.
+enum CopyWebFilesCode : int {
     CopySucceeded = 0,
     // The user declined to replace existing files or cancelled the progress; when declined
     // up front nothing was copied, when cancelled the files copied so far stay.
@@ -49,6 +51,13 @@ struct RefusedFile {
     bool operator==(const RefusedFile &) const = default;
 };
 
+// What CopyWebFiles did, besides what its result tells: how it ended, and the project files
+// it left out.
+struct WebCopy {
+    CopyWebFilesCode code = CopySucceeded;
+    QList<RefusedFile> refused;
+};
+
 // Called while copying with the bytes copied so far and the bytes of the whole copy;
 // returning false cancels the copy.
 using CopyProgress = std::function<bool(qint64 done, qint64 total)>;
@@ -69,14 +78,18 @@ bool isViewerPicture(const QString &fileName, const QByteArray &head);
 // project files are the project folder's *.ptf, the pictures of its images folder (with its
 // subfolders, see isViewerPicture), and its *.ppr; viewer files are *.htm, *.js, *.css and
 // *.ico of the program directory's CorvettaView folder. A table file of an older project
-// that was converted in memory (ProjectState::filesInMemory) is published converted. Nothing happens (CopySucceeded)
-// unless the target is more than blanks and one of the options is set. Shows no message of its own apart from the
-// overwrite question; the caller reports a non-zero result. Project files are published only when they are what they
-// claim: table files in their strict form, and no link out of the project folder. The others are left out and listed in
-// `refused`; the rest is copied and the result is CopyFilesRefused.
-int CopyWebFiles(const ProjectState &state, Prompts &prompts, const QString &target, bool copyProjectFiles,
-                 bool copyViewerFiles, OverwritePolicy overwrite = OverwritePolicy::Ask,
-                 const CopyProgress &progress = {}, QList<RefusedFile> *refused = nullptr);
+// that was converted in memory (ProjectState::filesInMemory) is published converted. Nothing
+// happens (success) unless the target is more than blanks and one of the options is set. Asks
+// nothing but the overwrite question. Project files are published only when they are what they
+// claim: table files in their strict form, and no link out of the project folder. The others
+// are left out and listed in the value; the rest is copied and the code is CopyFilesRefused.
+//
+// The result succeeds only with CopySucceeded. A failure says "Error while copying (n)", except
+// a cancelled copy (the user's choice) and one that left project files out (the caller names
+// them), which fail without a message.
+ResultOf<WebCopy> CopyWebFiles(const ProjectState &state, Prompts &prompts, const QString &target,
+                               bool copyProjectFiles, bool copyViewerFiles,
+                               OverwritePolicy overwrite = OverwritePolicy::Ask, const CopyProgress &progress = {});
 
 // The table files of a project folder (*.ptf) that a browser must not run: those not in the
 // strict form and links out of the folder. Empty when all are fine.

@@ -100,9 +100,10 @@ Result prepareWebPreview(const ProjectState &state, Prompts &prompts, const QStr
     const QDir web(webDirectory);
     if (viewerCopyNeeded(web, state.programDirectory)) {
         // The folder belongs to the program alone: stale files there are replaced quietly.
-        const int result = CopyWebFiles(state, prompts, webDirectory, false, true, OverwritePolicy::Replace);
-        if (result != CopySucceeded)
-            return Result::failure(copyErrorMessage(result));
+        const ResultOf<WebCopy> copied =
+            CopyWebFiles(state, prompts, webDirectory, false, true, OverwritePolicy::Replace);
+        if (!copied)
+            return Result::failure(copyErrorMessage(copied.value.code));
     }
     // The viewer runs the project's table files as scripts: a project holding a file that
     // is not a table file (it could be code) is not shown, and the viewer is pointed nowhere.

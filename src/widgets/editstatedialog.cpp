@@ -37,9 +37,7 @@ void EditStateDialog::showEvent(QShowEvent *event)
 void EditStateDialog::noteSaved(int nextStep)
 {
     m_savedSomething = true;
-    if (m_dm.shell())
-        m_dm.shell()->setEditButtonVisible(nextStep, true);
-    emit saved();
+    emit saved(nextStep);
 }
 
 namespace {

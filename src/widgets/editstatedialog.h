@@ -27,15 +27,15 @@ public:
     bool savedSomething() const { return m_savedSomething; }
 
 signals:
-    // Something was written; the main window may now offer the next editing step.
-    void saved();
+    // Something was written; the main window may now offer the editing step `nextStep`.
+    void saved(int nextStep);
 
 public slots:
     void reject() override;
 
 protected:
     void setEditing(bool editing) { m_editing = editing; }
-    // Records a save and shows the main window's button of the given editing step.
+    // Records a save that lets the given editing step begin.
     void noteSaved(int nextStep);
     // What "Close without save" does.
     virtual void cancelEdit() = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "linemap/render/renderer.h"
+#include "linemap/render/showelements.h"
 
 #include <array>
 

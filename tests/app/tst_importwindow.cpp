@@ -1,6 +1,6 @@
 #include "app/importnetwork.h"
 #include "app/mainwindow.h"
-#include "storage/integrity.h"
+#include "linemap/geometry/integrity.h"
 #include "testsupport.h"
 #include "widgetsupport.h"
 
@@ -24,10 +24,8 @@ namespace {
 struct Shell {
     Shell() : dm(&prompts), window(withProgramDirectory(dm), prompts)
     {
-        dm.setShell(&window);
         window.hooks.editLineMap = [this](int id) { mapsOpened.append(id); };
     }
-    ~Shell() { dm.setShell(nullptr); }
     static Tdm1 &withProgramDirectory(Tdm1 &dm)
     {
         dm.state.programDirectory = programDataDir();

@@ -97,13 +97,11 @@ struct Shell {
     explicit Shell(const QString &programDirectory = programDataDir())
         : dm(&prompts), window(withProgramDirectory(dm, programDirectory), prompts)
     {
-        dm.setShell(&window);
         window.openUrl = [this](const QUrl &url) {
             openedUrls.append(url);
             return urlOpens;
         };
     }
-    ~Shell() { dm.setShell(nullptr); }
 
     QList<bool> shownSteps() const
     {
@@ -320,6 +318,8 @@ void TestMainWindow::refusedConversionLeavesNoProject()
     QCOMPARE(shell.prompts.records.last().kind, PromptRecord::Confirm);
     QVERIFY(!shell.workPanelShown());
     QVERIFY(!shell.projectMenuEnabled());
+    // The title names no project either, not even the one open before.
+    QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta Rezo 1.3"));
 }
 
 void TestMainWindow::savedEditorShowsTheNextStep_data()

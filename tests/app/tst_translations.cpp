@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "app/translations.h"
+#include "linemap/output/mapoutput.h"
 #include "windowtour.h"
 
 #include <QAbstractButton>
@@ -45,8 +46,9 @@ void collectTexts(QWidget *root, const QString &state, Texts &texts)
         QWidget *w = widgets.at(i);
         const QString key =
             QStringLiteral("%1 %2 %3").arg(i).arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
+        // The title as the window shows it, without the placeholder of the unsaved-changes mark.
         if (w->isWindow())
-            add(key + QStringLiteral(" title"), w->windowTitle());
+            add(key + QStringLiteral(" title"), QString(w->windowTitle()).remove(QStringLiteral("[*]")));
         add(key + QStringLiteral(" tip"), w->toolTip());
         add(key + QStringLiteral(" status"), w->statusTip());
         add(key + QStringLiteral(" accessible"), w->accessibleName());
@@ -167,6 +169,8 @@ void TestTranslations::everyWindowSpeaksGerman()
     const Texts english = windowTexts();
     QVERIFY(installTranslations(*qApp, QStringLiteral("de"), programDataDir()));
     const Texts german = windowTexts();
+    // A message of the program's core, with its numbers written the German way.
+    const QString posterRefused = fileSizeAtScale(1365.4, 1200, 800, OutputFormat::Bmp).message;
     const QList<QTranslator *> translators = qApp->findChildren<QTranslator *>();
     for (QTranslator *t : translators) {
         QCoreApplication::removeTranslator(t);
@@ -189,6 +193,8 @@ void TestTranslations::everyWindowSpeaksGerman()
     QVERIFY(german.values().contains(QStringLiteral("Stationsname(n)")));
     QVERIFY(german.values().contains(QStringLiteral("Rot:")));
     QVERIFY(german.values().contains(QStringLiteral("Linienplan-Editor")));
+    QVERIFY2(posterRefused.contains(QStringLiteral("16.384")) && !posterRefused.contains(QStringLiteral("16,384")),
+             qPrintable(posterRefused));
 }
 
 void TestTranslations::commandLinePrintsEnglishUnderAGermanLocale()

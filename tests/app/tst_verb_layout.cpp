@@ -1,6 +1,6 @@
 #include "../linemap/render/mapbuilder.h"
 #include "app/commandline.h"
-#include "storage/integrity.h"
+#include "linemap/geometry/integrity.h"
 #include "testsupport.h"
 
 #include <QTemporaryFile>

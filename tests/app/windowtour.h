@@ -59,13 +59,11 @@ inline void tourEveryWindow(const std::function<void(QWidget *, const QString &)
     SampleProject p;
     {
         TfmMain window(p.dm, p.prompts);
-        p.dm.setShell(&window);
         visit(&window, QStringLiteral("main, no project"));
         for (QMenu *menu : window.findChildren<QMenu *>())
             visit(menu, QStringLiteral("menu ") + menu->objectName());
         window.openProjectFile(p.path(QStringLiteral("SampleTown.ppr")));
         visit(&window, QStringLiteral("main"));
-        p.dm.setShell(nullptr);
     }
     {
         TfmEditStations dialog(p.dm);

@@ -1,4 +1,5 @@
 #include "import/gtfs.h"
+#include "markingtranslator.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -6,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 using namespace corvetta;
@@ -73,6 +75,7 @@ private slots:
     void townFeedBecomesANetwork_data();
     void townFeedBecomesANetwork();
     void directionlessFeedCountsEveryTripAsDirectionZero();
+    void idsOfAnyLengthGiveTheSameNetwork();
     void routeTypesAreChosen();
     void routeTypeListsAreRead_data();
     void routeTypeListsAreRead();
@@ -152,6 +155,52 @@ void TstGtfs::directionlessFeedCountsEveryTripAsDirectionZero()
     QCOMPARE(net.lines[1].stations, QList<int>({3, 2, 1}));
 }
 
+void TstGtfs::idsOfAnyLengthGiveTheSameNetwork()
+{
+    ImportedNetwork plain;
+    QVERIFY(readGtfsFeed(importFixture(QStringLiteral("town")), RouteTypeFilter::defaults(), plain));
+
+    // Every stop and trip ID lengthened, to lengths from 1 to 50 bytes.
+    FeedCopy feed;
+    QHash<QByteArray, QByteArray> longer;
+    const auto lengthen = [&longer](const QByteArray &id) {
+        auto it = longer.find(id);
+        if (it == longer.end())
+            it = longer.insert(id, id + QByteArray(qsizetype(longer.size() * 7 % 48), '-'));
+        return *it;
+    };
+    const auto rewrite = [&](const QString &file, const QList<int> &columns) {
+        QList<QByteArray> lines = feed.read(file).split('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            QList<QByteArray> fields = lines[i].split(',');
+            // The one name with a line break goes on in a line without an ID; the last line is empty.
+            if (fields[0].contains('"') || fields.size() <= *std::max_element(columns.begin(), columns.end()))
+                continue;
+            for (int c : columns)
+                if (!fields[c].isEmpty())
+                    fields[c] = lengthen(fields[c]);
+            lines[i] = fields.join(',');
+        }
+        feed.write(file, lines.join('\n'));
+    };
+    rewrite(QStringLiteral("stops.txt"), {0});
+    rewrite(QStringLiteral("trips.txt"), {0});
+    rewrite(QStringLiteral("stop_times.txt"), {0, 3});
+    feed.replace(QStringLiteral("stops.txt"), ",0,C,1", ",0," + lengthen("C") + ",1");
+    QVERIFY(feed.read(QStringLiteral("stop_times.txt")).contains(lengthen("T5a") + ','));
+
+    ImportedNetwork renamed;
+    const Result read = readGtfsFeed(feed.path(), RouteTypeFilter::defaults(), renamed);
+    QVERIFY2(read.ok, qPrintable(read.message()));
+    QCOMPARE(stationNames(renamed), stationNames(plain));
+    QCOMPARE(renamed.lines.size(), plain.lines.size());
+    for (qsizetype i = 0; i < plain.lines.size(); ++i) {
+        QCOMPARE(renamed.lines[i].name, plain.lines[i].name);
+        QCOMPARE(renamed.lines[i].stations, plain.lines[i].stations);
+        QCOMPARE(renamed.lines[i].edges, plain.lines[i].edges);
+    }
+}
+
 void TstGtfs::routeTypesAreChosen()
 {
     QList<RouteTypeCount> types;
@@ -162,8 +211,8 @@ void TstGtfs::routeTypesAreChosen()
     QCOMPARE(counts, (QList<std::pair<int, int>>{{0, 2}, {1, 3}, {2, 3}, {3, 1}}));
 
     ImportedNetwork net;
-    QVERIFY(readGtfsFeed(importFixture(QStringLiteral("town")), *RouteTypeFilter::parse(QStringLiteral("default, 3")),
-                         net));
+    QVERIFY(readGtfsFeed(importFixture(QStringLiteral("town")),
+                         RouteTypeFilter::parse(QStringLiteral("default, 3")).value, net));
     QVERIFY(lineNamed(net, QStringLiteral("Bus 7")));
     QCOMPARE(lineNamed(net, QStringLiteral("Bus 7"))->stations, QList<int>({1, 2}));
 
@@ -202,15 +251,14 @@ void TstGtfs::routeTypeListsAreRead()
     QFETCH(QString, list);
     QFETCH(QList<int>, taken);
     QFETCH(QString, error);
-    QString why;
-    const auto filter = RouteTypeFilter::parse(list, &why);
-    QCOMPARE(why, error);
-    QCOMPARE(filter.has_value(), error.isEmpty());
+    const ResultOf<RouteTypeFilter> filter = RouteTypeFilter::parse(list);
+    QCOMPARE(filter.message(), error);
+    QCOMPARE(filter.ok, error.isEmpty());
     if (!filter)
         return;
     QList<int> found;
     for (int t : {0, 1, 2, 3, 4, 5, 7, 11, 12, 109, 204, 401, 700, 800, 900, 1400, 1700})
-        if (filter->contains(t))
+        if (filter.value.contains(t))
             found.append(t);
     QCOMPARE(found, taken);
 }
@@ -232,6 +280,18 @@ void TstGtfs::badFeedsSayWhy_data()
     QTest::newRow("stop times naming an unknown trip") << Change([](FeedCopy &f) {
         f.write("stop_times.txt", "trip_id,stop_id,stop_sequence\r\nT1a,A,1\r\n\"T 99\",B,2\r\n");
     }) << "stop_times.txt, row 2: the trip \"T 99\" is not in trips.txt.";
+    // Rows are looked up one row late: what is wrong with a row is still told first, by its own
+    // row and in its own words, whatever the IDs' length.
+    QTest::newRow("an unknown trip before a bad stop sequence of the same row") << Change([](FeedCopy &f) {
+        f.write("stop_times.txt", "trip_id,stop_id,stop_sequence\nT1a,A,1\nT9x,B,second\nT1a,C,3\n");
+    }) << "stop_times.txt, row 2: the trip \"T9x\" is not in trips.txt.";
+    QTest::newRow("an unknown stop of twelve bytes, then a bad row") << Change([](FeedCopy &f) {
+        f.write("stop_times.txt", "trip_id,stop_id,stop_sequence\nT1a,Nowhere-else,1\nT1a,A,x\n");
+    }) << "stop_times.txt, row 1: the stop \"Nowhere-else\" is not in stops.txt.";
+    QTest::newRow("an unknown long trip before a quotation mark never closed") << Change([](FeedCopy &f) {
+        f.write("stop_times.txt", "trip_id,stop_id,stop_sequence\nT1a,A,1\nTrip-of-a-long-name-99,B,2\nT1a,\"C" +
+                                      QByteArray(17 << 20, 'x'));
+    }) << "stop_times.txt, row 2: the trip \"Trip-of-a-long-name-99\" is not in trips.txt.";
     QTest::newRow("a trip on an unknown route")
         << Change([](FeedCopy &f) { f.replace("trips.txt", "T9,daily,R9", "T9,daily,R99"); })
         << "trips.txt, row 19: the trip \"T9\" runs on the route \"R99\", which routes.txt does not have.";
@@ -274,6 +334,12 @@ void TstGtfs::badFeedsSayWhy()
     QCOMPARE(read.message(),
              message.contains(QLatin1String("%1")) ? message.arg(QDir::toNativeSeparators(zip)) : message);
     QVERIFY(net.stations.isEmpty() && net.lines.isEmpty());
+
+    // In the windows' language, every word of it: the feed's own words where the English has them.
+    const MarkingTranslator translation;
+    const Result translated = readGtfsFeed(source, RouteTypeFilter::defaults(), net);
+    QCOMPARE(MarkingTranslator::plain(translated.message()), read.message());
+    QCOMPARE(MarkingTranslator::untranslated(translated.message()), QString());
 }
 
 void TstGtfs::progressCountsRowsAndCanCancel()

@@ -1,5 +1,6 @@
 #include "import/importer.h"
-#include "storage/integrity.h"
+#include "linemap/geometry/integrity.h"
+#include "markingtranslator.h"
 #include "storage/networkrows.h"
 #include "storage/ptf.h"
 #include "storage/tdm1.h"
@@ -132,10 +133,9 @@ void TstImportProject::feedBecomesAProjectToWorkOn()
     QCOMPARE(again.dm.LineNameByID(3), QStringLiteral("Tram 3"));
 
     // Published like every other table file.
-    QList<RefusedFile> refused;
-    QCOMPARE(CopyWebFiles(again.dm.state, again.prompts, ws.path("site"), true, false, OverwritePolicy::Replace, {},
-                          &refused),
-             int(CopySucceeded));
+    const ResultOf<WebCopy> copied =
+        CopyWebFiles(again.dm.state, again.prompts, ws.path("site"), true, false, OverwritePolicy::Replace);
+    QCOMPARE(copyCode(copied), int(CopySucceeded));
     QVERIFY(QFile::exists(ws.path("site/station_positions.ptf")));
     QVERIFY(QFile::exists(ws.path("site/line_edges.ptf")));
 }
@@ -203,6 +203,11 @@ void TstImportProject::targets()
         QVERIFY(!imported.ok);
         QCOMPARE(imported.message(), message.arg(QDir::toNativeSeparators(folder)));
         QCOMPARE(entriesBelow(ws.dir.path()), before);
+        // In the windows' language, every word of it.
+        const MarkingTranslator translation;
+        const Result translated = importNetwork(request, summary);
+        QCOMPARE(MarkingTranslator::plain(translated.message()), imported.message());
+        QCOMPARE(MarkingTranslator::untranslated(translated.message()), QString());
         return;
     }
     QVERIFY2(imported.ok, qPrintable(imported.message()));
@@ -262,6 +267,13 @@ void TstImportProject::badSourcesLeaveNothing()
     const Result imported = importNetwork(request, summary);
     QVERIFY(!imported.ok);
     QCOMPARE(imported.message(), message.contains("%1") ? message.arg(QDir::toNativeSeparators(path)) : message);
+    QCOMPARE(entriesBelow(ws.dir.path()), before);
+
+    // In the windows' language, every word of it, and again nothing left behind.
+    const MarkingTranslator translation;
+    const Result translated = importNetwork(request, summary);
+    QCOMPARE(MarkingTranslator::plain(translated.message()), imported.message());
+    QCOMPARE(MarkingTranslator::untranslated(translated.message()), QString());
     QCOMPARE(entriesBelow(ws.dir.path()), before);
 }
 

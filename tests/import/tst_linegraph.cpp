@@ -1,4 +1,5 @@
 #include "import/linegraph.h"
+#include "markingtranslator.h"
 #include "testsupport.h"
 
 #include <QTest>
@@ -120,6 +121,12 @@ void TstLineGraph::badLineGraphsSayWhy()
     const Result read = readLineGraph(json, net);
     QVERIFY(!read.ok);
     QCOMPARE(read.message(), message);
+
+    // In the windows' language, every word of it.
+    const MarkingTranslator translation;
+    const Result translated = readLineGraph(json, net);
+    QCOMPARE(MarkingTranslator::plain(translated.message()), message);
+    QCOMPARE(MarkingTranslator::untranslated(translated.message()), QString());
 }
 
 QTEST_GUILESS_MAIN(TstLineGraph)

@@ -277,16 +277,30 @@ private slots:
         click(dialog.get(), "btSave");
         QCOMPARE(e.prompts.messages(), QStringList{"Error changing the station b in B!"});
         QCOMPARE(e.stationNames(), QStringList({"b", "B"}));
+        // The typed name stays to be corrected: a second try with another name goes through.
+        QVERIFY(dialog->isEditing());
+        QCOMPARE(name->text(), QStringLiteral("B"));
+        retype(name, "C");
+        click(dialog.get(), "btSave");
+        QCOMPARE(e.stationNames(), QStringList({"C", "B"}));
         QVERIFY(!dialog->isEditing());
+        clickEntry(list, "C");
+        click(dialog.get(), "btStationEdit");
+        retype(name, "B");
+        click(dialog.get(), "btSave");
+        QVERIFY(dialog->isEditing());
+        click(dialog.get(), "btCancel");
+        QVERIFY(!dialog->isEditing());
+        QCOMPARE(e.stationNames(), QStringList({"C", "B"}));
 
         clickEntry(list, "B");
         e.prompts.confirmAnswers = {false, true};
         click(dialog.get(), "btStationDelete");
         QCOMPARE(e.prompts.records.last().text, QStringLiteral("Do you really want to delete the station B?"));
-        QCOMPARE(e.stationNames(), QStringList({"b", "B"}));
+        QCOMPARE(e.stationNames(), QStringList({"C", "B"}));
         click(dialog.get(), "btStationDelete");
-        QCOMPARE(e.stationNames(), QStringList({"b"}));
-        QCOMPARE(entries(list), QStringList({"b"}));
+        QCOMPARE(e.stationNames(), QStringList({"C"}));
+        QCOMPARE(entries(list), QStringList({"C"}));
     }
 
     void cannotCloseWhileEditing_data()

@@ -2,7 +2,7 @@
 // leave in the tables then. The windows only show these results; their tests cover the
 // paths on which everything is written.
 
-#include "storage/linemapedits.h"
+#include "linemap/prefs/linemapedits.h"
 #include "storage/networkedits.h"
 #include "storage/tdm1.h"
 #include "testsupport.h"

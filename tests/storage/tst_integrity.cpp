@@ -1,5 +1,5 @@
+#include "linemap/geometry/integrity.h"
 #include "linemap/prefs/linemapprefs.h"
-#include "storage/integrity.h"
 #include "storage/linemaprows.h"
 #include "storage/networkrows.h"
 #include "storage/tdm1.h"

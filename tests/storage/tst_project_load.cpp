@@ -16,18 +16,6 @@ using namespace corvetta::test;
 
 namespace {
 
-// Remembers what the loading code told the main window.
-struct RecordingShell : ShellView {
-    bool workPanel = false;
-    bool projectMenu = false;
-    QString title;
-    QMap<int, bool> buttons;
-    void setWorkPanelVisible(bool v) override { workPanel = v; }
-    void setProjectMenuEnabled(bool v) override { projectMenu = v; }
-    void setWindowTitle(const QString &t) override { title = t; }
-    void setEditButtonVisible(int step, bool v) override { buttons[step] = v; }
-};
-
 QByteArray projectHeader(const QString &progName, const QString &progVersion, int maxDriveMinutes = 600)
 {
     return ptfLines(
@@ -155,8 +143,6 @@ void TstProjectLoad::versionTest()
 void TstProjectLoad::folderWithOnlyTheProjectFile()
 {
     Fixture fx;
-    RecordingShell shell;
-    fx.dm.setShell(&shell);
     const QByteArray header = projectHeader("Corvetta Rezo", "1.3", 480);
     fx.write("city.ppr", header);
     QVERIFY(fx.open(fx.path("city.ppr")));
@@ -181,21 +167,14 @@ void TstProjectLoad::folderWithOnlyTheProjectFile()
     QCOMPARE(prefs.textValue(0, "ProjectName"), QStringLiteral("city.ppr"));
     QCOMPARE(prefs.intValue(0, "LineColorBlue"), fx.dm.cdsPrefs.intValue(0, "LineColorBlue"));
 
-    QCOMPARE(shell.title, QStringLiteral("Corvetta Rezo – city.ppr"));
-    QVERIFY(shell.workPanel);
-    QVERIFY(shell.projectMenu);
-    QCOMPARE(shell.buttons, (QMap<int, bool>{{StepProjectOptions, true},
-                                             {StepStations, true},
-                                             {StepLines, false},
-                                             {StepAssignStations, false},
-                                             {StepLineMaps, false}}));
+    QVERIFY(fx.shown.projectOpen);
+    QCOMPARE(fx.shown.title, QStringLiteral("Corvetta Rezo – city.ppr"));
+    QCOMPARE(fx.shown.steps, (std::array<bool, 5>{true, true, false, false, false}));
 }
 
 void TstProjectLoad::buttonsFollowTheFilesPresent()
 {
     Fixture fx;
-    RecordingShell shell;
-    fx.dm.setShell(&shell);
     fx.write("a.ppr", projectHeader("Corvetta Rezo", "1.3"));
     fx.write("stations.ptf", stationsFile({"1,\"Nord\",", "2,\"Süd\","}));
     fx.write("lines.ptf", ptfLines({"/* Portable Table Format 1.0 */", "porTables[porTables.length] = new Array(",
@@ -203,9 +182,7 @@ void TstProjectLoad::buttonsFollowTheFilesPresent()
     QVERIFY(fx.open(fx.path("a.ppr")));
     QCOMPARE(fx.dm.cdsStations.rowCount(), 2);
     QCOMPARE(nameOf(fx.dm.cdsStations, "Station", 2), QStringLiteral("Süd"));
-    QCOMPARE(shell.buttons.value(StepLines), true);
-    QCOMPARE(shell.buttons.value(StepAssignStations), true);
-    QCOMPARE(shell.buttons.value(StepLineMaps), false);
+    QCOMPARE(fx.shown.steps, (std::array<bool, 5>{true, true, true, true, false}));
 
     // Another project replaces every table and sets the buttons anew.
     QDir(fx.dir.path()).mkdir("other");
@@ -213,8 +190,8 @@ void TstProjectLoad::buttonsFollowTheFilesPresent()
     QVERIFY(fx.open(fx.path("other/b.ppr")));
     QVERIFY(fx.dm.cdsStations.isEmpty());
     QVERIFY(fx.dm.cdsLines.isEmpty());
-    QCOMPARE(shell.buttons.value(StepLines), false);
-    QCOMPARE(shell.buttons.value(StepAssignStations), false);
+    QCOMPARE(fx.shown.steps, (std::array<bool, 5>{true, true, false, false, false}));
+    QCOMPARE(fx.shown.title, QStringLiteral("Corvetta Rezo – b.ppr"));
 }
 
 void TstProjectLoad::damagedFileOpensWithItsMessage_data()
@@ -298,9 +275,6 @@ void TstProjectLoad::missingProjectFileStillOpens()
 void TstProjectLoad::refusedConversionLeavesNothingOpen()
 {
     Fixture fx;
-    RecordingShell shell;
-    shell.workPanel = shell.projectMenu = true;
-    fx.dm.setShell(&shell);
     fx.write("old.ppr", projectHeader("Corvetta", "1.1"));
     fx.write("stations.ptf", "1,\"M\xFCller\"");
     const auto before = snapshot(fx.dir.path());
@@ -309,8 +283,7 @@ void TstProjectLoad::refusedConversionLeavesNothingOpen()
     QVERIFY(!fx.open(fx.path("old.ppr")));
     QVERIFY(fx.dm.state.projectFilePath.isEmpty());
     QVERIFY(fx.dm.cdsProject.isEmpty());
-    QVERIFY(!shell.workPanel);
-    QVERIFY(!shell.projectMenu);
+    QCOMPARE(fx.shown, ProjectWindowState());
     QCOMPARE(snapshot(fx.dir.path()), before);
 }
 
@@ -440,8 +413,6 @@ void TstProjectLoad::perMapLoadNeverKeepsAnotherMapsRows()
 void TstProjectLoad::newProjectStartsFromDefaults()
 {
     Fixture fx;
-    RecordingShell shell;
-    fx.dm.setShell(&shell);
     fx.write("a.ppr", projectHeader("Corvetta Rezo", "1.3", 100));
     fx.write("stations.ptf", stationsFile({"1,\"Nord\","}));
     QVERIFY(fx.open(fx.path("a.ppr")));
@@ -453,9 +424,6 @@ void TstProjectLoad::newProjectStartsFromDefaults()
     QCOMPARE(fx.dm.cdsPrefs.rowCount(), 1);
     QVERIFY(fx.dm.cdsStations.isEmpty());
     QVERIFY(fx.dm.cdsLineMapPrefs.isEmpty());
-    QCOMPARE(shell.buttons.value(StepStations), true);
-    QCOMPARE(shell.buttons.value(StepLines), false);
-    QVERIFY(shell.workPanel);
     QCOMPARE(snapshot(fx.dir.path()), before);
 
     // Without the installed defaults the user is told, and the tables stay empty.

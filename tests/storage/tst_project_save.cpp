@@ -47,6 +47,8 @@ class TstProjectSave : public QObject {
     Q_OBJECT
 private slots:
     void createProjectWritesThreeFiles();
+    void failedCreateKeepsOnlyAProjectFileOfItsOwn_data();
+    void failedCreateKeepsOnlyAProjectFileOfItsOwn();
     void headerRewrittenOncePerRun();
     void failedHeaderIsTriedAgain();
     void saveRoutineOrders_data();
@@ -90,6 +92,49 @@ void TstProjectSave::createProjectWritesThreeFiles()
     const Table prefs = readBack(fx.dm.cdsPrefs, fx.path("prefs.ptf"));
     QCOMPARE(prefs.rowCount(), 1);
     QCOMPARE(prefs.textValue(0, "ProjectName"), QStringLiteral("tram.ppr"));
+}
+
+// What the main window shows after New: the project is open at its first two steps when the
+// project file was written, whatever else failed; without a project file of its own (none
+// written, or one in the way left as it was) no project is open.
+void TstProjectSave::failedCreateKeepsOnlyAProjectFileOfItsOwn_data()
+{
+    QTest::addColumn<QString>("folderInTheWay"); // made before creating, relative to the folder
+    QTest::addColumn<QString>("projectFile");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<bool>("open");
+    QTest::newRow("all written") << QString() << "tram.ppr" << true << true;
+    QTest::newRow("prefs.ptf cannot be written") << "prefs.ptf"
+                                                 << "tram.ppr" << false << true;
+    QTest::newRow("a folder in the project file's place") << "tram.ppr"
+                                                          << "tram.ppr" << false << false;
+    QTest::newRow("no folder for the project") << "plain"
+                                               << "plain/x/tram.ppr" << false << false;
+}
+
+void TstProjectSave::failedCreateKeepsOnlyAProjectFileOfItsOwn()
+{
+    QFETCH(QString, folderInTheWay);
+    QFETCH(QString, projectFile);
+    QFETCH(bool, written);
+    QFETCH(bool, open);
+    Fixture fx;
+    if (folderInTheWay == QLatin1String("plain"))
+        fx.write(folderInTheWay, "a file, not a folder");
+    else if (!folderInTheWay.isEmpty())
+        QVERIFY(QDir(fx.dir.path()).mkdir(folderInTheWay));
+
+    const ResultOf<ProjectWindowState> created = fx.dm.createProject(fx.path(projectFile));
+    QCOMPARE(created.ok, written);
+    QCOMPARE(created.messages.isEmpty(), written);
+    QCOMPARE(created.value.projectOpen, open);
+    QCOMPARE(fx.dm.state.projectFilePath.isEmpty(), !open);
+    if (open) {
+        QCOMPARE(created.value.title, QStringLiteral("Corvetta Rezo – tram.ppr"));
+        QCOMPARE(created.value.steps, (std::array<bool, 5>{true, true, false, false, false}));
+    } else {
+        QCOMPARE(created.value, ProjectWindowState());
+    }
 }
 
 void TstProjectSave::headerRewrittenOncePerRun()

@@ -76,9 +76,18 @@ void Fixture::openEmpty()
 bool Fixture::open(const QString &projectFilePath)
 {
     prompts.show(dm.openProjectFile(projectFilePath));
-    const Result loaded = dm.loadOpenedProject();
+    const ResultOf<ProjectWindowState> loaded = dm.loadOpenedProject();
     prompts.show(loaded);
+    shown = loaded.value;
     return loaded.ok;
+}
+
+int copyCode(const ResultOf<WebCopy> &copied)
+{
+    const int code = copied.value.code;
+    const bool quiet = code == CopySucceeded || code == CopyCancelled || code == CopyFilesRefused;
+    const QStringList told = quiet ? QStringList() : QStringList{QStringLiteral("Error while copying (%1)").arg(code)};
+    return copied.ok == (code == CopySucceeded) && copied.messages == told ? code : -1;
 }
 
 QByteArray ptfLines(const QStringList &lines)

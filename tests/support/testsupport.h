@@ -2,6 +2,7 @@
 
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
+#include "web/copywebfiles.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,8 +36,9 @@ struct Fixture {
     void openEmpty();
     // Opens a project as the Open command does, showing on the scripted prompts what the
     // opening reported as it comes (before and after the conversion question). Returns
-    // whether a project is open.
+    // whether a project is open; `shown` gets what the main window shows afterwards.
     bool open(const QString &projectFilePath);
+    ProjectWindowState shown;
 };
 
 // A PTF file from its lines (BOM and CR LF added).
@@ -49,6 +51,11 @@ void writeFileAt(const QString &path, const QByteArray &bytes);
 // Every file and folder below `dir`, hidden ones too, relative and sorted: what an operation
 // leaves behind.
 QStringList entriesBelow(const QString &dir);
+
+// How a copy of website files ended (its CopyWebFilesCode), or -1 when its result does not
+// agree with it: only CopySucceeded succeeds, and every failure says "Error while copying (n)"
+// but a cancelled copy and one that left project files out, which say nothing.
+int copyCode(const ResultOf<WebCopy> &copied);
 
 // What a command-line verb printed and returned.
 struct VerbRun {

@@ -117,7 +117,7 @@ private slots:
             writeFile(project("images/deep/er/plan.gif"), gif("plan"));
             QDir().mkpath(project("images/empty"));
         }
-        QCOMPARE(CopyWebFiles(m_state, m_prompts, target(), projectFiles, viewerFiles), int(CopySucceeded));
+        QCOMPARE(copyCode(CopyWebFiles(m_state, m_prompts, target(), projectFiles, viewerFiles)), int(CopySucceeded));
         expected.sort();
         QCOMPARE(filesBelow(target()), expected);
         for (const QString &f : std::as_const(expected)) {
@@ -144,7 +144,7 @@ private slots:
         QFETCH(bool, projectFiles);
         QFETCH(bool, viewerFiles);
         const QString t = targetText.trimmed().isEmpty() ? targetText : m_root.filePath(targetText);
-        QCOMPARE(CopyWebFiles(m_state, m_prompts, t, projectFiles, viewerFiles), int(CopySucceeded));
+        QCOMPARE(copyCode(CopyWebFiles(m_state, m_prompts, t, projectFiles, viewerFiles)), int(CopySucceeded));
         QVERIFY(!QFileInfo::exists(target()));
         QVERIFY(m_prompts.records.isEmpty());
     }
@@ -161,7 +161,7 @@ private slots:
         writeFile(target("stations.ptf"), "old stations");
         writeFile(target("index.htm"), "old start page");
         m_prompts.confirmAnswers = {answer};
-        const int result = CopyWebFiles(m_state, m_prompts, target(), true, true);
+        const int result = copyCode(CopyWebFiles(m_state, m_prompts, target(), true, true));
         QCOMPARE(m_prompts.records.size(), 1);
         QCOMPARE(m_prompts.records[0].kind, PromptRecord::Confirm);
         QVERIFY2(m_prompts.records[0].text.startsWith("2 files already exist in "),
@@ -181,14 +181,15 @@ private slots:
     void replacesWithoutQuestionWhenTold()
     {
         writeFile(target("stations.ptf"), "old stations");
-        QCOMPARE(CopyWebFiles(m_state, m_prompts, target(), true, false, OverwritePolicy::Replace), int(CopySucceeded));
+        QCOMPARE(copyCode(CopyWebFiles(m_state, m_prompts, target(), true, false, OverwritePolicy::Replace)),
+                 int(CopySucceeded));
         QCOMPARE(readFile(target("stations.ptf")), tableFile("stations"));
         QVERIFY(m_prompts.records.isEmpty());
     }
 
     void copyingAProjectIntoItsOwnFolderKeepsItsFiles()
     {
-        QCOMPARE(CopyWebFiles(m_state, m_prompts, project(), true, true), int(CopySucceeded));
+        QCOMPARE(copyCode(CopyWebFiles(m_state, m_prompts, project(), true, true)), int(CopySucceeded));
         QVERIFY(m_prompts.records.isEmpty());
         QCOMPARE(readFile(project("stations.ptf")), tableFile("stations"));
         QCOMPARE(readFile(project("index.htm")), QByteArray("start page"));
@@ -199,7 +200,7 @@ private slots:
         writeFile(project("images/line_map_1.jpg"), jpeg("map"));
         const QString inside = project("images/site");
         for (int run = 0; run < 2; ++run)
-            QCOMPARE(CopyWebFiles(m_state, m_prompts, inside, true, false, OverwritePolicy::Replace),
+            QCOMPARE(copyCode(CopyWebFiles(m_state, m_prompts, inside, true, false, OverwritePolicy::Replace)),
                      int(CopySucceeded));
         QCOMPARE(filesBelow(inside), QStringList({"LINES.PTF", "images/line_map_1.jpg", "stations.ptf", "town.ppr"}));
     }
@@ -221,9 +222,9 @@ private slots:
         QVERIFY(QFile::link(outside + "/pics", project("images/pics")));
         QVERIFY(QFile::link(project("images/own.jpg"), project("images/again.jpg")));
 
-        QList<RefusedFile> refused;
-        QCOMPARE(CopyWebFiles(m_state, m_prompts, target(), true, false, OverwritePolicy::Ask, {}, &refused),
-                 int(CopyFilesRefused));
+        ResultOf<WebCopy> copied = CopyWebFiles(m_state, m_prompts, target(), true, false, OverwritePolicy::Ask);
+        QCOMPARE(copyCode(copied), int(CopyFilesRefused));
+        QList<RefusedFile> refused = copied.value.refused;
         QCOMPARE(refused, QList<RefusedFile>({{"line_graphic.ptf", RefusedFile::NotATableFile},
                                               {"linked.ptf", RefusedFile::LeadsOutside},
                                               {"prefs.ptf", RefusedFile::NotATableFile},
@@ -243,8 +244,9 @@ private slots:
         QDir(project("images")).removeRecursively();
         QDir(target()).removeRecursively();
         QVERIFY(QFile::link(outside + "/pics", project("images")));
-        QCOMPARE(CopyWebFiles(m_state, m_prompts, target(), true, false, OverwritePolicy::Ask, {}, &refused),
-                 int(CopyFilesRefused));
+        copied = CopyWebFiles(m_state, m_prompts, target(), true, false, OverwritePolicy::Ask);
+        QCOMPARE(copyCode(copied), int(CopyFilesRefused));
+        refused = copied.value.refused;
         QCOMPARE(refused.last(), RefusedFile({"images", RefusedFile::LeadsOutside}));
         QVERIFY(!QFileInfo::exists(target("images")));
         QVERIFY(m_prompts.records.isEmpty());
@@ -278,9 +280,9 @@ private slots:
         for (auto it = files.cbegin(); it != files.cend(); ++it)
             writeFile(project(it.key()), it.value());
 
-        QList<RefusedFile> refused;
-        QCOMPARE(CopyWebFiles(m_state, m_prompts, target(), true, false, OverwritePolicy::Replace, {}, &refused),
-                 int(CopyFilesRefused));
+        ResultOf<WebCopy> copied = CopyWebFiles(m_state, m_prompts, target(), true, false, OverwritePolicy::Replace);
+        QCOMPARE(copyCode(copied), int(CopyFilesRefused));
+        QList<RefusedFile> refused = copied.value.refused;
         const QStringList published = {"images/Plan.JPEG", "images/line_map_1.jpg", "images/old/plan.gif",
                                        "images/photo.png", "images/scan.bmp"};
         QCOMPARE(filesBelow(target()),
@@ -331,7 +333,7 @@ private slots:
             QDir().mkpath(target("stations.ptf"));
         }
         m_prompts.defaultConfirm = true;
-        QCOMPARE(CopyWebFiles(m_state, m_prompts, t, true, true), expected);
+        QCOMPARE(copyCode(CopyWebFiles(m_state, m_prompts, t, true, true)), expected);
         if (fault == "target file blocked") // the files before the failure stay
             QCOMPARE(readFile(target("LINES.PTF")), tableFile("lines"));
         QCOMPARE(copyErrorMessage(expected), QString("Error during copying (%1)").arg(expected));
@@ -341,11 +343,11 @@ private slots:
     {
         writeFile(project("images/big.jpg"), jpeg(QByteArray(3 << 20, 'x')));
         QList<QPair<qint64, qint64>> steps;
-        QCOMPARE(CopyWebFiles(m_state, m_prompts, target(), true, false, OverwritePolicy::Ask,
-                              [&steps](qint64 done, qint64 total) {
-                                  steps.append({done, total});
-                                  return true;
-                              }),
+        QCOMPARE(copyCode(CopyWebFiles(m_state, m_prompts, target(), true, false, OverwritePolicy::Ask,
+                                       [&steps](qint64 done, qint64 total) {
+                                           steps.append({done, total});
+                                           return true;
+                                       })),
                  int(CopySucceeded));
         const qint64 total = jpeg(QByteArray(3 << 20, 'x')).size() +
                              (tableFile("stations") + tableFile("lines") + tableFile("project")).size();
@@ -357,8 +359,8 @@ private slots:
 
         QDir(target()).removeRecursively();
         int calls = 0;
-        QCOMPARE(CopyWebFiles(m_state, m_prompts, target(), true, false, OverwritePolicy::Ask,
-                              [&calls](qint64, qint64) { return ++calls < 3; }),
+        QCOMPARE(copyCode(CopyWebFiles(m_state, m_prompts, target(), true, false, OverwritePolicy::Ask,
+                                       [&calls](qint64, qint64) { return ++calls < 3; })),
                  int(CopyCancelled));
         // What was copied before the cancel stays; the file being copied is not left half-written.
         QCOMPARE(filesBelow(target()), QStringList({"LINES.PTF"}));

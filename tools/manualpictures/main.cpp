@@ -8,7 +8,7 @@
 // windows are shown as the user meets them, with the first map and its first line chosen,
 // and grabbed. Nothing is saved: the pages are closed without saving. The settings (window
 // places, recent projects) live in a temporary folder too, so every run draws the windows
-// at their first size. The file names are the ones docs/manual.md refers to; see kPictures.
+// at their first size. The file names are the ones docs/manual.md refers to.
 
 #include "app/aboutbox.h"
 #include "app/createwebsite.h"
@@ -351,7 +351,6 @@ int main(int argc, char *argv[])
     Pictures pictures(out);
 
     TfmMain main(dm, prompts);
-    dm.setShell(&main);
     prompts.setFallbackParent(&main);
     pictures.grab(main, QStringLiteral("main_start.png"));
     if (!main.openProjectFile(QDir(copy).filePath(project.fileName())) || dm.cdsLineMaps.isEmpty())

@@ -11,21 +11,9 @@ namespace corvetta {
 // sections, or move one end of the current section with what hangs on it.
 enum TWorkMode { WM_DRAW = 0, WM_MOVE = 1, WM_MODIFY = 2 };
 
-// The whole editing state of the line open on the section page: its working copy and where
-// the user is in it. A plain value: the undo history keeps one before and one after each
-// change, and two states compare equal when the user could not tell them apart.
-//
-// Positions are map pixels. Section indexes are list positions (SectionID − 1).
-struct LineEditState {
-    int AktLineID = -1; // −1: no line open
-    QList<TLineSection> AktLineSections;
-    QList<TLineConnection> aLineConnections; // the line's connection rows as opened (markers)
-    int AktLineStep = -1;                    // the current section, −1 when the line has none
-    int AktXPos = 0, AktYPos = 0;            // the cursor
-    int AktStartXPos = 0, AktStartYPos = 0;  // where the run being drawn starts
-    TDirection AktDegree = kNoDirection;     // direction of the run, or of the section under the cursor
-    int AktStepSize = 1;                     // raster cells per direction button press
-    int AktLineStepGroup = 1;                // group given to the sections drawn now
+// The single values of the line open on the section page: its colour and pen width with the
+// "default" boxes, and what was deleted. Part of what is saved, so Undo takes them back.
+struct LineValues {
     TColor AktLineColor = 0;
     int AktDrawWidth = 0;
     TColor AktVehicleColor = 0;
@@ -37,15 +25,46 @@ struct LineEditState {
     // corresponding default box is unticked.
     TColor LineColorChoice = 0;
     int LineWidthChoice = 0;
-    bool LineMode = false; // a line is open for section editing
-    bool DrawMode = false; // between Start and Stop
+    bool LineSectionsDeleted = false; // "Delete all" was used
+    bool LineSectionsChanged = false; // a single section was deleted
+
+    bool operator==(const LineValues &) const = default;
+};
+
+// The document side of the open line: what saving writes. Only changes of this part enter
+// the undo history.
+struct LineDocumentData : LineValues {
+    int AktLineID = -1; // −1: no line open
+    QList<TLineSection> AktLineSections;
+    QList<TLineConnection> aLineConnections; // the line's connection rows as opened (markers)
+
+    bool operator==(const LineDocumentData &) const = default;
+};
+
+// The session side: where the user is in the line and what the page is doing. Undo leaves it
+// where it is (it only keeps its indexes inside the list).
+struct LineSessionState {
+    int AktLineStep = -1;                   // the current section, −1 when the line has none
+    int AktXPos = 0, AktYPos = 0;           // the cursor
+    int AktStartXPos = 0, AktStartYPos = 0; // where the run being drawn starts
+    TDirection AktDegree = kNoDirection;    // direction of the run, or of the section under the cursor
+    int AktStepSize = 1;                    // raster cells per direction button press
+    int AktLineStepGroup = 1;               // group given to the sections drawn now
+    bool LineMode = false;                  // a line is open for section editing
+    bool DrawMode = false;                  // between Start and Stop
     TWorkMode WorkMode = WM_DRAW;
     bool ModifyFromStartPosition = false; // Adjust: the start (true) or the end of the current section moves
     QList<int> ModifyMoveSections;        // Adjust: the sections that move along with that end
     QList<int> SelectedSections;          // Move: the selected list entries, ascending
-    bool LineSectionsDeleted = false;     // "Delete all" was used
-    bool LineSectionsChanged = false;     // a single section was deleted
 
+    bool operator==(const LineSessionState &) const = default;
+};
+
+// The whole editing state of the line open on the section page: its working copy and where
+// the user is in it. Two states compare equal when the user could not tell them apart.
+//
+// Positions are map pixels. Section indexes are list positions (SectionID − 1).
+struct LineEditState : LineDocumentData, LineSessionState {
     bool operator==(const LineEditState &) const = default;
 };
 

@@ -26,7 +26,7 @@ LineTextEditor::LineTextEditor(MapDocument &doc, QObject *parent) : QObject(pare
 LineTextEditor::~LineTextEditor()
 {
     if (isOpen())
-        m_doc.undoStack()->clear();
+        m_doc.startHistory();
 }
 
 QStringList LineTextEditor::offsetPositionEntries()
@@ -41,44 +41,39 @@ void LineTextEditor::notify()
     m_doc.notifyChanged();
 }
 
-PageOpenResult LineTextEditor::open(int lineId)
+Result LineTextEditor::open(int lineId)
 {
     if (isOpen() || m_doc.lineState().LineMode)
-        return {};
+        return Result::failure();
     if (!hasLineRecord(m_doc, lineId))
-        return {false, QCoreApplication::translate("MapEditor", "Line has not been created")};
+        return Result::failure(QCoreApplication::translate("MapEditor", "Line has not been created"));
     LineEditState line = withoutLine(m_doc.lineState());
     loadStoredLine(m_doc, lineId, line);
     m_lineId = lineId;
     m_position = LineTextAtStart;
-    m_doc.undoStack()->clear();
+    m_doc.startHistory();
     m_doc.setLineState(line);
     emit changed();
-    return {true, QString()};
+    return Result::success();
 }
 
-PageSaveResult LineTextEditor::save()
+Result LineTextEditor::save()
 {
-    PageSaveResult result;
     if (!isOpen())
-        return result;
+        return Result::failure();
     Tdm1 &dm = m_doc.dm();
-    bool all = true;
+    Result result;
     const auto wrote = [&](const Result &r, const Table &table) {
-        all = takeWrite(result, r,
-                        QCoreApplication::translate("MapEditor", "Error saving the file %1")
-                            .arg(dm.projectFile(table.fileName()))) &&
-              all;
+        result.take(
+            r,
+            QCoreApplication::translate("MapEditor", "Error saving the file %1").arg(dm.projectFile(table.fileName())));
     };
     wrote(dm.saveLineMapLineTextVisible(), dm.cdsLineMapLineTextVisible);
     wrote(dm.saveLineMapLineTextColor(), dm.cdsLineMapLineTextColor);
     wrote(dm.saveLineMapLineTextOffset(), dm.cdsLineMapLineTextOffset);
     // What could not be written stays on the page, for the user to save again.
-    if (!all)
-        return result;
-    close();
-    result.closed = true;
-    result.writeMapImage = true;
+    if (result)
+        close();
     return result;
 }
 
@@ -100,7 +95,7 @@ void LineTextEditor::close()
     const LineEditState closed = withoutLine(m_doc.lineState());
     m_lineId = -1;
     m_position = LineTextAtStart;
-    m_doc.undoStack()->clear();
+    m_doc.startHistory();
     m_doc.setLineState(closed);
     emit changed();
 }
@@ -125,35 +120,32 @@ LineTextOffsetView LineTextEditor::offset() const
     return viewLineTextOffset(m_doc.dm(), m_doc.lineMapId(), m_lineId, m_position);
 }
 
-LineTextEditor::Snapshot LineTextEditor::snapshot() const
-{
-    const Tdm1 &dm = m_doc.dm();
-    return {dm.cdsLineMapLineTextVisible, dm.cdsLineMapLineTextColor, dm.cdsLineMapLineTextOffset, m_position};
-}
-
-void LineTextEditor::apply(const Snapshot &s)
+TableEdit LineTextEditor::edit() const
 {
     Tdm1 &dm = m_doc.dm();
-    dm.cdsLineMapLineTextVisible = s.visible;
-    dm.cdsLineMapLineTextColor = s.color;
-    dm.cdsLineMapLineTextOffset = s.offset;
-    m_position = s.position;
-    notify();
+    return TableEdit({&dm.cdsLineMapLineTextVisible, &dm.cdsLineMapLineTextColor, &dm.cdsLineMapLineTextOffset});
 }
 
-bool LineTextEditor::record(bool changed, const QString &text, const Snapshot &before)
+bool LineTextEditor::record(bool changed, const QString &text, const TableEdit &edit)
 {
-    if (changed)
-        m_doc.undoStack()->push(
-            new SnapshotCommand<Snapshot>(text, before, snapshot(), [this](const Snapshot &s) { apply(s); }));
-    return changed;
+    if (!changed)
+        return false;
+    // Undo and redo show the end of the line whose offset row they change.
+    const LineTextEnd position = m_position;
+    if (QUndoCommand *step = edit.command(text, [this, position] {
+            m_position = position;
+            notify();
+        }))
+        m_doc.undoStack()->push(step);
+    notify();
+    return true;
 }
 
 void LineTextEditor::setVisibilityDefaults(bool defaults)
 {
     if (!isOpen())
         return;
-    const Snapshot before = snapshot();
+    const TableEdit before = edit();
     record(setLineTextVisibilityDefaults(m_doc.dm(), m_doc.lineMapId(), m_lineId, defaults, m_doc.prefs()),
            QCoreApplication::translate("MapEditor", "Line text defaults"), before);
 }
@@ -162,7 +154,7 @@ void LineTextEditor::setVisible(LineTextEnd which, bool visible)
 {
     if (!isOpen())
         return;
-    const Snapshot before = snapshot();
+    const TableEdit before = edit();
     record(setLineTextVisible(m_doc.dm(), m_doc.lineMapId(), m_lineId, which, visible),
            QCoreApplication::translate("MapEditor", "Show line text"), before);
 }
@@ -171,7 +163,7 @@ void LineTextEditor::setColorDefaults(bool defaults)
 {
     if (!isOpen())
         return;
-    const Snapshot before = snapshot();
+    const TableEdit before = edit();
     record(setLineTextColorDefaults(m_doc.dm(), m_doc.lineMapId(), m_lineId, defaults, m_doc.prefs()),
            QCoreApplication::translate("MapEditor", "Line text colour defaults"), before);
 }
@@ -180,7 +172,7 @@ void LineTextEditor::setColorFromLine(LineTextColorPart part, bool fromLine)
 {
     if (!isOpen())
         return;
-    const Snapshot before = snapshot();
+    const TableEdit before = edit();
     record(setLineTextColorFromLine(m_doc.dm(), m_doc.lineMapId(), m_lineId, part, fromLine),
            QCoreApplication::translate("MapEditor", "Line text colour"), before);
 }
@@ -189,7 +181,7 @@ void LineTextEditor::setColor(LineTextColorPart part, TColor color)
 {
     if (!isOpen())
         return;
-    const Snapshot before = snapshot();
+    const TableEdit before = edit();
     record(setLineTextColor(m_doc.dm(), m_doc.lineMapId(), m_lineId, part, color),
            QCoreApplication::translate("MapEditor", "Line text colour"), before);
 }
@@ -207,7 +199,7 @@ void LineTextEditor::setNoOffset(bool noOffset)
 {
     if (!isOpen())
         return;
-    const Snapshot before = snapshot();
+    const TableEdit before = edit();
     record(setLineTextNoOffset(m_doc.dm(), m_doc.lineMapId(), m_lineId, m_position, noOffset,
                                int(m_doc.lineState().AktLineSections.size())),
            QCoreApplication::translate("MapEditor", "Line text offset"), before);
@@ -217,7 +209,7 @@ OffsetCommit LineTextEditor::commitOffset(OffsetAxis axis, const QString &text)
 {
     if (!isOpen())
         return {};
-    const Snapshot before = snapshot();
+    const TableEdit before = edit();
     const OffsetCommit c = commitLineTextOffset(m_doc.dm(), m_doc.lineMapId(), m_lineId, m_position, axis, text);
     record(c.changed, QCoreApplication::translate("MapEditor", "Line text offset"), before);
     return c;

@@ -17,7 +17,7 @@ class MapDocument;
 // line text tables (rows of all maps). The window shows what the query functions say and
 // forwards:
 //
-//   bbEditLineText            → open(lineId); show PageOpenResult::message when it did not open
+//   bbEditLineText            → open(lineId); show the result when it did not open
 //   cbLineTextVisibleDefaultProperties → setVisibilityDefaults(checked)
 //   cbLineTextVisibleStart / End      → setVisible(LineTextAtStart / LineTextAtEnd, checked)
 //   cbLineTextColorDefaultProperties   → setColorDefaults(checked)
@@ -32,8 +32,9 @@ class MapDocument;
 // While the page is open the document's line state holds the open line (AktLineID, its stored
 // sections, colour and width, LineMode off), so the canvas draws it and its labels.
 // "Different ends" (cbLineTextVisibleOther) is shown from the view but stays hidden and
-// disabled. Every change of a row is one step on the document's undo stack; save and cancel
-// clear the stack. changed() (and the document's changed()) follow every change, so that the
+// disabled. Every change of a row is one step on the document's undo stack, which keeps the
+// rows changed (undo and redo show again the end of the offset fields the change was made on);
+// save and cancel clear the stack. changed() (and the document's changed()) follow every change, so that the
 // window redraws the labels.
 class LineTextEditor : public QObject {
     Q_OBJECT
@@ -45,11 +46,11 @@ public:
     static QStringList offsetPositionEntries();
 
     // "Line has not been created" when the line has no line record on this map.
-    PageOpenResult open(int lineId);
+    Result open(int lineId);
     bool isOpen() const { return m_lineId > 0; }
     // Writes the three line text files; each that cannot be written adds
     // "Error saving the file <path>: <reason>", and the page stays open to be saved again.
-    PageSaveResult save();
+    Result save();
     // Closes without writing and reads the three files again; each that cannot be read makes
     // the result a failure with "Error loading the file <path>!" after what the reader said,
     // for the window to show. The page closes all the same.
@@ -77,13 +78,9 @@ signals:
     void changed();
 
 private:
-    struct Snapshot {
-        Table visible, color, offset;
-        LineTextEnd position = LineTextAtStart;
-    };
-    Snapshot snapshot() const;
-    void apply(const Snapshot &s);
-    bool record(bool changed, const QString &text, const Snapshot &before);
+    // An edit of the three line text tables; record() pushes the rows it changed.
+    TableEdit edit() const;
+    bool record(bool changed, const QString &text, const TableEdit &before);
     void notify();
     void close();
 

@@ -13,6 +13,20 @@ namespace corvetta {
 MapDocument::MapDocument(Tdm1 &dm, int lineMapId, QObject *parent)
     : QObject(parent), m_dm(dm), m_lineMapId(lineMapId), m_rows(dm)
 {
+    m_undo.setUndoLimit(kUndoLimit);
+    connect(&m_undo, &QUndoStack::cleanChanged, this, [this](bool clean) { emit modifiedChanged(!clean); });
+}
+
+void MapDocument::startHistory()
+{
+    m_undo.clear();
+    m_undo.setClean();
+}
+
+void MapDocument::startHistoryUnsaved()
+{
+    m_undo.clear();
+    m_undo.resetClean();
 }
 
 Result MapDocument::load()
@@ -64,6 +78,12 @@ QString MapDocument::lineName(int lineId) const
 void MapDocument::setLineState(const LineEditState &state)
 {
     m_line = state;
+    emit changed();
+}
+
+void MapDocument::changeLineState(const std::function<void(LineEditState &)> &change)
+{
+    change(m_line);
     emit changed();
 }
 

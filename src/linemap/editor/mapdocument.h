@@ -1,13 +1,15 @@
 #pragma once
 
+#include "base/result.h"
 #include "linemap/editor/lineeditstate.h"
 #include "linemap/prefs/linemapprefs.h"
 #include "storage/maprows.h"
-#include "storage/result.h"
 
 #include <QObject>
 #include <QStringList>
 #include <QUndoStack>
+
+#include <functional>
 
 namespace corvetta {
 
@@ -18,9 +20,13 @@ class Tdm1;
 // line open on a page, and the undo history of that line.
 //
 // The window creates one document per opened map, calls load(), and redraws whenever
-// changed() is emitted. The pages (section drawing, and later stations and texts) change the
-// document only through their editor classes, which push their changes on undoStack(); the
-// window connects its Undo/Redo actions to that stack.
+// changed() is emitted. The pages (section drawing, stations and texts) change the document
+// only through their editor classes, which push their changes on undoStack(); the window
+// connects its Undo/Redo actions to that stack. Each step keeps only what it changed (the
+// sections, stations or rows it touched), and the stack keeps at most kUndoLimit steps.
+//
+// The stack's clean index marks the state last saved (or opened): isModified() and
+// modifiedChanged() tell the window whether there are changes not yet saved.
 class MapDocument : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +46,16 @@ public:
     MapRows &rows() { return m_rows; }
     const MapRows &rows() const { return m_rows; }
     QUndoStack *undoStack() { return &m_undo; }
+    static constexpr int kUndoLimit = 1000;
+
+    // Whether the open page holds changes that are not saved: the undo stack is away from its
+    // clean index, or a save wrote only part of them.
+    bool isModified() const { return !m_undo.isClean(); }
+    // The history starts afresh from what is saved (a page opened, or saved and closed).
+    void startHistory();
+    // The history starts afresh from a state that is not all saved (a save that failed half
+    // way): it stays modified until a save succeeds.
+    void startHistoryUnsaved();
 
     // The raster width the editor steps by (at least 1, whatever the record says).
     int raster() const;
@@ -51,12 +67,15 @@ public:
     const LineEditState &lineState() const { return m_line; }
     // Replaces it and tells the window; the editor classes and their undo commands use this.
     void setLineState(const LineEditState &state);
+    // Changes it in place (an undo step swaps its part in) and tells the window.
+    void changeLineState(const std::function<void(LineEditState &)> &change);
 
     // Tells the window that something it shows changed (rows, tables).
     void notifyChanged() { emit changed(); }
 
 signals:
     void changed();
+    void modifiedChanged(bool modified);
 
 private:
     Tdm1 &m_dm;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "storage/result.h"
+#include "base/result.h"
+#include "storage/table.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,43 +18,44 @@ class MapDocument;
 // editor): the station and line text pages open only for such a line.
 bool hasLineRecord(const MapDocument &doc, int lineId);
 
-// What opening a page of the line map editor gave. When it did not open, `message` is the
-// text the window shows ("Line has not been created"); empty when there is nothing to say.
-struct PageOpenResult {
-    bool opened = false;
-    QString message;
-};
+// Opening a page returns a Result: a page that did not open fails, with the text the window
+// shows ("Line has not been created") or without one when there is nothing to say. "Save
+// changes" on a page returns a Result too: it succeeds when everything was written and the
+// page closed (the window then redraws the canvas with the default view switches and writes it
+// as the map image); otherwise the page stays open. The window shows its messages either way.
 
-// What "Save changes" on a page gave: the messages to show, in order, and whether the page
-// closed. After a page closes the window redraws the canvas with the default view switches
-// and, when `writeMapImage` is set, writes it as the map image.
-struct PageSaveResult {
-    bool closed = false;
-    bool writeMapImage = false;
-    QStringList messages;
-};
-
-// Takes a write into what "Save changes" reports: the messages it brought (a write that
-// succeeded may still report something, the project header) and then `failure`, ended with
-// the system's reason, when it failed. Returns whether it succeeded.
-bool takeWrite(PageSaveResult &result, const Result &written, const QString &failure);
-
-// One undoable change on a page: the value of something before and after the change (the
-// page's working copy, a table of rows), put back by undo and forward again by redo. The
-// change is made before the command is pushed; the first redo only sets what is already there.
-template <typename T> class SnapshotCommand : public QUndoCommand {
+// A change of a table's rows, kept as the rows it took out and those it put in, not as a copy
+// of the table. swap() takes the rows it holds for "in the table" out again (found by their
+// values) and puts the others back, so the same value makes the change and takes it back.
+class RowChange {
 public:
-    // `apply` sets the value and tells the page (which redraws and shows it).
-    SnapshotCommand(const QString &text, T before, T after, std::function<void(const T &)> apply)
-        : QUndoCommand(text), m_before(std::move(before)), m_after(std::move(after)), m_apply(std::move(apply))
-    {
-    }
-    void undo() override { m_apply(m_before); }
-    void redo() override { m_apply(m_after); }
+    // The change from `before` to `after` (the same table before and after an edit), ready to
+    // be swapped into a table that holds `after`: the first swap takes the edit back.
+    static RowChange between(const Table &before, const Table &after);
+    bool isEmpty() const { return m_out.isEmpty() && m_in.isEmpty(); }
+    void swap(Table &table);
+    // The rows held, for what a step costs.
+    qsizetype heldRows() const { return m_out.size() + m_in.size(); }
 
 private:
-    T m_before, m_after;
-    std::function<void(const T &)> m_apply;
+    QList<Row> m_out; // in the table now: the next swap takes them out
+    QList<Row> m_in;  // the next swap puts them in
+};
+
+// An edit of a page on some tables, as one undo step: made before the edit (it keeps the
+// tables as they are, shared and not copied until the edit writes to them), then asked for the
+// step once the edit is done.
+class TableEdit {
+public:
+    explicit TableEdit(QList<Table *> tables);
+    // The rows the edit changed as an undo step named `text`, or null when no row changed.
+    // The edit is made already: the step's first redo does nothing. `shown` is called after
+    // every later undo and redo, for the page to show the rows.
+    QUndoCommand *command(const QString &text, std::function<void()> shown) const;
+
+private:
+    QList<Table *> m_tables;
+    QList<Table> m_before;
 };
 
 } // namespace corvetta

@@ -63,20 +63,20 @@ int cursorPenWidth(double scale)
     return std::max(1, scaled(3, scale));
 }
 
-// The stored map without a line open, as the layers would draw it with these switches.
-void drawStoredMap(const MapScene &scene, TShowElements show, Canvas &canvas, int skipLineId, QString *pictureError)
+// The stored map without a line open, as the layers would draw it with these switches. A
+// background picture that cannot be read leaves the background colour, the map is drawn on it,
+// and the result says why.
+DrawResult drawStoredMap(const MapScene &scene, TShowElements show, Canvas &canvas, int skipLineId)
 {
     const RenderSettings settings = settingsFor(show);
-    // A picture that cannot be read leaves the background colour; the map is drawn on it.
     const DrawResult bg = drawBackground(scene, settings, canvas);
-    if (pictureError)
-        *pictureError = bg.ok ? QString() : bg.message();
     if (show & SHOW_RASTER)
         drawRaster(scene, settings, canvas);
     if (show & SHOW_LINES) {
         drawLines(scene, settings, canvas, skipLineId);
         drawLineLabels(scene, settings, canvas, skipLineId > 0 ? LineFilter::allBut(skipLineId) : LineFilter::all());
     }
+    return bg;
 }
 
 bool sameRows(const Table &a, const Table &b)
@@ -258,7 +258,8 @@ void PreviewPainter::drawBase()
     m_base = QImage(canvasSize(m_scene), QImage::Format_RGB32);
     QPainter p(&m_base);
     PainterCanvas canvas(p, m_base.size());
-    drawStoredMap(m_scene, m_show, canvas, m_layerLine, &m_pictureError);
+    const DrawResult drawn = drawStoredMap(m_scene, m_show, canvas, m_layerLine);
+    m_pictureError = drawn.ok ? QString() : drawn.message();
     m_baseValid = true;
 }
 
@@ -337,7 +338,7 @@ QImage PreviewPainter::mapImage() const
     QImage image(canvasSize(m_scene), QImage::Format_RGB32);
     QPainter p(&image);
     PainterCanvas canvas(p, image.size());
-    drawStoredMap(m_scene, kEditorDefaultShow, canvas, -1, nullptr);
+    drawStoredMap(m_scene, kEditorDefaultShow, canvas, -1);
     drawStations(m_scene, settingsFor(kEditorDefaultShow), canvas);
     p.end();
     return image;

@@ -12,11 +12,11 @@
 // and the cursor over copies of them. The cursor is drawn by inverting the pixels under its
 // pen, so moving it alone touches nothing but the pixels under its old and new place.
 
+#include "base/result.h"
 #include "linemap/editor/stationplacement.h"
 #include "linemap/prefs/maplimits.h"
 #include "linemap/render/mapscene.h"
 #include "linemap/render/renderer.h"
-#include "storage/result.h"
 #include "storage/table.h"
 
 #include <QImage>

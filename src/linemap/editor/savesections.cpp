@@ -15,21 +15,6 @@
 
 namespace corvetta {
 
-std::optional<SaveProblem> SaveSectionsResult::stoppingFailure() const
-{
-    if (stoppedAt < 0 || stoppedAt >= problems.size())
-        return std::nullopt;
-    return problems.at(stoppedAt);
-}
-
-QStringList SaveSectionsResult::messages() const
-{
-    QStringList out;
-    for (const SaveProblem &p : problems)
-        out.append(p.message);
-    return out;
-}
-
 namespace {
 
 QString loadMessage(const QString &path)
@@ -61,19 +46,19 @@ bool readQuietly(const QString &path, Table &table)
 
 } // namespace
 
-std::optional<SaveProblem> reloadMapTable(Tdm1 &dm, Table &table, const QString &prefix, int lineMapId)
+Result reloadMapTable(Tdm1 &dm, Table &table, const QString &prefix, int lineMapId)
 {
     const QString path = dm.projectFile(Tdm1::perMapFileName(prefix, lineMapId));
     if (readQuietly(path, table))
-        return std::nullopt;
-    return SaveProblem{path, loadMessage(path)};
+        return Result::success();
+    return Result::failure(loadMessage(path));
 }
 
 namespace {
 
 class LineSaver {
 public:
-    LineSaver(Tdm1 &dm, MapRows &rows, int mapId, LineEditState &state, SaveSectionsResult &result)
+    LineSaver(Tdm1 &dm, MapRows &rows, int mapId, LineEditState &state, ResultOf<SavedLine> &result)
         : m_dm(dm), m_rows(rows), m_mapId(mapId), m_lineId(state.AktLineID), m_state(state), m_result(result)
     {
     }
@@ -111,26 +96,21 @@ private:
     {
         // A write that succeeded may still report something: the project header that could
         // not be written.
-        for (const QString &message : written.messages)
-            m_result.problems.append({m_dm.state.projectFilePath, message});
-        if (written) {
-            m_result.written.append(path);
+        if (m_result.take(written, saveMessage(path))) {
+            m_result.value.written.append(path);
             return true;
         }
-        m_result.writeFailed = true;
-        m_result.problems.append({path, written.because(saveMessage(path))});
-        if (stops && m_result.stoppedAt < 0)
-            m_result.stoppedAt = int(m_result.problems.size()) - 1;
+        if (stops && m_result.value.stoppedAt.isEmpty())
+            m_result.value.stoppedAt = path;
         return false;
     }
 
     bool reload(Table &table, const QString &prefix)
     {
-        if (const auto problem = reloadMapTable(m_dm, table, prefix, m_mapId)) {
-            m_result.problems.append(*problem);
-            return false;
-        }
-        return true;
+        // A file that cannot be read is told; the save goes on.
+        const Result reloaded = reloadMapTable(m_dm, table, prefix, m_mapId);
+        m_result.messages += reloaded.messages;
+        return reloaded.ok;
     }
 
     template <class R> Where<R> ofMapLine() const { return {{&R::LineMapID, m_mapId}, {&R::LineID, m_lineId}}; }
@@ -253,7 +233,7 @@ private:
         const QString path = file(m_dm.cdsLineMapLineTextOffset);
         Table &t = m_dm.cdsLineMapLineTextOffset;
         if (!readQuietly(path, t)) {
-            m_result.problems.append({path, loadMessage(path)});
+            m_result.tell(loadMessage(path));
             return;
         }
         using O = LineMapLineTextOffsetRow;
@@ -334,15 +314,15 @@ private:
     int m_mapId;
     int m_lineId;
     LineEditState &m_state;
-    SaveSectionsResult &m_result;
+    ResultOf<SavedLine> &m_result;
     QHash<int, QList<SectionTarget>> m_targets; // old SectionID → where it went
 };
 
 } // namespace
 
-SaveSectionsResult saveLineSections(Tdm1 &dm, MapRows &rows, int lineMapId, LineEditState &state)
+ResultOf<SavedLine> saveLineSections(Tdm1 &dm, MapRows &rows, int lineMapId, LineEditState &state)
 {
-    SaveSectionsResult result;
+    ResultOf<SavedLine> result;
     LineSaver(dm, rows, lineMapId, state, result).run();
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "linemap/editor/lineeditstate.h"
 #include "linemap/editor/storedform.h"
 
@@ -16,26 +17,11 @@ class MapRows;
 class Table;
 class Tdm1;
 
-// One thing that went wrong while saving, in the program's words.
-struct SaveProblem {
-    QString file;    // full path of the file
-    QString message; // "Error loading the file …!" or "Error saving the file …"
-    bool operator==(const SaveProblem &) const = default;
-};
-
-// What saving a line wrote and what went wrong. A file that cannot be read or written on the
-// way is reported and the save goes on where it can; a failure to write the line record, the
-// sections or the connection points stops it, and the editor keeps the line open.
-struct SaveSectionsResult {
-    QStringList written;         // full paths, in the order written
-    QList<SaveProblem> problems; // every failure, in the order met
-    int stoppedAt = -1;          // index in problems of the failure that stopped the save, −1 for none
-    bool writeFailed = false;    // some file could not be written (the editor keeps the line open)
-
-    bool ok() const { return stoppedAt < 0; }
-    std::optional<SaveProblem> stoppingFailure() const;
-    // The messages the window shows, in order.
-    QStringList messages() const;
+// What saving a line wrote: the files (full paths) in the order written, and the file whose
+// failure stopped the save (empty when none did).
+struct SavedLine {
+    QStringList written;
+    QString stoppedAt;
 };
 
 // Saves the line being edited: its line record, its sections brought into their stored form
@@ -49,11 +35,16 @@ struct SaveSectionsResult {
 // are written). `state` is the working copy; on return it holds the stored form, with every
 // section's old number and displacement set to what was written, so that saving again after a
 // failure writes the same again.
-SaveSectionsResult saveLineSections(Tdm1 &dm, MapRows &rows, int lineMapId, LineEditState &state);
+//
+// The result succeeds when every file was written. Its messages say, in the order met, what
+// could not be read or written: a file that cannot be read or written on the way is reported
+// and the save goes on where it can; a failure to write the line record, the sections or the
+// connection points stops it, and the editor keeps the line open.
+ResultOf<SavedLine> saveLineSections(Tdm1 &dm, MapRows &rows, int lineMapId, LineEditState &state);
 
 // Reads a per-map file of the map ("lms_", "lmisp_" or "lmimsp_" + the map's ID) into one of
 // its tables without showing anything: an absent file empties the table, a file that cannot be
-// read leaves the table as it was and is returned as a problem.
-std::optional<SaveProblem> reloadMapTable(Tdm1 &dm, Table &table, const QString &prefix, int lineMapId);
+// read leaves the table as it was and fails with "Error loading the file …!".
+Result reloadMapTable(Tdm1 &dm, Table &table, const QString &prefix, int lineMapId);
 
 } // namespace corvetta

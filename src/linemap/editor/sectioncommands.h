@@ -1,43 +1,70 @@
 #pragma once
 
 #include "linemap/editor/lineeditstate.h"
+#include "linemap/editor/listchange.h"
 
 #include <QUndoCommand>
+
+#include <optional>
 
 namespace corvetta {
 
 class MapDocument;
 
-// The undo command of section drawing. It keeps the editing state of the open line before and
-// after its change; undo and redo put one of them back (the step size stays as it is, it is a
-// setting of the page, not part of the drawing). The SectionEditor creates one per change, with
-// the text that names the kind of change; the window only sees the texts in the Undo/Redo
-// buttons.
-class LineStateCommand : public QUndoCommand {
+// A change of the open line's document data: the sections and connection rows it touched and,
+// when they changed, the line's single values. swap() exchanges them with the line, so the
+// same value makes the change and takes it back.
+struct LineChange {
+    ListChange<TLineSection> sections;
+    ListChange<TLineConnection> connections;
+    std::optional<LineValues> values;
+
+    // What turns the document data of `from` into that of `to`.
+    static LineChange between(const LineDocumentData &from, const LineDocumentData &to);
+    bool isEmpty() const { return sections.isEmpty() && connections.isEmpty() && !values; }
+    void swap(LineDocumentData &line);
+    bool isNoOp(const LineDocumentData &line) const;
+    // See ListChange::absorb(); the values before this change stay those before it.
+    bool absorb(const LineChange &later);
+};
+
+// The undo command of section drawing: one LineChange, swapped with the document's line on
+// undo and on redo. The session (cursor, current section, mode, selection, step size) is not
+// part of it; after an undo or redo it is only kept inside the list (keepSessionValid()).
+//
+// Consecutive commands with the same id() merge (the steps of one Start … Stop pass, or
+// consecutive changes of the colour, the width or one of their boxes), and a merged command that has come back to where
+// it started is obsolete, so the stack drops it.
+class LineChangeCommand : public QUndoCommand {
 public:
-    // Consecutive commands with the same `mergeId` (other than −1) merge into one, so that one
-    // Undo takes back all of them.
-    LineStateCommand(MapDocument &doc, const LineEditState &before, const LineEditState &after, const QString &text,
-                     int mergeId = -1);
+    // `change` leads from the document's line as it is now to the line after the change; the
+    // first redo (from QUndoStack::push) makes it. `pass` tells the passes apart for merging.
+    LineChangeCommand(MapDocument &doc, LineChange change, const QString &text, int mergeId = -1, int pass = 0);
 
     void undo() override;
     void redo() override;
     int id() const override { return m_mergeId; }
     bool mergeWith(const QUndoCommand *other) override;
 
-    const LineEditState &before() const { return m_before; }
-    const LineEditState &after() const { return m_after; }
+    const LineChange &change() const { return m_change; }
 
 private:
-    void put(const LineEditState &state);
+    void swapIn(bool settle);
     MapDocument &m_doc;
-    LineEditState m_before, m_after;
+    LineChange m_change;
     int m_mergeId;
+    int m_pass;
+    bool m_done = false;
 };
 
-// The ids of the commands that merge: placing the cursor (canvas click, list click, free cursor
-// step) and changing the selection of the section list in Move mode ("Select all", "Deselect
-// all", clicks).
-enum SectionCommandId { CursorCommandId = 5201, SelectionCommandId = 5202 };
+// The ids of the commands that merge: the steps of one pass between Start and Stop, and
+// consecutive changes of the colour, of the width, or of one of their "default" boxes.
+enum SectionCommandId {
+    PassCommandId = 5201,
+    ColorBoxCommandId = 5202,
+    ColorCommandId = 5203,
+    WidthBoxCommandId = 5204,
+    WidthCommandId = 5205
+};
 
 } // namespace corvetta

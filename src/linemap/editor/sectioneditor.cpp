@@ -101,7 +101,9 @@ enum class SectionEditor::Kind {
     Adjust,
     Delete,
     DeleteAll,
+    ColorBox,
     Color,
+    WidthBox,
     Width,
     Mode,
     Cursor,
@@ -157,16 +159,16 @@ QString SectionEditor::commandText(Kind kind, const LineEditState &next)
         return QCoreApplication::translate("MapEditor", "Delete section");
     case Kind::DeleteAll:
         return QCoreApplication::translate("MapEditor", "Delete all sections");
+    case Kind::ColorBox:
     case Kind::Color:
         return QCoreApplication::translate("MapEditor", "Line colour");
+    case Kind::WidthBox:
     case Kind::Width:
         return QCoreApplication::translate("MapEditor", "Line width");
     case Kind::Mode:
-        return QCoreApplication::translate("MapEditor", "Work mode");
     case Kind::Cursor:
-        return QCoreApplication::translate("MapEditor", "Cursor");
     case Kind::Selection:
-        return QCoreApplication::translate("MapEditor", "Selection");
+        break; // they change the session only, never the line: no step of the history
     }
     return QString();
 }
@@ -176,10 +178,39 @@ void SectionEditor::commit(const LineEditState &next, Kind kind)
     const LineEditState &now = m_doc.lineState();
     if (next == now)
         return;
-    // Placing the cursor and changing the selection merge with the placement or selection
-    // before, so that one Undo takes back all of it.
-    const int mergeId = kind == Kind::Cursor ? CursorCommandId : kind == Kind::Selection ? SelectionCommandId : -1;
-    m_doc.undoStack()->push(new LineStateCommand(m_doc, now, next, commandText(kind, next), mergeId));
+    LineChange change = LineChange::between(now, next);
+    // The session goes in as it is; only a change of the line itself is a step of the history.
+    LineEditState s = now;
+    static_cast<LineSessionState &>(s) = next;
+    m_doc.setLineState(s);
+    if (change.isEmpty())
+        return;
+    // The steps of one pass between Start and Stop are one step; so are consecutive colour
+    // or width changes.
+    int mergeId = -1;
+    switch (kind) {
+    case Kind::Draw:
+    case Kind::Move:
+    case Kind::Adjust:
+    case Kind::StartStop:
+        mergeId = PassCommandId;
+        break;
+    case Kind::ColorBox:
+        mergeId = ColorBoxCommandId;
+        break;
+    case Kind::Color:
+        mergeId = ColorCommandId;
+        break;
+    case Kind::WidthBox:
+        mergeId = WidthBoxCommandId;
+        break;
+    case Kind::Width:
+        mergeId = WidthCommandId;
+        break;
+    default:
+        break;
+    }
+    m_doc.undoStack()->push(new LineChangeCommand(m_doc, std::move(change), commandText(kind, next), mergeId, m_pass));
 }
 
 // --- making a section current ---------------------------------------------------------------
@@ -270,13 +301,35 @@ void backUp(LineEditState &s, qint64 dx, qint64 dy)
 
 } // namespace
 
-void SectionEditor::refreshCursorDegree(LineEditState &s) const
+namespace {
+
+void refreshDegree(LineEditState &s)
 {
     // Where the cursor shows while not started, it takes the direction of the section under it.
     if (!s.LineMode || s.DrawMode || s.WorkMode == WM_MOVE)
         return;
     const int under = sectionUnderCursor(s);
     s.AktDegree = under >= 0 ? s.AktLineSections.at(under).Degree : kNoDirection;
+}
+
+} // namespace
+
+void SectionEditor::refreshCursorDegree(LineEditState &s) const
+{
+    refreshDegree(s);
+}
+
+void keepSessionValid(LineEditState &s)
+{
+    const int n = int(s.AktLineSections.size());
+    if (s.AktLineStep >= n)
+        s.AktLineStep = n - 1;
+    const auto outside = [n](int i) { return i >= n; };
+    s.SelectedSections.removeIf(outside);
+    s.ModifyMoveSections.removeIf(outside);
+    if (n == 0 && !s.DrawMode)
+        s.WorkMode = WM_DRAW;
+    refreshDegree(s);
 }
 
 // --- opening and closing ----------------------------------------------------------------------
@@ -297,7 +350,7 @@ bool SectionEditor::openLine(int lineId)
         s.SelectedSections = {s.AktLineStep};
     refreshCursorDegree(s);
 
-    m_doc.undoStack()->clear();
+    m_doc.startHistory();
     m_doc.setLineState(s);
     return true;
 }
@@ -439,8 +492,9 @@ void SectionEditor::startStop()
         }
         }
         s.DrawMode = true;
+        ++m_pass;
     }
-    commit(s, Kind::StartStop);
+    commit(s, now.DrawMode && now.WorkMode == WM_DRAW ? Kind::Draw : Kind::StartStop);
 }
 
 // --- steps -------------------------------------------------------------------------------------
@@ -701,7 +755,7 @@ void SectionEditor::setLineDefaultColor(bool on)
     LineEditState s = state();
     s.LineDefaultColor = on;
     s.AktLineColor = on ? m_doc.defaultLineColor(s.AktLineID) : s.LineColorChoice;
-    commit(s, Kind::Color);
+    commit(s, Kind::ColorBox);
 }
 
 void SectionEditor::setLineColor(TColor color)
@@ -720,7 +774,7 @@ void SectionEditor::setLineDefaultWidth(bool on)
     LineEditState s = state();
     s.LineDefaultWidth = on;
     s.AktDrawWidth = on ? m_doc.prefs().LineDrawWidth : s.LineWidthChoice;
-    commit(s, Kind::Width);
+    commit(s, Kind::WidthBox);
 }
 
 void SectionEditor::setLineWidth(int width)
@@ -734,18 +788,18 @@ void SectionEditor::setLineWidth(int width)
 
 // --- saving and cancelling --------------------------------------------------------------------
 
-SaveSectionsResult SectionEditor::save()
+ResultOf<SavedLine> SectionEditor::save()
 {
     if (!state().LineMode)
-        return {};
+        return Result::failure();
     if (state().DrawMode)
         startStop();
     LineEditState s = state();
-    SaveSectionsResult result = saveLineSections(m_doc.dm(), m_doc.rows(), m_doc.lineMapId(), s);
+    ResultOf<SavedLine> result = saveLineSections(m_doc.dm(), m_doc.rows(), m_doc.lineMapId(), s);
     // Whatever could not be written keeps the line open, so that saving again writes it.
-    if (result.ok() && !result.writeFailed) {
+    if (result) {
         closeLine(s);
-        m_doc.undoStack()->clear();
+        m_doc.startHistory();
         m_doc.setLineState(s);
         return result;
     }
@@ -759,25 +813,23 @@ SaveSectionsResult SectionEditor::save()
         if (s.AktLineSections.isEmpty())
             s.WorkMode = WM_DRAW;
         refreshCursorDegree(s);
-        m_doc.undoStack()->clear();
+        m_doc.startHistoryUnsaved();
         m_doc.setLineState(s);
     }
     return result;
 }
 
-QStringList SectionEditor::cancel()
+Result SectionEditor::cancel()
 {
     if (!state().LineMode)
-        return {};
+        return Result::success();
     LineEditState s = state();
     closeLine(s);
-    m_doc.undoStack()->clear();
-    QStringList messages;
-    if (const auto problem = reloadMapTable(m_doc.dm(), m_doc.rows().stationPrefs,
-                                            m_doc.dm().cdsLineMapIndividualStationPrefs.fileName(), m_doc.lineMapId()))
-        messages.append(problem->message);
+    m_doc.startHistory();
+    const Result reloaded = reloadMapTable(m_doc.dm(), m_doc.rows().stationPrefs,
+                                           m_doc.dm().cdsLineMapIndividualStationPrefs.fileName(), m_doc.lineMapId());
     m_doc.setLineState(s);
-    return messages;
+    return reloaded;
 }
 
 // --- queries -------------------------------------------------------------------------------------
@@ -907,6 +959,11 @@ bool SectionEditor::deleteEnabled() const
 }
 
 bool SectionEditor::saveVisible() const
+{
+    return isOpen() && !state().DrawMode;
+}
+
+bool SectionEditor::undoAllowed() const
 {
     return isOpen() && !state().DrawMode;
 }

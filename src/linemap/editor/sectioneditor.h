@@ -23,11 +23,14 @@ class MapDocument;
 // from the queries (captions, list entries, which controls are enabled or visible, the cursor,
 // the markers, the status text). It never changes the state itself.
 //
-// Every operation that changes the state is pushed on the document's undo stack as one
-// command, so Undo and Redo bring back the working copy together with the cursor, the current
-// section, the run and the work mode; consecutive cursor placements and consecutive selection
-// changes merge into one command each. The step size is a setting of the page and is left as
-// it is by Undo. Opening a line, saving it and closing it without saving end the history.
+// Every operation that changes the line's document data (its sections, connection rows,
+// colour and width) is pushed on the document's undo stack as one command that keeps only
+// what changed; the steps of one pass between Start and Stop are one command, and so are
+// consecutive colour or width changes. What is only the session (the cursor, the current
+// section, the run, the work mode, the selection, the step size) is not part of the history:
+// Undo leaves it where it is and only keeps its indexes inside the list. Undo and Redo are
+// offered only while the line is stopped (while drawing, the opposite direction takes back a
+// step). Opening a line, saving it and closing it without saving end the history.
 class SectionEditor : public QObject {
     Q_OBJECT
 public:
@@ -74,11 +77,12 @@ public:
     void setLineWidth(int width);
     // "Save changes": a started line is stopped first. When every file was written the line is
     // closed; the window then redraws and writes the map image. Otherwise the line stays open
-    // (saving it again writes what is missing) and the window shows the result's messages.
-    SaveSectionsResult save();
-    // "Close without save": discards the working copy and reads the station text rows again.
-    // Returns the messages to show (a file that could not be read).
-    QStringList cancel();
+    // (saving it again writes what is missing). The window shows the result's messages either
+    // way. Fails without a message when no line is open.
+    ResultOf<SavedLine> save();
+    // "Close without save": discards the working copy and reads the station text rows again;
+    // a file that could not be read is told.
+    Result cancel();
 
     // --- what the page shows ------------------------------------------------------------
     bool isOpen() const;
@@ -100,6 +104,8 @@ public:
     bool deleteButtonsVisible() const; // "Delete" and "Delete all"
     bool deleteEnabled() const;
     bool saveVisible() const;
+    // Undo and Redo can be used: the line is open and stopped.
+    bool undoAllowed() const;
     bool lineColorBoxEnabled() const;
     bool lineWidthFieldEnabled() const;
 
@@ -138,7 +144,13 @@ private:
     bool cursorStep(LineEditState &s, TDirection dir) const;
 
     MapDocument &m_doc;
+    int m_pass = 0; // counts the Starts, so that only the steps of one pass merge
 };
+
+// After an undo or redo changed the sections under it: the current section, the selection and
+// the sections moving along stay inside the list, the work mode is Draw when no section is
+// left, and the cursor takes the direction of the section under it again.
+void keepSessionValid(LineEditState &s);
 
 // The sections that move along when one end of section `current` is adjusted: every section
 // attached to the moving end, and everything attached to those, unless the structure closes

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "linemap/editor/canvasrules.h"
+#include "linemap/editor/listchange.h"
 #include "linemap/editor/mapdocument.h"
 #include "linemap/editor/storedline.h"
 #include "storage/linemaprows.h"
@@ -28,7 +29,7 @@ StationEditor::~StationEditor()
 {
     // The page's undo steps point at this editor.
     if (m_open)
-        m_doc.undoStack()->clear();
+        m_doc.startHistory();
 }
 
 QStringList StationEditor::stepSizeEntries()
@@ -43,12 +44,12 @@ const LineEditState &StationEditor::lineState() const
 
 // --- opening and closing -------------------------------------------------------------------
 
-PageOpenResult StationEditor::open(int lineId)
+Result StationEditor::open(int lineId)
 {
     if (m_open || m_doc.lineState().LineMode)
-        return {};
+        return Result::failure();
     if (!hasLineRecord(m_doc, lineId))
-        return {false, QCoreApplication::translate("MapEditor", "Line has not been created")};
+        return Result::failure(QCoreApplication::translate("MapEditor", "Line has not been created"));
     const LineEditState &now = m_doc.lineState();
     LineEditState line;
     line.AktStepSize = now.AktStepSize;
@@ -68,17 +69,16 @@ PageOpenResult StationEditor::open(int lineId)
     line.AktLineStepGroup = 1;
     m_state.moveMode = true;
     m_open = true;
-    m_doc.undoStack()->clear();
+    m_doc.startHistory();
     m_doc.setLineState(line);
     emit changed();
-    return {true, QString()};
+    return Result::success();
 }
 
-PageSaveResult StationEditor::save()
+Result StationEditor::save()
 {
-    PageSaveResult result;
     if (!m_open)
-        return result;
+        return Result::failure();
     Tdm1 &dm = m_doc.dm();
     MapRows &rows = m_doc.rows();
     const Table before = rows.stations;
@@ -92,27 +92,21 @@ PageSaveResult StationEditor::save()
             continue;
         if (!appendLineMapStation(rows.stations, {lineId, s.SectionId, s.StationID, s.X, s.Y})) {
             rows.stations = before;
-            result.messages << QCoreApplication::translate("MapEditor", "Error creating station entries");
-            return result;
+            return Result::failure(QCoreApplication::translate("MapEditor", "Error creating station entries"));
         }
     }
     const int id = m_doc.lineMapId();
-    bool all = true;
+    Result result;
     const auto wrote = [&](const Result &r, const Table &table) {
-        all = takeWrite(result, r,
-                        QCoreApplication::translate("MapEditor", "Error deleting the file %1")
-                            .arg(dm.projectFile(table.fileNameFor(id)))) &&
-              all;
+        result.take(r, QCoreApplication::translate("MapEditor", "Error deleting the file %1")
+                           .arg(dm.projectFile(table.fileNameFor(id))));
     };
     wrote(rows.saveStations(dm), rows.stations);
     wrote(rows.saveStationPrefs(dm), rows.stationPrefs);
     wrote(rows.saveMultiStationPrefs(dm), rows.multiStationPrefs);
     // What could not be written stays on the page, for the user to save again.
-    if (!all)
-        return result;
-    close();
-    result.closed = true;
-    result.writeMapImage = true;
+    if (result)
+        close();
     return result;
 }
 
@@ -133,7 +127,7 @@ void StationEditor::close()
     const LineEditState closed = withoutLine(m_doc.lineState());
     m_open = false;
     m_state = StationPageState{};
-    m_doc.undoStack()->clear();
+    m_doc.startHistory();
     m_doc.setLineState(closed);
     emit changed();
 }
@@ -218,34 +212,99 @@ StationEditor::Snapshot StationEditor::snapshot() const
     return {m_state, m_doc.lineState()};
 }
 
-void StationEditor::apply(const Snapshot &s)
-{
-    m_state = s.page;
-    m_doc.setLineState(s.line);
-    emit changed();
-}
+namespace {
 
-void StationEditor::applyText(const TextSnapshot &s)
+// A change of the stations of the page, swapped in on undo and redo. Consecutive moves of the
+// same station merge, and a move back to where it started leaves nothing to undo.
+class StationsCommand : public QUndoCommand {
+public:
+    // `change` takes the stations back to before the edit (which is made already).
+    StationsCommand(const QString &text, ListChange<TLineStation> change, QList<TLineStation> &stations, int mergeId,
+                    int station, std::function<void()> shown)
+        : QUndoCommand(text), m_change(std::move(change)), m_stations(stations), m_mergeId(mergeId), m_station(station),
+          m_shown(std::move(shown))
+    {
+    }
+    void undo() override { swap(); }
+    void redo() override
+    {
+        if (m_done)
+            swap();
+        m_done = true;
+    }
+    int id() const override { return m_mergeId; }
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        const auto *later = static_cast<const StationsCommand *>(other);
+        if (other->id() != id() || id() < 0 || later->m_station != m_station || !m_change.absorb(later->m_change))
+            return false;
+        setObsolete(m_change.isNoOp(m_stations));
+        return true;
+    }
+
+private:
+    void swap()
+    {
+        m_change.swap(m_stations);
+        m_shown();
+    }
+    ListChange<TLineStation> m_change;
+    QList<TLineStation> &m_stations;
+    int m_mergeId;
+    int m_station;
+    std::function<void()> m_shown;
+    bool m_done = false;
+};
+
+constexpr int kMoveStationId = 5301;
+
+} // namespace
+
+void StationEditor::afterUndo()
 {
-    m_doc.rows().stationPrefs = s.rows;
-    apply(s.state);
+    // The stations changed under the session: the current one stays in the list, and when it
+    // is shown the cursor goes to it and the direction buttons move it.
+    if (m_state.current >= m_state.stations.size())
+        m_state.current = int(m_state.stations.size()) - 1;
+    if (stationOn())
+        m_state.moveMode = true;
+    LineEditState line = m_doc.lineState();
+    showCurrentStation(line);
+    m_doc.setLineState(line);
+    emit changed();
 }
 
 void StationEditor::record(const QString &text, const Snapshot &before, const LineEditState &line)
 {
-    const Snapshot after{m_state, line};
-    if (after.page == before.page && after.line == before.line)
-        return;
-    m_doc.undoStack()->push(
-        new SnapshotCommand<Snapshot>(text, before, after, [this](const Snapshot &s) { apply(s); }));
+    ListChange<TLineStation> change = ListChange<TLineStation>::between(m_state.stations, before.page.stations);
+    // Only the stations are part of the history; the cursor, the current station and the mode
+    // are where the user is.
+    if (!(line == m_doc.lineState()))
+        m_doc.setLineState(line);
+    else if (!change.isEmpty())
+        m_doc.notifyChanged();
+    if (!change.isEmpty()) {
+        const bool move = text == QCoreApplication::translate("MapEditor", "Move station");
+        m_doc.undoStack()->push(new StationsCommand(text, std::move(change), m_state.stations,
+                                                    move ? kMoveStationId : -1, m_state.current,
+                                                    [this] { afterUndo(); }));
+    }
+    if (!(m_state == before.page) || !(line == before.line))
+        emit changed();
 }
 
-void StationEditor::recordText(const QString &text, const Table &before)
+void StationEditor::recordText(const QString &text, const TableEdit &before)
 {
-    const Snapshot now = snapshot();
-    m_doc.undoStack()->push(new SnapshotCommand<TextSnapshot>(text, TextSnapshot{now, before},
-                                                              TextSnapshot{now, m_doc.rows().stationPrefs},
-                                                              [this](const TextSnapshot &s) { applyText(s); }));
+    // Undo and redo show the tab on which the row was changed.
+    const StationTextTab tab = m_state.tab;
+    if (QUndoCommand *step = before.command(text, [this, tab] {
+            m_state.tab = tab;
+            emit changed();
+            m_doc.notifyChanged();
+        }))
+        m_doc.undoStack()->push(step);
+    emit changed();
+    m_doc.notifyChanged();
 }
 
 void StationEditor::makeSectionCurrent(LineEditState &line, int index, QPoint cursor) const
@@ -476,7 +535,7 @@ void StationEditor::setUseDefaults(bool useDefaults)
 {
     if (!m_open || !textSettingsVisible())
         return;
-    const Table before = m_doc.rows().stationPrefs;
+    const TableEdit before({&m_doc.rows().stationPrefs});
     if (setStationTextDefaults(m_doc.rows().stationPrefs, textKey(), useDefaults, m_doc.prefs(),
                                m_doc.lineState().AktDegree))
         recordText(QCoreApplication::translate("MapEditor", "Use defaults"), before);
@@ -486,7 +545,7 @@ void StationEditor::choosePosition(int index)
 {
     if (!m_open || !textSettingsVisible())
         return;
-    const Table before = m_doc.rows().stationPrefs;
+    const TableEdit before({&m_doc.rows().stationPrefs});
     if (chooseStationTextPosition(m_doc.rows().stationPrefs, textKey(), m_doc.lineState().AktDegree, index))
         recordText(QCoreApplication::translate("MapEditor", "Station text position"), before);
 }
@@ -495,7 +554,7 @@ OffsetCommit StationEditor::commitOffset(OffsetAxis axis, const QString &text)
 {
     if (!m_open || !textSettingsVisible())
         return {};
-    const Table before = m_doc.rows().stationPrefs;
+    const TableEdit before({&m_doc.rows().stationPrefs});
     const OffsetCommit c = commitStationTextOffset(m_doc.rows().stationPrefs, textKey(), axis, text);
     if (c.changed)
         recordText(QCoreApplication::translate("MapEditor", "Station text offset"), before);

@@ -20,11 +20,12 @@ class MapDocument;
 
 // What the station page keeps besides the open line's editing state (the document's
 // LineEditState: the line's stored sections, colour and width, the cursor, the current
-// section AktLineStep, the run start and AktDegree), copied whole by its undo steps.
+// section, the run start and the cursor's direction). Only the station list enters the
+// history: an undo step keeps the stations it changed.
 struct StationPageState {
-    QList<TLineStation> stations; // AktLineStations
-    int current = -1;             // AktLineStation: index of the current station, −1 for none
-    bool moveMode = false;        // MoveMode
+    QList<TLineStation> stations; // the line's stations on this map
+    int current = -1;             // the current station's index, −1 for none
+    bool moveMode = false;        // a click moves the current station instead of choosing one
     StationTextTab tab = StationTextTab::CurrentStation;
     bool operator==(const StationPageState &) const = default;
 };
@@ -34,7 +35,7 @@ struct StationPageState {
 // current station. Works on the document's rows and undo stack; the window only shows what
 // the query functions say and forwards clicks:
 //
-//   bbEditStations        → open(lineId); show PageOpenResult::message when it did not open
+//   bbEditStations        → open(lineId); show the result when it did not open
 //   lbStations click      → selectStation(i); right button released on the canvas → selectNextStation()
 //   rbStationOn / Off     → setStationOn(true / false)
 //   bbStationsDeleteAll   → hideAll()
@@ -56,10 +57,12 @@ struct StationPageState {
 // canvas draws the open line and the cursor from there as on the section page; the stations
 // come from shownStationRows(), the cursor colour from cursorRed().
 //
-// Every change is one step on the document's undo stack (a "Distribute stations" is one
-// step); undo goes back as far as the state in which the page was opened. Save and cancel
-// clear the stack. changed() is emitted (and the document's changed()) after every change of
-// the working copy or the rows, so that the window redraws.
+// Every change of the stations or of the station text rows is one step on the document's undo
+// stack (a "Distribute stations" is one step; consecutive moves of one station are one step),
+// which keeps only the stations and rows changed; undo goes back as far as the state in which
+// the page was opened. The cursor, the current station, the section and the tab are the
+// session and not part of the history. Save and cancel clear the stack. changed() is emitted (and the document's
+// changed()) after every change of the working copy or the rows, so that the window redraws.
 class StationEditor : public QObject {
     Q_OBJECT
 public:
@@ -75,13 +78,13 @@ public:
     // --- opening and closing ---------------------------------------------------------------
     // Opens the page for a line: "Line has not been created" when the line has no line record
     // on this map. The first station becomes current.
-    PageOpenResult open(int lineId);
+    Result open(int lineId);
     bool isOpen() const { return m_open; }
     // Writes the line's stations to the rows and the map's three files. "Error creating
     // station entries" keeps the page open with nothing written; a file that cannot be written
     // adds "Error deleting the file <path>: <reason>", the rest goes on, and the page stays open
     // to be saved again. Otherwise the page closes.
-    PageSaveResult save();
+    Result save();
     // Closes without writing; the map's station rows and station text rows are read again
     // from their files. A file that cannot be read is a failure with its messages, for the
     // window to show; the page closes all the same.
@@ -148,22 +151,21 @@ signals:
     void changed();
 
 private:
-    // One undo step's worth: the page, the open line's state and (for text changes) the rows.
+    // The page and the open line's state before an edit (shared, not copied, until the edit
+    // changes them).
     struct Snapshot {
         StationPageState page;
         LineEditState line;
     };
-    struct TextSnapshot {
-        Snapshot state;
-        Table rows;
-    };
 
     Snapshot snapshot() const;
-    void apply(const Snapshot &s);
-    void applyText(const TextSnapshot &s);
-    // Pushes the change from `before` to what is now (the page and `line`), when there is one.
+    // Takes the session of the edit (`line`, the current station, the mode) as it is and pushes
+    // the stations it changed since `before`, when there are any, as one undo step.
     void record(const QString &text, const Snapshot &before, const LineEditState &line);
-    void recordText(const QString &text, const Table &before);
+    // Pushes the station text rows the edit changed since `before`.
+    void recordText(const QString &text, const TableEdit &before);
+    // After an undo or redo changed the stations: keeps the session inside them.
+    void afterUndo();
     void close();
 
     void makeSectionCurrent(LineEditState &line, int index, QPoint cursor) const;

@@ -14,21 +14,16 @@ namespace corvetta {
 
 // --- offset fields ------------------------------------------------------------------------
 
-std::optional<int> parseOffset(const QString &text, bool *empty, QString *error)
+ResultOf<std::optional<int>> parseOffset(const QString &text)
 {
     const QString t = text.trimmed();
-    if (empty)
-        *empty = t.isEmpty();
     if (t.isEmpty())
-        return std::nullopt;
+        return Result::success();
     bool ok = false;
     const int v = t.toInt(&ok, 10);
-    if (!ok) {
-        if (error)
-            *error = QCoreApplication::translate("MapEditor", "'%1' is not a valid integer value").arg(t);
-        return std::nullopt;
-    }
-    return clampMapValue(v);
+    if (!ok)
+        return Result::failure(QCoreApplication::translate("MapEditor", "'%1' is not a valid integer value").arg(t));
+    return {Result::success(), clampMapValue(v)};
 }
 
 namespace {
@@ -43,16 +38,16 @@ template <typename Write> OffsetCommit commitOffset(const QString &text, std::op
         return c;
     }
     c.shown = QString::number(*stored);
-    bool empty = false;
-    const std::optional<int> v = parseOffset(text, &empty, &c.message);
-    if (empty) {
-        c.outcome = OffsetCommit::Restored;
-    } else if (!v) {
+    const ResultOf<std::optional<int>> v = parseOffset(text);
+    if (!v) {
         c.outcome = OffsetCommit::Refused;
+        c.message = v.message();
+    } else if (!v.value) {
+        c.outcome = OffsetCommit::Restored;
     } else {
-        c.changed = *v != *stored && write(*v);
+        c.changed = *v.value != *stored && write(*v.value);
         c.outcome = OffsetCommit::Written;
-        c.shown = QString::number(*v);
+        c.shown = QString::number(*v.value);
     }
     return c;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "linemap/geometry/geometry.h"
 #include "linemap/prefs/linemapprefs.h"
 
@@ -39,8 +40,8 @@ struct OffsetCommit {
 
 // Reads a signed whole number as typed into an offset field (surrounding blanks ignored);
 // a shift beyond the largest a map holds is taken as that largest one. Nothing for an empty
-// field; `error` receives the message for anything else that is not a whole number.
-std::optional<int> parseOffset(const QString &text, bool *empty, QString *error);
+// field; anything else that is not a whole number fails with its message.
+ResultOf<std::optional<int>> parseOffset(const QString &text);
 
 // --- station texts (the station page) -------------------------------------------------------
 

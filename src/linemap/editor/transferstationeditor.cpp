@@ -17,7 +17,7 @@ TransferStationEditor::TransferStationEditor(MapDocument &doc, QObject *parent) 
 TransferStationEditor::~TransferStationEditor()
 {
     if (m_open)
-        m_doc.undoStack()->clear();
+        m_doc.startHistory();
 }
 
 QStringList TransferStationEditor::positionEntries()
@@ -36,33 +36,31 @@ void TransferStationEditor::notify()
     m_doc.notifyChanged();
 }
 
-PageOpenResult TransferStationEditor::open()
+Result TransferStationEditor::open()
 {
     const MapRows &rows = m_doc.rows();
     QList<TMultiStation> list = collectTransferStations(m_doc.dm(), rows.stations, rows.multiStationPrefs);
     if (list.isEmpty())
-        return {};
+        return Result::failure();
     m_stations = list;
     m_current = 0;
     m_open = true;
-    m_doc.undoStack()->clear();
+    m_doc.startHistory();
     notify();
-    return {true, QString()};
+    return Result::success();
 }
 
-PageSaveResult TransferStationEditor::save()
+Result TransferStationEditor::save()
 {
-    PageSaveResult result;
     if (!m_open)
-        return result;
+        return Result::failure();
     Tdm1 &dm = m_doc.dm();
-    if (!takeWrite(result, m_doc.rows().saveMultiStationPrefs(dm),
-                   QCoreApplication::translate("MapEditor", "Error saving the file %1")
-                       .arg(dm.projectFile(dm.cdsLineMapIndividualMultiStationPrefs.fileNameFor(m_doc.lineMapId())))))
+    Result result;
+    if (!result.take(m_doc.rows().saveMultiStationPrefs(dm),
+                     QCoreApplication::translate("MapEditor", "Error saving the file %1")
+                         .arg(dm.projectFile(dm.cdsLineMapIndividualMultiStationPrefs.fileNameFor(m_doc.lineMapId())))))
         return result;
     close();
-    result.closed = true;
-    result.writeMapImage = true;
     return result;
 }
 
@@ -80,7 +78,7 @@ void TransferStationEditor::close()
     m_open = false;
     m_stations.clear();
     m_current = -1;
-    m_doc.undoStack()->clear();
+    m_doc.startHistory();
     notify();
 }
 
@@ -126,20 +124,19 @@ void TransferStationEditor::selectStation(int index)
     notify();
 }
 
-void TransferStationEditor::apply(const Snapshot &s)
+bool TransferStationEditor::record(bool changed, const QString &text, const TableEdit &edit)
 {
-    m_doc.rows().multiStationPrefs = s.rows;
-    m_current = s.current;
+    if (!changed)
+        return false;
+    // Undo and redo show the station whose text they change.
+    const int current = m_current;
+    if (QUndoCommand *step = edit.command(text, [this, current] {
+            m_current = current;
+            notify();
+        }))
+        m_doc.undoStack()->push(step);
     notify();
-}
-
-bool TransferStationEditor::record(bool changed, const QString &text, const Table &before)
-{
-    if (changed)
-        m_doc.undoStack()->push(new SnapshotCommand<Snapshot>(text, Snapshot{before, m_current},
-                                                              Snapshot{m_doc.rows().multiStationPrefs, m_current},
-                                                              [this](const Snapshot &s) { apply(s); }));
-    return changed;
+    return true;
 }
 
 void TransferStationEditor::setUseDefaults(bool useDefaults)
@@ -147,7 +144,7 @@ void TransferStationEditor::setUseDefaults(bool useDefaults)
     if (!m_open)
         return;
     Table &t = m_doc.rows().multiStationPrefs;
-    const Table before = t;
+    const TableEdit before({&t});
     record(setTransferStationDefaults(t, currentStationId(), useDefaults, m_doc.prefs()),
            QCoreApplication::translate("MapEditor", "Use defaults"), before);
 }
@@ -157,7 +154,7 @@ void TransferStationEditor::changePosition(int position)
     if (!m_open)
         return;
     Table &t = m_doc.rows().multiStationPrefs;
-    const Table before = t;
+    const TableEdit before({&t});
     record(changeTransferStationPosition(t, currentStationId(), position),
            QCoreApplication::translate("MapEditor", "Transfer text position"), before);
 }
@@ -167,7 +164,7 @@ void TransferStationEditor::changeAlignment(int alignment)
     if (!m_open)
         return;
     Table &t = m_doc.rows().multiStationPrefs;
-    const Table before = t;
+    const TableEdit before({&t});
     record(changeTransferStationAlignment(t, currentStationId(), alignment),
            QCoreApplication::translate("MapEditor", "Transfer text placement"), before);
 }
@@ -177,7 +174,7 @@ void TransferStationEditor::changeDirection(int index)
     if (!m_open)
         return;
     Table &t = m_doc.rows().multiStationPrefs;
-    const Table before = t;
+    const TableEdit before({&t});
     record(changeTransferStationDirection(t, currentStationId(), index),
            QCoreApplication::translate("MapEditor", "Transfer text direction"), before);
 }
@@ -187,7 +184,7 @@ OffsetCommit TransferStationEditor::commitOffset(OffsetAxis axis, const QString 
     if (!m_open)
         return {};
     Table &t = m_doc.rows().multiStationPrefs;
-    const Table before = t;
+    const TableEdit before({&t});
     const OffsetCommit c = commitTransferStationOffset(t, currentStationId(), axis, text);
     record(c.changed, QCoreApplication::translate("MapEditor", "Transfer text offset"), before);
     return c;

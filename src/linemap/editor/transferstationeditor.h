@@ -28,9 +28,9 @@ class MapDocument;
 //
 // view() gives the group's contents for the current station: with useDefaults the three lists
 // and the offset fields are cleared and hidden; cbMultiStationAlign is enabled only when
-// alignmentEnabled. Every change of a row is one step on the document's undo stack (undo also
-// selects the station again); save and cancel clear the stack. changed() (and the document's
-// changed()) follow every change, so that the window redraws.
+// alignmentEnabled. Every change of a row is one step on the document's undo stack, which keeps
+// the rows changed (undo also selects the station again); save and cancel clear the stack. changed() (and the
+// document's changed()) follow every change, so that the window redraws.
 class TransferStationEditor : public QObject {
     Q_OBJECT
 public:
@@ -42,13 +42,13 @@ public:
     static QStringList alignmentEntries();
 
     // Collects the transfer stations (stations placed by two or more lines, and stations
-    // with a transfer text row), sorted by name; the first becomes current. Does not open
-    // when there is none.
-    PageOpenResult open();
+    // with a transfer text row), sorted by name; the first becomes current. Does not open (a
+    // failure without a message) when there is none.
+    Result open();
     bool isOpen() const { return m_open; }
     // Writes lmimsp_<map>.ptf. When that fails the page stays open with
     // "Error saving the file <path>"; otherwise it closes.
-    PageSaveResult save();
+    Result save();
     // Closes without writing and reads lmimsp_<map>.ptf again. A file that cannot be read is a
     // failure with its messages, for the window to show; the page closes all the same.
     Result cancel();
@@ -74,15 +74,10 @@ signals:
     void changed();
 
 private:
-    struct Snapshot {
-        Table rows;
-        int current = -1;
-    };
     void notify();
     void close();
-    void apply(const Snapshot &s);
-    // Pushes the change of the rows from `before` when `changed`; returns `changed`.
-    bool record(bool changed, const QString &text, const Table &before);
+    // Pushes the rows `before` changed when `changed`; returns `changed`.
+    bool record(bool changed, const QString &text, const TableEdit &before);
 
     MapDocument &m_doc;
     bool m_open = false;

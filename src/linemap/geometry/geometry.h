@@ -111,7 +111,7 @@ struct TMultiStation {
 // A chain of consecutive sections (a group) of the line being edited.
 struct TGroupInfo {
     int GroupID = 0;
-    int FirstSection = 0; // SectionIDs, inclusive
+    int FirstSection = 0; // section IDs, inclusive
     int LastSection = 0;
     bool Ring = false; // the chain closes on its own first start
     bool operator==(const TGroupInfo &) const = default;

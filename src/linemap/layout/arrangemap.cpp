@@ -1,7 +1,7 @@
 #include "linemap/layout/arrangemap.h"
 
+#include "linemap/prefs/linemapedits.h"
 #include "linemap/render/renderer.h"
-#include "storage/linemapedits.h"
 #include "storage/linemaprows.h"
 #include "storage/maprows.h"
 #include "storage/networkrows.h"

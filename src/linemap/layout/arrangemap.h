@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/result.h"
 #include "linemap/layout/layout.h"
-#include "storage/result.h"
 
 #include <QSize>
 #include <QString>

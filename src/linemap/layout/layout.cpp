@@ -300,6 +300,27 @@ Outcome layoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
                 if (span < double(e.chain.size()) + 1) {
                     standAlone[size_t(e.chain[e.chain.size() / 2])] = 1;
                     cut = true;
+                    continue;
+                }
+                // A chain that curves is cut where it strays furthest from the straight way
+                // between its ends: its stations go back on a straight part of its path, so each
+                // keeps near its position only when it lies near that way.
+                const QPointF ab = b - a;
+                const double length = std::hypot(ab.x(), ab.y());
+                int furthest = -1;
+                double most = costs.chainStray * cellSize;
+                for (const int st : e.chain) {
+                    const QPointF ap = g.pos[size_t(st)] - a;
+                    const double off =
+                        length > 0 ? std::abs(ab.x() * ap.y() - ab.y() * ap.x()) / length : std::hypot(ap.x(), ap.y());
+                    if (off > most) {
+                        most = off;
+                        furthest = st;
+                    }
+                }
+                if (furthest >= 0) {
+                    standAlone[size_t(furthest)] = 1;
+                    cut = true;
                 }
             }
             if (!cut)
@@ -368,6 +389,10 @@ Outcome layoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
             "MapLayout", "The network cannot be arranged on the raster: some stretches between "
                          "stations find no way that keeps clear of the others."));
     const int rounds = best->improve(cancelled);
+    // What the cost alone leaves: lines turning sharply at a station, stations far from where
+    // they stand.
+    best->removeSharpTurns(cancelled);
+    best->pullIn(costs.farthest, cancelled);
     if (cancelled && cancelled())
         return failed(cancelledText);
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/result.h"
 #include "linemap/geometry/geometry.h"
 #include "linemap/prefs/linemapprefs.h"
 #include "linemap/prefs/maplimits.h"
 #include "storage/linemaprows.h"
-#include "storage/result.h"
 
 #include <QList>
 #include <QPoint>
@@ -65,6 +65,8 @@ struct Costs {
     double corridor = 0.5;     // a path per grid node and cell it strays from the stations of its chain
     int candidateRadius = 3;   // a station may stand on the free grid nodes this near its position
     double spacing = 0.3;      // a station of a chain per cell off an even spacing along its path
+    double chainStray = 0.5;   // cells a station of a chain may lie off the straight way between its ends
+    double farthest = 2;       // cells a station may stand from its position where room allows
     int orders = 6;            // edge orders tried
     int searchRounds = 100;    // rounds of moving stations, at most
     double searchGain = 0.01;  // a round must lower the cost by more than this to go on

@@ -226,6 +226,10 @@ Router::End Router::endOf(int edge, int node) const
     end.grid = m_pos[size_t(node)];
     if (end.grid >= 0) {
         end.ports = allowedPorts(node, edge);
+        if (m_noSharpTurns)
+            for (int d = 0; d < 8; ++d)
+                if ((end.ports >> d & 1) && sharpPort(node, edge, d))
+                    end.ports &= ~(1u << d);
         for (int d = 0; d < 8; ++d)
             end.portCost[d] = end.ports >> d & 1 ? portTurnCost(node, edge, d) : 0;
     }
@@ -716,6 +720,26 @@ double Router::turnCostsAt(int node) const
     return cost;
 }
 
+// Whether a line of `edge` would turn by more than 90° at a placed station if the edge took
+// `port` there.
+bool Router::sharpPort(int node, int edge, int port) const
+{
+    for (int e : m_graph.incident[size_t(node)])
+        if (e != edge && m_routed[size_t(e)] &&
+            sharesLine(m_graph.edges[size_t(e)].lines, m_graph.edges[size_t(edge)].lines) &&
+            turnSteps(port, opposite(firstDirection(e, node))) > 2)
+            return true;
+    return false;
+}
+
+bool Router::sharpTurnAt(int node) const
+{
+    for (int e : m_graph.incident[size_t(node)])
+        if (m_routed[size_t(e)] && sharpPort(node, e, firstDirection(e, node)))
+            return true;
+    return false;
+}
+
 double Router::totalCost() const
 {
     double cost = 0;
@@ -908,6 +932,137 @@ int Router::improve(const std::function<bool()> &cancelled)
         }
     }
     return rounds;
+}
+
+// Draws the station's edges again with the station at the cheapest of `spots` (free grid
+// nodes) where every edge finds a way and no line turns sharply at it. Keeps the drawing as it
+// was when none does; false then.
+bool Router::redraw(int node, const std::vector<int> &spots)
+{
+    const int here = m_pos[size_t(node)];
+    const std::vector<int> &inc = m_graph.incident[size_t(node)];
+    std::vector<std::vector<int>> kept;
+    for (int e : inc)
+        kept.push_back(m_paths[size_t(e)]);
+    // Busier edges first, or round the station from each edge in turn.
+    std::vector<int> byLines(inc.begin(), inc.end());
+    std::stable_sort(byLines.begin(), byLines.end(), [&](int a, int b) {
+        return m_graph.edges[size_t(a)].lines.size() > m_graph.edges[size_t(b)].lines.size();
+    });
+    std::vector<std::vector<int>> orders{byLines};
+    for (size_t i = 0; i < inc.size(); ++i) {
+        std::vector<int> round(inc.begin() + long(i), inc.end());
+        round.insert(round.end(), inc.begin(), inc.begin() + long(i));
+        orders.push_back(std::move(round));
+    }
+    const auto lift = [&]() {
+        for (int e : inc)
+            if (m_routed[size_t(e)])
+                unmark(e);
+        unplace(node);
+    };
+    lift();
+    double best = std::numeric_limits<double>::infinity();
+    int bestGrid = -1;
+    std::vector<std::vector<int>> bestPaths;
+    m_noSharpTurns = true;
+    for (const int grid : spots)
+        for (const std::vector<int> &order : orders) {
+            if (m_occ[size_t(grid)] != 0)
+                break;
+            place(node, grid);
+            bool ok = true;
+            for (int e : order)
+                if (!route(e)) {
+                    ok = false;
+                    break;
+                }
+            if (ok && !sharpTurnAt(node)) {
+                const double cost = localCost(node);
+                if (cost < best) {
+                    best = cost;
+                    bestGrid = grid;
+                    bestPaths.clear();
+                    for (int e : inc)
+                        bestPaths.push_back(m_paths[size_t(e)]);
+                }
+            }
+            lift();
+        }
+    m_noSharpTurns = false;
+    place(node, bestGrid >= 0 ? bestGrid : here);
+    const std::vector<std::vector<int>> &use = bestGrid >= 0 ? bestPaths : kept;
+    for (size_t i = 0; i < inc.size(); ++i)
+        mark(inc[i], use[i]);
+    return bestGrid >= 0;
+}
+
+// A grid node and the free ones round it.
+std::vector<int> Router::spotsAround(int grid) const
+{
+    std::vector<int> spots{grid};
+    const int hx = grid % m_w, hy = grid / m_w;
+    for (int d = 0; d < 8; ++d) {
+        const int x = hx + kDx[d], y = hy + kDy[d];
+        if (x >= 0 && y >= 0 && x < m_w && y < m_h && m_occ[size_t(y * m_w + x)] == 0)
+            spots.push_back(y * m_w + x);
+    }
+    return spots;
+}
+
+int Router::removeSharpTurns(const std::function<bool()> &cancelled)
+{
+    int left = 0;
+    for (int n = 0; n < int(m_pos.size()); ++n) {
+        const int here = m_pos[size_t(n)];
+        if (here < 0 || !sharpTurnAt(n))
+            continue;
+        if (cancelled && cancelled())
+            return left + 1;
+        // The station on its own node or a neighbouring one; else the neighbouring station at
+        // the other end of a sharply turning edge moves, and the edge comes in another way.
+        if (redraw(n, spotsAround(here)))
+            continue;
+        bool done = false;
+        for (const int e : m_graph.incident[size_t(n)]) {
+            if (done || !sharpPort(n, e, firstDirection(e, n)))
+                continue;
+            const int other = m_graph.other(e, n);
+            done = redraw(other, spotsAround(m_pos[size_t(other)])) && !sharpTurnAt(n);
+        }
+        if (!done)
+            ++left;
+    }
+    return left;
+}
+
+int Router::pullIn(double farthest, const std::function<bool()> &cancelled)
+{
+    int left = 0;
+    for (int n = 0; n < int(m_pos.size()); ++n) {
+        const int here = m_pos[size_t(n)];
+        if (here < 0 || moveCost(n, here) <= m_costs.move * farthest + 1e-9)
+            continue;
+        if (cancelled && cancelled())
+            return left + 1;
+        // The free grid nodes near enough to the station's position, nearest first.
+        const QPointF g = m_geo[size_t(n)];
+        std::vector<std::pair<double, int>> near;
+        const int r = int(std::ceil(farthest));
+        for (int y = std::max(0, int(g.y()) - r); y <= std::min(m_h - 1, int(g.y()) + r + 1); ++y)
+            for (int x = std::max(0, int(g.x()) - r); x <= std::min(m_w - 1, int(g.x()) + r + 1); ++x) {
+                const double d = std::hypot(x - g.x(), y - g.y());
+                if (d <= farthest && m_occ[size_t(y * m_w + x)] == 0)
+                    near.emplace_back(d, y * m_w + x);
+            }
+        std::sort(near.begin(), near.end());
+        std::vector<int> spots;
+        for (const auto &[d, grid] : near)
+            spots.push_back(grid);
+        if (!redraw(n, spots))
+            ++left;
+    }
+    return left;
 }
 
 } // namespace corvetta::layout

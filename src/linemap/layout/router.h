@@ -43,6 +43,14 @@ public:
     // Moves single stations to a neighbouring grid node, re-routing their edges, while that
     // makes the drawing cheaper. Returns the rounds done.
     int improve(const std::function<bool()> &cancelled);
+    // Draws the edges of each station where a line turns by more than 90° again, at the
+    // station's grid node or a neighbouring one, so that no line turns that sharply, where the
+    // other paths leave room. Returns how many stations still have such a turn.
+    int removeSharpTurns(const std::function<bool()> &cancelled);
+    // Draws the edges of each station further than `farthest` cells from its position again,
+    // with the station on a free grid node within that distance, where the other paths leave
+    // room. Returns how many stations are still further away.
+    int pullIn(double farthest, const std::function<bool()> &cancelled);
 
     double totalCost() const;
 
@@ -85,6 +93,10 @@ private:
 
     double pathCost(int edge) const;
     double turnCostsAt(int node) const;
+    bool sharpTurnAt(int node) const;
+    bool redraw(int node, const std::vector<int> &spots);
+    std::vector<int> spotsAround(int grid) const;
+    bool sharpPort(int node, int edge, int port) const;
     double localCost(int node) const;
     double leastLocalCost(int node, int grid) const;
     void crowdAround(int node, int delta);
@@ -110,6 +122,7 @@ private:
     std::vector<int> m_crowd;      // grid node → stations next to it with edges not routed yet
     std::vector<std::vector<int>> m_paths;
     std::vector<char> m_routed;
+    bool m_noSharpTurns = false; // while set, no edge takes a port where a line turns sharply
 };
 
 } // namespace corvetta::layout

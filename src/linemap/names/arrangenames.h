@@ -6,8 +6,8 @@
 // again, and the rows that were there before are kept so that the arrangement can be undone
 // until something else changes them.
 
+#include "base/result.h"
 #include "linemap/names/namearrangement.h"
-#include "storage/result.h"
 #include "storage/table.h"
 
 #include <QList>

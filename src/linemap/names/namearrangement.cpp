@@ -160,6 +160,16 @@ QPoint awayFromLine(TAlignment cls, bool farSide)
     }
 }
 
+// `count` steps of `step` pixels in each of the directions, nearest first.
+Shifts stepsAlong(const Shifts &dirs, int step, int count)
+{
+    Shifts out;
+    for (int k = 1; k <= count; ++k)
+        for (const QPoint d : dirs)
+            out.append(d * (k * step));
+    return out;
+}
+
 // The steps along the line by which a station name may slide off what crosses its station:
 // a name that starts at the station slides the way it reads, a centred one stays.
 Shifts alongTheLine(TAlignment cls, int textDirection, int step, int count)
@@ -182,11 +192,7 @@ Shifts alongTheLine(TAlignment cls, int textDirection, int step, int count)
         dirs = {{1, -1}, {-1, 1}};
         break;
     }
-    Shifts out;
-    for (int k = 1; k <= count; ++k)
-        for (const QPoint d : dirs)
-            out.append(d * (k * step));
-    return out;
+    return stepsAlong(dirs, step, count);
 }
 
 // The unit step that moves a transfer station name away from its symbol, by position.
@@ -231,11 +237,7 @@ Shifts besideTheSymbol(int position, int step, int count)
         dirs = {{1, 0}, {-1, 0}};
         break;
     }
-    Shifts out;
-    for (int k = 1; k <= count; ++k)
-        for (const QPoint d : dirs)
-            out.append(d * (k * step));
-    return out;
+    return stepsAlong(dirs, step, count);
 }
 
 // What a name is moved off before it is placed: its symbol and the strokes through it.

@@ -73,7 +73,7 @@ std::pair<QPointF, QPointF> edge(const NameShape &s, int i)
 void NameShape::update()
 {
     if (count == 0) {
-        box_ = QRectF();
+        m_box = QRectF();
         return;
     }
     double x1 = corners[0].x(), y1 = corners[0].y(), x2 = x1, y2 = y1;
@@ -83,7 +83,7 @@ void NameShape::update()
         x2 = std::max(x2, corners[i].x());
         y2 = std::max(y2, corners[i].y());
     }
-    box_ = QRectF(QPointF(x1 - radius, y1 - radius), QPointF(x2 + radius, y2 + radius));
+    m_box = QRectF(QPointF(x1 - radius, y1 - radius), QPointF(x2 + radius, y2 + radius));
 }
 
 NameShape NameShape::translated(double dx, double dy) const
@@ -91,7 +91,7 @@ NameShape NameShape::translated(double dx, double dy) const
     NameShape s = *this;
     for (int i = 0; i < count; ++i)
         s.corners[i] += QPointF(dx, dy);
-    s.box_.translate(dx, dy);
+    s.m_box.translate(dx, dy);
     return s;
 }
 

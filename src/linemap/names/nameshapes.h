@@ -29,7 +29,7 @@ struct NameShape {
     double width = 0, height = 0;
 
     // The smallest box around the shape, radius included.
-    const QRectF &bounds() const { return box_; }
+    const QRectF &bounds() const { return m_box; }
     NameShape translated(double dx, double dy) const;
 
     static NameShape point(QPointF centre, double radius);
@@ -45,7 +45,7 @@ struct NameShape {
     void update();
 
 private:
-    QRectF box_;
+    QRectF m_box;
 };
 
 // The gap between two shapes; 0 when they touch or overlap.

@@ -59,7 +59,10 @@ QString formatName(OutputFormat format)
 // Why a file of the format cannot be that large.
 QString fileSideMessage(const SizeLimits &limits, const ZoomedSize &wanted)
 {
-    const QLocale c(QLocale::English, QLocale::UnitedStates);
+    // Numbers are written the way the language of the messages writes them: the translation
+    // names its locale, the command line (which loads none) writes them the English way.
+    const QLocale c(
+        QCoreApplication::translate("MapOutput", "en_US", "the locale whose number format the messages use"));
     const QString size = QCoreApplication::translate("MapOutput", "%1 x %2 pixel").arg(wanted.width).arg(wanted.height);
     if (isPicture(limits.format))
         return QCoreApplication::translate("MapOutput",

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "storage/result.h"
+#include "base/result.h"
+#include "storage/linemapprefsfile.h"
 
 #include <QColor>
 #include <QFont>
@@ -131,9 +132,8 @@ struct TLineMapPrefs {
 
 // Moving a record between cdsLineMapPrefs, line_map_prefs.ptf and a TLineMapPrefs.
 // The project file is line_map_prefs.ptf in the project directory.
-// Loading fails with "File line_map_prefs.ptf (line-map-preferences) not found" when the file
-// cannot be read; the writes fail without a message (the caller words it).
-Result LoadLineMapPrefsTable(Tdm1 &dm, const QString &path);
+// Reading the file into the table is LoadLineMapPrefsTable (storage/linemapprefsfile.h); the
+// writes fail without a message (the caller words it).
 // A grid width of 0 or less in the record is read as the template's (templateRasterWidth).
 bool ReadLineMapPrefs(Tdm1 &dm, int lineMapId, TLineMapPrefs &prefs);
 // The grid width of the preference template (its record of map 1 in the program directory);
@@ -144,7 +144,5 @@ std::optional<int> damagedRasterWidth(Tdm1 &dm, int lineMapId);
 Result AppendLineMapPrefs(Tdm1 &dm, int lineMapId, const TLineMapPrefs &prefs);
 Result UpdateLineMapPrefs(Tdm1 &dm, int lineMapId, const TLineMapPrefs &prefs);
 Result DeleteLineMapPrefs(Tdm1 &dm, int lineMapId);
-// The missing-field defaults for files written before the line label settings existed.
-QStringList lineMapPrefsDefaults();
 
 } // namespace corvetta

@@ -7,12 +7,13 @@
 // from the layer functions, each of which draws one step onto a canvas at the settings'
 // zoom without clearing it. Drawing only reads the scene.
 
+#include "base/result.h"
 #include "linemap/geometry/geometry.h"
 #include "linemap/prefs/linemapprefs.h"
 #include "linemap/render/canvas.h"
 #include "linemap/render/mapscene.h"
 #include "linemap/render/placement.h"
-#include "storage/result.h"
+#include "linemap/render/showelements.h"
 
 #include <QImage>
 #include <QString>
@@ -24,18 +25,6 @@ class QIODevice;
 namespace corvetta {
 
 class Tdm1;
-
-// What to draw; a set of these bits.
-enum TShowElement : unsigned {
-    SHOW_RASTER = 1,
-    SHOW_IMAGE = 2,
-    SHOW_LINES = 4,
-    SHOW_STATIONS = 8,
-    SHOW_MULTIPLE_STATIONS = 16,
-};
-using TShowElements = unsigned;
-// What map output shows when it opens: everything but the raster.
-inline constexpr TShowElements kOutputShowElements = SHOW_IMAGE | SHOW_LINES | SHOW_STATIONS | SHOW_MULTIPLE_STATIONS;
 
 // How a scene is drawn.
 struct RenderSettings {

@@ -66,7 +66,8 @@ constexpr TShowElements kEditorViewAll = SHOW_RASTER | SHOW_IMAGE | SHOW_LINES |
 TfmEditLineMapLines::TfmEditLineMapLines(Tdm1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("TfmEditLineMapLines"));
-    setWindowTitle(tr("Line map editor"));
+    // "[*]" shows a "*" while the open page holds changes that are not saved.
+    setWindowTitle(tr("Line map editor") + QStringLiteral("[*]"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setSizeGripEnabled(true);
     buildControls();
@@ -273,6 +274,8 @@ bool TfmEditLineMapLines::openForMap(int lineMapId)
         if (p)
             p->attach(m_doc.get());
     connect(m_doc.get(), &MapDocument::changed, this, &TfmEditLineMapLines::refreshView);
+    connect(m_doc.get(), &MapDocument::modifiedChanged, this, &QWidget::setWindowModified);
+    setWindowModified(m_doc->isModified());
 
     m_current = nullptr;
     m_show = m_showBoxes.flags();

@@ -109,8 +109,8 @@ private:
     Tdm1 &m_dm;
     std::unique_ptr<MapDocument> m_doc;
     PreviewPainter m_painter;
-    TShowElements m_show = kEditorDefaultShow; // ShowRaster … ShowMultipleStations
-    QPoint m_mouseClick;                       // MouseClickX, MouseClickY
+    TShowElements m_show = kEditorDefaultShow; // the view switches: raster … transfer stations
+    QPoint m_mouseClick;                       // where the map was last clicked
     std::array<EditorPage *, 4> m_pages{};
     std::array<QWidget *, 4> m_placeholders{};
     std::array<QPushButton *, 4> m_pageButtons{};

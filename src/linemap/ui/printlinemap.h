@@ -78,11 +78,11 @@ private:
     QString replacementImage() const;
 
     Tdm1 &m_dm;
-    int m_mapId = -1;                // AktLineMapID
+    int m_mapId = -1;                // the map shown
     TLineMapPrefs m_prefs;           // AktMapPrefs
     MapRows m_rows;                  // the map's own station and text rows
     std::optional<MapScene> m_scene; // what the preview draws
-    ZoomedSize m_size{-1, -1, -1};   // ActZoomFactor, ActMapWidth, ActMapHeight
+    ZoomedSize m_size{-1, -1, -1};   // the zoom factor and the map's zoomed width and height
     MapRenderOptions m_drawn;        // how the preview was drawn
     QImage m_preview;
     bool m_hasPreview = false;

@@ -2,8 +2,8 @@
 
 #include "linemap/editor/mapdocument.h"
 #include "linemap/editor/sectioneditor.h"
+#include "linemap/geometry/integrity.h"
 #include "linemap/prefs/linemapprefs.h"
-#include "storage/integrity.h"
 #include "storage/linemaprows.h"
 #include "storage/networkrows.h"
 #include "storage/tdm1.h"

@@ -2,8 +2,8 @@
 
 #include "../render/mapbuilder.h"
 #include "linemap/editor/mapdocument.h"
+#include "linemap/geometry/integrity.h"
 #include "linemap/prefs/linemapprefs.h"
-#include "storage/integrity.h"
 #include "storage/networkrows.h"
 #include "testsupport.h"
 

@@ -23,9 +23,9 @@
 #include "linemap/editor/sectioneditor.h"
 #include "linemap/editor/stationeditor.h"
 #include "linemap/editor/transferstationeditor.h"
+#include "linemap/geometry/integrity.h"
+#include "linemap/prefs/linemapedits.h"
 #include "linemap/render/mapscene.h"
-#include "storage/integrity.h"
-#include "storage/linemapedits.h"
 #include "storage/maprows.h"
 #include "storage/networkedits.h"
 #include "storage/networkrows.h"
@@ -425,7 +425,7 @@ private:
             });
             editor([&](MapDocument &doc) {
                 StationEditor e(doc);
-                if (e.open(id).opened) {
+                if (e.open(id).ok) {
                     e.distribute();
                     e.save();
                 }
@@ -771,7 +771,7 @@ private:
     {
         const QStringList lines = editorLineNames(*m_dm);
         if (s.kind == Kind::OpenTransfers) {
-            if (!m_transfers->open().opened)
+            if (!m_transfers->open().ok)
                 return QString();
             m_page = Page::Transfers;
             return QStringLiteral("open the transfer stations page");
@@ -789,12 +789,12 @@ private:
                 .arg(line)
                 .arg(m_doc->lineState().AktLineSections.size());
         case Kind::OpenStations:
-            if (!m_stations->open(id).opened)
+            if (!m_stations->open(id).ok)
                 return QString();
             m_page = Page::Stations;
             return QStringLiteral("edit the stations of line ") + line;
         default:
-            if (!m_lineText->open(id).opened)
+            if (!m_lineText->open(id).ok)
                 return QString();
             m_page = Page::LineText;
             return QStringLiteral("edit the line text of line ") + line;
@@ -962,15 +962,15 @@ private:
         case Kind::Undo:
         case Kind::Redo:
         case Kind::UndoRedo:
-            return history(s, [this] {
-                LineEditState st = m_doc->lineState();
-                st.AktStepSize = 1; // a setting of the page, left as it is by undo
-                return st;
-            });
+            // The page offers Undo and Redo only while the line is stopped; they give back the
+            // line's document data (the session stays where the user is).
+            if (!e.undoAllowed())
+                return QString();
+            return history(s, [this] { return LineDocumentData(m_doc->lineState()); });
         case Kind::Save:
             return saveSections();
         case Kind::Cancel: {
-            const QStringList messages = e.cancel();
+            const QStringList messages = e.cancel().messages;
             m_page = Page::None;
             if (!messages.isEmpty())
                 fail(QStringLiteral("cancel"), messages.join(QStringLiteral(" / ")));
@@ -1039,10 +1039,10 @@ private:
         // A started line is stopped first: its run becomes a section, which drawnPieces counts.
         const LineEditState shown = m_doc->lineState();
         const int lineId = shown.AktLineID;
-        const SaveSectionsResult saved = m_sections->save();
+        const ResultOf<SavedLine> saved = m_sections->save();
         ++m_saves;
-        if (!saved.ok() || !saved.messages().isEmpty()) {
-            fail(QStringLiteral("save"), QStringLiteral("saving the line said: ") + saved.messages().join(" / "));
+        if (!saved.ok || !saved.messages.isEmpty()) {
+            fail(QStringLiteral("save"), QStringLiteral("saving the line said: ") + saved.messages.join(" / "));
             return QStringLiteral("Save changes (sections)");
         }
         m_page = Page::None;
@@ -1168,16 +1168,16 @@ private:
         case Kind::Save: {
             const int lineId = m_doc->lineState().AktLineID;
             const QList<StationRow> shown = e.shownStationRows();
-            const PageSaveResult saved = e.save();
+            const Result saved = e.save();
             ++m_saves;
-            if (!saved.closed || !saved.messages.isEmpty()) {
+            if (!saved.ok || !saved.messages.isEmpty()) {
                 fail(QStringLiteral("save"), QStringLiteral("saving the stations said: ") + saved.messages.join(" / "));
                 return QStringLiteral("Save changes (stations)");
             }
             m_page = Page::None;
             checkDisk(QStringLiteral("saving the stations"), [&](MapDocument &reopened) {
                 StationEditor again(reopened);
-                if (!again.open(lineId).opened) {
+                if (!again.open(lineId).ok) {
                     fail(QStringLiteral("reopen"), QStringLiteral("the station page does not open again"));
                     return;
                 }
@@ -1272,9 +1272,9 @@ private:
             QHash<int, TransferStationView> shown;
             for (const TMultiStation &m : e.stations())
                 shown.insert(m.StationID, viewTransferStation(m_doc->rows().multiStationPrefs, m.StationID));
-            const PageSaveResult saved = e.save();
+            const Result saved = e.save();
             ++m_saves;
-            if (!saved.closed || !saved.messages.isEmpty()) {
+            if (!saved.ok || !saved.messages.isEmpty()) {
                 fail(QStringLiteral("save"),
                      QStringLiteral("saving the transfer stations said: ") + saved.messages.join(" / "));
                 return QStringLiteral("Save changes (transfer stations)");
@@ -1366,17 +1366,17 @@ private:
         case Kind::Save: {
             const int lineId = e.lineId();
             const LabelLook shown = labelLook(*m_doc, e);
-            const PageSaveResult saved = e.save();
+            const Result saved = e.save();
             ++m_saves;
             m_page = Page::None;
-            if (!saved.closed || !saved.messages.isEmpty()) {
+            if (!saved.ok || !saved.messages.isEmpty()) {
                 fail(QStringLiteral("save"),
                      QStringLiteral("saving the line text said: ") + saved.messages.join(" / "));
                 return QStringLiteral("Save changes (line text)");
             }
             checkDisk(QStringLiteral("saving the line text"), [&](MapDocument &reopened) {
                 LineTextEditor again(reopened);
-                if (!again.open(lineId).opened || labelLook(reopened, again) != shown)
+                if (!again.open(lineId).ok || labelLook(reopened, again) != shown)
                     fail(QStringLiteral("reopen"), QStringLiteral("the line text shows otherwise after reopening"));
             });
             return QStringLiteral("Save changes (line text)");

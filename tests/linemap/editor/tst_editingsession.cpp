@@ -75,7 +75,7 @@ void TestEditingSession::manySavesInOneRun()
     for (int cycle = 0; cycle < 5; ++cycle) {
         QVERIFY(f.ed->openLine(1));
         extend(cycle % 2 ? 180 : 90);
-        QCOMPARE(faults(f.ed->save().messages()), QString());
+        QCOMPARE(faults(f.ed->save().messages), QString());
         QVERIFY(!f.ed->isOpen());
         QCOMPARE(f.stored().size(), cycle + 1);
         QCOMPARE(storedSections(OnDisk(f.fx).dm, 1), f.stored());
@@ -84,7 +84,7 @@ void TestEditingSession::manySavesInOneRun()
     // The text at the line's start shifted, and one at its end.
     {
         LineTextEditor text(*f.doc);
-        QVERIFY(text.open(1).opened);
+        QVERIFY(text.open(1).ok);
         text.setNoOffset(false);
         QCOMPARE(text.commitOffset(OffsetAxis::Horizontal, QStringLiteral("-10")).outcome, OffsetCommit::Written);
         text.selectOffsetPosition(1);
@@ -100,7 +100,7 @@ void TestEditingSession::manySavesInOneRun()
     f.reopenDocument();
     QVERIFY(f.ed->openLine(1));
     extend(180);
-    QCOMPARE(faults(f.ed->save().messages()), QString());
+    QCOMPARE(faults(f.ed->save().messages), QString());
     {
         const OnDisk disk(f.fx);
         QCOMPARE(storedSections(disk.dm, 1).size(), 6);
@@ -111,14 +111,14 @@ void TestEditingSession::manySavesInOneRun()
     // The stations placed along the line, then the line saved again: they stay.
     {
         StationEditor stations(*f.doc);
-        QVERIFY(stations.open(1).opened);
+        QVERIFY(stations.open(1).ok);
         stations.distribute();
         QCOMPARE(faults(stations.save().messages), QString());
     }
     const QStringList placed = OnDisk(f.fx).rows(OnDisk(f.fx).dm.cdsLineMapStations);
     QCOMPARE(placed.size(), 4);
     QVERIFY(f.ed->openLine(1));
-    QCOMPARE(faults(f.ed->save().messages()), QString());
+    QCOMPARE(faults(f.ed->save().messages), QString());
     QCOMPARE(OnDisk(f.fx).rows(OnDisk(f.fx).dm.cdsLineMapStations), placed);
 
     // Every table the editor wrote still names its own file.

@@ -2,7 +2,7 @@
 #include "failingwrites.h"
 #include "linemap/editor/linetexteditor.h"
 #include "linemap/editor/stationeditor.h"
-#include "storage/linemapedits.h"
+#include "linemap/prefs/linemapedits.h"
 #include "storage/networkedits.h"
 #include "storage/networkrows.h"
 
@@ -99,7 +99,7 @@ SaveKind saveKind(const QString &name)
             p.ed->openLine(1);
             p.run(QStringLiteral("click:100,200 start 180 180 stop"));
         };
-        k.save = [](Project &p) { return p.ed->save().messages(); };
+        k.save = [](Project &p) { return p.ed->save().messages; };
         k.workKept = [](Project &p) { return p.ed->isOpen(); };
         k.onDisk = [](const Tdm1 &dm) {
             return storedSections(dm, 1).size() == 2 && storedSections(dm, 1)[1].contains(QStringLiteral("100/240"));
@@ -238,7 +238,7 @@ void TstFailingWrites::stationsOfALineSaveThatStoppedPartWay()
     Project p(250);
     {
         StationEditor stations(*p.doc);
-        QVERIFY(stations.open(1).opened);
+        QVERIFY(stations.open(1).ok);
         stations.distribute();
         QCOMPARE(stations.save().messages, QStringList());
     }
@@ -252,10 +252,10 @@ void TstFailingWrites::stationsOfALineSaveThatStoppedPartWay()
         FailingWrites::FileSizeLimit, p.fx.dir.path(),
         [&](const std::function<void()> &removeCause) {
             QStringList out;
-            out << p.ed->save().messages().join(QLatin1Char('|'));
+            out << p.ed->save().messages.join(QLatin1Char('|'));
             out << QStringLiteral("open: %1").arg(p.ed->isOpen());
             removeCause();
-            out << QStringLiteral("again: ") + p.ed->save().messages().join(QLatin1Char('|'));
+            out << QStringLiteral("again: ") + p.ed->save().messages.join(QLatin1Char('|'));
             out << QStringLiteral("open: %1").arg(p.ed->isOpen());
             out << p.problems();
             return out;

@@ -13,10 +13,10 @@
 #include "linemap/editor/mapdocument.h"
 #include "linemap/editor/previewpainter.h"
 #include "linemap/editor/sectioneditor.h"
+#include "linemap/geometry/integrity.h"
+#include "linemap/prefs/linemapedits.h"
 #include "linemap/render/mapscene.h"
 #include "linemap/render/renderer.h"
-#include "storage/integrity.h"
-#include "storage/linemapedits.h"
 #include "storage/linemaprows.h"
 #include "storage/networkedits.h"
 #include "storage/networkrows.h"
@@ -123,8 +123,8 @@ QString saveVersion(Tdm1 &dm, MapDocument &doc, int v)
     for (int x = doc.lineState().AktLineSections.at(last).EndX; x != kEndX[v]; x += x < kEndX[v] ? kRaster : -kRaster)
         sections.step(x < kEndX[v] ? 90 : 270);
     sections.startStop();
-    const SaveSectionsResult saved = sections.save();
-    problems += saved.messages();
+    const ResultOf<SavedLine> saved = sections.save();
+    problems += saved.messages;
 
     // Line text page: the label at the start shifted.
     LineTextEditor text(doc);
@@ -269,8 +269,8 @@ void TestKilledWhileSaving::everyFileStaysWhole()
             QVERIFY(doc.load());
             SectionEditor sections(doc);
             QVERIFY(sections.openLine(kLine));
-            const SaveSectionsResult saved = sections.save();
-            QVERIFY2(saved.ok() && saved.messages().isEmpty(), qPrintable(saved.messages().join("\n")));
+            const ResultOf<SavedLine> saved = sections.save();
+            QVERIFY2(saved.ok && saved.messages.isEmpty(), qPrintable(saved.messages.join("\n")));
             ScriptedPrompts again;
             Tdm1 fresh(&again);
             fresh.state.programDirectory = test::programDataDir();
@@ -290,9 +290,9 @@ void TestKilledWhileSaving::everyFileStaysWhole()
     QVERIFY(dm.LoadProject(ppr));
     QCOMPARE(checkProjectIntegrity(dm), QStringList());
     QTemporaryDir site;
-    QList<RefusedFile> refused;
-    QCOMPARE(CopyWebFiles(dm.state, prompts, site.path(), true, false, OverwritePolicy::Replace, {}, &refused),
-             int(CopySucceeded));
+    const ResultOf<WebCopy> copied =
+        CopyWebFiles(dm.state, prompts, site.path(), true, false, OverwritePolicy::Replace);
+    QCOMPARE(test::copyCode(copied), int(CopySucceeded));
     for (const QString &name : filesBelow(site.path()).keys())
         QVERIFY2(!leftBehind.contains(name), qPrintable(name + QStringLiteral(" was published")));
 }

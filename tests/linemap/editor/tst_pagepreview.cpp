@@ -76,11 +76,11 @@ void TestPagePreview::transferStationAndLineTextPages()
     stations.open(1);
     stations.selectStation(2);
     stations.autoPlace(); // C where line 2 shows it: a transfer station
-    QVERIFY(stations.save().closed);
+    QVERIFY(stations.save().ok);
 
     TransferStationEditor t(p.doc);
     QVERIFY(!transferStationPreviewCursor(t, 6).visible);
-    QVERIFY(t.open().opened);
+    QVERIFY(t.open().ok);
     const PreviewCursor c = transferStationPreviewCursor(t, 6);
     QVERIFY(c.visible);
     QCOMPARE(c.pos, QPoint(200, 201));
@@ -90,7 +90,7 @@ void TestPagePreview::transferStationAndLineTextPages()
 
     QCOMPARE(openLineOverlay(p.doc.lineState()), PreviewOverlay()); // no line open
     LineTextEditor l(p.doc);
-    QVERIFY(l.open(1).opened);
+    QVERIFY(l.open(1).ok);
     const PreviewOverlay o = openLineOverlay(p.doc.lineState());
     QCOMPARE(o.openLineId, 1);
     QCOMPARE(o.sections.size(), 2);

@@ -291,11 +291,12 @@ void TstSaveSections::storedForm()
     EditorFixture f;
     QVERIFY(f.ed->openLine(1));
     f.run(script);
-    const SaveSectionsResult result = f.ed->save();
-    QVERIFY2(result.ok(), qPrintable(result.messages().join('\n')));
+    const ResultOf<SavedLine> result = f.ed->save();
+    QVERIFY2(result.ok, qPrintable(result.messages.join('\n')));
     QVERIFY(!f.ed->isOpen());
-    QCOMPARE(result.written, (QStringList{f.fx.path("line_map_lines.ptf"), f.fx.path("line_map_line_sections.ptf"),
-                                          f.fx.path("line_map_line_intersections.ptf")}));
+    QCOMPARE(result.value.written,
+             (QStringList{f.fx.path("line_map_lines.ptf"), f.fx.path("line_map_line_sections.ptf"),
+                          f.fx.path("line_map_line_intersections.ptf")}));
     f.fx.dm.loadLineMapLineSections(); // what the file says
     QCOMPARE(f.stored(), sections);
     QCOMPARE(connectionRows(f), connections);
@@ -348,8 +349,8 @@ void TstSaveSections::stationsFollowTheirSections()
     storeStairs(f);
     QVERIFY(f.ed->openLine(1));
     f.run(script);
-    const SaveSectionsResult result = f.ed->save();
-    QVERIFY2(result.ok(), qPrintable(result.messages().join('\n')));
+    const ResultOf<SavedLine> result = f.ed->save();
+    QVERIFY2(result.ok, qPrintable(result.messages.join('\n')));
     QCOMPARE(stationRows(f), stations);
     QCOMPARE(textRows(f), texts);
     // The document's own rows are what was written.
@@ -368,7 +369,7 @@ void TstSaveSections::lineRecordAndEndText()
     f.ed->setLineDefaultColor(false);
     f.ed->setLineColor(colorFromRgb(10, 20, 30));
     f.run("click:80,40 start 180 stop"); // five sections after the split
-    QVERIFY(f.ed->save().ok());
+    QVERIFY(f.ed->save().ok);
 
     Tdm1 &dm = f.fx.dm;
     dm.loadLineMapLines();
@@ -407,8 +408,8 @@ void TstSaveSections::deleteAllRemovesEveryTrace()
 
     QVERIFY(f.ed->openLine(1));
     f.run("delall");
-    const SaveSectionsResult result = f.ed->save();
-    QVERIFY(result.ok());
+    const ResultOf<SavedLine> result = f.ed->save();
+    QVERIFY(result.ok);
     QVERIFY(!f.ed->isOpen());
 
     ScriptedPrompts prompts;
@@ -430,7 +431,7 @@ void TstSaveSections::deleteAllRemovesEveryTrace()
     storeStairs(g);
     QVERIFY(g.ed->openLine(1));
     g.run("delall click:40,40 start 90 stop");
-    QVERIFY(g.ed->save().ok());
+    QVERIFY(g.ed->save().ok);
     QCOMPARE(stationRows(g), QStringList{});
     QCOMPARE(textRows(g), QStringList{});
     QCOMPARE(g.stored(), QStringList{"1 | 40/40 => 60/40 (90°)"});
@@ -454,7 +455,7 @@ void TstSaveSections::mergedSectionsKeepTheirOwnStationsAndTheFirstText()
     QVERIFY(f.ed->openLine(1));
     f.run("adjust list:0 list:0 start 90 stop");
     QCOMPARE(f.ed->sectionEntries(), (QStringList{"1 | 40/40 => 120/40 (90°)", "1 | 120/40 => 180/40 (90°)"}));
-    QCOMPARE(f.ed->save().messages(), QStringList());
+    QCOMPARE(f.ed->save().messages, QStringList());
     QCOMPARE(f.stored(), QStringList{"1 | 40/40 => 180/40 (90°)"});
     QCOMPARE(stationRows(f), (QStringList{"1 on 1 at 60,40", "2 on 1 at 160,40"}));
     QCOMPARE(textRows(f), QStringList{"1/1"});
@@ -475,13 +476,14 @@ void TstSaveSections::failures()
         f.run("click:80,40 start 180 stop");
         const LineEditState before = f.state();
         QVERIFY(blockFile(f, "line_map_lines.ptf"));
-        const SaveSectionsResult result = f.ed->save();
-        QVERIFY(!result.ok());
-        QCOMPARE(result.written, QStringList{});
-        QCOMPARE(result.messages(), QStringList{"Error saving the file " + f.fx.path("line_map_lines.ptf") +
-                                                ": Filename refers to a directory"});
+        const ResultOf<SavedLine> result = f.ed->save();
+        QVERIFY(!result.ok);
+        QCOMPARE(result.value.written, QStringList{});
+        QCOMPARE(result.messages, QStringList{"Error saving the file " + f.fx.path("line_map_lines.ptf") +
+                                              ": Filename refers to a directory"});
         QCOMPARE(f.state(), before);
         QVERIFY(f.doc->undoStack()->canUndo());
+        QVERIFY(f.doc->isModified());
         QCOMPARE(stationRows(f).size(), 4);
         QCOMPARE(f.stored().size(), 3);
     }
@@ -492,14 +494,17 @@ void TstSaveSections::failures()
         QVERIFY(f.ed->openLine(1));
         f.run("click:80,40 start 180 stop");
         QVERIFY(blockFile(f, "line_map_line_sections.ptf"));
-        const SaveSectionsResult result = f.ed->save();
-        QVERIFY(!result.ok());
-        QCOMPARE(result.stoppingFailure()->file, f.fx.path("line_map_line_sections.ptf"));
-        QVERIFY(result.written.contains(f.fx.path("lms_1.ptf")));
-        QVERIFY(!result.written.contains(f.fx.path("line_map_line_intersections.ptf")));
+        const ResultOf<SavedLine> result = f.ed->save();
+        QVERIFY(!result.ok);
+        QCOMPARE(result.value.stoppedAt, f.fx.path("line_map_line_sections.ptf"));
+        QVERIFY(result.value.written.contains(f.fx.path("lms_1.ptf")));
+        QVERIFY(!result.value.written.contains(f.fx.path("line_map_line_intersections.ptf")));
         QVERIFY(!QFile::exists(f.fx.path("line_map_line_intersections.ptf")));
         QVERIFY(f.ed->isOpen());
         QCOMPARE(f.ed->sectionEntries().size(), 5); // the stored form
+        // The history starts at the stored form, which is not all written: still unsaved.
+        QCOMPARE(f.doc->undoStack()->count(), 0);
+        QVERIFY(f.doc->isModified());
     }
     // A file of the map that cannot be read is reported, left as it is, and the save goes on.
     {
@@ -508,9 +513,9 @@ void TstSaveSections::failures()
         QVERIFY(f.ed->openLine(1));
         f.run("list:1 del");
         f.fx.write("lms_1.ptf", "not a table");
-        const SaveSectionsResult result = f.ed->save();
-        QVERIFY(result.ok());
-        QCOMPARE(result.messages(), QStringList{"Error loading the file " + f.fx.path("lms_1.ptf") + "!"});
+        const ResultOf<SavedLine> result = f.ed->save();
+        QVERIFY(result.ok);
+        QCOMPARE(result.messages, QStringList{"Error loading the file " + f.fx.path("lms_1.ptf") + "!"});
         QCOMPARE(f.fx.read("lms_1.ptf"), QByteArray("not a table"));
         QCOMPARE(f.stored().size(), 2);
         QCOMPARE(textRows(f), (QStringList{"0/1", "1/1", "2/1"}));
@@ -521,10 +526,11 @@ void TstSaveSections::failures()
         QVERIFY(f.ed->openLine(1));
         f.run("click:40,40 start 90 stop");
         QVERIFY(blockFile(f, "line_map_line_intersections.ptf"));
-        const SaveSectionsResult result = f.ed->save();
-        QCOMPARE(result.stoppingFailure()->message, "Error saving the file " +
-                                                        f.fx.path("line_map_line_intersections.ptf") +
-                                                        ": Filename refers to a directory");
+        const ResultOf<SavedLine> result = f.ed->save();
+        QVERIFY(!result.ok);
+        QCOMPARE(result.value.stoppedAt, f.fx.path("line_map_line_intersections.ptf"));
+        QCOMPARE(result.messages.last(), "Error saving the file " + f.fx.path("line_map_line_intersections.ptf") +
+                                             ": Filename refers to a directory");
         QVERIFY(f.ed->isOpen());
     }
 }
@@ -538,9 +544,9 @@ void TstSaveSections::stoppedSaveCanBeRepeated()
     QVERIFY(f.ed->openLine(1));
     f.run("move sel:2 start 180 stop");
     QVERIFY(blockFile(f, "line_map_line_sections.ptf"));
-    QVERIFY(!f.ed->save().ok());
+    QVERIFY(!f.ed->save().ok);
     QVERIFY(QDir(f.fx.dir.path()).rmdir("line_map_line_sections.ptf"));
-    QVERIFY(f.ed->save().ok());
+    QVERIFY(f.ed->save().ok);
     QCOMPARE(stationRows(f).last(), QStringLiteral("4 on 3 at 180,120"));
     QCOMPARE(f.stored().last(), QStringLiteral("2 | 120/120 => 200/120 (90°)"));
     QCOMPARE(f.problems(), QStringList{});

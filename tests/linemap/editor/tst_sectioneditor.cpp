@@ -42,7 +42,11 @@ private slots:
     void lineColourAndWidth();
     void undoAndRedo_data();
     void undoAndRedo();
+    void sessionChangesAreNoSteps_data();
+    void sessionChangesAreNoSteps();
     void undoGoesBackToTheOpenedLine();
+    void undoAndRedoOnlyWhileStopped();
+    void historyKeepsTheLastThousandSteps();
     void historyEndsWithSaveAndCancel();
 };
 
@@ -153,7 +157,7 @@ void TstSectionEditor::backingUpAfterATurnIntoTheEdge()
     EditorFixture f(600, 400, 10);
     QVERIFY(f.ed->openLine(1));
     f.run(script);
-    QCOMPARE(f.ed->save().messages(), QStringList());
+    QCOMPARE(f.ed->save().messages, QStringList());
     const Table &t = f.fx.dm.cdsLineMapLineSections;
     QStringList rows;
     for (int r = 0; r < t.rowCount(); ++r)
@@ -493,45 +497,24 @@ void TstSectionEditor::undoAndRedo_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("command");
 
-    QTest::newRow("drawing step") << "click:40,40 start 90"
-                                  << "180"
-                                  << "Drawing step";
-    QTest::newRow("turn that adds a section") << "click:40,40 start 90 90"
-                                              << "180"
-                                              << "Drawing step";
-    QTest::newRow("backing into a section") << "click:40,40 start 90 180"
-                                            << "0"
-                                            << "Drawing step";
-    QTest::newRow("start") << "click:40,40"
-                           << "start"
-                           << "Start";
-    QTest::newRow("stop adds the run") << "click:40,40 start 90 90"
+    QTest::newRow("a drawing pass is one step") << "click:40,200"
+                                                << "start 90 90 180 270 0 stop"
+                                                << "Drawing step";
+    QTest::newRow("stop adds the run") << "click:40,200 start 90 90"
                                        << "stop"
-                                       << "Stop";
-    QTest::newRow("move step") << "move sel:1 start"
-                               << "45"
-                               << "Move sections";
-    QTest::newRow("adjust step") << "adjust list:0 list:0 start"
-                                 << "90"
-                                 << "Adjust section";
+                                       << "Drawing step";
+    QTest::newRow("a move pass is one step") << "move sel:0,2"
+                                             << "start 45 45 90 stop"
+                                             << "Move sections";
+    QTest::newRow("an adjust pass is one step") << "adjust list:0 list:0"
+                                                << "start 90 90 stop"
+                                                << "Adjust section";
     QTest::newRow("delete") << "list:1"
                             << "del"
                             << "Delete section";
     QTest::newRow("delete all") << ""
                                 << "delall"
                                 << "Delete all sections";
-    QTest::newRow("work mode") << ""
-                               << "adjust"
-                               << "Work mode";
-    QTest::newRow("cursor click") << ""
-                                  << "click:300,200"
-                                  << "Cursor";
-    QTest::newRow("list click") << ""
-                                << "list:2"
-                                << "Cursor";
-    QTest::newRow("selection") << "move"
-                               << "sel:1,2"
-                               << "Selection";
 }
 
 void TstSectionEditor::undoAndRedo()
@@ -545,16 +528,45 @@ void TstSectionEditor::undoAndRedo()
     f.run(setup);
     QUndoStack *stack = f.doc->undoStack();
     const int count = stack->count();
-    const LineEditState before = f.state();
+    const LineDocumentData before = f.state();
     f.run(change);
-    const LineEditState after = f.state();
+    const LineDocumentData after = f.state();
     QVERIFY(after != before);
     QCOMPARE(stack->count(), count + 1);
     QCOMPARE(stack->undoText(), command);
+    QVERIFY(f.doc->isModified());
     stack->undo();
-    QCOMPARE(f.state(), before);
+    QCOMPARE(LineDocumentData(f.state()), before);
+    QVERIFY(!f.doc->isModified());
     stack->redo();
-    QCOMPARE(f.state(), after);
+    QCOMPARE(LineDocumentData(f.state()), after);
+    QVERIFY(f.doc->isModified());
+}
+
+void TstSectionEditor::sessionChangesAreNoSteps_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::newRow("cursor") << "click:300,200 list:2 list:2 size:5 0 90";
+    QTest::newRow("work mode and selection") << "move sel:1,2 sel:0 adjust list:1 draw";
+    QTest::newRow("start and stop without a change")
+        << "click:40,200 start stop move sel:1 start stop adjust start stop";
+    QTest::newRow("a drawn section backed into again") << "click:40,200 start 90 180 0 270 stop";
+}
+
+void TstSectionEditor::sessionChangesAreNoSteps()
+{
+    QFETCH(QString, script);
+    EditorFixture f;
+    f.storeLine(1, kStairs);
+    QVERIFY(f.ed->openLine(1));
+    const LineDocumentData opened = f.state();
+    QSignalSpy modified(f.doc.get(), &MapDocument::modifiedChanged);
+    f.run(script);
+    QCOMPARE(LineDocumentData(f.state()), opened);
+    QCOMPARE(f.doc->undoStack()->count(), 0);
+    QVERIFY(!f.doc->isModified());
+    // A pass that came back to its start is dropped, and the window shows no change again.
+    QVERIFY(modified.isEmpty() || !modified.last().at(0).toBool());
 }
 
 void TstSectionEditor::undoGoesBackToTheOpenedLine()
@@ -562,33 +574,82 @@ void TstSectionEditor::undoGoesBackToTheOpenedLine()
     EditorFixture f;
     f.storeLine(1, kStairs);
     QVERIFY(f.ed->openLine(1));
-    const LineEditState opened = f.state();
+    const LineDocumentData opened = f.state();
+    // A box ticked off and on again leaves nothing to undo.
+    f.ed->setLineDefaultWidth(false);
+    f.ed->setLineDefaultWidth(true);
+    QCOMPARE(f.doc->undoStack()->count(), 0);
     QSignalSpy changed(f.doc.get(), &MapDocument::changed);
     f.run("click:40,200 click:60,200 start 90 90 0 stop move sel:0,1 start 180 stop adjust list:2 start 270 stop "
           "draw list:1 del");
     f.ed->setLineDefaultColor(false);
+    f.ed->setLineColor(0x123456);
+    f.ed->setLineColor(0x654321);
     f.ed->setLineDefaultWidth(false);
     f.ed->setLineWidth(12);
+    f.ed->setLineWidth(13);
     f.ed->setStepSize(5);
+    f.run("move sel:3");
     const LineEditState last = f.state();
     QVERIFY(changed.count() > 0);
     QUndoStack *stack = f.doc->undoStack();
-    while (stack->canUndo())
+    // Three passes, a delete, the colour box, the colours, the width box, the widths.
+    QCOMPARE(stack->count(), 8);
+    while (stack->canUndo()) {
         stack->undo();
-    LineEditState expected = opened;
-    expected.AktStepSize = 5; // a setting of the page, not undone
-    QCOMPARE(f.state(), expected);
+        // Whatever the steps take away, the session stays inside the list.
+        const LineEditState &s = f.state();
+        QVERIFY(s.AktLineStep < s.AktLineSections.size());
+        for (int i : s.SelectedSections)
+            QVERIFY(i < s.AktLineSections.size());
+    }
+    QCOMPARE(LineDocumentData(f.state()), opened);
+    QVERIFY(!f.doc->isModified());
+    // The session is not part of the history.
+    QCOMPARE(f.state().AktStepSize, 5);
+    QCOMPARE(f.state().WorkMode, WM_MOVE);
     while (stack->canRedo())
         stack->redo();
-    QCOMPARE(f.state(), last);
+    QCOMPARE(LineDocumentData(f.state()), LineDocumentData(last));
+    QVERIFY(f.doc->isModified());
+}
 
-    // Consecutive cursor placements are one command, gone when the cursor is back.
-    f.run("click:100,100");
-    const int count = stack->count();
-    f.run("click:120,100 click:140,100");
-    QCOMPARE(stack->count(), count);
-    stack->undo();
-    QCOMPARE(f.state(), last);
+void TstSectionEditor::undoAndRedoOnlyWhileStopped()
+{
+    EditorFixture f;
+    f.storeLine(1, kStairs);
+    QVERIFY(f.ed->openLine(1));
+    QVERIFY(f.ed->undoAllowed());
+    f.run("click:40,200 start 90 180");
+    QVERIFY(!f.ed->undoAllowed());
+    f.run("stop");
+    QVERIFY(f.ed->undoAllowed());
+    f.ed->save();
+    QVERIFY(!f.ed->undoAllowed());
+}
+
+void TstSectionEditor::historyKeepsTheLastThousandSteps()
+{
+    EditorFixture f;
+    f.storeLine(1, kStairs);
+    QVERIFY(f.ed->openLine(1));
+    f.run("move sel:0");
+    const int limit = MapDocument::kUndoLimit;
+    for (int i = 0; i < limit + 5; ++i)
+        f.run(i % 2 ? "start 90 stop" : "start 180 stop");
+    QUndoStack *stack = f.doc->undoStack();
+    QCOMPARE(stack->count(), limit);
+    const TLineSection moved = f.state().AktLineSections.at(0);
+    while (stack->canUndo())
+        stack->undo();
+    // The five oldest passes (three down, two right) are kept; the opened state cannot be
+    // reached any more, so the map stays changed.
+    const TLineSection first = f.state().AktLineSections.at(0);
+    QCOMPARE(QPoint(first.StartX, first.StartY), QPoint(40 + 2 * 20, 40 + 3 * 20));
+    QVERIFY(f.doc->isModified());
+    while (stack->canRedo())
+        stack->redo();
+    QCOMPARE(f.state().AktLineSections.at(0), moved);
 }
 
 void TstSectionEditor::historyEndsWithSaveAndCancel()
@@ -597,13 +658,15 @@ void TstSectionEditor::historyEndsWithSaveAndCancel()
     QVERIFY(f.ed->openLine(1));
     f.run("click:40,40 start 90 stop");
     QVERIFY(f.doc->undoStack()->canUndo());
-    QVERIFY(f.ed->save().ok());
+    QVERIFY(f.doc->isModified());
+    QVERIFY(f.ed->save().ok);
     QVERIFY(!f.ed->isOpen());
     QCOMPARE(f.doc->undoStack()->count(), 0);
+    QVERIFY(!f.doc->isModified());
 
     QVERIFY(f.ed->openLine(1));
     f.run("start 180");
-    QVERIFY(f.ed->cancel().isEmpty());
+    QVERIFY(f.ed->cancel().messages.isEmpty());
     QVERIFY(!f.ed->isOpen());
     QCOMPARE(f.doc->undoStack()->count(), 0);
     QCOMPARE(f.stored(), QStringList{"1 | 40/40 => 60/40 (90°)"});

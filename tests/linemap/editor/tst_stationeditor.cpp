@@ -44,12 +44,12 @@ void TestStationEditor::opening()
     P p;
     StationEditor e(p.doc);
     QSignalSpy docChanged(&p.doc, &MapDocument::changed);
-    const PageOpenResult ghost = e.open(3);
-    QVERIFY(!ghost.opened);
-    QCOMPARE(ghost.message, QStringLiteral("Line has not been created"));
+    const Result ghost = e.open(3);
+    QVERIFY(!ghost.ok);
+    QCOMPARE(ghost.message(), QStringLiteral("Line has not been created"));
     QVERIFY(!e.isOpen());
 
-    QVERIFY(e.open(1).opened);
+    QVERIFY(e.open(1).ok);
     QVERIFY(docChanged.count() > 0);
     // The document holds the open line for the canvas: drawn, not edited.
     QCOMPARE(p.doc.lineState().AktLineID, 1);
@@ -111,10 +111,15 @@ void TestStationEditor::placingByHand()
     e.setStationOn(true);
     QCOMPARE(positions(e).first(), QPoint(400, 300));
 
+    // Placing, the moves of the station (merged into one step), off and on.
+    QCOMPARE(undo->count(), 4);
     while (undo->canUndo())
         undo->undo();
     QCOMPARE(e.state(), opened);
-    QCOMPARE(e.lineState(), openedLine);
+    // The cursor is the session's: it is not taken back, it stays where the station was last
+    // shown.
+    QCOMPARE(e.cursor(), QPoint(133, 200));
+    QCOMPARE(e.lineState().AktLineSections, openedLine.AktLineSections);
 }
 
 // "Distribute stations" places C where line 2 shows it and spreads B and D between the ends.
@@ -139,7 +144,7 @@ void TestStationEditor::distributeIsOneUndoStep()
     QCOMPARE(undo->count(), 1);
     undo->undo();
     QCOMPARE(e.state(), opened);
-    QCOMPARE(e.lineState(), openedLine);
+    QCOMPARE(e.lineState().AktLineSections, openedLine.AktLineSections);
     undo->redo();
     QCOMPARE(e.state(), distributed);
     QCOMPARE(e.lineState(), distributedLine);
@@ -235,8 +240,8 @@ void TestStationEditor::saveWritesTheLine()
     e.open(1);
     p.f.prompts.confirmAnswers = {false};
     e.distribute();
-    const PageSaveResult saved = e.save();
-    QVERIFY(saved.closed && saved.writeMapImage);
+    const Result saved = e.save();
+    QVERIFY(saved.ok);
     QVERIFY(saved.messages.isEmpty());
     QVERIFY(!e.isOpen());
     QCOMPARE(p.doc.lineState().AktLineID, -1);
@@ -254,7 +259,7 @@ void TestStationEditor::saveWritesTheLine()
     QCOMPARE(e.shownStationRows().size(), 5);
     e.hideAll();
     QVERIFY(e.shownStationRows().isEmpty());
-    QVERIFY(e.save().closed);
+    QVERIFY(e.save().ok);
     QCOMPARE(rowsOfLine(p.stored(p.doc.rows().stations, "lms_"), 1), 0);
     QCOMPARE(rowsOfLine(p.stored(p.doc.rows().stations, "lms_"), 2), 2);
     QCOMPARE(p.problems(), QStringList());
@@ -268,16 +273,16 @@ void TestStationEditor::saveReportsEachFileAndGoesOn()
     e.clickMap(50, 200);
     p.blockFile("lmisp_1.ptf");
     p.blockFile("lmimsp_1.ptf");
-    const PageSaveResult r = e.save();
+    const Result r = e.save();
     QCOMPARE(r.messages, (QStringList{"Error deleting the file " + p.f.dm.projectFile("lmisp_1.ptf") +
                                           ": Filename refers to a directory",
                                       "Error deleting the file " + p.f.dm.projectFile("lmimsp_1.ptf") +
                                           ": Filename refers to a directory"}));
-    QVERIFY(!r.closed && e.isOpen()); // to be saved again
+    QVERIFY(!r.ok && e.isOpen()); // to be saved again
     QCOMPARE(rowsOfLine(p.stored(p.doc.rows().stations, "lms_"), 1), 1);
     p.unblockFile("lmisp_1.ptf");
     p.unblockFile("lmimsp_1.ptf");
-    QVERIFY(e.save().closed);
+    QVERIFY(e.save().ok);
     QCOMPARE(rowsOfLine(p.stored(p.doc.rows().stations, "lms_"), 1), 1);
     QCOMPARE(p.problems(), QStringList());
 }

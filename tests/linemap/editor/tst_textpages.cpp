@@ -29,9 +29,9 @@ void TestTextPages::noTransferStationOpensNoPage()
 {
     P p;
     TransferStationEditor e(p.doc);
-    const PageOpenResult r = e.open();
-    QVERIFY(!r.opened);
-    QVERIFY(r.message.isEmpty());
+    const Result r = e.open();
+    QVERIFY(!r.ok);
+    QVERIFY(r.message().isEmpty());
     QVERIFY(!e.isOpen());
 }
 
@@ -43,10 +43,10 @@ void TestTextPages::transferStationTexts()
     stations.open(1);
     stations.selectStation(2);
     stations.autoPlace();
-    QVERIFY(stations.save().closed);
+    QVERIFY(stations.save().ok);
 
     TransferStationEditor e(p.doc);
-    QVERIFY(e.open().opened);
+    QVERIFY(e.open().ok);
     QCOMPARE(e.stationEntries(), QStringList{"C"});
     QCOMPARE(e.currentStationId(), int(P::C));
     // Line 2 shows C at (200, 203), line 1 at the nearest point of its own course.
@@ -75,18 +75,20 @@ void TestTextPages::transferStationTexts()
     while (undo->canUndo())
         undo->undo();
     QVERIFY(p.doc.rows().multiStationPrefs.isEmpty());
+    QVERIFY(!p.doc.isModified());
     while (undo->canRedo())
         undo->redo();
+    QVERIFY(p.doc.isModified());
 
-    const PageSaveResult r = e.save();
-    QVERIFY(r.closed && r.messages.isEmpty());
+    const Result r = e.save();
+    QVERIFY(r.ok && r.messages.isEmpty());
     QVERIFY(!e.isOpen());
     QCOMPARE(undo->count(), 0);
     QCOMPARE(p.stored(p.doc.rows().multiStationPrefs, "lmimsp_").rowCount(), 1);
     QCOMPARE(p.problems(), QStringList());
 
     // Closed without saving: the file's row comes back.
-    QVERIFY(e.open().opened);
+    QVERIFY(e.open().ok);
     e.setUseDefaults(true);
     QVERIFY(p.doc.rows().multiStationPrefs.isEmpty());
     e.cancel();
@@ -99,25 +101,27 @@ void TestTextPages::transferSaveFailureKeepsThePageOpen()
     // A transfer text row alone lists the station, placed by two lines or not.
     appendLineMapMultiStationPrefs(p.doc.rows().multiStationPrefs, {P::F, 0, 0, 0, 0, 0});
     TransferStationEditor e(p.doc);
-    QVERIFY(e.open().opened);
+    QVERIFY(e.open().ok);
     e.changePosition(LEFT_BOTTOM_POS);
     p.blockFile("lmimsp_1.ptf");
-    const PageSaveResult r = e.save();
+    const Result r = e.save();
     QCOMPARE(r.messages, QStringList{"Error saving the file " + p.f.dm.projectFile("lmimsp_1.ptf") +
                                      ": Filename refers to a directory"});
-    QVERIFY(!r.closed && e.isOpen());
+    QVERIFY(!r.ok && e.isOpen());
     QCOMPARE(findLineMapMultiStationPrefs(p.doc.rows().multiStationPrefs, P::F)->Position, int(LEFT_BOTTOM_POS));
     QCOMPARE(p.doc.undoStack()->count(), 1);
+    QVERIFY(p.doc.isModified());
     p.unblockFile("lmimsp_1.ptf");
-    QVERIFY(e.save().closed);
+    QVERIFY(e.save().ok);
+    QVERIFY(!p.doc.isModified());
 }
 
 void TestTextPages::lineTexts()
 {
     P p;
     LineTextEditor e(p.doc);
-    QCOMPARE(e.open(3).message, QStringLiteral("Line has not been created"));
-    QVERIFY(e.open(1).opened);
+    QCOMPARE(e.open(3).message(), QStringLiteral("Line has not been created"));
+    QVERIFY(e.open(1).ok);
     QCOMPARE(e.lineCaption(), QStringLiteral("Line: North"));
     QCOMPARE(p.doc.lineState().AktLineID, 1);
     QCOMPARE(p.doc.lineState().AktLineSections.size(), 2);
@@ -158,8 +162,8 @@ void TestTextPages::lineTexts()
     undo->redo();
     QCOMPARE(e.colors().textColor, colorFromRgb(0, 128, 255));
 
-    const PageSaveResult r = e.save();
-    QVERIFY(r.closed && r.writeMapImage && r.messages.isEmpty());
+    const Result r = e.save();
+    QVERIFY(r.ok && r.messages.isEmpty());
     QCOMPARE(undo->count(), 0);
     QCOMPARE(p.problems(), QStringList());
 }
@@ -171,13 +175,13 @@ void TestTextPages::lineTextSaveAndCancelReportEachFile()
     e.open(1);
     e.setVisibilityDefaults(false);
     p.blockFile("line_map_line_text_color.ptf");
-    const PageSaveResult r = e.save();
+    const Result r = e.save();
     QCOMPARE(r.messages, QStringList{"Error saving the file " + p.f.dm.projectFile("line_map_line_text_color.ptf") +
                                      ": Filename refers to a directory"});
-    QVERIFY(!r.closed && e.isOpen()); // the changes stay, to be saved again
+    QVERIFY(!r.ok && e.isOpen()); // the changes stay, to be saved again
     QVERIFY(QFileInfo::exists(p.f.path("line_map_line_text_visible.ptf")));
     p.unblockFile("line_map_line_text_color.ptf");
-    QVERIFY(e.save().closed);
+    QVERIFY(e.save().ok);
     QVERIFY(QFileInfo::exists(p.f.path("line_map_line_text_color.ptf")));
 
     // Closed without saving: the stored rows come back; a file that cannot be read is named.
@@ -220,18 +224,18 @@ void TestTextPages::cancelReportsUnreadableFiles()
     LineTextEditor text(p.doc);
     std::function<Result()> cancel;
     if (page == "stations") {
-        QVERIFY(stations.open(1).opened);
+        QVERIFY(stations.open(1).ok);
         cancel = [&] { return stations.cancel(); };
     } else if (page == "transfer") {
         // C placed by line 1 as well: a transfer station.
         stations.open(1);
         stations.selectStation(2);
         stations.autoPlace();
-        QVERIFY(stations.save().closed);
-        QVERIFY(transfer.open().opened);
+        QVERIFY(stations.save().ok);
+        QVERIFY(transfer.open().ok);
         cancel = [&] { return transfer.cancel(); };
     } else {
-        QVERIFY(text.open(1).opened);
+        QVERIFY(text.open(1).ok);
         cancel = [&] { return text.cancel(); };
     }
     p.f.write(file, "not a table");

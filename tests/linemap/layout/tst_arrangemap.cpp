@@ -1,11 +1,11 @@
 #include "../render/mapbuilder.h"
 #include "linemap/editor/mapdocument.h"
 #include "linemap/editor/sectioneditor.h"
+#include "linemap/geometry/integrity.h"
 #include "linemap/layout/arrangemap.h"
+#include "linemap/prefs/linemapedits.h"
 #include "linemap/render/mapscene.h"
 #include "linemap/render/renderer.h"
-#include "storage/integrity.h"
-#include "storage/linemapedits.h"
 #include "storage/networkrows.h"
 #include "testsupport.h"
 
@@ -194,7 +194,7 @@ void TestArrangeMap::storedAsTheLineMapEditorStoresIt()
     SectionEditor editor(doc);
     for (int line : {1, 2, 3}) {
         QVERIFY(editor.openLine(line));
-        QVERIFY(editor.save().ok());
+        QVERIFY(editor.save().ok);
     }
     const QHash<QString, QByteArray> after = t.files();
     for (const QString &name :
@@ -242,7 +242,7 @@ void TestArrangeMap::aSessionOfArrangingEditingAndDeleting()
         editor.clickSection(int(editor.state().AktLineSections.size()) - 1);
         editor.startStop();
         QVERIFY(editor.step(180));
-        QVERIFY(editor.save().ok());
+        QVERIFY(editor.save().ok);
     }
     QCOMPARE(problems(dm), QStringList());
     // Arranging the original again makes a second map; arranging the arranged map a third.

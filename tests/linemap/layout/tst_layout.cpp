@@ -370,6 +370,8 @@ void TestLayout::hardRulesOnGeneratedNetworks_data()
     QTest::newRow("dense") << 60 << 14 << 7u;
     QTest::newRow("many lines on few stations") << 25 << 16 << 11u;
     QTest::newRow("large") << 250 << 40 << 3u;
+    // Its first drawing has a line turning back by 135° at a station, with room round it.
+    QTest::newRow("a sharp turn to straighten") << 120 << 16 << 45u;
 }
 
 void TestLayout::hardRulesOnGeneratedNetworks()
@@ -381,7 +383,9 @@ void TestLayout::hardRulesOnGeneratedNetworks()
     const Outcome out = laidOut(in);
     QVERIFY2(out.result, qPrintable(out.result.message()));
     QCOMPARE(out.layout.stats.violations, 0);
-    QVERIFY(out.layout.stats.sharpestTurn <= 90 || out.layout.stats.sharpestTurn == 135);
+    // The quality goals that hold on every network with room to spare.
+    QVERIFY2(out.layout.stats.sharpestTurn <= 90, qPrintable(QString::number(out.layout.stats.sharpestTurn)));
+    QVERIFY2(out.layout.stats.maxDisplacement <= 3, qPrintable(QString::number(out.layout.stats.maxDisplacement)));
 }
 
 void TestLayout::sameInputSameMap()

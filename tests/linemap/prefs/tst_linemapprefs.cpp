@@ -1,5 +1,5 @@
+#include "linemap/prefs/linemapedits.h"
 #include "linemap/prefs/linemapprefs.h"
-#include "storage/linemapedits.h"
 #include "storage/ptf.h"
 #include "storage/tdm1.h"
 #include "testsupport.h"

@@ -214,7 +214,7 @@ private slots:
     {
         Project p;
         TfmEditLineMapLines w(p.dm);
-        QCOMPARE(w.windowTitle(), QStringLiteral("Line map editor"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Line map editor[*]"));
         QVERIFY(w.openForMap(1));
         for (const char *name : {"ScrollBox1",     "iPreview",
                                  "pSelectLine",    "lLineName",
@@ -331,8 +331,10 @@ private slots:
         QCOMPARE(entries(w), drawn);
         QVERIFY(child<QRadioButton>(w, "rbMove")->isEnabled());
         QVERIFY(child<QPushButton>(w, "bbUndoLine")->isEnabled());
+        QVERIFY(w.isWindowModified());
 
         click(w, "bbSaveLine");
+        QVERIFY(!w.isWindowModified());
         QCOMPARE(p.prompts.messages(), QStringList());
         QCOMPARE(p.stored(2), drawn);
         QVERIFY(!w.isEditing());
@@ -391,13 +393,19 @@ private slots:
                                 QStringLiteral("1 | 40/60 => 60/80 (135°)")};
         QCOMPARE(entries(w), drawn);
 
-        // Undo takes back Stop, then the last step; redo brings them again.
+        // The title shows that there are changes not saved.
+        QVERIFY(w.isWindowModified());
+        // The pass from Start to Stop is one step: undo takes back both sections and leaves the
+        // cursor where it is; a second undo the colour box, and nothing is changed any more.
         key(w, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(shown(child<QPushButton>(w, "bbLineDrawOnOff")), QStringLiteral("Stop"));
-        key(w, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(status(w), QStringLiteral("Cursor position (x,y): [40, 60]"));
-        key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(entries(w), QStringList());
         QCOMPARE(status(w), QStringLiteral("Cursor position (x,y): [60, 80]"));
+        QVERIFY(w.isWindowModified());
+        key(w, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!w.isWindowModified());
+        QVERIFY(!child<QPushButton>(w, "bbUndoLine")->isEnabled());
+        key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(w.isWindowModified());
         key(w, Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(entries(w), drawn);
         QCOMPARE(shown(child<QPushButton>(w, "bbLineDrawOnOff")), QStringLiteral("Start"));
@@ -405,6 +413,7 @@ private slots:
         key(w, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(p.prompts.messages(), QStringList());
         QVERIFY(!w.isEditing());
+        QVERIFY(!w.isWindowModified());
         QCOMPARE(p.stored(2), drawn);
         QVERIFY(QFileInfo::exists(p.mapImage()));
     }
@@ -459,8 +468,7 @@ private slots:
         QCOMPARE(w.painter().overlay().sectionColors, QList<TColor>{red});
         clickAll(w, {"bbLineDrawOnOff", "bbDir180", "bbLineDrawOnOff"});
         QCOMPARE(entries(w), QStringList{QStringLiteral("1 | 20/120 => 200/120 (90°)")});
-        click(w, "bbUndoLine");
-        click(w, "bbUndoLine");
+        click(w, "bbUndoLine"); // the pass from Start to Stop
         QCOMPARE(entries(w), QStringList{QStringLiteral("1 | 20/100 => 200/100 (90°)")});
         click(w, "bbCancelLine");
         QCOMPARE(p.stored(1), QStringList{QStringLiteral("1 | 20/100 => 200/100 (90°)")});

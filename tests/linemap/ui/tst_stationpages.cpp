@@ -2,12 +2,12 @@
 #include "linemap/editor/canvasrules.h"
 #include "linemap/editor/linetexteditor.h"
 #include "linemap/editor/mapdocument.h"
+#include "linemap/geometry/integrity.h"
 #include "linemap/prefs/linemapprefs.h"
 #include "linemap/ui/editlinemaplines.h"
 #include "linemap/ui/editor/linetextpage.h"
 #include "linemap/ui/editor/previewcanvas.h"
 #include "linemap/ui/editor/stationpage.h"
-#include "storage/integrity.h"
 #include "storage/linemaprows.h"
 #include "storage/networkrows.h"
 #include "testsupport.h"
@@ -397,9 +397,11 @@ void TestStationPages::stationPageSession()
     child<QTabBar>(w, "tcIndividualProperties")->setCurrentIndex(0);
     QCOMPARE(text(w, "eStationTextDistanceH"), QStringLiteral("7"));
 
-    // Undo goes back to the page as it opened, redo forward again.
+    // Undo goes back to the page as it opened, redo forward again: placing B (the step and
+    // the key that took it back left nothing), "Auto", "Distribute stations" and the four
+    // text changes.
     t.prompts.clear();
-    QCOMPARE(undoAll(w, "bbUndoStation"), 9);
+    QCOMPARE(undoAll(w, "bbUndoStation"), 7);
     QCOMPARE(shown(w), QStringList());
     QCOMPARE(stationText(w, 0, B), QStringLiteral("none"));
     child<QListWidget>(w, "lbStations")->setFocus();

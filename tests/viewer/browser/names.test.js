@@ -64,6 +64,7 @@ async function drawing(page) {
       const r = label.querySelector('rect');
       const x = Number(r.getAttribute('x')), y = Number(r.getAttribute('y'));
       texts.push({ text: 'label of line ' + label.getAttribute('data-line-id') + ' at its ' + label.getAttribute('data-end'),
+        lineId: label.getAttribute('data-line-id'),
         box: [{ x, y }, { x: x + Number(r.getAttribute('width')), y },
           { x: x + Number(r.getAttribute('width')), y: y + Number(r.getAttribute('height')) },
           { x, y: y + Number(r.getAttribute('height')) }] });
@@ -106,6 +107,24 @@ function boxSegment(poly, a, b) {
   }
   return d;
 }
+/* A line label stands flush with its line's end and may cover the line's round end there,
+ * as the desktop program allows: of its own line, the stroke that ends at the label counts
+ * only from r + 3 pixels (the pen's half width, the 2-pixel clearance and the half pixel the
+ * pen runs on) away from that end. */
+function awayFromLabel(text, s) {
+  if (!text.lineId || text.lineId !== s.line) return s;
+  const keep = s.r + 3;
+  const trim = (from, to) => {
+    const len = Math.hypot(to.x - from.x, to.y - from.y);
+    if (len <= keep) return null;
+    return { x: from.x + (to.x - from.x) * keep / len, y: from.y + (to.y - from.y) * keep / len };
+  };
+  const touches = (p) => boxSegment(text.box, p, p) <= s.r + 1;
+  let a = s.a, b = s.b;
+  if (touches(a)) a = trim(a, b);
+  if (a && touches(b)) b = trim(b, a);
+  return a && b ? Object.assign({}, s, { a, b }) : null;
+}
 function boxesMeet(p, q) {
   if (inside(p, q[0]) || inside(q, p[0])) return true;
   return edges(p).some(([a, b]) => edges(q).some(([c, d]) => segmentsCross(a, b, c, d)));
@@ -134,8 +153,10 @@ test('names arranged by the desktop program touch nothing in the viewer', { skip
     for (let i = 0; i < texts.length; ++i) {
       for (let j = i + 1; j < texts.length; ++j)
         assert.ok(!boxesMeet(texts[i].box, texts[j].box), texts[i].text + ' on ' + texts[j].text);
-      for (const s of strokes)
-        assert.ok(boxSegment(texts[i].box, s.a, s.b) > s.r, texts[i].text + ' on line ' + s.line);
+      for (const stroke of strokes) {
+        const s = awayFromLabel(texts[i], stroke);
+        if (s) assert.ok(boxSegment(texts[i].box, s.a, s.b) > s.r, texts[i].text + ' on line ' + s.line);
+      }
     }
   }
   assert.deepEqual(dialogs, []);

@@ -209,30 +209,23 @@ void EditorPageBase::commitTypedOffsets()
 
 // --- results -----------------------------------------------------------------------------------
 
-void EditorPageBase::showMessages(const QStringList &messages)
+bool EditorPageBase::opened(const Result &result)
 {
-    if (!m_prompts)
-        return;
-    for (const QString &m : messages)
-        m_prompts->information(m);
-}
-
-bool EditorPageBase::opened(const PageOpenResult &result)
-{
-    if (!result.opened) {
-        if (!result.message.isEmpty() && m_prompts)
-            m_prompts->information(result.message);
+    if (!result) {
+        if (m_prompts)
+            m_prompts->show(result);
         return false;
     }
     refresh();
     return true;
 }
 
-void EditorPageBase::finishSave(const PageSaveResult &result)
+void EditorPageBase::finishSave(const Result &result)
 {
-    showMessages(result.messages);
-    if (result.closed)
-        emit closed(result.writeMapImage);
+    if (m_prompts)
+        m_prompts->show(result);
+    if (result)
+        emit closed(true);
 }
 
 void EditorPageBase::finishCancel(const Result &result)

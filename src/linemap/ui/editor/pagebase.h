@@ -20,8 +20,6 @@ class QVBoxLayout;
 namespace corvetta {
 
 class Prompts;
-struct PageOpenResult;
-struct PageSaveResult;
 struct Result;
 
 // What the bottom pages have in common: the window's map document and the prompts, the Undo
@@ -88,14 +86,12 @@ protected:
     // Takes what was typed into the offset fields and not yet taken.
     void commitTypedOffsets();
 
-    // Shows the messages, one box each.
-    void showMessages(const QStringList &messages);
     // After opening: shows why the page did not open, or what it opened. Returns whether it
     // opened.
-    bool opened(const PageOpenResult &result);
+    bool opened(const Result &result);
     // After "Save changes" and "Close without save": shows what they said and closes the page
-    // when it is done.
-    void finishSave(const PageSaveResult &result);
+    // when it is done (a save that succeeded has the window write the map image).
+    void finishSave(const Result &result);
     void finishCancel(const Result &result);
 
     Prompts *m_prompts;

@@ -285,7 +285,7 @@ void TSectionPage::refresh()
     bbDeleteSection->setEnabled(deleteVisible && e->deleteEnabled());
     bbDeleteAllSections->setEnabled(deleteVisible && (moving || e->deleteEnabled()));
 
-    showUndoButtons(open);
+    showUndoButtons(open && e->undoAllowed());
 
     // Colour and width.
     if (open) {
@@ -378,10 +378,7 @@ void TSectionPage::saveClick()
     if (cobLineColor->isEnabled() && cobLineColor->hasColor() &&
         cobLineColor->colorValue() != m_editor->state().LineColorChoice)
         m_editor->setLineColor(cobLineColor->colorValue());
-    const SaveSectionsResult result = m_editor->save();
-    showMessages(result.messages());
-    if (!m_editor->isOpen())
-        emit closed(true);
+    finishSave(m_editor->save());
 }
 
 void TSectionPage::saveForClose()
@@ -395,8 +392,7 @@ void TSectionPage::cancelClick()
 {
     if (!isOpen())
         return;
-    showMessages(m_editor->cancel());
-    emit closed(false);
+    finishCancel(m_editor->cancel());
 }
 
 template class EditorPageOf<SectionEditor>;

@@ -100,7 +100,7 @@ bool TMultiStationPage::open(int lineId)
     Q_UNUSED(lineId);
     if (!m_editor)
         return false;
-    if (!m_editor->open().opened) {
+    if (!m_editor->open()) {
         // No station of the map is served by two lines: nothing to set.
         if (m_prompts)
             m_prompts->beep();

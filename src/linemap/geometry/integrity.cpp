@@ -1,4 +1,4 @@
-#include "storage/integrity.h"
+#include "linemap/geometry/integrity.h"
 
 #include "linemap/geometry/geometry.h"
 #include "storage/tdm1.h"

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace corvetta {
 
 // What an operation of the core tells its caller: whether it succeeded, and what the user is
@@ -44,6 +46,21 @@ struct Result {
     // Returns whether the step succeeded, so that a sequence reads
     // `if (!result.take(step())) return result;`.
     bool take(const Result &step);
+    // The same for a step that fails without words of its own (a write): when it failed,
+    // `failure` follows its messages, ended with its reason (because()).
+    bool take(const Result &step, const QString &failure);
+};
+
+// A Result that brings back a value besides: what the operation made, found or decided (a new
+// ID, the state of the main window after opening a project, what a copy left out). The
+// operation says when the value holds; often only on success. Everything of Result works on it,
+// so a sequence can take its steps into one ResultOf and set the value at the end.
+template <typename T> struct ResultOf : Result {
+    T value{};
+
+    ResultOf() = default;
+    // So that `return Result::failure(message);` works where a ResultOf is returned.
+    ResultOf(Result result, T v = T{}) : Result(std::move(result)), value(std::move(v)) {}
 };
 
 } // namespace corvetta

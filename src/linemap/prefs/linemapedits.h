@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/result.h"
 #include "linemap/prefs/linemapprefs.h"
-#include "storage/result.h"
 
 #include <QString>
 

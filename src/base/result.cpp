@@ -1,4 +1,4 @@
-#include "storage/result.h"
+#include "base/result.h"
 
 namespace corvetta {
 
@@ -47,6 +47,13 @@ bool Result::take(const Result &step)
     if (!step.ok && reason.isEmpty())
         reason = step.reason;
     ok = ok && step.ok;
+    return step.ok;
+}
+
+bool Result::take(const Result &step, const QString &failure)
+{
+    if (!take(step))
+        tell(step.because(failure));
     return step.ok;
 }
 

@@ -1,4 +1,4 @@
-#include "storage/linemapedits.h"
+#include "linemap/prefs/linemapedits.h"
 
 #include "storage/networkedits.h"
 #include "storage/tdm1.h"
