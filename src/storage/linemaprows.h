@@ -8,7 +8,7 @@
 namespace corvetta {
 
 // Whole rows of the line-map tables, as the program reads and writes them (see typedrows.h
-// for the operations on them). Each Append* adds one row with all its fields; saving the
+// for the operations on them). Each append…() adds one row with all its fields; saving the
 // table's file is left to the caller.
 
 struct LineMapLineRow {

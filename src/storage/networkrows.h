@@ -10,7 +10,7 @@ namespace corvetta {
 class Tdm1;
 
 // Whole rows of the network tables, as the program reads and stores them (see typedrows.h for
-// the operations on them). Each Append* adds one row with all its fields (false when a unique
+// the operations on them). Each append…() adds one row with all its fields (false when a unique
 // key refuses it); saving the table's file is left to the caller. The line-map tables have
 // theirs in linemaprows.h.
 

@@ -74,12 +74,23 @@ template <class T> T fromVariant(const QVariant &v)
         return v.toString();
 }
 
+// The field number of a column named `name` that a row type lists at position `at`. Row types
+// list their columns in the order of their table, so the field at that position is tried first
+// (without building a text); a table of another layout is searched by name.
+inline int fieldNamed(const Table &t, const char *name, std::size_t at)
+{
+    const QLatin1String wanted(name);
+    if (at < std::size_t(t.fieldCount()) && t.fields().at(qsizetype(at)).name == wanted)
+        return int(at);
+    return t.fieldIndex(QString(wanted));
+}
+
 // The table's field number of each column, in the order of the list (−1 for a missing one).
 template <class R> std::array<int, kColumnCount<R>> fieldsIn(const Table &t)
 {
     std::array<int, kColumnCount<R>> out{};
     std::size_t i = 0;
-    std::apply([&](const auto &...c) { ((out[i++] = t.fieldIndex(QLatin1String(c.name))), ...); }, RowColumns<R>::list);
+    std::apply([&](const auto &...c) { ((out[i] = fieldNamed(t, c.name, i), ++i), ...); }, RowColumns<R>::list);
     return out;
 }
 
@@ -87,10 +98,12 @@ template <class R> std::array<int, kColumnCount<R>> fieldsIn(const Table &t)
 template <class R, class T> int fieldOf(const Table &t, T R::*member)
 {
     int found = -1;
+    std::size_t i = 0;
     const auto check = [&](const auto &c) {
         if constexpr (std::is_same_v<std::remove_cvref_t<decltype(c.member)>, T R::*>)
             if (found < 0 && c.member == member)
-                found = t.fieldIndex(QLatin1String(c.name));
+                found = fieldNamed(t, c.name, i);
+        ++i;
     };
     std::apply([&](const auto &...c) { (check(c), ...); }, RowColumns<R>::list);
     return found;
@@ -124,21 +137,6 @@ public:
         return out;
     }
 
-    // One column of row r, for loops that look at a single member of many rows.
-    template <class T> T value(int r, T R::*member) const
-    {
-        int field = -1;
-        std::size_t i = 0;
-        const auto check = [&](const auto &c) {
-            if constexpr (std::is_same_v<std::remove_cvref_t<decltype(c.member)>, T R::*>)
-                if (c.member == member)
-                    field = m_fields[i];
-            ++i;
-        };
-        std::apply([&](const auto &...c) { (check(c), ...); }, RowColumns<R>::list);
-        return field < 0 ? T{} : rows_detail::fromVariant<T>(m_table.value(r, field));
-    }
-
 private:
     template <class T> void read(R &out, const RowColumn<R, T> &c, int field, int r) const
     {
@@ -147,6 +145,19 @@ private:
 
     const Table &m_table;
     std::array<int, rows_detail::kColumnCount<R>> m_fields;
+};
+
+// Reads one column of many rows as the member `member` of R, looking it up once: for loops
+// that look at a single member of every row.
+template <class R, class T> class ColumnReader {
+public:
+    ColumnReader(const Table &table, T R::*member) : m_table(table), m_field(rows_detail::fieldOf(table, member)) {}
+
+    T operator()(int r) const { return m_field < 0 ? T{} : rows_detail::fromVariant<T>(m_table.value(r, m_field)); }
+
+private:
+    const Table &m_table;
+    int m_field;
 };
 
 // Tests rows of one table against a condition, looking its columns up once.

@@ -26,10 +26,11 @@ QList<TLineStation> buildLineStations(const Tdm1 &dm, const Table &mapStations, 
     for (const LineStationRow &s : std::as_const(stops))
         names.insert(s.StationID, QString());
     {
-        const RowReader<StationNameRow> read(dm.cdsStations);
+        const ColumnReader idOf(dm.cdsStations, &StationNameRow::ID);
+        const ColumnReader nameOf(dm.cdsStations, &StationNameRow::Station);
         for (int r = 0; r < dm.cdsStations.rowCount(); ++r)
-            if (const auto it = names.find(read.value(r, &StationNameRow::ID)); it != names.end())
-                *it = read.value(r, &StationNameRow::Station);
+            if (const auto it = names.find(idOf(r)); it != names.end())
+                *it = nameOf(r);
     }
 
     QHash<int, LineMapStationRow> placed; // the first row of each station of this line

@@ -149,10 +149,11 @@ QList<TMultiStation> collectTransferStations(const Tdm1 &dm, const Table &mapSta
     QHash<int, QString> names; // of these stations only: a project may hold many thousands
     for (const int id : ids)
         names.insert(id, QString());
-    const RowReader<StationNameRow> read(dm.cdsStations);
+    const ColumnReader idOf(dm.cdsStations, &StationNameRow::ID);
+    const ColumnReader nameOf(dm.cdsStations, &StationNameRow::Station);
     for (int r = 0; r < dm.cdsStations.rowCount(); ++r)
-        if (const auto it = names.find(read.value(r, &StationNameRow::ID)); it != names.end())
-            *it = read.value(r, &StationNameRow::Station);
+        if (const auto it = names.find(idOf(r)); it != names.end())
+            *it = nameOf(r);
 
     QList<TMultiStation> out;
     for (const int id : ids)

@@ -77,29 +77,29 @@ QHash<int, QString> stationNamesOf(const Tdm1 &dm, const MapScene &scene, const 
 {
     QSet<int> wanted;
     {
-        const RowReader<LineMapStationRow> read(rows.stations);
+        const ColumnReader station(rows.stations, &LineMapStationRow::StationID);
         for (int r = 0; r < rows.stations.rowCount(); ++r)
-            wanted.insert(read.value(r, &LineMapStationRow::StationID));
+            wanted.insert(station(r));
     }
     {
-        const RowReader<LineMapMultiStationPrefsRow> read(rows.multiStationPrefs);
+        const ColumnReader station(rows.multiStationPrefs, &LineMapMultiStationPrefsRow::StationID);
         for (int r = 0; r < rows.multiStationPrefs.rowCount(); ++r)
-            wanted.insert(read.value(r, &LineMapMultiStationPrefsRow::StationID));
+            wanted.insert(station(r));
     }
     {
-        const RowReader<LineStationRow> read(dm.cdsLineStations);
+        const ColumnReader line(dm.cdsLineStations, &LineStationRow::LineID);
+        const ColumnReader station(dm.cdsLineStations, &LineStationRow::StationID);
         for (int r = 0; r < dm.cdsLineStations.rowCount(); ++r)
-            if (scene.line(read.value(r, &LineStationRow::LineID)))
-                wanted.insert(read.value(r, &LineStationRow::StationID));
+            if (scene.line(line(r)))
+                wanted.insert(station(r));
     }
     QHash<int, QString> out;
     out.reserve(wanted.size());
-    const RowReader<StationNameRow> read(dm.cdsStations);
-    for (int r = 0; r < dm.cdsStations.rowCount(); ++r) {
-        const int id = read.value(r, &StationNameRow::ID);
-        if (wanted.contains(id) && !out.contains(id))
-            out.insert(id, read.value(r, &StationNameRow::Station));
-    }
+    const ColumnReader idOf(dm.cdsStations, &StationNameRow::ID);
+    const ColumnReader nameOf(dm.cdsStations, &StationNameRow::Station);
+    for (int r = 0; r < dm.cdsStations.rowCount(); ++r)
+        if (wanted.contains(idOf(r)) && !out.contains(idOf(r)))
+            out.insert(idOf(r), nameOf(r));
     return out;
 }
 
