@@ -9,7 +9,6 @@ namespace corvetta::layout {
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
 // States of a grid node in the search: arrived moving in direction 0 … 7, at the centre of the
 // station the path starts from, at the centre of the station it ends at.
 constexpr int kAtStart = 8;
