@@ -27,22 +27,14 @@ const std::pair<const char *, const char *> kLegacyColumns[] = {
 // file does not carry the old names.
 std::optional<QByteArray> renamedLegacyHeader(const QByteArray &bytes)
 {
-    qsizetype start = 0;
-    for (int line = 0; line < 2; ++line) {
-        start = bytes.indexOf('\n', start);
-        if (start < 0)
+    return withHeaderLine(bytes, [](const QByteArray &line) -> std::optional<QByteArray> {
+        QString header = QString::fromUtf8(line);
+        if (!header.contains(QLatin1String(kLegacyColumns[0].first), Qt::CaseInsensitive))
             return std::nullopt;
-        ++start;
-    }
-    qsizetype end = bytes.indexOf('\n', start);
-    if (end < 0)
-        end = bytes.size();
-    QString header = QString::fromUtf8(bytes.mid(start, end - start));
-    if (!header.contains(QLatin1String(kLegacyColumns[0].first), Qt::CaseInsensitive))
-        return std::nullopt;
-    for (const auto &[oldName, newName] : kLegacyColumns)
-        header.replace(QLatin1String(oldName), QLatin1String(newName), Qt::CaseInsensitive);
-    return bytes.left(start) + header.toUtf8() + bytes.mid(end);
+        for (const auto &[oldName, newName] : kLegacyColumns)
+            header.replace(QLatin1String(oldName), QLatin1String(newName), Qt::CaseInsensitive);
+        return header.toUtf8();
+    });
 }
 
 // The old offsets counted away from the line for the classes below; the new ones are plain

@@ -21,21 +21,11 @@ namespace {
 // or nothing when the file has the new names.
 std::optional<QByteArray> renamedOffsetColumns(const QByteArray &bytes)
 {
-    qsizetype start = 0;
-    for (int line = 0; line < 2; ++line) {
-        start = bytes.indexOf('\n', start);
-        if (start < 0)
+    return withHeaderLine(bytes, [](QByteArray header) -> std::optional<QByteArray> {
+        if (!header.contains("LineDistanceH"))
             return std::nullopt;
-        ++start;
-    }
-    qsizetype end = bytes.indexOf('\n', start);
-    if (end < 0)
-        end = bytes.size();
-    QByteArray header = bytes.mid(start, end - start);
-    if (!header.contains("LineDistanceH"))
-        return std::nullopt;
-    header.replace("LineDistanceH", "OffsetX").replace("LineDistanceV", "OffsetY");
-    return bytes.left(start) + header + bytes.mid(end);
+        return header.replace("LineDistanceH", "OffsetX").replace("LineDistanceV", "OffsetY");
+    });
 }
 
 } // namespace

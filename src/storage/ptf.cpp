@@ -920,6 +920,25 @@ QByteArray ptfBytes(const Table &table)
     return out;
 }
 
+std::optional<QByteArray> withHeaderLine(const QByteArray &bytes,
+                                         const std::function<std::optional<QByteArray>(const QByteArray &)> &rewrite)
+{
+    qsizetype start = 0;
+    for (int line = 0; line < 2; ++line) {
+        start = bytes.indexOf('\n', start);
+        if (start < 0)
+            return std::nullopt;
+        ++start;
+    }
+    qsizetype end = bytes.indexOf('\n', start);
+    if (end < 0)
+        end = bytes.size();
+    const std::optional<QByteArray> header = rewrite(bytes.mid(start, end - start));
+    if (!header)
+        return std::nullopt;
+    return bytes.left(start) + *header + bytes.mid(end);
+}
+
 std::optional<QByteArray> readWholeFile(const QString &path)
 {
     QFile f(path);

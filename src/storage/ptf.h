@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace corvetta {
@@ -73,6 +74,11 @@ bool loadTableSchemaFromBytes(const QByteArray &bytes, Table &table);
 
 // Reads a whole file; empty optional when it cannot be read.
 std::optional<QByteArray> readWholeFile(const QString &path);
+// A table file's bytes with its header line (the third line, which names the columns) as
+// `rewrite` gives it, the rest byte for byte; nothing when the file has fewer lines or
+// `rewrite` gives nothing (the line needs no change).
+std::optional<QByteArray> withHeaderLine(const QByteArray &bytes,
+                                         const std::function<std::optional<QByteArray>(const QByteArray &)> &rewrite);
 // Writes a whole file atomically (see SaveTableToPTF for a failure).
 Result writeWholeFile(const QString &path, const QByteArray &bytes);
 

@@ -3,8 +3,23 @@
 #include <QList>
 
 #include <algorithm>
+#include <utility>
 
 namespace corvetta {
+
+// How many entries two sequences of n1 and n2 entries share at their front, and then of the
+// rest at their back; `same(i, j)` says whether entry i of the first equals entry j of the
+// second.
+template <typename Same> std::pair<qsizetype, qsizetype> sharedEnds(qsizetype n1, qsizetype n2, Same same)
+{
+    qsizetype front = 0;
+    while (front < n1 && front < n2 && same(front, front))
+        ++front;
+    qsizetype back = 0;
+    while (back < n1 - front && back < n2 - front && same(n1 - 1 - back, n2 - 1 - back))
+        ++back;
+    return {front, back};
+}
 
 // A change of a list, kept as the entries it touched and nothing else: runs of entries
 // (slices), each with its place in the list and the entries on the other side of the change.
@@ -44,12 +59,7 @@ template <typename T> ListChange<T> ListChange<T>::between(const QList<T> &from,
 {
     ListChange c;
     const qsizetype n1 = from.size(), n2 = to.size();
-    qsizetype front = 0;
-    while (front < n1 && front < n2 && from.at(front) == to.at(front))
-        ++front;
-    qsizetype back = 0;
-    while (back < n1 - front && back < n2 - front && from.at(n1 - 1 - back) == to.at(n2 - 1 - back))
-        ++back;
+    const auto [front, back] = sharedEnds(n1, n2, [&](qsizetype i, qsizetype j) { return from.at(i) == to.at(j); });
     if (n1 == n2) {
         for (qsizetype i = front; i < n1 - back;) {
             if (from.at(i) == to.at(i)) {

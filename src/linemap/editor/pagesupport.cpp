@@ -1,5 +1,6 @@
 #include "linemap/editor/pagesupport.h"
 
+#include "linemap/editor/listchange.h"
 #include "linemap/editor/mapdocument.h"
 #include "storage/linemaprows.h"
 #include "storage/tdm1.h"
@@ -17,15 +18,11 @@ RowChange RowChange::between(const Table &before, const Table &after)
 {
     RowChange c;
     const int n1 = before.rowCount(), n2 = after.rowCount();
-    int front = 0;
-    while (front < n1 && front < n2 && before.row(front) == after.row(front))
-        ++front;
-    int back = 0;
-    while (back < n1 - front && back < n2 - front && before.row(n1 - 1 - back) == after.row(n2 - 1 - back))
-        ++back;
-    for (int r = front; r < n2 - back; ++r)
+    const auto [front, back] =
+        sharedEnds(n1, n2, [&](qsizetype i, qsizetype j) { return before.row(int(i)) == after.row(int(j)); });
+    for (int r = int(front); r < n2 - back; ++r)
         c.m_out.append(after.row(r));
-    for (int r = front; r < n1 - back; ++r)
+    for (int r = int(front); r < n1 - back; ++r)
         c.m_in.append(before.row(r));
     return c;
 }
