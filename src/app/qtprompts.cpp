@@ -35,6 +35,19 @@ QString boxText(const QString &text)
     return t;
 }
 
+// A message box that shows its text as it is: a station or file name that looks like markup
+// stays text and is never rendered.
+QMessageBox::StandardButton showBox(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
+                                    const QString &text, QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
+{
+    QMessageBox box(icon, caption, boxText(text), buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return QMessageBox::StandardButton(box.exec());
+}
+
 void setUpFileDialog(QFileDialog &dialog, const FileRequest &request, QFileDialog::AcceptMode mode)
 {
     dialog.setAcceptMode(mode);
@@ -102,23 +115,24 @@ QWidget *QtPrompts::parentWidget() const
 
 void QtPrompts::information(const QString &text, const QString &caption)
 {
-    QMessageBox::information(parentWidget(), captionOr(caption), boxText(text));
+    showBox(parentWidget(), QMessageBox::Information, captionOr(caption), text, QMessageBox::Ok);
 }
 
 void QtPrompts::error(const QString &text, const QString &caption)
 {
-    QMessageBox::critical(parentWidget(), captionOr(caption), boxText(text));
+    showBox(parentWidget(), QMessageBox::Critical, captionOr(caption), text, QMessageBox::Ok);
 }
 
 bool QtPrompts::confirm(const QString &text, const QString &caption)
 {
-    return QMessageBox::question(parentWidget(), captionOr(caption), boxText(text), QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::Yes) == QMessageBox::Yes;
+    return showBox(parentWidget(), QMessageBox::Question, captionOr(caption), text, QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 int QtPrompts::choose(const QString &text, const QStringList &buttons, const QString &caption)
 {
     QMessageBox box(QMessageBox::Question, captionOr(caption), boxText(text), QMessageBox::NoButton, parentWidget());
+    box.setTextFormat(Qt::PlainText);
     QList<QAbstractButton *> added;
     for (int i = 0; i < buttons.size(); ++i) {
         // The first acts, the last goes back; those between (Discard) act otherwise.

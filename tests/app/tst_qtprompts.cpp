@@ -34,6 +34,7 @@ struct SeenBox {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
+    Qt::TextFormat format = Qt::AutoText;
 };
 
 SeenBox answerBox(QWidget *modal, QMessageBox::StandardButton press)
@@ -45,6 +46,7 @@ SeenBox answerBox(QWidget *modal, QMessageBox::StandardButton press)
     seen.caption = box->windowTitle();
     seen.text = box->text();
     seen.icon = box->icon();
+    seen.format = box->textFormat();
     for (QAbstractButton *b : box->buttons())
         seen.buttons.append(b->text().remove(QLatin1Char('&')));
     box->button(press)->click();
@@ -102,6 +104,7 @@ void TestQtPrompts::boxesShowCaptionTextAndIcon()
     QCOMPARE(seen.text, QStringLiteral("File stations.ptf not found\n\nSee the manual"));
     QCOMPARE(seen.icon, icon);
     QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(seen.format, Qt::PlainText);
 }
 
 void TestQtPrompts::confirmAnswersYesAndNo_data()
@@ -121,7 +124,11 @@ void TestQtPrompts::confirmAnswersYesAndNo()
     SeenBox seen;
     whenModalShown(&context,
                    [&seen, press](QWidget *modal) { seen = answerBox(modal, QMessageBox::StandardButton(press)); });
-    QCOMPARE(prompts.confirm(QStringLiteral("Do you really want to delete the line map %1?").arg("Map 1")), answer);
+    // A name from a project that looks like markup is shown as it is typed.
+    const QString name = QStringLiteral("<b>Map 1</b><img src=\"file:///etc/hostname\">");
+    QCOMPARE(prompts.confirm(QStringLiteral("Do you really want to delete the line map %1?").arg(name)), answer);
+    QCOMPARE(seen.text, QStringLiteral("Do you really want to delete the line map %1?").arg(name));
+    QCOMPARE(seen.format, Qt::PlainText);
     QCOMPARE(seen.icon, QMessageBox::Question);
     QCOMPARE(seen.buttons.size(), 2);
     QVERIFY(seen.buttons.contains(QStringLiteral("Yes")));
