@@ -62,7 +62,9 @@ public:
     {
         if (k < 0 || size_t(k) >= m_spans.size())
             return {};
-        return std::string_view(m_bytes).substr(m_spans[size_t(k)].first, m_spans[size_t(k)].second);
+        // The spans always lie within the bytes: they are made together.
+        const auto &[start, length] = m_spans[size_t(k)];
+        return {m_bytes.data() + start, length};
     }
     QString text(int k) const
     {

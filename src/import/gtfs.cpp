@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -386,10 +387,85 @@ struct Stop {
     int root = -1;
 };
 
-struct StopTime {
-    int trip;
+// A trip calling at a stop.
+struct Call {
     int stop;
     quint32 sequence;
+};
+
+// The calls of every trip, kept together by trip as the rows come in, in whatever order the
+// feed has them: each trip fills blocks of a few calls (a cache line each), taken from large
+// slabs as needed. The rows then need no grouping pass, and no row is held twice.
+class CallsByTrip {
+public:
+    void reset(size_t trips)
+    {
+        m_first.assign(trips, -1);
+        m_last.assign(trips, -1);
+        m_slabs.clear();
+        m_blocks = 0;
+    }
+
+    void add(int trip, Call call)
+    {
+        int b = m_last[size_t(trip)];
+        if (b < 0 || block(b).count == kCalls) {
+            const int fresh = newBlock();
+            if (b < 0)
+                m_first[size_t(trip)] = fresh;
+            else
+                block(b).next = fresh;
+            m_last[size_t(trip)] = fresh;
+            b = fresh;
+        }
+        Block &here = block(b);
+        here.calls[here.count++] = call;
+    }
+
+    // The trip's calls in the order they were read.
+    void collect(size_t trip, std::vector<Call> &out) const
+    {
+        out.clear();
+        for (int b = m_first[trip]; b >= 0; b = block(b).next) {
+            const Block &here = block(b);
+            out.insert(out.end(), here.calls, here.calls + here.count);
+        }
+    }
+
+    void clear()
+    {
+        std::vector<int>().swap(m_first);
+        std::vector<int>().swap(m_last);
+        m_slabs.clear();
+        m_slabs.shrink_to_fit();
+        m_blocks = 0;
+    }
+
+private:
+    static constexpr int kCalls = 7;
+    struct alignas(64) Block {
+        Call calls[kCalls];
+        int next;
+        int count;
+    };
+    static constexpr int kSlabShift = 14; // 16384 blocks, a mebibyte a slab
+    static constexpr int kSlabMask = (1 << kSlabShift) - 1;
+
+    Block &block(int b) { return m_slabs[size_t(b >> kSlabShift)][size_t(b & kSlabMask)]; }
+    const Block &block(int b) const { return m_slabs[size_t(b >> kSlabShift)][size_t(b & kSlabMask)]; }
+    int newBlock()
+    {
+        if ((m_blocks & kSlabMask) == 0)
+            m_slabs.push_back(std::make_unique_for_overwrite<Block[]>(size_t(1) << kSlabShift));
+        Block &fresh = block(m_blocks);
+        fresh.next = -1;
+        fresh.count = 0;
+        return m_blocks++;
+    }
+
+    std::vector<int> m_first, m_last; // trip → its first and last block, −1 before its first call
+    std::vector<std::unique_ptr<Block[]>> m_slabs;
+    int m_blocks = 0;
 };
 
 // One stop pattern of a route: the stations its trips serve, in order.
@@ -582,7 +658,7 @@ private:
                                        .arg(shown(p.badSequence)));
         if (*trip < 0)
             return Result::success(); // a trip of a route not taken
-        m_stopTimes.push_back({*trip, *stop, p.sequence});
+        m_calls.add(*trip, {*stop, p.sequence});
         m_served[size_t(*stop)] = true;
         return Result::success();
     }
@@ -590,8 +666,7 @@ private:
     Result readStopTimes()
     {
         m_served.assign(m_stops.size(), false);
-        // Room for the rows at once, from the file's size (pages never written cost no memory).
-        m_stopTimes.reserve(size_t(m_reading.source.size(QStringLiteral("stop_times.txt")) / 32));
+        m_calls.reset(m_trips.size());
         // The rows read but not yet looked up, oldest first, in a ring.
         std::array<PendingStopTime, kRowsAhead> pending;
         size_t oldest = 0, waiting = 0;
@@ -717,21 +792,6 @@ private:
     // The stations a trip serves in order, a station served twice in a row once.
     void tripPatterns(std::vector<QList<int>> &stationsOfTrip)
     {
-        // Grouped by trip in two passes over the stop times, then each trip in its order.
-        std::vector<size_t> start(m_trips.size() + 1, 0);
-        for (const StopTime &t : m_stopTimes)
-            ++start[size_t(t.trip) + 1];
-        std::partial_sum(start.begin(), start.end(), start.begin());
-        struct Call {
-            int stop;
-            quint32 sequence;
-        };
-        std::vector<Call> grouped(m_stopTimes.size());
-        std::vector<size_t> fill(start.begin(), start.end() - 1);
-        for (const StopTime &t : m_stopTimes)
-            grouped[fill[size_t(t.trip)]++] = {t.stop, t.sequence};
-        std::vector<StopTime>().swap(m_stopTimes);
-
         std::vector<int> stationOfStop(m_stops.size(), -1);
         for (size_t stop = 0; stop < m_stops.size(); ++stop)
             if (m_served[stop])
@@ -739,9 +799,10 @@ private:
         const auto bySequence = [](const Call &a, const Call &b) { return a.sequence < b.sequence; };
 
         stationsOfTrip.assign(m_trips.size(), {});
+        std::vector<Call> calls;
         for (size_t trip = 0; trip < m_trips.size(); ++trip) {
-            const auto first = grouped.begin() + qsizetype(start[trip]),
-                       last = grouped.begin() + qsizetype(start[trip + 1]);
+            m_calls.collect(trip, calls);
+            const auto first = calls.begin(), last = calls.end();
             if (!std::is_sorted(first, last, bySequence))
                 std::stable_sort(first, last, bySequence);
             if (first == last)
@@ -758,6 +819,7 @@ private:
             }
             stations.resize(end - out);
         }
+        m_calls.clear();
     }
 
     void buildLines(ImportedNetwork &network)
@@ -930,7 +992,7 @@ private:
     IdIndex m_routeOfId, m_tripOfId, m_stopOfId;
     std::vector<Trip> m_trips;
     std::vector<Stop> m_stops;
-    std::vector<StopTime> m_stopTimes;
+    CallsByTrip m_calls;
     std::vector<bool> m_served;
     QList<StationDraft> m_stations;
     QHash<int, int> m_stationOfRoot;

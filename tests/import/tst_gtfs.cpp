@@ -76,6 +76,8 @@ private slots:
     void townFeedBecomesANetwork();
     void directionlessFeedCountsEveryTripAsDirectionZero();
     void idsOfAnyLengthGiveTheSameNetwork();
+    void longTripsInAnyRowOrder_data();
+    void longTripsInAnyRowOrder();
     void routeTypesAreChosen();
     void routeTypeListsAreRead_data();
     void routeTypeListsAreRead();
@@ -199,6 +201,90 @@ void TstGtfs::idsOfAnyLengthGiveTheSameNetwork()
         QCOMPARE(renamed.lines[i].stations, plain.lines[i].stations);
         QCOMPARE(renamed.lines[i].edges, plain.lines[i].edges);
     }
+}
+
+void TstGtfs::longTripsInAnyRowOrder_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::newRow("grouped by trip") << QStringLiteral("grouped");
+    QTest::newRow("row by row across the trips") << QStringLiteral("across");
+    QTest::newRow("across the trips, last stop first") << QStringLiteral("backwards");
+}
+
+// Trips of 40 stops, their rows in stop_times.txt in the order of the row, every trip's
+// calls far apart or in reverse: the network is the same.
+void TstGtfs::longTripsInAnyRowOrder()
+{
+    QFETCH(QString, order);
+    constexpr int kStops = 40, kTrips = 9;
+    QTemporaryDir dir;
+    const auto write = [&dir](const char *file, const QByteArray &bytes) {
+        QFile f(QDir(dir.path()).filePath(QLatin1String(file)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    QByteArray stops = "stop_id,stop_name,stop_lat,stop_lon\n";
+    for (int s = 0; s < kStops; ++s)
+        stops += QByteArray("S") + QByteArray::number(s) + ",Stop " + QByteArray::number(s) + "," +
+                 QByteArray::number(48.0 + s * 0.01) + ",7.8\n";
+    write("stops.txt", stops);
+    write("routes.txt", "route_id,route_short_name,route_type\nR,1,0\nB,2,0\n");
+    // Route 1: the whole way on most trips, a short turn on every third; route 2 a branch
+    // that leaves at the tenth stop and comes back the other way.
+    QByteArray trips = "route_id,trip_id,direction_id\n";
+    const auto callsOf = [](int t) {
+        QList<int> calls;
+        if (t == kTrips - 1) {
+            for (int s = 9; s < 20; ++s)
+                calls.append(s == 9 ? 9 : 20 + s);
+            return calls;
+        }
+        const int last = t % 3 == 2 ? 25 : kStops;
+        for (int s = 0; s < last; ++s)
+            calls.append(s);
+        return calls;
+    };
+    for (int t = 0; t < kTrips; ++t)
+        trips += QByteArray(t == kTrips - 1 ? "B" : "R") + ",T" + QByteArray::number(t) + ",0\n";
+    write("trips.txt", trips);
+    QByteArray times = "trip_id,stop_id,stop_sequence\n";
+    const auto row = [&](int t, int k) {
+        const QList<int> calls = callsOf(t);
+        if (k >= calls.size())
+            return;
+        // Sequence numbers with gaps, as feeds often have them.
+        times += "T" + QByteArray::number(t) + ",S" + QByteArray::number(calls[k]) + "," +
+                 QByteArray::number(10 * (k + 1)) + "\n";
+    };
+    if (order == QLatin1String("grouped")) {
+        for (int t = 0; t < kTrips; ++t)
+            for (int k = 0; k < kStops; ++k)
+                row(t, k);
+    } else if (order == QLatin1String("across")) {
+        for (int k = 0; k < kStops; ++k)
+            for (int t = 0; t < kTrips; ++t)
+                row(t, k);
+    } else {
+        for (int k = kStops - 1; k >= 0; --k)
+            for (int t = kTrips - 1; t >= 0; --t)
+                row(t, k);
+    }
+    write("stop_times.txt", times);
+
+    ImportedNetwork net;
+    const Result read = readGtfsFeed(dir.path(), RouteTypeFilter::defaults(), net);
+    QVERIFY2(read.ok, qPrintable(read.message()));
+    QCOMPARE(net.stations.size(), kStops);
+    QCOMPARE(net.lines.size(), 2);
+    QList<int> whole;
+    for (int s = 1; s <= kStops; ++s)
+        whole.append(s);
+    QCOMPARE(net.lines[0].stations, whole);
+    QCOMPARE(net.lines[0].edges.size(), kStops - 1);
+    QList<int> branch{10};
+    for (int s = 31; s <= kStops; ++s)
+        branch.append(s);
+    QCOMPARE(net.lines[1].stations, branch);
 }
 
 void TstGtfs::routeTypesAreChosen()
