@@ -6,12 +6,14 @@
 #include "linemap/layout/router.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QRect>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <queue>
 
 namespace corvetta::layout {
@@ -247,6 +249,71 @@ bool placeChains(const ContractedGraph &c, const Router &router, const std::vect
     return true;
 }
 
+// The positions with crowded parts of the network spread out: nodes closer than `least` to
+// one another are pushed apart, a little at a time, until none is (or for a bounded number of
+// rounds). Nodes that already stand far enough apart keep their distances, so a dense centre
+// grows while the rest of the network keeps its shape.
+std::vector<QPointF> spreadCrowds(const LineGraph &g, double least)
+{
+    std::vector<QPointF> pos = g.pos;
+    if (!(least > 0))
+        return pos;
+    const int n = int(pos.size());
+    std::vector<int> used;
+    for (int s = 0; s < n; ++s)
+        if (!g.incident[size_t(s)].empty())
+            used.push_back(s);
+    std::vector<QPointF> push(static_cast<size_t>(n));
+    QHash<quint64, std::vector<int>> buckets;
+    const auto key = [](qint64 x, qint64 y) { return (quint64(quint32(x)) << 32) | quint32(y); };
+    constexpr int kRounds = 200;
+    for (int round = 0; round < kRounds; ++round) {
+        // Buckets a distance wide: a station need only be compared with those in the nine
+        // buckets round its own.
+        buckets.clear();
+        for (int s : used)
+            buckets[key(qint64(std::floor(pos[size_t(s)].x() / least)), qint64(std::floor(pos[size_t(s)].y() / least)))]
+                .push_back(s);
+        std::fill(push.begin(), push.end(), QPointF());
+        bool crowded = false;
+        for (int s : used) {
+            const qint64 bx = qint64(std::floor(pos[size_t(s)].x() / least)),
+                         by = qint64(std::floor(pos[size_t(s)].y() / least));
+            for (qint64 dy = -1; dy <= 1; ++dy)
+                for (qint64 dx = -1; dx <= 1; ++dx) {
+                    const auto it = buckets.constFind(key(bx + dx, by + dy));
+                    if (it == buckets.constEnd())
+                        continue;
+                    for (int t : *it) {
+                        if (t <= s)
+                            continue;
+                        const QPointF d = pos[size_t(t)] - pos[size_t(s)];
+                        const double dist = std::hypot(d.x(), d.y());
+                        if (dist >= least * 0.999)
+                            continue;
+                        crowded = true;
+                        QPointF away = dist > least * 1e-6 ? d / dist : QPointF();
+                        if (away.isNull()) {
+                            // On one spot: apart in a direction that depends only on the two.
+                            const double a = (s * 7 + t * 13) % 16 * std::numbers::pi / 8;
+                            away = QPointF(std::cos(a), std::sin(a));
+                        }
+                        // Each goes a quarter of what is missing: pushed from several sides at
+                        // once, a station does not overshoot.
+                        const QPointF shift = away * ((least - dist) / 4);
+                        push[size_t(s)] -= shift;
+                        push[size_t(t)] += shift;
+                    }
+                }
+        }
+        if (!crowded)
+            break;
+        for (int s : used)
+            pos[size_t(s)] += push[size_t(s)];
+    }
+    return pos;
+}
+
 } // namespace
 
 Outcome layoutMap(const Input &input, const TLineMapPrefs &base, const Limits &limits, const Costs &costs,
@@ -270,17 +337,21 @@ Outcome layoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
     std::vector<double> lengths = g.stretchLength;
     std::sort(lengths.begin(), lengths.end());
     double cellSize = lengths[lengths.size() / 2];
-    double minX = std::numeric_limits<double>::max(), minY = minX, maxX = -minX, maxY = -minX;
-    for (int s = 0; s < int(g.stationIds.size()); ++s) {
-        if (g.incident[size_t(s)].empty())
-            continue;
-        const QPointF p = g.pos[size_t(s)];
-        minX = std::min(minX, p.x());
-        maxX = std::max(maxX, p.x());
-        minY = std::min(minY, p.y());
-        maxY = std::max(maxY, p.y());
-    }
-    const QRectF extent(QPointF(minX, minY), QPointF(maxX, maxY));
+    // The rectangle the stations with lines stand in.
+    const auto extentOf = [&g](const std::vector<QPointF> &pos) {
+        double minX = std::numeric_limits<double>::max(), minY = minX, maxX = -minX, maxY = -minX;
+        for (int s = 0; s < int(g.stationIds.size()); ++s) {
+            if (g.incident[size_t(s)].empty())
+                continue;
+            const QPointF p = pos[size_t(s)];
+            minX = std::min(minX, p.x());
+            maxX = std::max(maxX, p.x());
+            minY = std::min(minY, p.y());
+            maxY = std::max(maxY, p.y());
+        }
+        return QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
+    };
+    const QRectF extent = extentOf(g.pos);
     if (!(cellSize > 0))
         cellSize = std::max({extent.width(), extent.height(), 1.0}) / 10.0;
 
@@ -333,11 +404,26 @@ Outcome layoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
     std::vector<QPointF> stationGeo;
     int bestOrder = 0;
     const std::vector<std::vector<int>> orders = edgeOrders(g, c, costs.orders);
-    // When no order finds room for every edge, a finer grid gives more.
-    for (const double finer : {1.0, 0.7, 0.5, 0.35, 0.25}) {
-        const double cell = cellSize * finer;
+    // When no order finds room for every edge, a finer grid gives more; on it, the stations that
+    // crowd closer together than a cell or so are first spread apart, so that a dense centre
+    // gets room of its own instead of a grid that is fine everywhere.
+    // How far a station stands from its position is measured from where it stands in the input:
+    // spreading keeps the middle of the network where it was.
+    std::vector<QPointF> originalGeo;
+    struct Attempt {
+        double finer;
+        bool spread;
+    };
+    // Spreading may also close a way that the stations' own positions leave open: each finer
+    // grid is tried both ways.
+    for (const Attempt attempt :
+         {Attempt{1.0, false}, Attempt{0.7, true}, Attempt{0.7, false}, Attempt{0.5, true}, Attempt{0.5, false},
+          Attempt{0.35, true}, Attempt{0.35, false}, Attempt{0.25, true}, Attempt{0.25, false}}) {
+        const double cell = cellSize * attempt.finer;
+        const std::vector<QPointF> routedPos = attempt.spread ? spreadCrowds(g, cell * costs.crowdedApart) : g.pos;
+        const QRectF area = extentOf(routedPos);
         const int margin = costs.candidateRadius + 2;
-        const double spanX = extent.width() / cell, spanY = extent.height() / cell;
+        const double spanX = area.width() / cell, spanY = area.height() / cell;
         if (!std::isfinite(spanX) || !std::isfinite(spanY) ||
             (spanX + 2 * margin + 1) * (spanY + 2 * margin + 1) > double(kMaxGridNodes))
             return failed(QCoreApplication::translate(
@@ -346,8 +432,11 @@ Outcome layoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
                               .arg(kMaxGridNodes));
         const int w = int(std::ceil(spanX)) + 2 * margin + 1, h = int(std::ceil(spanY)) + 2 * margin + 1;
         stationGeo.assign(g.stationIds.size(), QPointF());
-        for (int s = 0; s < int(g.stationIds.size()); ++s)
-            stationGeo[size_t(s)] = (g.pos[size_t(s)] - extent.topLeft()) / cell + QPointF(margin, margin);
+        originalGeo.assign(g.stationIds.size(), QPointF());
+        for (int s = 0; s < int(g.stationIds.size()); ++s) {
+            stationGeo[size_t(s)] = (routedPos[size_t(s)] - area.topLeft()) / cell + QPointF(margin, margin);
+            originalGeo[size_t(s)] = (g.pos[size_t(s)] - area.topLeft()) / cell + QPointF(margin, margin);
+        }
         std::vector<QPointF> nodeGeo;
         for (int s : c.nodeStation)
             nodeGeo.push_back(stationGeo[size_t(s)]);
@@ -602,8 +691,8 @@ Outcome layoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
         const int grid = drawing.stationGrid[size_t(s)];
         if (grid < 0 || !g.isStation(s))
             continue;
-        const double d = std::hypot(grid % drawing.width - stationGeo[size_t(s)].x(),
-                                    grid / drawing.width - stationGeo[size_t(s)].y());
+        const double d = std::hypot(grid % drawing.width - originalGeo[size_t(s)].x(),
+                                    grid / drawing.width - originalGeo[size_t(s)].y());
         sum += d;
         most = std::max(most, d);
         ++drawnStations;

@@ -67,6 +67,8 @@ struct Costs {
     double spacing = 0.3;      // a station of a chain per cell off an even spacing along its path
     double chainStray = 0.5;   // cells a station of a chain may lie off the straight way between its ends
     double farthest = 2;       // cells a station may stand from its position where room allows
+    double crowdedApart = 1.1; // on a grid finer than the typical distance, stations closer than
+                               // this many cells are first spread apart
     int orders = 6;            // edge orders tried
     int searchRounds = 100;    // rounds of moving stations, at most
     double searchGain = 0.01;  // a round must lower the cost by more than this to go on

@@ -37,9 +37,9 @@ TLineMapPrefs prefs()
     return p;
 }
 
-Outcome laidOut(const Input &in, const Limits &limits = {})
+Outcome laidOut(const Input &in, const Limits &limits = {}, const Costs &costs = {})
 {
-    Outcome out = layoutMap(in, prefs(), limits);
+    Outcome out = layoutMap(in, prefs(), limits, costs);
     if (out.result)
         [&] { QCOMPARE(checkLayout(in, out.layout), QStringList()); }();
     return out;
@@ -132,6 +132,7 @@ private slots:
     void stationWithEightNeighbours();
     void stationsOfAChainGoBackOnStraightParts();
     void crossingStretchesCrossAtACrossingPoint();
+    void aDenseCentreGetsRoomOfItsOwn();
     void hardRulesOnGeneratedNetworks_data();
     void hardRulesOnGeneratedNetworks();
     void sameInputSameMap();
@@ -359,6 +360,55 @@ void TestLayout::crossingStretchesCrossAtACrossingPoint()
     QCOMPARE(out.layout.stats.stretchCrossings, 1);
     QCOMPARE(out.layout.crossings.size(), 1);
     QCOMPARE(out.layout.stats.lineCrossings, 0);
+}
+
+void TestLayout::aDenseCentreGetsRoomOfItsOwn()
+{
+    // A downtown of 6 × 6 stations 150 m apart, crossed by six lines each way that run on for
+    // five stations a kilometre apart on both sides: far too close together for a grid of a
+    // kilometre.
+    constexpr int k = 6;
+    Net n;
+    const auto id = [](int x, int y) { return 1000 + 100 * x + y; };
+    for (int x = -5; x < k + 5; ++x)
+        for (int y = 0; y < k; ++y) {
+            const double px = x < 0 ? x * 1000.0 : (x >= k ? (k - 1) * 150.0 + (x - k + 1) * 1000.0 : x * 150.0);
+            n.station(id(x, y), px, y * 150.0);
+        }
+    for (int y = -5; y < k + 5; ++y)
+        for (int x = 0; x < k; ++x) {
+            if (y >= 0 && y < k)
+                continue;
+            const double py = y < 0 ? y * 1000.0 : (k - 1) * 150.0 + (y - k + 1) * 1000.0;
+            n.station(id(x, y) + 50000, x * 150.0, py);
+        }
+    for (int y = 0; y < k; ++y) {
+        QList<int> order;
+        for (int x = -5; x < k + 5; ++x)
+            order.append(id(x, y));
+        n.line(y + 1, order);
+    }
+    for (int x = 0; x < k; ++x) {
+        QList<int> order;
+        for (int y = -5; y < k + 5; ++y)
+            order.append(y >= 0 && y < k ? id(x, y) : id(x, y) + 50000);
+        n.line(100 + x, order);
+    }
+    const Outcome out = laidOut(n.input);
+    QVERIFY2(out.result, qPrintable(out.result.message()));
+    QCOMPARE(out.layout.stats.violations, 0);
+    QVERIFY2(out.layout.stats.sharpestTurn <= 90, qPrintable(QString::number(out.layout.stats.sharpestTurn)));
+    // Without spreading the downtown first, only a much finer grid has room for it, and the
+    // long lines outside bend on it.
+    Costs unspread;
+    unspread.crowdedApart = 0;
+    const Outcome finer = laidOut(n.input, {}, unspread);
+    QVERIFY2(finer.result, qPrintable(finer.result.message()));
+    QVERIFY2(out.layout.width / out.layout.cell < finer.layout.width / finer.layout.cell * 2 / 3,
+             qPrintable(QStringLiteral("%1 against %2 cells")
+                            .arg(out.layout.width / out.layout.cell)
+                            .arg(finer.layout.width / finer.layout.cell)));
+    QVERIFY(out.layout.stats.bends < finer.layout.stats.bends);
 }
 
 void TestLayout::hardRulesOnGeneratedNetworks_data()
