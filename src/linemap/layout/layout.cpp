@@ -28,14 +28,6 @@ constexpr int kMinCellRasters = 6;
 // The largest grid the layout searches.
 constexpr qint64 kMaxGridNodes = 4000000;
 
-QString stationName(const Input &input, int id)
-{
-    for (const Station &s : input.stations)
-        if (s.id == id)
-            return s.name.isEmpty() ? QString::number(id) : s.name;
-    return QString::number(id);
-}
-
 Outcome failed(const QString &why)
 {
     Outcome out;
@@ -325,13 +317,6 @@ Outcome layoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
         return failed(QCoreApplication::translate("MapLayout",
                                                   "There is nothing to arrange: no line runs between two stations."));
     ContractedGraph c = contract(g);
-    for (int n = 0; n < int(c.nodeStation.size()); ++n)
-        if (c.incident[size_t(n)].size() > 8)
-            return failed(QCoreApplication::translate(
-                              "MapLayout", "The station %1 has %2 neighbouring stations; a map on the raster can show "
-                                           "at most eight.")
-                              .arg(stationName(input, g.stationIds[size_t(c.nodeStation[size_t(n)])]))
-                              .arg(c.incident[size_t(n)].size()));
 
     // The grid: a cell as large as the typical distance between neighbouring stations.
     std::vector<double> lengths = g.stretchLength;
@@ -599,6 +584,9 @@ Outcome layoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
         if (drawing.stationGrid[size_t(s)] >= 0) {
             if (g.isStation(s))
                 map.centres.append({g.stationIds[size_t(s)], centreOf(drawing.stationGrid[size_t(s)])});
+            else if (g.isJunction(s))
+                map.junctions.append(
+                    {g.stationIds[size_t(g.junctionOf[size_t(s)])], centreOf(drawing.stationGrid[size_t(s)])});
             else
                 map.crossings.append(centreOf(drawing.stationGrid[size_t(s)]));
         }
@@ -639,7 +627,8 @@ Outcome layoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
     }
     std::vector<std::vector<int>> piecesOf(g.stretchLength.size());
     for (int ge = 0; ge < int(g.edges.size()); ++ge)
-        piecesOf[size_t(g.edges[size_t(ge)].origin)].push_back(ge);
+        for (const int origin : g.edges[size_t(ge)].origins)
+            piecesOf[size_t(origin)].push_back(ge);
     for (const std::vector<int> &pieces : piecesOf) {
         // From the station at one end through the crossing points to the station at the other.
         int at = -1;

@@ -121,6 +121,8 @@ struct MapLayout {
     QList<std::pair<int, QPoint>> centres; // station ID and the centre of its grid node, ascending ID
     QList<EdgePath> paths;                 // one for each pair of neighbouring stations
     QList<QPoint> crossings;               // where stretches cross that cross in the input, on grid nodes
+    // Where the ways of a station with many neighbours part, with the station's ID.
+    QList<std::pair<int, QPoint>> junctions;
     Stats stats;
 };
 

@@ -148,16 +148,41 @@ QStringList checkLayout(const Input &input, const MapLayout &map)
     }
 
     // Paths between stations: clear of each other, meeting only at the stations they share.
+    // The ways of a station with many neighbours share their first part, up to the junction
+    // point where they part: there, and only between ways of that station, they may overlap.
+    const auto pointKey = [](QPoint p) { return (quint64(quint32(p.x())) << 32) | quint32(p.y()); };
+    QHash<quint64, int> junctionPoints; // → the station whose ways part there
+    for (const auto &[station, p] : map.junctions)
+        junctionPoints.insert(pointKey(p), station);
+    // How many points from the start a path runs on its station's shared way: up to the last
+    // of that station's junction points it passes before anything else.
+    const auto sharedUpTo = [&](const QList<QPoint> &p, int station) {
+        int upTo = 0;
+        for (int k = 1; k + 1 < p.size(); ++k) {
+            const auto it = junctionPoints.constFind(pointKey(p[k]));
+            if (it == junctionPoints.constEnd())
+                continue;
+            if (*it != station)
+                break;
+            upTo = k;
+        }
+        return upTo;
+    };
     struct Seg {
         int path;
         QPoint a, b;
+        int sharedBy; // the station whose shared way this is part of, or 0
     };
     std::vector<Seg> segs;
     for (int i = 0; i < map.paths.size(); ++i) {
-        const QList<QPoint> &p = map.paths[i].points;
+        const EdgePath &path = map.paths[i];
+        const QList<QPoint> &p = path.points;
+        QList<QPoint> back = p;
+        std::reverse(back.begin(), back.end());
+        const int head = sharedUpTo(p, path.from), tail = int(p.size()) - 1 - sharedUpTo(back, path.to);
         for (int k = 0; k + 1 < p.size(); ++k)
             if (p[k] != p[k + 1])
-                segs.push_back({i, p[k], p[k + 1]});
+                segs.push_back({i, p[k], p[k + 1], k < head ? path.from : (k >= tail ? path.to : 0)});
     }
     QHash<quint64, QList<int>> segsAt; // by cell of the segment's start
     const auto cellKey = [&](int cx, int cy) { return (quint64(quint32(cx)) << 32) | quint32(cy); };
@@ -170,6 +195,9 @@ QStringList checkLayout(const Input &input, const MapLayout &map)
     QSet<quint64> crossingPoints;
     for (const QPoint &p : map.crossings)
         crossingPoints.insert((quint64(quint32(p.x())) << 32) | quint32(p.y()));
+    // Where a station's ways part, they meet too.
+    for (const auto &[station, p] : map.junctions)
+        crossingPoints.insert(pointKey(p));
     int crossings = 0;
     for (int i = 0; i < int(segs.size()); ++i) {
         const Seg &s = segs[size_t(i)];
@@ -181,6 +209,8 @@ QStringList checkLayout(const Input &input, const MapLayout &map)
                     if (j <= i || segs[size_t(j)].path == s.path)
                         continue;
                     const Seg &t = segs[size_t(j)];
+                    if (s.sharedBy != 0 && s.sharedBy == t.sharedBy)
+                        continue;
                     const EdgePath &ps = map.paths[s.path], &pt = map.paths[t.path];
                     QSet<quint64> allowed = crossingPoints;
                     for (int id : {ps.from, ps.to})
@@ -196,14 +226,27 @@ QStringList checkLayout(const Input &input, const MapLayout &map)
         problems.append(QStringLiteral("%1 places where the paths between stations cross or overlap").arg(crossings));
 
     // The circular order of the neighbours round each station.
-    QHash<int, QList<std::pair<int, int>>> leaving; // station → (neighbour, first direction of its path)
+    // Ways that leave a station together are told apart where they part: clockwise from the
+    // way back to the station.
+    QHash<int, QList<std::pair<int, int>>>
+        leaving; // station → (neighbour, direction it leaves in, × 8 + where it parts)
+    const auto leavingOf = [&](const QList<QPoint> &points) {
+        const auto dir = [&](int k) {
+            return DirectionOf(points[k].x(), points[k].y(), points[k + 1].x(), points[k + 1].y()) / 45;
+        };
+        const int out = dir(0);
+        for (int k = 1; k + 1 < points.size(); ++k)
+            if (junctionPoints.contains(pointKey(points[k])))
+                return out * 8 + ((dir(k) - dir(k - 1) + 4 + 8) % 8);
+        return out * 8;
+    };
     for (const EdgePath &p : map.paths) {
         if (p.points.size() < 2)
             continue;
-        const QPoint a = p.points[0], b = p.points[1];
-        const QPoint y = p.points[p.points.size() - 1], x = p.points[p.points.size() - 2];
-        leaving[p.from].append({p.to, DirectionOf(a.x(), a.y(), b.x(), b.y())});
-        leaving[p.to].append({p.from, DirectionOf(y.x(), y.y(), x.x(), x.y())});
+        QList<QPoint> back = p.points;
+        std::reverse(back.begin(), back.end());
+        leaving[p.from].append({p.to, leavingOf(p.points)});
+        leaving[p.to].append({p.from, leavingOf(back)});
     }
     QHash<int, int> indexOf;
     for (int s = 0; s < int(g.stationIds.size()); ++s)
@@ -236,6 +279,8 @@ QStringList checkLayout(const Input &input, const MapLayout &map)
     for (const auto &[id, p] : map.centres)
         centres.push_back(p);
     for (const QPoint &p : map.crossings)
+        centres.push_back(p);
+    for (const auto &[station, p] : map.junctions)
         centres.push_back(p);
     const int conflicts = lineConflicts(map.lines, centres, cell / 2, std::numeric_limits<int>::max());
     if (conflicts > 0)

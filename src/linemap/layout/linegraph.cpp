@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace corvetta::layout {
@@ -110,6 +111,7 @@ void addCrossings(LineGraph &g)
         g.stationIds.push_back(0);
         g.pos.push_back(g.pos[size_t(x.a)] + (g.pos[size_t(x.b)] - g.pos[size_t(x.a)]) * k.te);
         g.crossing.push_back(1);
+        g.junctionOf.push_back(-1);
         g.incident.emplace_back();
         cuts[size_t(k.e)].emplace_back(k.te, point);
         cuts[size_t(k.f)].emplace_back(k.tf, point);
@@ -137,6 +139,80 @@ void addCrossings(LineGraph &g)
         }
     }
     g.edges = std::move(edges);
+}
+
+// A grid node has eight directions: a station with more neighbours gathers those that lie
+// closest together in direction onto one way out, which parts at a junction point.
+void addJunctions(LineGraph &g)
+{
+    constexpr int kPorts = 8;
+    for (int s = 0; s < int(g.stationIds.size()); ++s) {
+        while (int(g.incident[size_t(s)].size()) > kPorts) {
+            const QPointF at = g.pos[size_t(s)];
+            std::vector<std::pair<double, int>> around;
+            for (int e : g.incident[size_t(s)])
+                around.emplace_back(bearingBetween(at, g.pos[size_t(g.other(e, s))]), e);
+            std::sort(around.begin(), around.end());
+            const int degree = int(around.size());
+            // As many as leave the station with eight ways, at most five at a time so that
+            // the junction point keeps room round it.
+            const int gather = std::min(degree - kPorts + 1, kPorts - 3);
+            int first = 0;
+            double narrowest = 361;
+            for (int i = 0; i < degree; ++i) {
+                double span = around[size_t((i + gather - 1) % degree)].first - around[size_t(i)].first;
+                if (span < 0)
+                    span += 360;
+                if (span < narrowest) {
+                    narrowest = span;
+                    first = i;
+                }
+            }
+            std::vector<int> group;
+            QPointF towards;
+            double shortest = std::numeric_limits<double>::max();
+            for (int k = 0; k < gather; ++k) {
+                const int e = around[size_t((first + k) % degree)].second;
+                group.push_back(e);
+                const QPointF d = g.pos[size_t(g.other(e, s))] - at;
+                const double length = std::hypot(d.x(), d.y());
+                if (length > 0)
+                    towards += d / length;
+                shortest = std::min(shortest, length);
+            }
+            const double towardsLength = std::hypot(towards.x(), towards.y());
+            towards = towardsLength > 0 ? towards / towardsLength : QPointF(0, -1);
+            const int point = int(g.stationIds.size());
+            g.stationIds.push_back(0);
+            g.pos.push_back(at + towards * (shortest / 3));
+            g.crossing.push_back(0);
+            g.junctionOf.push_back(g.isJunction(s) ? g.junctionOf[size_t(s)] : s);
+            g.incident.emplace_back();
+            GraphEdge trunk;
+            trunk.a = s;
+            trunk.b = point;
+            trunk.length = shortest / 3;
+            for (int e : group) {
+                GraphEdge &edge = g.edges[size_t(e)];
+                const int far = g.other(e, s);
+                trunk.lines.insert(trunk.lines.end(), edge.lines.begin(), edge.lines.end());
+                trunk.origins.insert(trunk.origins.end(), edge.origins.begin(), edge.origins.end());
+                edge.a = std::min(far, point);
+                edge.b = std::max(far, point);
+                const QPointF d = g.pos[size_t(far)] - g.pos[size_t(point)];
+                edge.length = std::hypot(d.x(), d.y());
+                auto &inc = g.incident[size_t(s)];
+                inc.erase(std::find(inc.begin(), inc.end(), e));
+                g.incident[size_t(point)].push_back(e);
+            }
+            std::sort(trunk.lines.begin(), trunk.lines.end());
+            trunk.lines.erase(std::unique(trunk.lines.begin(), trunk.lines.end()), trunk.lines.end());
+            std::sort(trunk.origins.begin(), trunk.origins.end());
+            g.incident[size_t(s)].push_back(int(g.edges.size()));
+            g.incident[size_t(point)].push_back(int(g.edges.size()));
+            g.edges.push_back(std::move(trunk));
+        }
+    }
 }
 
 } // namespace
@@ -195,11 +271,13 @@ LineGraph buildLineGraph(const Input &input)
     for (GraphEdge &e : g.edges)
         std::sort(e.lines.begin(), e.lines.end());
     g.crossing.assign(g.stationIds.size(), 0);
+    g.junctionOf.assign(g.stationIds.size(), -1);
     for (int e = 0; e < int(g.edges.size()); ++e) {
-        g.edges[size_t(e)].origin = e;
+        g.edges[size_t(e)].origins = {e};
         g.stretchLength.push_back(g.edges[size_t(e)].length);
     }
     addCrossings(g);
+    addJunctions(g);
     return g;
 }
 

@@ -16,16 +16,22 @@ struct GraphEdge {
     int a = 0, b = 0;       // station indexes, a < b
     std::vector<int> lines; // line indexes, ascending
     double length = 0;      // after projection
-    int origin = 0;         // the stretch between two stations of the input it is part of
+    // The stretches between two stations of the input it is part of: one, or several for the
+    // way from a station to its junction point.
+    std::vector<int> origins;
 };
 
 // Where two stretches of the input cross without a station, the graph gets a crossing point:
 // a node that is not a station, which the stretches pass straight through. So the graph with
 // its stretches in their geographic directions can always be drawn without further crossings.
+// A station with more neighbours than a grid node has directions gets junction points: its
+// stretches to neighbours that lie close together in direction leave it as one way, and part
+// at a point a little out from the station that is not a station either.
 struct LineGraph {
-    std::vector<int> stationIds; // station index → ID; 0 for a crossing point
+    std::vector<int> stationIds; // station index → ID; 0 for a crossing or junction point
     std::vector<QPointF> pos;    // projected, y downward
     std::vector<char> crossing;  // station index → whether it is a crossing point
+    std::vector<int> junctionOf; // station index → for a junction point, the station whose ways it parts; −1
     std::vector<int> lineIds;    // line index → ID
     std::vector<GraphEdge> edges;
     std::vector<std::vector<int>> incident; // station index → edge indexes
@@ -33,7 +39,8 @@ struct LineGraph {
     int skippedEdges = 0;
     std::vector<double> stretchLength; // of each stretch between two stations of the input
 
-    bool isStation(int s) const { return !crossing[size_t(s)]; }
+    bool isJunction(int s) const { return junctionOf[size_t(s)] >= 0; }
+    bool isStation(int s) const { return !crossing[size_t(s)] && !isJunction(s); }
 
     int other(int edge, int station) const { return edges[edge].a == station ? edges[edge].b : edges[edge].a; }
 };

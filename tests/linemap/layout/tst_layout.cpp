@@ -130,6 +130,8 @@ private slots:
     void linesSharingATrunkRunSideBySide();
     void diagonalBundleFormsAParallelTransferStation();
     void stationWithEightNeighbours();
+    void stationWithMoreNeighboursThanDirections_data();
+    void stationWithMoreNeighboursThanDirections();
     void stationsOfAChainGoBackOnStraightParts();
     void crossingStretchesCrossAtACrossingPoint();
     void aDenseCentreGetsRoomOfItsOwn();
@@ -312,6 +314,48 @@ void TestLayout::stationWithEightNeighbours()
     }
 }
 
+void TestLayout::stationWithMoreNeighboursThanDirections_data()
+{
+    QTest::addColumn<int>("neighbours");
+    QTest::addColumn<int>("junctions");
+    QTest::newRow("nine") << 9 << 1;
+    QTest::newRow("twelve") << 12 << 1;
+    QTest::newRow("thirteen") << 13 << 2;
+    QTest::newRow("fourteen") << 14 << 2;
+}
+
+void TestLayout::stationWithMoreNeighboursThanDirections()
+{
+    // A hub with lines to all sides, unevenly spread, and a second line through some of them.
+    QFETCH(int, neighbours);
+    QFETCH(int, junctions);
+    Net n;
+    n.station(1, 0, 0);
+    for (int k = 0; k < neighbours; ++k) {
+        const double a = 2 * M_PI * k / neighbours + 0.15 * std::sin(k);
+        n.station(10 + k, 2000 * std::sin(a), -2000 * std::cos(a));
+        n.station(50 + k, 4000 * std::sin(a), -4000 * std::cos(a));
+        n.line(k + 1, {50 + k, 10 + k, 1});
+    }
+    n.line(100, {10, 1, 10 + neighbours / 2});
+    const Outcome out = laidOut(n.input);
+    QVERIFY2(out.result, qPrintable(out.result.message()));
+    QCOMPARE(out.layout.stats.violations, 0);
+    // The ways part at points a little out from the hub, which are no stations.
+    QCOMPARE(out.layout.junctions.size(), junctions);
+    QCOMPARE(out.layout.junctions.first().first, 1);
+    QCOMPARE(out.layout.centres.size(), 1 + 2 * neighbours);
+    // Every line still serves all its stations, the hub included.
+    for (int k = 0; k < neighbours; ++k) {
+        const LineDrawing *line = lineOf(out.layout, k + 1);
+        QVERIFY(line);
+        QSet<int> served;
+        for (const LineMapStationRow &r : line->stations)
+            served.insert(r.StationID);
+        QCOMPARE(served, (QSet<int>{1, 10 + k, 50 + k}));
+    }
+}
+
 void TestLayout::stationsOfAChainGoBackOnStraightParts()
 {
     // Two branching stations joined by a chain of seven stations along a curve.
@@ -459,13 +503,6 @@ void TestLayout::refusals_data()
     QTest::addColumn<Input>("input");
     QTest::addColumn<QString>("says");
 
-    Net star;
-    star.station(1, 0, 0);
-    for (int k = 0; k < 9; ++k) {
-        star.station(10 + k, 1000 * std::sin(k * 0.7), 1000 * std::cos(k * 0.7));
-        star.line(k + 1, {1, 10 + k});
-    }
-    QTest::newRow("nine neighbours") << star.input << QStringLiteral("S1 has 9 neighbouring stations");
     QTest::newRow("no stretch") << Net().station(1, 0, 0).line(1, {1}).input << QStringLiteral("nothing to arrange");
     QTest::newRow("stretches to unknown stations")
         << Net().station(1, 0, 0).line(1, {1, 2, 3}).input << QStringLiteral("nothing to arrange");
