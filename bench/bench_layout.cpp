@@ -145,7 +145,12 @@ QString realnetsDir()
     const QString env = qEnvironmentVariable("CORVETTA_REALNETS");
     if (!env.isEmpty())
         return env;
-    return QStringLiteral(CORVETTA_SOURCE_DIR "/../../shared/realnets");
+    // Beside the checkout (/work/main and /work/shared), or beside the folder of worktrees.
+    for (const QString &dir : {QStringLiteral(CORVETTA_SOURCE_DIR "/../shared/realnets"),
+                               QStringLiteral(CORVETTA_SOURCE_DIR "/../../shared/realnets")})
+        if (QFileInfo(dir).isDir())
+            return dir;
+    return QStringLiteral(CORVETTA_SOURCE_DIR "/../shared/realnets");
 }
 
 struct Network {
