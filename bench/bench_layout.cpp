@@ -214,6 +214,8 @@ layout::Costs costs()
                                             {QStringLiteral("bend90"), &c.bend90},
                                             {QStringLiteral("bend135"), &c.bend135},
                                             {QStringLiteral("move"), &c.move},
+                                            {QStringLiteral("bendBetween"), &c.bendBetween},
+                                            {QStringLiteral("meanDisplacement"), &c.meanDisplacement},
                                             {QStringLiteral("sharpAtStation"), &c.sharpAtStation},
                                             {QStringLiteral("crowd"), &c.crowd},
                                             {QStringLiteral("misdirected"), &c.misdirected},
@@ -229,6 +231,8 @@ layout::Costs costs()
             *it->second = value;
         else if (name == QLatin1String("candidateRadius"))
             c.candidateRadius = int(value);
+        else if (name == QLatin1String("straightenRounds"))
+            c.straightenRounds = int(value);
         else if (name == QLatin1String("orders"))
             c.orders = int(value);
         else if (name == QLatin1String("searchRounds"))

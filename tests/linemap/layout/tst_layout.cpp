@@ -372,6 +372,12 @@ void TestLayout::hardRulesOnGeneratedNetworks_data()
     QTest::newRow("large") << 250 << 40 << 3u;
     // Its first drawing has a line turning back by 135° at a station, with room round it.
     QTest::newRow("a sharp turn to straighten") << 120 << 16 << 45u;
+    // A line turning back sharply at a station whose neighbours hem it in: they are drawn again
+    // with it.
+    QTest::newRow("a sharp turn among close neighbours") << 120 << 16 << 64u;
+    // Stations packed so closely that only a finer grid gives the line room to turn.
+    QTest::newRow("a sharp turn in a packed cluster") << 120 << 16 << 8u;
+    QTest::newRow("many lines in a packed cluster") << 60 << 40 << 8u;
 }
 
 void TestLayout::hardRulesOnGeneratedNetworks()
