@@ -120,6 +120,24 @@ Input generated(int stations, int lines, quint32 seed)
     return n.input;
 }
 
+// A line of stations close together, which sets the grid's cell, and a second line whose
+// stations, further apart, follow a quarter of a circle of `radius` metres.
+Input arcBesideAStraightLine(double radius)
+{
+    Net n;
+    QList<int> straight, arc;
+    for (int i = 0; i < 12; ++i) {
+        n.station(100 + i, i * 100.0, -300);
+        straight.append(100 + i);
+    }
+    for (int i = 0; i <= 6; ++i) {
+        const double t = i * M_PI / 12;
+        n.station(200 + i, radius * std::sin(t), radius - radius * std::cos(t));
+        arc.append(200 + i);
+    }
+    return n.line(1, straight).line(2, arc).input;
+}
+
 } // namespace
 
 class TestLayout : public QObject {
@@ -132,6 +150,8 @@ private slots:
     void stationWithEightNeighbours();
     void stationsOfAChainGoBackOnStraightParts();
     void crossingStretchesCrossAtACrossingPoint();
+    void linesTurnAtStationsRatherThanBetween_data();
+    void linesTurnAtStationsRatherThanBetween();
     void hardRulesOnGeneratedNetworks_data();
     void hardRulesOnGeneratedNetworks();
     void sameInputSameMap();
@@ -359,6 +379,40 @@ void TestLayout::crossingStretchesCrossAtACrossingPoint()
     QCOMPARE(out.layout.stats.stretchCrossings, 1);
     QCOMPARE(out.layout.crossings.size(), 1);
     QCOMPARE(out.layout.stats.lineCrossings, 0);
+}
+
+void TestLayout::linesTurnAtStationsRatherThanBetween_data()
+{
+    QTest::addColumn<int>("network");
+    QTest::addColumn<double>("limit"); // of the stations' mean displacement
+    QTest::addColumn<bool>("straight");
+    QTest::newRow("a row of stations on an arc") << 0 << 0.75 << true;
+    QTest::newRow("the arc with no room to move its stations") << 0 << 0.0 << false;
+    QTest::newRow("paths bending where they need not") << 1 << 0.75 << true;
+}
+
+void TestLayout::linesTurnAtStationsRatherThanBetween()
+{
+    QFETCH(int, network);
+    QFETCH(double, limit);
+    QFETCH(bool, straight);
+    const Input in = network == 0 ? arcBesideAStraightLine(900) : generated(250, 40, 2);
+    Costs unstraightened;
+    unstraightened.straightenRounds = 0;
+    Costs costs;
+    costs.meanDisplacement = limit;
+    const Outcome before = layoutMap(in, prefs(), {}, unstraightened), after = layoutMap(in, prefs(), {}, costs);
+    QVERIFY2(before.result && after.result, qPrintable(after.result.message()));
+    QVERIFY(before.layout.stats.bends > 0);
+    QCOMPARE(checkLayout(in, after.layout), QStringList());
+    QVERIFY(after.layout.stats.bends <= before.layout.stats.bends);
+    if (straight)
+        QCOMPARE(after.layout.stats.bends, 0);
+    QVERIFY(after.layout.stats.sharpestTurn <= 90);
+    QVERIFY2(after.layout.stats.meanDisplacement <= std::max(limit, before.layout.stats.meanDisplacement) + 1e-9,
+             qPrintable(QString::number(after.layout.stats.meanDisplacement)));
+    QVERIFY(after.layout.stats.maxDisplacement <= unstraightened.farthest + 1e-9 ||
+            after.layout.stats.maxDisplacement <= before.layout.stats.maxDisplacement);
 }
 
 void TestLayout::hardRulesOnGeneratedNetworks_data()
