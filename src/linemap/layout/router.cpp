@@ -16,6 +16,18 @@ constexpr int kAtStart = 8;
 constexpr int kAtEnd = 9;
 constexpr int kStates = 10;
 
+// The direction nearest to the way from one grid node to another `dx`, `dy` away.
+int nearestPort(int dx, int dy)
+{
+    constexpr double tan22 = 0.41421356237309503; // tan 22.5°: halfway between two directions
+    const double ax = std::abs(dx), ay = std::abs(dy);
+    if (ax <= tan22 * ay)
+        return dy < 0 ? 0 : 4;
+    if (ay <= tan22 * ax)
+        return dx > 0 ? 2 : 6;
+    return dx > 0 ? (dy < 0 ? 1 : 3) : (dy > 0 ? 5 : 7);
+}
+
 bool sharesLine(const std::vector<int> &a, const std::vector<int> &b)
 {
     size_t i = 0, j = 0;
@@ -110,13 +122,21 @@ Router::Router(const ContractedGraph &graph, std::vector<QPointF> geo, std::vect
     m_owner.assign(nodes * 8, -1);
     m_nodeEdge.assign(nodes, -1);
     // The grid's border: no path leaves it.
-    for (int y = 0; y < m_h; ++y)
-        for (int x = 0; x < m_w; ++x)
-            for (int d = 0; d < 8; ++d) {
-                const int nx = x + kDx[d], ny = y + kDy[d];
-                if (nx < 0 || ny < 0 || nx >= m_w || ny >= m_h)
-                    m_closed[(size_t(y) * m_w + x) * 8 + d] = 1;
-            }
+    const auto closeOutward = [&](int x, int y) {
+        for (int d = 0; d < 8; ++d) {
+            const int nx = x + kDx[d], ny = y + kDy[d];
+            if (nx < 0 || ny < 0 || nx >= m_w || ny >= m_h)
+                m_closed[(size_t(y) * m_w + x) * 8 + d] = 1;
+        }
+    };
+    for (int x = 0; x < m_w; ++x) {
+        closeOutward(x, 0);
+        closeOutward(x, m_h - 1);
+    }
+    for (int y = 0; y < m_h; ++y) {
+        closeOutward(0, y);
+        closeOutward(m_w - 1, y);
+    }
     m_pos.assign(graph.nodeStation.size(), -1);
     m_stationAt.assign(nodes, -1);
     m_crowd.assign(nodes, 0);
@@ -348,9 +368,7 @@ void Router::candidatesOf(int node, int edge, std::vector<std::pair<int, double>
                     continue;
                 double cost = m_costs.move * dist + crowd;
                 for (const auto &[at, ports] : drawn) {
-                    const int dx = x - at % m_w, dy = y - at / m_w;
-                    const double bearing = std::atan2(dx, -dy) * 4 / 3.14159265358979323846;
-                    const int port = (int(std::lround(bearing)) + 8) & 7;
+                    const int port = nearestPort(x - at % m_w, y - at / m_w);
                     if (!(ports >> port & 1))
                         cost += m_costs.misdirected;
                 }
@@ -654,6 +672,7 @@ bool Router::searchIn(int edge, const End &from, const End &to, int need,
 
 void Router::place(int node, int grid)
 {
+    m_nodeDisp += displacement(node, grid);
     m_pos[size_t(node)] = grid;
     m_occ[size_t(grid)] = 2;
     m_stationAt[size_t(grid)] = node;
@@ -664,6 +683,7 @@ void Router::place(int node, int grid)
 void Router::unplace(int node)
 {
     const int grid = m_pos[size_t(node)];
+    m_nodeDisp -= displacement(node, grid);
     if (grid >= 0 && m_open[size_t(node)] > 0)
         crowdAround(node, -1);
     if (grid >= 0) {
@@ -675,8 +695,7 @@ void Router::unplace(int node)
 
 void Router::mark(int edge, const std::vector<int> &path)
 {
-    if (!m_chainDisp.empty())
-        m_chainDisp[size_t(edge)] = -1;
+    chainChanged(edge);
     m_paths[size_t(edge)] = path;
     m_routed[size_t(edge)] = 1;
     openChanged(m_graph.edges[size_t(edge)].u, -1);
@@ -727,8 +746,7 @@ void Router::unmark(int edge)
     }
     m_paths[size_t(edge)].clear();
     m_routed[size_t(edge)] = 0;
-    if (!m_chainDisp.empty())
-        m_chainDisp[size_t(edge)] = -1;
+    chainChanged(edge);
     openChanged(m_graph.edges[size_t(edge)].u, 1);
     openChanged(m_graph.edges[size_t(edge)].v, 1);
 }
@@ -1138,7 +1156,7 @@ bool Router::redrawAround(int node)
     std::vector<int> bestPos;
     std::vector<std::vector<int>> bestPaths;
     m_noSharpTurns = true;
-    for (const int grid : spotsAround(here))
+    for (const int grid : spotsAround(here)) {
         for (const std::vector<int> &order : orders) {
             place(node, grid);
             bool ok = true;
@@ -1163,6 +1181,10 @@ bool Router::redrawAround(int node)
             }
             lift();
         }
+        // The station's own grid node first, then the nearest others: the first that serves.
+        if (!bestPos.empty())
+            break;
+    }
     m_noSharpTurns = false;
     const bool found = !bestPos.empty();
     const std::vector<int> &pos = found ? bestPos : keptPos;
@@ -1183,7 +1205,15 @@ void Router::limitDisplacement(std::vector<char> counted, double mean)
     for (int need : m_need)
         n += need;
     m_budget = mean * n + 1e-9;
+    m_nodeDisp = 0;
+    for (int node = 0; node < int(m_pos.size()); ++node)
+        m_nodeDisp += displacement(node, m_pos[size_t(node)]);
     m_chainDisp.assign(m_paths.size(), -1);
+    m_chainSum = 0;
+    m_chainsChanged.clear();
+    for (int e = 0; e < int(m_paths.size()); ++e)
+        if (m_need[size_t(e)] > 0)
+            m_chainsChanged.push_back(e);
 }
 
 // How far the stations of the edge's chain stand from their positions.
@@ -1192,15 +1222,20 @@ double Router::chainDisplacement(int edge) const
     const std::vector<QPointF> &way = m_ways[size_t(edge)];
     if (way.size() < 3 || !m_routed[size_t(edge)])
         return 0;
-    double &known = m_chainDisp[size_t(edge)];
-    if (known >= 0)
-        return known;
     const std::vector<QPointF> positions(way.begin() + 1, way.end() - 1);
     double sum = 0;
     if (placeOnPath(m_paths[size_t(edge)], m_w, positions, m_costs.spacing, &sum).empty())
         sum = 0;
-    known = sum;
     return sum;
+}
+
+void Router::chainChanged(int edge)
+{
+    if (m_chainDisp.empty() || m_need[size_t(edge)] == 0 || m_chainDisp[size_t(edge)] < 0)
+        return;
+    m_chainSum -= m_chainDisp[size_t(edge)];
+    m_chainDisp[size_t(edge)] = -1;
+    m_chainsChanged.push_back(edge);
 }
 
 double Router::displacement(int node, int grid) const
@@ -1213,13 +1248,13 @@ double Router::displacement(int node, int grid) const
 
 double Router::displacementSum() const
 {
-    double sum = 0;
-    for (int n = 0; n < int(m_pos.size()); ++n)
-        sum += displacement(n, m_pos[size_t(n)]);
-    if (!m_counted.empty())
-        for (int e = 0; e < int(m_paths.size()); ++e)
-            sum += chainDisplacement(e);
-    return sum;
+    for (int e : m_chainsChanged)
+        if (m_chainDisp[size_t(e)] < 0) {
+            m_chainDisp[size_t(e)] = chainDisplacement(e);
+            m_chainSum += m_chainDisp[size_t(e)];
+        }
+    m_chainsChanged.clear();
+    return m_nodeDisp + m_chainSum;
 }
 
 // Whether the stations stand within the limit of displacement, or no further from their
@@ -1338,7 +1373,7 @@ int Router::straighten(double farthest, double worthPerBend, const std::function
 {
     // Each is tried first without keeping it; then they are taken, the most bends removed for
     // the least distance from the stations' positions first, while they still pay.
-    const std::vector<Straightening> all = straightenings();
+    std::vector<Straightening> all = straightenings();
     std::vector<std::pair<double, int>> order;
     for (int i = 0; i < int(all.size()); ++i) {
         if (cancelled && cancelled())
@@ -1359,7 +1394,7 @@ int Router::straighten(double farthest, double worthPerBend, const std::function
     return done;
 }
 
-bool Router::tryStraightening(const Straightening &s, double farthest, double worthPerBend, bool keep, double &gain,
+bool Router::tryStraightening(Straightening &s, double farthest, double worthPerBend, bool keep, double &gain,
                               double &moved)
 {
     int bent = 0;
@@ -1369,7 +1404,7 @@ bool Router::tryStraightening(const Straightening &s, double farthest, double wo
         return false;
     if (s.row.empty())
         return straightenPath(s.edges[0], worthPerBend, keep, gain, moved);
-    return s.row.size() == 1 ? straightenEnd(s.edges[0], s.row[0], farthest, worthPerBend, keep, gain, moved)
+    return s.row.size() == 1 ? straightenEnd(s.edges[0], s.row[0], farthest, worthPerBend, keep, gain, moved, s.spot)
                              : straightenRow(s.row, s.edges, farthest, worthPerBend, keep, gain, moved);
 }
 
@@ -1404,7 +1439,7 @@ bool Router::straightenPath(int e, double worthPerBend, bool keep, double &gain,
 }
 
 bool Router::straightenEnd(int e, int node, double farthest, double worthPerBend, bool keep, double &gain,
-                           double &moved)
+                           double &moved, int &spot)
 {
     const int other = m_graph.other(e, node);
     const int at = m_pos[size_t(other)], here = m_pos[size_t(node)];
@@ -1437,6 +1472,12 @@ bool Router::straightenEnd(int e, int node, double farthest, double worthPerBend
         }
     }
     std::sort(spots.begin(), spots.end());
+    // The spot found best before is tried alone first.
+    if (spot >= 0) {
+        const auto hinted = std::find_if(spots.begin(), spots.end(), [&](const auto &p) { return p.second == spot; });
+        if (hinted != spots.end())
+            std::rotate(spots.begin(), hinted, hinted + 1);
+    }
     std::vector<int> rest;
     for (int f : inc)
         if (f != e)
@@ -1449,6 +1490,10 @@ bool Router::straightenEnd(int e, int node, double farthest, double worthPerBend
     std::vector<std::vector<int>> bestPaths;
     m_noSharpTurns = true;
     for (const auto &[dist, grid] : spots) {
+        if (bestGrid >= 0 && bestGrid == spot)
+            break;
+        if (leastLocalCost(node, grid) >= best)
+            continue;
         place(node, grid);
         std::vector<int> path = straightPath(at, grid);
         if (m_graph.edges[size_t(e)].u != other)
@@ -1477,6 +1522,7 @@ bool Router::straightenEnd(int e, int node, double farthest, double worthPerBend
         unplace(node);
     }
     m_noSharpTurns = false;
+    spot = bestGrid;
     const bool take = keep && bestGrid >= 0;
     place(node, take ? bestGrid : here);
     const std::vector<std::vector<int>> &use = take ? bestPaths : kept;

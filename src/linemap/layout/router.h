@@ -118,15 +118,16 @@ private:
     struct Straightening {
         std::vector<int> row;   // none: the edge's path; one station: an end of the edge; more: a row
         std::vector<int> edges; // the edge, or the row's edges in its order
+        int spot = -1;          // for an end: the grid node found best when last tried
     };
     std::vector<Straightening> straightenings() const;
     // Tries a straightening; with `keep` it is taken when it pays. `gain` receives what it
     // saves, `moved` how much further the stations stand from their positions in all.
-    bool tryStraightening(const Straightening &s, double farthest, double worthPerBend, bool keep, double &gain,
+    bool tryStraightening(Straightening &s, double farthest, double worthPerBend, bool keep, double &gain,
                           double &moved);
     bool straightenPath(int edge, double worthPerBend, bool keep, double &gain, double &moved);
-    bool straightenEnd(int edge, int node, double farthest, double worthPerBend, bool keep, double &gain,
-                       double &moved);
+    bool straightenEnd(int edge, int node, double farthest, double worthPerBend, bool keep, double &gain, double &moved,
+                       int &spot);
     bool straightenRow(const std::vector<int> &row, const std::vector<int> &edges, double farthest, double worthPerBend,
                        bool keep, double &gain, double &moved);
     bool redraw(int node, const std::vector<int> &spots);
@@ -140,6 +141,7 @@ private:
     double displacement(int node, int grid) const;
     double displacementSum() const;
     double chainDisplacement(int edge) const;
+    void chainChanged(int edge);
     bool withinLimit(double before) const;
     std::vector<int> spotsAround(int grid) const;
     bool sharpPort(int node, int edge, int port) const;
@@ -174,7 +176,10 @@ private:
     // too), and the sum of their distances from their positions allowed.
     std::vector<char> m_counted;
     double m_budget = std::numeric_limits<double>::infinity();
-    mutable std::vector<double> m_chainDisp; // edge → the distances of its chain's stations, −1 not known
+    double m_nodeDisp = 0;                    // of the counted nodes
+    mutable std::vector<double> m_chainDisp;  // edge → the distances of its chain's stations, −1 not known
+    mutable double m_chainSum = 0;            // of those known
+    mutable std::vector<int> m_chainsChanged; // edges whose distances are to be found again
 };
 
 } // namespace corvetta::layout
