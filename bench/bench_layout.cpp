@@ -145,7 +145,12 @@ QString realnetsDir()
     const QString env = qEnvironmentVariable("CORVETTA_REALNETS");
     if (!env.isEmpty())
         return env;
-    return QStringLiteral(CORVETTA_SOURCE_DIR "/../../shared/realnets");
+    // Beside the checkout (/work/main and /work/shared), or beside the folder of worktrees.
+    for (const QString &dir : {QStringLiteral(CORVETTA_SOURCE_DIR "/../shared/realnets"),
+                               QStringLiteral(CORVETTA_SOURCE_DIR "/../../shared/realnets")})
+        if (QFileInfo(dir).isDir())
+            return dir;
+    return QStringLiteral(CORVETTA_SOURCE_DIR "/../shared/realnets");
 }
 
 struct Network {
@@ -209,6 +214,8 @@ layout::Costs costs()
                                             {QStringLiteral("bend90"), &c.bend90},
                                             {QStringLiteral("bend135"), &c.bend135},
                                             {QStringLiteral("move"), &c.move},
+                                            {QStringLiteral("bendBetween"), &c.bendBetween},
+                                            {QStringLiteral("meanDisplacement"), &c.meanDisplacement},
                                             {QStringLiteral("sharpAtStation"), &c.sharpAtStation},
                                             {QStringLiteral("crowd"), &c.crowd},
                                             {QStringLiteral("misdirected"), &c.misdirected},
@@ -224,6 +231,8 @@ layout::Costs costs()
             *it->second = value;
         else if (name == QLatin1String("candidateRadius"))
             c.candidateRadius = int(value);
+        else if (name == QLatin1String("straightenRounds"))
+            c.straightenRounds = int(value);
         else if (name == QLatin1String("orders"))
             c.orders = int(value);
         else if (name == QLatin1String("searchRounds"))

@@ -169,74 +169,22 @@ std::vector<std::vector<int>> edgeOrders(const LineGraph &g, const ContractedGra
     return out;
 }
 
-// Puts the stations of each chain on grid nodes of its edge's path where the path runs
-// straight on: in their order, near their positions, and spaced as evenly as the path allows.
+// Puts the stations of each chain on grid nodes of its edge's path.
 bool placeChains(const ContractedGraph &c, const Router &router, const std::vector<QPointF> &stationGeo,
                  const Costs &costs, std::vector<int> &stationGrid)
 {
-    const int w = router.width();
     for (int e = 0; e < int(c.edges.size()); ++e) {
         const ContractedEdge &ce = c.edges[size_t(e)];
-        const std::vector<int> &p = router.paths()[size_t(e)];
-        const int k = int(ce.chain.size());
-        if (k == 0)
+        if (ce.chain.empty())
             continue;
-        const auto dirOf = [&](int a, int b) {
-            for (int d = 0; d < 8; ++d)
-                if (b - a == kDy[d] * w + kDx[d] && std::abs(b % w - a % w) <= 1)
-                    return d;
-            return -1;
-        };
-        std::vector<int> avail;
-        for (int i = 1; i + 1 < int(p.size()); ++i)
-            if (dirOf(p[size_t(i - 1)], p[size_t(i)]) == dirOf(p[size_t(i)], p[size_t(i + 1)]))
-                avail.push_back(i);
-        const int a = int(avail.size());
-        if (a < k)
+        std::vector<QPointF> positions;
+        for (int st : ce.chain)
+            positions.push_back(stationGeo[size_t(st)]);
+        const std::vector<int> grids = placeOnPath(router.paths()[size_t(e)], router.width(), positions, costs.spacing);
+        if (grids.empty())
             return false;
-        const double m = double(p.size() - 1);
-        const double ideal = m / (k + 1);
-        const auto dist = [&](int j, int ai) {
-            const int grid = p[size_t(avail[size_t(ai)])];
-            const QPointF g = stationGeo[size_t(ce.chain[size_t(j)])];
-            return std::hypot(grid % w - g.x(), grid / w - g.y());
-        };
-        const double inf = std::numeric_limits<double>::infinity();
-        std::vector<double> cost(size_t(k) * size_t(a), inf);
-        std::vector<int> from(size_t(k) * size_t(a), -1);
-        for (int ai = 0; ai < a; ++ai)
-            cost[size_t(ai)] = dist(0, ai) + costs.spacing * std::abs(avail[size_t(ai)] - ideal);
-        for (int j = 1; j < k; ++j)
-            for (int ai = j; ai < a; ++ai) {
-                const double here = dist(j, ai);
-                for (int bi = j - 1; bi < ai; ++bi) {
-                    const double prev = cost[size_t(j - 1) * size_t(a) + size_t(bi)];
-                    if (prev == inf)
-                        continue;
-                    const double c2 =
-                        prev + here + costs.spacing * std::abs(avail[size_t(ai)] - avail[size_t(bi)] - ideal);
-                    if (c2 < cost[size_t(j) * size_t(a) + size_t(ai)]) {
-                        cost[size_t(j) * size_t(a) + size_t(ai)] = c2;
-                        from[size_t(j) * size_t(a) + size_t(ai)] = bi;
-                    }
-                }
-            }
-        int best = -1;
-        double bestCost = inf;
-        for (int ai = k - 1; ai < a; ++ai) {
-            const double total =
-                cost[size_t(k - 1) * size_t(a) + size_t(ai)] + costs.spacing * std::abs(m - avail[size_t(ai)] - ideal);
-            if (total < bestCost) {
-                bestCost = total;
-                best = ai;
-            }
-        }
-        if (best < 0)
-            return false;
-        for (int j = k - 1; j >= 0; --j) {
-            stationGrid[size_t(ce.chain[size_t(j)])] = p[size_t(avail[size_t(best)])];
-            best = from[size_t(j) * size_t(a) + size_t(best)];
-        }
+        for (size_t j = 0; j < grids.size(); ++j)
+            stationGrid[size_t(ce.chain[j])] = grids[j];
     }
     return true;
 }
@@ -387,11 +335,13 @@ Outcome layoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
 
     std::unique_ptr<Router> best;
     std::vector<QPointF> stationGeo;
-    int bestOrder = 0;
+    int bestOrder = 0, rounds = 0;
+    int sharpLeft = 0;
     const std::vector<std::vector<int>> orders = edgeOrders(g, c, costs.orders);
-    // When no order finds room for every edge, a finer grid gives more; on it, the stations that
-    // crowd closer together than a cell or so are first spread apart, so that a dense centre
-    // gets room of its own instead of a grid that is fine everywhere.
+    // When no order finds room for every edge, a finer grid gives more; so it does where
+    // stations crowd so closely that a line still turns back sharply at one of them. On a finer
+    // grid the stations that crowd closer together than a cell or so are first spread apart, so
+    // that a dense centre gets room of its own instead of a grid that is fine everywhere.
     // How far a station stands from its position is measured from where it stands in the input:
     // spreading keeps the middle of the network where it was.
     std::vector<QPointF> originalGeo;
@@ -410,50 +360,80 @@ Outcome layoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
         const int margin = costs.candidateRadius + 2;
         const double spanX = area.width() / cell, spanY = area.height() / cell;
         if (!std::isfinite(spanX) || !std::isfinite(spanY) ||
-            (spanX + 2 * margin + 1) * (spanY + 2 * margin + 1) > double(kMaxGridNodes))
+            (spanX + 2 * margin + 1) * (spanY + 2 * margin + 1) > double(kMaxGridNodes)) {
+            if (best)
+                break;
             return failed(QCoreApplication::translate(
                               "MapLayout", "The stations lie too far apart for the distances between them: the map "
                                            "would need more than %1 grid cells.")
                               .arg(kMaxGridNodes));
+        }
         const int w = int(std::ceil(spanX)) + 2 * margin + 1, h = int(std::ceil(spanY)) + 2 * margin + 1;
-        stationGeo.assign(g.stationIds.size(), QPointF());
-        originalGeo.assign(g.stationIds.size(), QPointF());
+        std::vector<QPointF> geo(g.stationIds.size()), original(g.stationIds.size());
         for (int s = 0; s < int(g.stationIds.size()); ++s) {
-            stationGeo[size_t(s)] = (routedPos[size_t(s)] - area.topLeft()) / cell + QPointF(margin, margin);
-            originalGeo[size_t(s)] = (g.pos[size_t(s)] - area.topLeft()) / cell + QPointF(margin, margin);
+            geo[size_t(s)] = (routedPos[size_t(s)] - area.topLeft()) / cell + QPointF(margin, margin);
+            original[size_t(s)] = (g.pos[size_t(s)] - area.topLeft()) / cell + QPointF(margin, margin);
         }
         std::vector<QPointF> nodeGeo;
         for (int s : c.nodeStation)
-            nodeGeo.push_back(stationGeo[size_t(s)]);
+            nodeGeo.push_back(geo[size_t(s)]);
         std::vector<int> need;
         std::vector<std::vector<QPointF>> ways;
         for (const ContractedEdge &e : c.edges) {
             need.push_back(int(e.chain.size()));
             std::vector<QPointF> way;
             if (!e.chain.empty()) {
-                way.push_back(stationGeo[size_t(c.nodeStation[size_t(e.u)])]);
+                way.push_back(geo[size_t(c.nodeStation[size_t(e.u)])]);
                 for (int st : e.chain)
-                    way.push_back(stationGeo[size_t(st)]);
-                way.push_back(stationGeo[size_t(c.nodeStation[size_t(e.v)])]);
+                    way.push_back(geo[size_t(st)]);
+                way.push_back(geo[size_t(c.nodeStation[size_t(e.v)])]);
             }
             ways.push_back(std::move(way));
         }
-        double bestCost = std::numeric_limits<double>::infinity();
+        std::unique_ptr<Router> here;
+        int hereOrder = 0;
+        double hereCost = std::numeric_limits<double>::infinity();
         for (int o = 0; o < int(orders.size()); ++o) {
             if (cancelled && cancelled())
                 return failed(cancelledText);
             auto router = std::make_unique<Router>(c, nodeGeo, need, ways, w, h, costs);
-            const bool routedAll = router->routeAll(orders[size_t(o)], bestCost, cancelled);
+            const bool routedAll = router->routeAll(orders[size_t(o)], hereCost, cancelled);
             if (!routedAll)
                 continue;
             const double cost = router->totalCost();
-            if (cost < bestCost) {
-                bestCost = cost;
-                best = std::move(router);
-                bestOrder = o;
+            if (cost < hereCost) {
+                hereCost = cost;
+                here = std::move(router);
+                hereOrder = o;
             }
         }
-        if (best)
+        if (!here)
+            continue;
+        const int hereRounds = here->improve(cancelled);
+        // What the cost alone leaves: lines turning sharply at a station, stations far from
+        // where they stand.
+        const int left = here->removeSharpTurns(cancelled);
+        here->pullIn(costs.farthest, cancelled);
+        // Then the lines straightened: bends between stations become turns at them, while the
+        // stations keep near their positions.
+        std::vector<char> counted;
+        for (int st : c.nodeStation)
+            counted.push_back(g.isStation(st) ? 1 : 0);
+        here->limitDisplacement(counted, costs.meanDisplacement);
+        for (int round = 0; round < costs.straightenRounds; ++round)
+            if (here->straighten(costs.farthest, costs.bendBetween, cancelled) == 0)
+                break;
+        if (cancelled && cancelled())
+            return failed(cancelledText);
+        if (!best || left < sharpLeft) {
+            best = std::move(here);
+            stationGeo = std::move(geo);
+            originalGeo = std::move(original);
+            bestOrder = hereOrder;
+            rounds = hereRounds;
+            sharpLeft = left;
+        }
+        if (sharpLeft == 0)
             break;
     }
     if (cancelled && cancelled())
@@ -462,13 +442,6 @@ Outcome layoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
         return failed(QCoreApplication::translate(
             "MapLayout", "The network cannot be arranged on the raster: some stretches between "
                          "stations find no way that keeps clear of the others."));
-    const int rounds = best->improve(cancelled);
-    // What the cost alone leaves: lines turning sharply at a station, stations far from where
-    // they stand.
-    best->removeSharpTurns(cancelled);
-    best->pullIn(costs.farthest, cancelled);
-    if (cancelled && cancelled())
-        return failed(cancelledText);
 
     GridDrawing drawing;
     drawing.width = best->width();

@@ -72,6 +72,13 @@ struct Costs {
     int orders = 6;            // edge orders tried
     int searchRounds = 100;    // rounds of moving stations, at most
     double searchGain = 0.01;  // a round must lower the cost by more than this to go on
+    // Straightening the lines at the end: a line reads best turning at a station, so a bend
+    // between two stations costs this much more there than the same turn at a station.
+    double bendBetween = 3;
+    // Straightening moves no station where the stations would stand further than this from
+    // their positions on average (cells).
+    double meanDisplacement = 0.75;
+    int straightenRounds = 4; // rounds of straightening, at most
 };
 
 // The largest map the layout may make.

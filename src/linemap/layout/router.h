@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace corvetta::layout {
@@ -21,6 +22,13 @@ inline int turnSteps(int from, int to)
     const int t = (to - from) & 7;
     return t > 4 ? 8 - t : t;
 }
+
+// Puts stations one after the other on grid nodes of a path (grid node = y * width + x) where it
+// runs straight on: in their order, near their `positions`, and spaced as evenly as the path
+// allows. Returns their grid nodes, none when the path has too few such nodes; `distance`, when
+// given, receives the sum of their distances from their positions.
+std::vector<int> placeOnPath(const std::vector<int> &path, int width, const std::vector<QPointF> &positions,
+                             double spacing, double *distance = nullptr);
 
 // Routes the edges of a contracted graph on an octilinear grid graph, one after the other, as
 // cheapest paths between grid nodes near their stations' positions. Every grid node holds at
@@ -46,13 +54,26 @@ public:
     // Draws the edges of each station where a line turns by more than 90° again, at the
     // station's grid node or a neighbouring one, so that no line turns that sharply, where the
     // other paths leave room. Returns how many stations still have such a turn.
+    // A station hemmed in by its neighbours is drawn again together with them.
     int removeSharpTurns(const std::function<bool()> &cancelled);
     // Draws the edges of each station further than `farthest` cells from its position again,
     // with the station on a free grid node within that distance, where the other paths leave
     // room. Returns how many stations are still further away.
     int pullIn(double farthest, const std::function<bool()> &cancelled);
+    // Where paths bend, draws them again so that their lines turn at stations instead: an
+    // edge's path alone, a station at one end moved (within `farthest` cells of its position)
+    // to where the edge runs straight, or a row of stations with two edges each drawn as
+    // straight runs from station to station. Each is taken where it lowers the cost with
+    // `worthPerBend` added for each bend between stations, no line turns sharply, and the
+    // stations keep within the limit of displacement; those that remove the most for the least
+    // displacement first. Returns how many were taken.
+    int straighten(double farthest, double worthPerBend, const std::function<bool()> &cancelled);
 
     double totalCost() const;
+    // From now on straightening moves no station where that would take the mean distance of
+    // the stations (the `counted` nodes and the stations of chains) from their positions past
+    // `mean` cells, unless it lowers that distance.
+    void limitDisplacement(std::vector<char> counted, double mean);
 
     const std::vector<int> &nodePositions() const { return m_pos; }        // node → grid node
     const std::vector<std::vector<int>> &paths() const { return m_paths; } // edge → grid nodes, u to v
@@ -94,7 +115,34 @@ private:
     double pathCost(int edge) const;
     double turnCostsAt(int node) const;
     bool sharpTurnAt(int node) const;
+    struct Straightening {
+        std::vector<int> row;   // none: the edge's path; one station: an end of the edge; more: a row
+        std::vector<int> edges; // the edge, or the row's edges in its order
+        int spot = -1;          // for an end: the grid node found best when last tried
+    };
+    std::vector<Straightening> straightenings() const;
+    // Tries a straightening; with `keep` it is taken when it pays. `gain` receives what it
+    // saves, `moved` how much further the stations stand from their positions in all.
+    bool tryStraightening(Straightening &s, double farthest, double worthPerBend, bool keep, double &gain,
+                          double &moved);
+    bool straightenPath(int edge, double worthPerBend, bool keep, double &gain, double &moved);
+    bool straightenEnd(int edge, int node, double farthest, double worthPerBend, bool keep, double &gain, double &moved,
+                       int &spot);
+    bool straightenRow(const std::vector<int> &row, const std::vector<int> &edges, double farthest, double worthPerBend,
+                       bool keep, double &gain, double &moved);
     bool redraw(int node, const std::vector<int> &spots);
+    int bends(int edge) const;
+    // The direction of a free straight run of grid nodes from `a` to `b` with at least `need`
+    // nodes inside, −1 when there is none.
+    int straightRun(int a, int b, int need) const;
+    std::vector<int> straightPath(int a, int b) const;
+    int bendsAt(int node) const;
+    bool redrawAround(int node);
+    double displacement(int node, int grid) const;
+    double displacementSum() const;
+    double chainDisplacement(int edge) const;
+    void chainChanged(int edge);
+    bool withinLimit(double before) const;
     std::vector<int> spotsAround(int grid) const;
     bool sharpPort(int node, int edge, int port) const;
     double localCost(int node) const;
@@ -123,6 +171,15 @@ private:
     std::vector<std::vector<int>> m_paths;
     std::vector<char> m_routed;
     bool m_noSharpTurns = false; // while set, no edge takes a port where a line turns sharply
+    double m_pathBend = 0;       // extra for each bend of a path, while straightening
+    // The limit of displacement: the nodes that are stations (the stations of chains count
+    // too), and the sum of their distances from their positions allowed.
+    std::vector<char> m_counted;
+    double m_budget = std::numeric_limits<double>::infinity();
+    double m_nodeDisp = 0;                    // of the counted nodes
+    mutable std::vector<double> m_chainDisp;  // edge → the distances of its chain's stations, −1 not known
+    mutable double m_chainSum = 0;            // of those known
+    mutable std::vector<int> m_chainsChanged; // edges whose distances are to be found again
 };
 
 } // namespace corvetta::layout

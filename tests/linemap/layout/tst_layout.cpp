@@ -120,6 +120,24 @@ Input generated(int stations, int lines, quint32 seed)
     return n.input;
 }
 
+// A line of stations close together, which sets the grid's cell, and a second line whose
+// stations, further apart, follow a quarter of a circle of `radius` metres.
+Input arcBesideAStraightLine(double radius)
+{
+    Net n;
+    QList<int> straight, arc;
+    for (int i = 0; i < 12; ++i) {
+        n.station(100 + i, i * 100.0, -300);
+        straight.append(100 + i);
+    }
+    for (int i = 0; i <= 6; ++i) {
+        const double t = i * M_PI / 12;
+        n.station(200 + i, radius * std::sin(t), radius - radius * std::cos(t));
+        arc.append(200 + i);
+    }
+    return n.line(1, straight).line(2, arc).input;
+}
+
 } // namespace
 
 class TestLayout : public QObject {
@@ -135,6 +153,8 @@ private slots:
     void stationsOfAChainGoBackOnStraightParts();
     void crossingStretchesCrossAtACrossingPoint();
     void aDenseCentreGetsRoomOfItsOwn();
+    void linesTurnAtStationsRatherThanBetween_data();
+    void linesTurnAtStationsRatherThanBetween();
     void hardRulesOnGeneratedNetworks_data();
     void hardRulesOnGeneratedNetworks();
     void sameInputSameMap();
@@ -455,6 +475,40 @@ void TestLayout::aDenseCentreGetsRoomOfItsOwn()
     QVERIFY(out.layout.stats.bends < finer.layout.stats.bends);
 }
 
+void TestLayout::linesTurnAtStationsRatherThanBetween_data()
+{
+    QTest::addColumn<int>("network");
+    QTest::addColumn<double>("limit"); // of the stations' mean displacement
+    QTest::addColumn<bool>("straight");
+    QTest::newRow("a row of stations on an arc") << 0 << 0.75 << true;
+    QTest::newRow("the arc with no room to move its stations") << 0 << 0.0 << false;
+    QTest::newRow("paths bending where they need not") << 1 << 0.75 << true;
+}
+
+void TestLayout::linesTurnAtStationsRatherThanBetween()
+{
+    QFETCH(int, network);
+    QFETCH(double, limit);
+    QFETCH(bool, straight);
+    const Input in = network == 0 ? arcBesideAStraightLine(900) : generated(250, 40, 2);
+    Costs unstraightened;
+    unstraightened.straightenRounds = 0;
+    Costs costs;
+    costs.meanDisplacement = limit;
+    const Outcome before = layoutMap(in, prefs(), {}, unstraightened), after = layoutMap(in, prefs(), {}, costs);
+    QVERIFY2(before.result && after.result, qPrintable(after.result.message()));
+    QVERIFY(before.layout.stats.bends > 0);
+    QCOMPARE(checkLayout(in, after.layout), QStringList());
+    QVERIFY(after.layout.stats.bends <= before.layout.stats.bends);
+    if (straight)
+        QCOMPARE(after.layout.stats.bends, 0);
+    QVERIFY(after.layout.stats.sharpestTurn <= 90);
+    QVERIFY2(after.layout.stats.meanDisplacement <= std::max(limit, before.layout.stats.meanDisplacement) + 1e-9,
+             qPrintable(QString::number(after.layout.stats.meanDisplacement)));
+    QVERIFY(after.layout.stats.maxDisplacement <= unstraightened.farthest + 1e-9 ||
+            after.layout.stats.maxDisplacement <= before.layout.stats.maxDisplacement);
+}
+
 void TestLayout::hardRulesOnGeneratedNetworks_data()
 {
     QTest::addColumn<int>("stations");
@@ -466,6 +520,12 @@ void TestLayout::hardRulesOnGeneratedNetworks_data()
     QTest::newRow("large") << 250 << 40 << 3u;
     // Its first drawing has a line turning back by 135° at a station, with room round it.
     QTest::newRow("a sharp turn to straighten") << 120 << 16 << 45u;
+    // A line turning back sharply at a station whose neighbours hem it in: they are drawn again
+    // with it.
+    QTest::newRow("a sharp turn among close neighbours") << 120 << 16 << 64u;
+    // Stations packed so closely that only a finer grid gives the line room to turn.
+    QTest::newRow("a sharp turn in a packed cluster") << 120 << 16 << 8u;
+    QTest::newRow("many lines in a packed cluster") << 60 << 40 << 8u;
 }
 
 void TestLayout::hardRulesOnGeneratedNetworks()
