@@ -751,10 +751,6 @@
         <translation>Es gibt nichts anzuordnen: Keine Linie verbindet zwei Stationen.</translation>
     </message>
     <message>
-        <source>The station %1 has %2 neighbouring stations; a map on the raster can show at most eight.</source>
-        <translation>Die Station %1 hat %2 Nachbarstationen; ein Plan auf dem Raster kann höchstens acht zeigen.</translation>
-    </message>
-    <message>
         <source>The stations lie too far apart for the distances between them: the map would need more than %1 grid cells.</source>
         <translation>Die Stationen liegen für die Abstände zwischen ihnen zu weit auseinander: Der Plan bräuchte mehr als %1 Rasterfelder.</translation>
     </message>
