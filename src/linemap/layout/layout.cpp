@@ -338,6 +338,35 @@ Outcome layoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
     int bestOrder = 0, rounds = 0;
     int sharpLeft = 0;
     const std::vector<std::vector<int>> orders = edgeOrders(g, c, costs.orders);
+    // The network's parts that no line joins: by edge, each part its own.
+    std::vector<std::vector<char>> parts;
+    {
+        std::vector<char> reached(c.nodeStation.size(), 0);
+        for (int start = 0; start < int(c.nodeStation.size()); ++start) {
+            if (reached[size_t(start)] || c.incident[size_t(start)].empty())
+                continue;
+            std::vector<char> part(c.edges.size(), 0);
+            std::vector<int> stack{start};
+            reached[size_t(start)] = 1;
+            while (!stack.empty()) {
+                const int n = stack.back();
+                stack.pop_back();
+                for (const int e : c.incident[size_t(n)]) {
+                    part[size_t(e)] = 1;
+                    const int m = c.other(e, n);
+                    if (!reached[size_t(m)]) {
+                        reached[size_t(m)] = 1;
+                        stack.push_back(m);
+                    }
+                }
+            }
+            parts.push_back(std::move(part));
+        }
+        // The largest first: where a part finds no drawing, it is most often the largest.
+        std::stable_sort(parts.begin(), parts.end(), [](const std::vector<char> &a, const std::vector<char> &b) {
+            return std::count(a.begin(), a.end(), 1) > std::count(b.begin(), b.end(), 1);
+        });
+    }
     // When no order finds room for every edge, a finer grid gives more; so it does where
     // stations crowd so closely that a line still turns back sharply at one of them. On a finer
     // grid the stations that crowd closer together than a cell or so are first spread apart, so
@@ -406,6 +435,42 @@ Outcome layoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
                 here = std::move(router);
                 hereOrder = o;
             }
+        }
+        // A network in several parts that no order draws whole: each part takes the cheapest
+        // order that draws it, on the one grid, before a finer grid is tried.
+        if (!here && costs.partsApart && parts.size() > 1) {
+            auto router = std::make_unique<Router>(c, nodeGeo, need, ways, w, h, costs);
+            const double inf = std::numeric_limits<double>::infinity();
+            bool whole = true;
+            for (const std::vector<char> &part : parts) {
+                std::vector<std::vector<int>> partOrders;
+                for (const std::vector<int> &order : orders) {
+                    std::vector<int> edges;
+                    for (const int e : order)
+                        if (part[size_t(e)])
+                            edges.push_back(e);
+                    partOrders.push_back(std::move(edges));
+                }
+                int cheapest = -1;
+                double least = inf;
+                for (int o = 0; o < int(partOrders.size()); ++o) {
+                    if (cancelled && cancelled())
+                        return failed(cancelledText);
+                    const double before = router->totalCost();
+                    if (router->routeAll(partOrders[size_t(o)], inf, cancelled) &&
+                        router->totalCost() - before < least) {
+                        least = router->totalCost() - before;
+                        cheapest = o;
+                    }
+                    router->clear(partOrders[size_t(o)]);
+                }
+                if (cheapest < 0 || !router->routeAll(partOrders[size_t(cheapest)], inf, cancelled)) {
+                    whole = false;
+                    break;
+                }
+            }
+            if (whole)
+                here = std::move(router);
         }
         if (!here)
             continue;

@@ -70,6 +70,7 @@ struct Costs {
     double crowdedApart = 1.1; // on a grid finer than the typical distance, stations closer than
                                // this many cells are first spread apart
     int orders = 6;            // edge orders tried
+    bool partsApart = true;    // a network in parts that no order draws whole: each part its own order
     int searchRounds = 100;    // rounds of moving stations, at most
     double searchGain = 0.01;  // a round must lower the cost by more than this to go on
     // Straightening the lines at the end: a line reads best turning at a station, so a bend

@@ -829,6 +829,23 @@ bool Router::sharpTurnAt(int node) const
     return false;
 }
 
+void Router::clear(const std::vector<int> &edges)
+{
+    for (const int e : edges)
+        if (m_routed[size_t(e)])
+            unmark(e);
+    for (const int e : edges)
+        for (const int node : {m_graph.edges[size_t(e)].u, m_graph.edges[size_t(e)].v}) {
+            if (m_pos[size_t(node)] < 0)
+                continue;
+            bool any = false;
+            for (const int f : m_graph.incident[size_t(node)])
+                any = any || m_routed[size_t(f)];
+            if (!any)
+                unplace(node);
+        }
+}
+
 double Router::totalCost() const
 {
     double cost = 0;

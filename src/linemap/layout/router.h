@@ -69,6 +69,9 @@ public:
     // displacement first. Returns how many were taken.
     int straighten(double farthest, double worthPerBend, const std::function<bool()> &cancelled);
 
+    // Takes these edges off the grid again, and their stations left without a drawn edge.
+    void clear(const std::vector<int> &edges);
+
     double totalCost() const;
     // From now on straightening moves no station where that would take the mean distance of
     // the stations (the `counted` nodes and the stations of chains) from their positions past

@@ -158,6 +158,7 @@ private slots:
     void hardRulesOnGeneratedNetworks_data();
     void hardRulesOnGeneratedNetworks();
     void sameInputSameMap();
+    void partsDrawnEachInItsOwnOrder();
     void refusals_data();
     void refusals();
     void mapShrinksItsRasterToFitTheLimits();
@@ -540,6 +541,38 @@ void TestLayout::hardRulesOnGeneratedNetworks()
     // The quality goals that hold on every network with room to spare.
     QVERIFY2(out.layout.stats.sharpestTurn <= 90, qPrintable(QString::number(out.layout.stats.sharpestTurn)));
     QVERIFY2(out.layout.stats.maxDisplacement <= 3, qPrintable(QString::number(out.layout.stats.maxDisplacement)));
+}
+
+void TestLayout::partsDrawnEachInItsOwnOrder()
+{
+    // Two networks side by side that no one order of all their edges draws on the natural grid,
+    // while each is drawn there by an order of its own.
+    Input in = generated(60, 14, 252);
+    const Input other = generated(60, 14, 1252);
+    for (Station s : other.stations) {
+        s.id += 10000;
+        s.x += 20000;
+        in.stations.append(s);
+    }
+    for (Line l : other.lines) {
+        l.id += 10000;
+        for (auto &[from, to] : l.edges) {
+            from += 10000;
+            to += 10000;
+        }
+        in.lines.append(l);
+    }
+    const Outcome out = laidOut(in);
+    QVERIFY2(out.result, qPrintable(out.result.message()));
+    QCOMPARE(out.layout.stats.violations, 0);
+    Costs whole;
+    whole.partsApart = false;
+    const Outcome finer = laidOut(in, {}, whole);
+    QVERIFY2(finer.result, qPrintable(finer.result.message()));
+    QVERIFY2(out.layout.width / out.layout.cell < finer.layout.width / finer.layout.cell,
+             qPrintable(QStringLiteral("%1 against %2 cells")
+                            .arg(out.layout.width / out.layout.cell)
+                            .arg(finer.layout.width / finer.layout.cell)));
 }
 
 void TestLayout::sameInputSameMap()
