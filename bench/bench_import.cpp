@@ -265,14 +265,15 @@ int main(int argc, char **argv)
     }
     argc = kept;
     // In this order, so that the peak memory after the first import is that import's.
-    benchmark::RegisterBenchmark("BM_ReadRows", BM_ReadRows)->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::RegisterBenchmark("BM_Import", BM_Import)->Unit(benchmark::kMillisecond)->Iterations(3);
+    // Five runs of each: a shared machine's hiccups weigh less in their mean.
+    benchmark::RegisterBenchmark("BM_ReadRows", BM_ReadRows)->Unit(benchmark::kMillisecond)->Iterations(5);
+    benchmark::RegisterBenchmark("BM_Import", BM_Import)->Unit(benchmark::kMillisecond)->Iterations(5);
     if (options.bigRows > 0)
         benchmark::RegisterBenchmark("BM_ImportBig", BM_ImportBig)->Unit(benchmark::kMillisecond)->Iterations(1);
 
     // Real time is what a user waits; CPU time is steadier on a machine shared with others.
     return bench::runWithRatios(argc, argv, [](const bench::RatioReporter &r) {
-        const std::string read = "BM_ReadRows/iterations:3", import = "BM_Import/iterations:3",
+        const std::string read = "BM_ReadRows/iterations:5", import = "BM_Import/iterations:5",
                           big = "BM_ImportBig/iterations:1";
         bench::printRatio("import / reading every row, real time: %.2f (at most 1.5)\n", r.real(import), r.real(read));
         bench::printRatio("import / reading every row, CPU time:  %.2f (at most 1.5)\n", r.cpu(import), r.cpu(read));

@@ -633,34 +633,42 @@ private:
         std::string badSequence;
     };
 
-    Result resolve(PendingStopTime &p)
+    // Looks the row up and keeps it; false, with the reason in m_rowFailure, when it names a
+    // trip or stop the feed lacks or has no number for its place in the trip.
+    bool resolve(PendingStopTime &p)
     {
         if (p.row == 0)
-            return Result::success();
-        const qint64 row = std::exchange(p.row, 0);
-        const auto where = [row] { return rowPlace(QStringLiteral("stop_times.txt"), row); };
+            return true;
+        const int *trip = m_tripOfId.find(p.trip, p.longTrip);
+        const int *stop = m_stopOfId.find(p.stop, p.longStop);
+        if (!trip || !stop || !p.sequenceOk) [[unlikely]] {
+            m_rowFailure = whyUnresolved(p, trip != nullptr, stop != nullptr);
+            p.row = 0;
+            return false;
+        }
+        p.row = 0;
+        if (*trip >= 0) { // else a trip of a route not taken
+            m_calls.add(*trip, {*stop, p.sequence});
+            m_served[size_t(*stop)] = true;
+        }
+        return true;
+    }
+
+    [[gnu::noinline]] static Result whyUnresolved(const PendingStopTime &p, bool tripKnown, bool stopKnown)
+    {
+        const QString where = rowPlace(QStringLiteral("stop_times.txt"), p.row);
         const auto name = [](const IdKey &key, const std::string &longId) {
             return shown(key.isShort() ? key.text() : longId);
         };
-        const int *trip = m_tripOfId.find(p.trip, p.longTrip);
-        if (!trip)
-            return Result::failure(where() +
-                                   QCoreApplication::translate("Import", "the trip \"%1\" is not in trips.txt.")
-                                       .arg(name(p.trip, p.longTrip)));
-        const int *stop = m_stopOfId.find(p.stop, p.longStop);
-        if (!stop)
-            return Result::failure(where() +
-                                   QCoreApplication::translate("Import", "the stop \"%1\" is not in stops.txt.")
-                                       .arg(name(p.stop, p.longStop)));
-        if (!p.sequenceOk)
-            return Result::failure(where() +
-                                   QCoreApplication::translate("Import", "stop_sequence \"%1\" is not a number.")
-                                       .arg(shown(p.badSequence)));
-        if (*trip < 0)
-            return Result::success(); // a trip of a route not taken
-        m_calls.add(*trip, {*stop, p.sequence});
-        m_served[size_t(*stop)] = true;
-        return Result::success();
+        if (!tripKnown)
+            return Result::failure(where + QCoreApplication::translate("Import", "the trip \"%1\" is not in trips.txt.")
+                                               .arg(name(p.trip, p.longTrip)));
+        if (!stopKnown)
+            return Result::failure(where + QCoreApplication::translate("Import", "the stop \"%1\" is not in stops.txt.")
+                                               .arg(name(p.stop, p.longStop)));
+        return Result::failure(
+            where +
+            QCoreApplication::translate("Import", "stop_sequence \"%1\" is not a number.").arg(shown(p.badSequence)));
     }
 
     Result readStopTimes()
@@ -671,16 +679,15 @@ private:
         std::array<PendingStopTime, kRowsAhead> pending;
         size_t oldest = 0, waiting = 0;
         const auto resolveOldest = [&] {
-            Result r = resolve(pending[oldest]);
+            const bool resolved = resolve(pending[oldest]);
             oldest = (oldest + 1) % kRowsAhead;
             --waiting;
-            return r;
+            return resolved;
         };
         Result result = m_reading.read(QStringLiteral("stop_times.txt"), {"trip_id", "stop_id", "stop_sequence"},
                                        {"trip_id", "stop_id", "stop_sequence"}, [&](CsvReader &, const CsvRecord &r) {
-                                           if (waiting == kRowsAhead)
-                                               if (Result before = resolveOldest(); !before)
-                                                   return before;
+                                           if (waiting == kRowsAhead && !resolveOldest())
+                                               return std::exchange(m_rowFailure, Result());
                                            PendingStopTime &p = pending[(oldest + waiting++) % kRowsAhead];
                                            const std::string_view trip = r.field(0), stop = r.field(1);
                                            p.row = r.number();
@@ -700,8 +707,8 @@ private:
         // The last rows; or the rows before a failure of the reading itself, which come first.
         if (result || result.message() != importCancelledMessage())
             while (waiting > 0)
-                if (Result last = resolveOldest(); !last)
-                    return last;
+                if (!resolveOldest())
+                    return std::exchange(m_rowFailure, Result());
         return result;
     }
 
@@ -993,6 +1000,7 @@ private:
     std::vector<Trip> m_trips;
     std::vector<Stop> m_stops;
     CallsByTrip m_calls;
+    Result m_rowFailure; // why the last row looked up could not be
     std::vector<bool> m_served;
     QList<StationDraft> m_stations;
     QHash<int, int> m_stationOfRoot;
