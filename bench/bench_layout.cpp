@@ -223,6 +223,7 @@ layout::Costs costs()
                                             {QStringLiteral("spacing"), &c.spacing},
                                             {QStringLiteral("chainStray"), &c.chainStray},
                                             {QStringLiteral("farthest"), &c.farthest},
+                                            {QStringLiteral("crowdedApart"), &c.crowdedApart},
                                             {QStringLiteral("searchGain"), &c.searchGain}};
     for (const QString &setting : settings) {
         const QString name = setting.section(QLatin1Char('='), 0, 0).trimmed();
@@ -235,6 +236,8 @@ layout::Costs costs()
             c.straightenRounds = int(value);
         else if (name == QLatin1String("orders"))
             c.orders = int(value);
+        else if (name == QLatin1String("partsApart"))
+            c.partsApart = value != 0;
         else if (name == QLatin1String("searchRounds"))
             c.searchRounds = int(value);
         else
