@@ -157,15 +157,31 @@ void addJunctions(LineGraph &g)
             // As many as leave the station with eight ways, at most five at a time so that
             // the junction point keeps room round it.
             const int gather = std::min(degree - kPorts + 1, kPorts - 3);
+            // The narrowest group, where a line does not come in by one of its ways and leave
+            // by another (it would turn back on the way out); failing that, the narrowest.
+            const auto turnsBack = [&](int i) {
+                for (int a = 0; a < gather; ++a)
+                    for (int b = a + 1; b < gather; ++b) {
+                        const auto &la = g.edges[size_t(around[size_t((i + a) % degree)].second)].lines;
+                        const auto &lb = g.edges[size_t(around[size_t((i + b) % degree)].second)].lines;
+                        for (const int line : la)
+                            if (std::binary_search(lb.begin(), lb.end(), line))
+                                return true;
+                    }
+                return false;
+            };
             int first = 0;
             double narrowest = 361;
+            bool clean = false;
             for (int i = 0; i < degree; ++i) {
                 double span = around[size_t((i + gather - 1) % degree)].first - around[size_t(i)].first;
                 if (span < 0)
                     span += 360;
-                if (span < narrowest) {
+                const bool ok = !turnsBack(i);
+                if ((ok && !clean) || (ok == clean && span < narrowest)) {
                     narrowest = span;
                     first = i;
+                    clean = ok;
                 }
             }
             std::vector<int> group;

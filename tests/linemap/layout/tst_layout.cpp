@@ -359,6 +359,17 @@ void TestLayout::stationWithMoreNeighboursThanDirections()
         n.line(k + 1, {50 + k, 10 + k, 1});
     }
     n.line(100, {10, 1, 10 + neighbours / 2});
+    // And a line that turns at the hub between the two neighbours nearest in direction.
+    int closest = 0;
+    double gap = 10;
+    for (int k = 0; k + 1 < neighbours; ++k) {
+        const double d = 2 * M_PI / neighbours + 0.15 * (std::sin(k + 1) - std::sin(k));
+        if (d < gap) {
+            gap = d;
+            closest = k;
+        }
+    }
+    n.line(101, {10 + closest, 1, 11 + closest});
     const Outcome out = laidOut(n.input);
     QVERIFY2(out.result, qPrintable(out.result.message()));
     QCOMPARE(out.layout.stats.violations, 0);
@@ -375,6 +386,16 @@ void TestLayout::stationWithMoreNeighboursThanDirections()
             served.insert(r.StationID);
         QCOMPARE(served, (QSet<int>{1, 10 + k, 50 + k}));
     }
+    // That line does not go out and back on one shared way: its two neighbours leave the hub
+    // in different directions.
+    const auto leaves = [&](int neighbour) {
+        for (const EdgePath &p : out.layout.paths)
+            if (p.from == 1 && p.to == neighbour)
+                return DirectionOf(p.points[0].x(), p.points[0].y(), p.points[1].x(), p.points[1].y());
+        return -1;
+    };
+    QVERIFY(leaves(10 + closest) >= 0);
+    QVERIFY(leaves(10 + closest) != leaves(11 + closest));
 }
 
 void TestLayout::stationsOfAChainGoBackOnStraightParts()
