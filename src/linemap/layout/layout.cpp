@@ -216,7 +216,13 @@ std::vector<QPointF> spreadCrowds(const LineGraph &g, double least)
                 .push_back(s);
         std::fill(push.begin(), push.end(), QPointF());
         bool crowded = false;
+        // Stations heaped on a few spots (a damaged network) would be compared each with each:
+        // spreading stops where that begins to cost more than a few comparisons a station.
+        qint64 compared = 0;
+        const qint64 mostCompared = 64 * qint64(used.size()) + 1024;
         for (int s : used) {
+            if (compared > mostCompared)
+                return pos;
             const qint64 bx = qint64(std::floor(pos[size_t(s)].x() / least)),
                          by = qint64(std::floor(pos[size_t(s)].y() / least));
             for (qint64 dy = -1; dy <= 1; ++dy)
@@ -224,6 +230,7 @@ std::vector<QPointF> spreadCrowds(const LineGraph &g, double least)
                     const auto it = buckets.constFind(key(bx + dx, by + dy));
                     if (it == buckets.constEnd())
                         continue;
+                    compared += qint64(it->size());
                     for (int t : *it) {
                         if (t <= s)
                             continue;
