@@ -259,7 +259,8 @@ ResultOf<ProjectWindowState> Tdm1::createProject(const QString &projectFilePath)
     result.take(WriteProjectHeader());
     SetProjectName();
     result.take(savePrefs());
-    result.take(WriteWebLoader());
+    result.take(WriteWebLoader(),
+                QCoreApplication::translate("Project", "Error saving the file %1").arg(kWebLoaderFile));
     if (!result) {
         // Without its project file there is no project to work in, however far the rest got.
         const QFileInfo after(state.projectFilePath);

@@ -106,6 +106,8 @@ void TstProjectSave::failedCreateKeepsOnlyAProjectFileOfItsOwn_data()
     QTest::newRow("all written") << QString() << "tram.ppr" << true << true;
     QTest::newRow("prefs.ptf cannot be written") << "prefs.ptf"
                                                  << "tram.ppr" << false << true;
+    QTest::newRow("webloader.htm cannot be written") << "webloader.htm"
+                                                     << "tram.ppr" << false << true;
     QTest::newRow("a folder in the project file's place") << "tram.ppr"
                                                           << "tram.ppr" << false << false;
     QTest::newRow("no folder for the project") << "plain"
@@ -127,6 +129,9 @@ void TstProjectSave::failedCreateKeepsOnlyAProjectFileOfItsOwn()
     const ResultOf<ProjectWindowState> created = fx.dm.createProject(fx.path(projectFile));
     QCOMPARE(created.ok, written);
     QCOMPARE(created.messages.isEmpty(), written);
+    // The message names the file that could not be written.
+    if (!folderInTheWay.isEmpty() && folderInTheWay != QLatin1String("plain") && folderInTheWay != projectFile)
+        QVERIFY2(created.message().contains(folderInTheWay), qPrintable(created.message()));
     QCOMPARE(created.value.projectOpen, open);
     QCOMPARE(fx.dm.state.projectFilePath.isEmpty(), !open);
     if (open) {
