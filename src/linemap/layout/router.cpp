@@ -846,6 +846,23 @@ void Router::clear(const std::vector<int> &edges)
         }
 }
 
+bool Router::routeEach(const std::vector<int> &edges)
+{
+    for (const int e : edges)
+        if (!route(e))
+            return false;
+    return true;
+}
+
+std::vector<std::vector<int>> Router::pathsOf(const std::vector<int> &edges) const
+{
+    std::vector<std::vector<int>> out;
+    out.reserve(edges.size());
+    for (const int e : edges)
+        out.push_back(m_paths[size_t(e)]);
+    return out;
+}
+
 double Router::totalCost() const
 {
     double cost = 0;
@@ -971,9 +988,7 @@ int Router::improve(const std::function<bool()> &cancelled)
                 continue;
             const std::vector<int> &inc = m_graph.incident[size_t(n)];
             const double before = localCost(n);
-            std::vector<std::vector<int>> kept;
-            for (int e : inc)
-                kept.push_back(m_paths[size_t(e)]);
+            const std::vector<std::vector<int>> kept = pathsOf(inc);
             // Busier edges choose their ports first.
             std::vector<int> byLines(inc.begin(), inc.end());
             std::stable_sort(byLines.begin(), byLines.end(), [&](int a, int b) {
@@ -998,20 +1013,13 @@ int Router::improve(const std::function<bool()> &cancelled)
                 if (m_occ[size_t(grid)] != 0 || leastLocalCost(n, grid) >= best - 1e-9)
                     continue;
                 place(n, grid);
-                bool ok = true;
-                for (int e : byLines)
-                    if (!route(e)) {
-                        ok = false;
-                        break;
-                    }
+                bool ok = routeEach(byLines);
                 if (ok) {
                     const double cost = localCost(n);
                     if (cost < best - 1e-9) {
                         best = cost;
                         bestGrid = grid;
-                        bestPaths.clear();
-                        for (int e : inc)
-                            bestPaths.push_back(m_paths[size_t(e)]);
+                        bestPaths = pathsOf(inc);
                     }
                 }
                 lift();
@@ -1047,9 +1055,7 @@ bool Router::redraw(int node, const std::vector<int> &spots)
 {
     const int here = m_pos[size_t(node)];
     const std::vector<int> &inc = m_graph.incident[size_t(node)];
-    std::vector<std::vector<int>> kept;
-    for (int e : inc)
-        kept.push_back(m_paths[size_t(e)]);
+    const std::vector<std::vector<int>> kept = pathsOf(inc);
     // Busier edges first, or round the station from each edge in turn.
     std::vector<int> byLines(inc.begin(), inc.end());
     std::stable_sort(byLines.begin(), byLines.end(), [&](int a, int b) {
@@ -1077,20 +1083,13 @@ bool Router::redraw(int node, const std::vector<int> &spots)
             if (m_occ[size_t(grid)] != 0)
                 break;
             place(node, grid);
-            bool ok = true;
-            for (int e : order)
-                if (!route(e)) {
-                    ok = false;
-                    break;
-                }
+            bool ok = routeEach(order);
             if (ok && !sharpTurnAt(node)) {
                 const double cost = localCost(node);
                 if (cost < best) {
                     best = cost;
                     bestGrid = grid;
-                    bestPaths.clear();
-                    for (int e : inc)
-                        bestPaths.push_back(m_paths[size_t(e)]);
+                    bestPaths = pathsOf(inc);
                 }
             }
             lift();
@@ -1150,9 +1149,7 @@ bool Router::redrawAround(int node)
     std::vector<int> keptPos;
     for (int n : nodes)
         keptPos.push_back(m_pos[size_t(n)]);
-    std::vector<std::vector<int>> kept;
-    for (int e : edges)
-        kept.push_back(m_paths[size_t(e)]);
+    const std::vector<std::vector<int>> kept = pathsOf(edges);
     const auto lift = [&]() {
         for (int e : edges)
             if (m_routed[size_t(e)])
@@ -1176,12 +1173,7 @@ bool Router::redrawAround(int node)
     for (const int grid : spotsAround(here)) {
         for (const std::vector<int> &order : orders) {
             place(node, grid);
-            bool ok = true;
-            for (int e : order)
-                if (!route(e)) {
-                    ok = false;
-                    break;
-                }
+            bool ok = routeEach(order);
             for (int n : watched)
                 ok = ok && !sharpTurnAt(n);
             if (ok) {
@@ -1191,9 +1183,7 @@ bool Router::redrawAround(int node)
                     bestPos.clear();
                     for (int n : nodes)
                         bestPos.push_back(m_pos[size_t(n)]);
-                    bestPaths.clear();
-                    for (int e : edges)
-                        bestPaths.push_back(m_paths[size_t(e)]);
+                    bestPaths = pathsOf(edges);
                 }
             }
             lift();
@@ -1463,9 +1453,7 @@ bool Router::straightenEnd(int e, int node, double farthest, double worthPerBend
     const std::vector<int> &inc = m_graph.incident[size_t(node)];
     const double before = localCost(node) + worthPerBend * bendsAt(node);
     const double sum = displacementSum();
-    std::vector<std::vector<int>> kept;
-    for (int f : inc)
-        kept.push_back(m_paths[size_t(f)]);
+    const std::vector<std::vector<int>> kept = pathsOf(inc);
     for (int f : inc)
         unmark(f);
     unplace(node);
@@ -1516,21 +1504,14 @@ bool Router::straightenEnd(int e, int node, double farthest, double worthPerBend
         if (m_graph.edges[size_t(e)].u != other)
             std::reverse(path.begin(), path.end());
         mark(e, path);
-        bool ok = true;
-        for (int f : rest)
-            if (!route(f)) {
-                ok = false;
-                break;
-            }
+        bool ok = routeEach(rest);
         if (ok && !sharpTurnAt(node) && withinLimit(sum)) {
             const double cost = localCost(node) + worthPerBend * bendsAt(node);
             if (cost < best) {
                 best = cost;
                 bestGrid = grid;
                 moved = displacementSum() - sum;
-                bestPaths.clear();
-                for (int f : inc)
-                    bestPaths.push_back(m_paths[size_t(f)]);
+                bestPaths = pathsOf(inc);
             }
         }
         for (int f : inc)
@@ -1574,9 +1555,7 @@ bool Router::straightenRow(const std::vector<int> &row, const std::vector<int> &
     std::vector<int> keptPos;
     for (int i = 1; i <= k; ++i)
         keptPos.push_back(m_pos[size_t(row[size_t(i)])]);
-    std::vector<std::vector<int>> kept;
-    for (int e : edges)
-        kept.push_back(m_paths[size_t(e)]);
+    const std::vector<std::vector<int>> kept = pathsOf(edges);
     for (int e : edges)
         unmark(e);
     for (int i = 1; i <= k; ++i)

@@ -91,6 +91,10 @@ private:
     };
 
     bool route(int edge);
+    // Routes the edges in this order; false at the first that finds no way.
+    bool routeEach(const std::vector<int> &edges);
+    // The paths of these edges as they stand.
+    std::vector<std::vector<int>> pathsOf(const std::vector<int> &edges) const;
     // With `blocking` the search may pass through other paths at a price, to find the paths
     // that stand in its way (returned in `blocking`).
     bool search(int edge, const End &from, const End &to, int need, std::vector<int> &path,
