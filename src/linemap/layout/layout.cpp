@@ -203,6 +203,18 @@ std::vector<QPointF> spreadCrowds(const LineGraph &g, double least)
     for (int s = 0; s < n; ++s)
         if (!g.incident[size_t(s)].empty())
             used.push_back(s);
+    if (used.empty())
+        return pos;
+    // Buckets are counted from the stations' corner, so that far-off coordinates (a damaged
+    // project) cannot overflow a bucket's number.
+    QPointF corner = pos[size_t(used.front())];
+    for (int s : used)
+        corner = QPointF(std::min(corner.x(), pos[size_t(s)].x()), std::min(corner.y(), pos[size_t(s)].y()));
+    const auto bucketOf = [&](int s) {
+        const QPointF p = (pos[size_t(s)] - corner) / least;
+        return std::pair<qint64, qint64>(qint64(std::clamp(std::floor(p.x()), -1e9, 1e9)),
+                                         qint64(std::clamp(std::floor(p.y()), -1e9, 1e9)));
+    };
     std::vector<QPointF> push(static_cast<size_t>(n));
     QHash<quint64, std::vector<int>> buckets;
     const auto key = [](qint64 x, qint64 y) { return (quint64(quint32(x)) << 32) | quint32(y); };
@@ -211,9 +223,10 @@ std::vector<QPointF> spreadCrowds(const LineGraph &g, double least)
         // Buckets a distance wide: a station need only be compared with those in the nine
         // buckets round its own.
         buckets.clear();
-        for (int s : used)
-            buckets[key(qint64(std::floor(pos[size_t(s)].x() / least)), qint64(std::floor(pos[size_t(s)].y() / least)))]
-                .push_back(s);
+        for (int s : used) {
+            const auto [bx, by] = bucketOf(s);
+            buckets[key(bx, by)].push_back(s);
+        }
         std::fill(push.begin(), push.end(), QPointF());
         bool crowded = false;
         // Stations heaped on a few spots (a damaged network) would be compared each with each:
@@ -223,8 +236,7 @@ std::vector<QPointF> spreadCrowds(const LineGraph &g, double least)
         for (int s : used) {
             if (compared > mostCompared)
                 return pos;
-            const qint64 bx = qint64(std::floor(pos[size_t(s)].x() / least)),
-                         by = qint64(std::floor(pos[size_t(s)].y() / least));
+            const auto [bx, by] = bucketOf(s);
             for (qint64 dy = -1; dy <= 1; ++dy)
                 for (qint64 dx = -1; dx <= 1; ++dx) {
                     const auto it = buckets.constFind(key(bx + dx, by + dy));
