@@ -12,7 +12,9 @@
 #include "ratioharness.h"
 
 #include "import/linegraph.h"
-#include "linemap/layout/arrangemap.h"
+#include "linemap/arrange/arrangemap.h"
+#include "linemap/arrange/firstmap.h"
+#include "linemap/arrange/storedlines.h"
 #include "linemap/layout/layout.h"
 #include "linemap/output/mapoutput.h"
 #include "linemap/render/canvas.h"
@@ -182,7 +184,7 @@ void writeProject(const QString &folder, const QString &name, const ImportedNetw
     for (const Result &saved : {dm.SaveStations(), dm.SaveLines(), dm.saveLineStations(), dm.saveLineGraphic(),
                                 dm.saveStationPositions(), dm.saveLineEdges()})
         made.take(saved);
-    made.take(drawImportedMap(dm, QSize()));
+    made.take(drawFirstMap(dm, QStringLiteral("Imported map"), QSize()));
     std::printf("%s: %s\n", qPrintable(dm.state.projectFilePath), qPrintable(made.messages.join(QLatin1Char(' '))));
 }
 
@@ -280,10 +282,10 @@ std::unique_ptr<DrawnMap> drawnMap(const Network &n)
 {
     auto m = std::make_unique<DrawnMap>();
     const layout::Outcome out = layout::layoutMap(n.input, templatePrefs(), {}, costs());
-    m->prefs = layout::laidOutPrefs(templatePrefs(), out.layout);
+    m->prefs = laidOutPrefs(templatePrefs(), out.layout);
     for (const layout::Station &s : n.input.stations)
         appendStation(m->dm, {s.id, s.name});
-    for (const layout::LineDrawing &line : out.layout.lines) {
+    for (const LineDrawing &line : storedLines(out.layout)) {
         appendLine(m->dm, {line.lineId, QStringLiteral("L%1").arg(line.lineId)});
         appendLineMapLine(m->dm, {.LineMapID = 1, .LineID = line.lineId});
         for (int i = 0; i < line.sections.size(); ++i) {

@@ -9,7 +9,7 @@ set -euo pipefail
 src="${1:-$(dirname "$0")/../src}"
 
 core="base storage linemap/prefs linemap/geometry linemap/render linemap/output linemap/editor linemap/names
-      linemap/layout web import"
+      linemap/layout linemap/arrange web import"
 declare -A may=(
     [base]=""
     [storage]="base"
@@ -20,10 +20,13 @@ declare -A may=(
     [linemap/output]="base storage linemap/prefs linemap/geometry linemap/render"
     [linemap/editor]="base storage linemap/prefs linemap/geometry linemap/render"
     [linemap/names]="base storage linemap/prefs linemap/geometry linemap/render linemap/output linemap/editor"
-    [linemap/layout]="base storage linemap/prefs linemap/geometry linemap/render linemap/output linemap/editor
-                      linemap/names"
+    # The automatic layout computes a drawing of its own: it reads no tables and knows nothing
+    # of the editor; the arrange folder turns its drawing into a map of the project.
+    [linemap/layout]="base linemap/prefs/linemapprefs.h linemap/prefs/maplimits.h linemap/geometry"
+    [linemap/arrange]="base storage linemap/prefs linemap/geometry linemap/render linemap/output linemap/editor
+                       linemap/names linemap/layout"
     [import]="base storage linemap/prefs linemap/geometry linemap/render linemap/output linemap/editor
-              linemap/names linemap/layout"
+              linemap/names linemap/layout linemap/arrange"
     # The show switches need the renderer's flags, not the renderer.
     [widgets]="base storage linemap/prefs linemap/geometry linemap/render/showelements.h"
     [network]="$core widgets"

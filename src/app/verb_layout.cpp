@@ -2,7 +2,7 @@
 #include "app/openproject.h"
 #include "app/printingprompts.h"
 
-#include "linemap/layout/arrangemap.h"
+#include "linemap/arrange/arrangemap.h"
 #include "linemap/output/mapexport.h"
 #include "storage/programdir.h"
 #include "storage/prompts.h"

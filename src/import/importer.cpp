@@ -1,8 +1,7 @@
 #include "import/importer.h"
 
 #include "import/linegraph.h"
-#include "linemap/layout/arrangemap.h"
-#include "linemap/names/arrangenames.h"
+#include "linemap/arrange/firstmap.h"
 #include "linemap/prefs/linemapedits.h"
 #include "linemap/prefs/maplimits.h"
 #include "storage/networkrows.h"
@@ -152,57 +151,9 @@ QString firstMapName()
 FirstMapStep programFirstMapStep()
 {
     return [](Tdm1 &dm, const QSize &maxSize, const std::function<bool()> &cancelled) {
-        ArrangeOptions options;
-        options.from = ArrangeFrom::Geographic;
-        options.cancelled = cancelled;
-        if (maxSize.isValid()) {
-            options.limits.maxWidth = std::min(maxSize.width(), kLargestMapSide);
-            options.limits.maxHeight = std::min(maxSize.height(), kLargestMapSide);
-            options.limits.maxPixels = std::min(qint64(maxSize.width()) * maxSize.height(), kLargestMapPixels);
-        }
-        const ArrangedMap map = drawNetworkMap(dm, firstMapName(), options);
+        Result drawn = drawFirstMap(dm, firstMapName(), maxSize, cancelled);
         if (cancelled && cancelled())
             return Result::failure(importCancelledMessage());
-        if (!map.result) {
-            // The layout's own lead ("could not be arranged") is the summary's "No map was drawn".
-            Result failed = Result::failure(
-                QCoreApplication::translate("Import", "the automatic layout found no drawing that keeps the rules "
-                                                      "of a map."));
-            for (const QString &why : map.result.messages)
-                if (!why.isEmpty() && !why.startsWith(QLatin1String("The map could not be arranged")))
-                    failed.messages.append(why);
-            return failed;
-        }
-        Result drawn = map.result;
-        TLineMapPrefs prefs;
-        std::ignore = lineMapSettings(dm, map.name, prefs);
-        drawn.tell(QCoreApplication::translate("Import", "The map \"%1\" was drawn automatically: %2 × %3 pixels, "
-                                                         "raster %4, %5 stations on %6 stretches.")
-                       .arg(map.name)
-                       .arg(prefs.Width)
-                       .arg(prefs.Height)
-                       .arg(prefs.LineRasterWidth)
-                       .arg(map.stats.stations)
-                       .arg(map.stats.edges));
-        // Its names, so that none touches another name, a line or a station.
-        const ArrangedNames names = arrangeNames(dm, map.lineMapId);
-        if (!names.result) {
-            drawn.messages += names.result.messages;
-            drawn.tell(QCoreApplication::translate("Import", "Its names could not be arranged."));
-        } else if (names.arrangement.after.isEmpty()) {
-            drawn.tell(QCoreApplication::translate("Import", "Its names were arranged: none touches another name, a "
-                                                             "line or a station."));
-        } else {
-            drawn.tell(QCoreApplication::translate("Import", "Its names were arranged; %1 of %2 found no free place:")
-                           .arg(names.arrangement.after.size())
-                           .arg(names.arrangement.names));
-            constexpr int kListed = 10;
-            for (const NameCollision &c : names.arrangement.after.mid(0, kListed))
-                drawn.tell(describeNameCollision(c));
-            if (names.arrangement.after.size() > kListed)
-                drawn.tell(QCoreApplication::translate("Import", "… and %1 more.")
-                               .arg(names.arrangement.after.size() - kListed));
-        }
         return drawn;
     };
 }

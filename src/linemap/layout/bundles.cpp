@@ -1,17 +1,14 @@
 #include "linemap/layout/bundles.h"
 
-#include "linemap/editor/savesections.h"
-#include "linemap/layout/router.h"
+#include "linemap/geometry/geometry.h"
+#include "linemap/layout/grid.h"
 
 #include <QHash>
 #include <QRect>
-#include <QSet>
 
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
-#include <set>
-#include <tuple>
 
 namespace corvetta::layout {
 
@@ -43,7 +40,8 @@ int portAt(const ContractedGraph &g, const GridDrawing &d, int edge, int node)
 
 } // namespace
 
-std::vector<std::vector<int>> assignLanes(const ContractedGraph &graph, const GridDrawing &drawing, int reach)
+std::vector<std::vector<int>> assignLanes(const ContractedGraph &graph, const GridDrawing &drawing, int reach,
+                                          const Limits &limits)
 {
     const int edges = int(graph.edges.size());
     GridDrawing d = drawing;
@@ -86,7 +84,7 @@ std::vector<std::vector<int>> assignLanes(const ContractedGraph &graph, const Gr
         }
         return score;
     };
-    for (int pass = 0; pass < 8; ++pass) {
+    for (int pass = 0; pass < limits.lanePasses; ++pass) {
         bool changed = false;
         for (int e = 0; e < edges; ++e) {
             const int k = int(d.order[size_t(e)].size());
@@ -163,7 +161,7 @@ public:
 
     QPoint pixel(int grid) const { return {(grid % m_d.width) * m_cell, (grid / m_d.width) * m_cell}; }
 
-    bool build(int line, LineDrawing &out)
+    bool build(int line, DrawnLine &out)
     {
         m_ok = true;
         m_runs.clear();
@@ -196,17 +194,10 @@ public:
         if (!m_ok)
             return false;
 
-        QList<TLineSection> sections;
+        QList<QLine> pieces;
         const auto add = [&](QPoint a, QPoint b) {
-            if (a == b)
-                return;
-            TLineSection s;
-            s.StartX = a.x();
-            s.StartY = a.y();
-            s.EndX = b.x();
-            s.EndY = b.y();
-            s.updateMeasures();
-            sections.append(s);
+            if (a != b)
+                pieces.append(QLine(a, b));
         };
         for (const Run &run : m_runs) {
             if (run.points.size() < 2)
@@ -216,19 +207,18 @@ public:
         }
         for (const auto &[a, b] : m_extra)
             add(a, b);
-        normalise(sections);
 
         out.lineId = m_g.lineIds[size_t(line)];
-        out.sections = sections;
-        out.connections = connectionRowsOf(sections);
-        out.stations.clear();
+        out.pieces = pieces;
+        out.stops.clear();
         std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.station < b.station; });
         for (const Row &r : rows) {
-            const int section = sectionFor(sections, r.at, r.direction);
-            if (section < 0) {
+            // A stop lies on the line.
+            if (std::none_of(pieces.begin(), pieces.end(), [&](const QLine &l) {
+                    return PointOnSection({l.x1(), l.y1(), l.x2(), l.y2()}, r.at.x(), r.at.y(), true);
+                }))
                 return false;
-            }
-            out.stations.append({out.lineId, section + 1, m_g.stationIds[size_t(r.station)], r.at.x(), r.at.y()});
+            out.stops.append({m_g.stationIds[size_t(r.station)], r.at, r.direction});
         }
         return true;
     }
@@ -469,50 +459,6 @@ private:
         }
     }
 
-    // The section a station row lies on, one along `direction` when there is one.
-    static int sectionFor(const QList<TLineSection> &sections, QPoint at, int direction)
-    {
-        const TAlignment wanted = OrientationOf(direction * 45);
-        int any = -1;
-        for (int i = 0; i < sections.size(); ++i) {
-            if (!PointOnSection(sections[i].points(), at.x(), at.y(), true))
-                continue;
-            if (OrientationOf(sections[i].Degree) == wanted)
-                return i;
-            if (any < 0)
-                any = i;
-        }
-        return any;
-    }
-
-    // The stored form of the line map editor; runs drawn twice are drawn once.
-    static void normalise(QList<TLineSection> &sections)
-    {
-        splitSectionsAtEnds(sections);
-        std::set<std::tuple<int, int, int, int>> seen;
-        QList<TLineSection> once;
-        for (const TLineSection &s : sections) {
-            const auto key = s.StartX < s.EndX || (s.StartX == s.EndX && s.StartY < s.EndY)
-                                 ? std::tuple(s.StartX, s.StartY, s.EndX, s.EndY)
-                                 : std::tuple(s.EndX, s.EndY, s.StartX, s.StartY);
-            if (!seen.insert(key).second)
-                continue;
-            once.append(s);
-        }
-        sections = once;
-        for (TLineSection &s : sections)
-            s.updateMeasures();
-        splitSectionsAtEnds(sections);
-        groupSections(sections);
-        mergeSections(sections);
-        for (TLineSection &s : sections) {
-            s.Degree = DirectionOf(s.StartX, s.StartY, s.EndX, s.EndY);
-            s.Changes = 0;
-            s.OldSectionID = 0;
-            s.OldGroupID = 0;
-        }
-    }
-
     const LineGraph &m_g;
     const ContractedGraph &m_c;
     const GridDrawing &m_d;
@@ -532,7 +478,7 @@ LineGeometry drawLinesOnGrid(const LineGraph &graph, const ContractedGraph &cont
     LineGeometry geo;
     LineBuilder builder(graph, contracted, drawing, cell, raster);
     for (int line = 0; line < int(graph.lineIds.size()); ++line) {
-        LineDrawing d;
+        DrawnLine d;
         bool used = false;
         for (const ContractedEdge &e : contracted.edges)
             if (carries(e, line)) {
@@ -554,10 +500,10 @@ LineGeometry drawLinesOnGrid(const LineGraph &graph, const ContractedGraph &cont
         minY = std::min(minY, p.y());
         maxY = std::max(maxY, p.y());
     };
-    for (const LineDrawing &d : geo.lines)
-        for (const TLineSection &s : d.sections) {
-            take({s.StartX, s.StartY});
-            take({s.EndX, s.EndY});
+    for (const DrawnLine &d : geo.lines)
+        for (const QLine &l : d.pieces) {
+            take(l.p1());
+            take(l.p2());
         }
     for (int grid : drawing.stationGrid)
         if (grid >= 0)
@@ -566,167 +512,14 @@ LineGeometry drawLinesOnGrid(const LineGraph &graph, const ContractedGraph &cont
     return geo;
 }
 
-void translateLines(QList<LineDrawing> &lines, int dx, int dy)
+void translateLines(QList<DrawnLine> &lines, int dx, int dy)
 {
-    for (LineDrawing &d : lines) {
-        for (TLineSection &s : d.sections) {
-            s.StartX += dx;
-            s.EndX += dx;
-            s.StartY += dy;
-            s.EndY += dy;
-        }
-        for (TLineConnection &c : d.connections) {
-            c.X += dx;
-            c.Y += dy;
-        }
-        for (LineMapStationRow &r : d.stations) {
-            r.XPos += dx;
-            r.YPos += dy;
-        }
+    for (DrawnLine &d : lines) {
+        for (QLine &l : d.pieces)
+            l.translate(dx, dy);
+        for (StationStop &stop : d.stops)
+            stop.at += QPoint(dx, dy);
     }
-}
-
-namespace {
-
-struct Seg {
-    int line;
-    QPoint a, b;
-};
-
-int orientation(QPoint a, QPoint b, QPoint c)
-{
-    const qint64 v = qint64(b.x() - a.x()) * (c.y() - a.y()) - qint64(b.y() - a.y()) * (c.x() - a.x());
-    return v > 0 ? 1 : (v < 0 ? -1 : 0);
-}
-
-// How two segments meet: 0 not at all, 1 at one point (found in `at`), 2 along a stretch.
-int meet(const Seg &s, const Seg &t, QPoint &at, QPoint &to)
-{
-    const int o1 = orientation(s.a, s.b, t.a), o2 = orientation(s.a, s.b, t.b);
-    const int o3 = orientation(t.a, t.b, s.a), o4 = orientation(t.a, t.b, s.b);
-    if (o1 == 0 && o2 == 0) {
-        // Collinear: how much of them is shared?
-        const bool vertical = s.a.x() == s.b.x() && t.a.x() == t.b.x();
-        const auto key = [&](QPoint p) { return vertical ? p.y() : p.x(); };
-        const int s0 = std::min(key(s.a), key(s.b)), s1 = std::max(key(s.a), key(s.b));
-        const int t0 = std::min(key(t.a), key(t.b)), t1 = std::max(key(t.a), key(t.b));
-        const int lo = std::max(s0, t0), hi = std::min(s1, t1);
-        if (lo > hi)
-            return 0;
-        // The points of s at the two ends of the shared stretch.
-        const auto pointAt = [&](int v) {
-            if (vertical)
-                return QPoint(s.a.x(), v);
-            const int dx = s.b.x() - s.a.x(), dy = s.b.y() - s.a.y();
-            return QPoint(v, s.a.y() + (dy == 0 ? 0 : (v - s.a.x()) * (dy / std::abs(dx))));
-        };
-        at = pointAt(lo);
-        to = pointAt(hi);
-        return lo < hi ? 2 : 1;
-    }
-    if (o1 * o2 > 0 || o3 * o4 > 0)
-        return 0;
-    // They meet at one point; find it on the grid of half pixels.
-    if (o1 == 0) {
-        at = t.a;
-        return 1;
-    }
-    if (o2 == 0) {
-        at = t.b;
-        return 1;
-    }
-    if (o3 == 0) {
-        at = s.a;
-        return 1;
-    }
-    if (o4 == 0) {
-        at = s.b;
-        return 1;
-    }
-    const double dx1 = s.b.x() - s.a.x(), dy1 = s.b.y() - s.a.y(), dx2 = t.b.x() - t.a.x(), dy2 = t.b.y() - t.a.y();
-    const double den = dx1 * dy2 - dy1 * dx2;
-    const double u = ((t.a.x() - s.a.x()) * dy2 - (t.a.y() - s.a.y()) * dx2) / den;
-    at = QPoint(int(std::lround(s.a.x() + u * dx1)), int(std::lround(s.a.y() + u * dy1)));
-    return 1;
-}
-
-} // namespace
-
-int lineConflicts(const QList<LineDrawing> &lines, const std::vector<QPoint> &centres, int reach, int limit)
-{
-    std::vector<Seg> segs;
-    for (int l = 0; l < lines.size(); ++l)
-        for (const TLineSection &s : lines[l].sections)
-            segs.push_back({l, {s.StartX, s.StartY}, {s.EndX, s.EndY}});
-    if (segs.empty())
-        return 0;
-    // Buckets of a coarse grid, so that only nearby sections are compared.
-    int minX = segs[0].a.x(), minY = segs[0].a.y(), maxX = minX, maxY = minY;
-    for (const Seg &s : segs)
-        for (const QPoint p : {s.a, s.b}) {
-            minX = std::min(minX, p.x());
-            maxX = std::max(maxX, p.x());
-            minY = std::min(minY, p.y());
-            maxY = std::max(maxY, p.y());
-        }
-    const int bucket = std::max(1, std::max(reach * 2, std::max(maxX - minX, maxY - minY) / 256 + 1));
-    const int bw = (maxX - minX) / bucket + 1, bh = (maxY - minY) / bucket + 1;
-    std::vector<std::vector<int>> grid(size_t(bw) * size_t(bh));
-    for (int i = 0; i < int(segs.size()); ++i) {
-        const Seg &s = segs[size_t(i)];
-        const int x0 = (std::min(s.a.x(), s.b.x()) - minX) / bucket, x1 = (std::max(s.a.x(), s.b.x()) - minX) / bucket;
-        const int y0 = (std::min(s.a.y(), s.b.y()) - minY) / bucket, y1 = (std::max(s.a.y(), s.b.y()) - minY) / bucket;
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x)
-                grid[size_t(y) * bw + x].push_back(i);
-    }
-    // Stations by bucket too.
-    std::vector<std::vector<QPoint>> stationsIn(grid.size());
-    for (const QPoint &c : centres) {
-        if (c.x() < minX - reach || c.x() > maxX + reach || c.y() < minY - reach || c.y() > maxY + reach)
-            continue;
-        const int x0 = std::max(0, (c.x() - reach - minX) / bucket),
-                  x1 = std::min(bw - 1, (c.x() + reach - minX) / bucket);
-        const int y0 = std::max(0, (c.y() - reach - minY) / bucket),
-                  y1 = std::min(bh - 1, (c.y() + reach - minY) / bucket);
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x)
-                stationsIn[size_t(y) * bw + x].push_back(c);
-    }
-    // The station whose reach a point lies in, as its centre; none: (INT_MIN, INT_MIN).
-    const QPoint none(std::numeric_limits<int>::min(), std::numeric_limits<int>::min());
-    const auto stationNear = [&](QPoint p) {
-        const int bx = std::clamp((p.x() - minX) / bucket, 0, bw - 1),
-                  by = std::clamp((p.y() - minY) / bucket, 0, bh - 1);
-        for (const QPoint &c : stationsIn[size_t(by) * bw + bx])
-            if (std::abs(p.x() - c.x()) <= reach && std::abs(p.y() - c.y()) <= reach)
-                return c;
-        return none;
-    };
-    const auto nearStation = [&](QPoint p) { return stationNear(p) != none; };
-    QSet<quint64> counted;
-    int conflicts = 0;
-    for (const std::vector<int> &cellSegs : grid)
-        for (size_t i = 0; i < cellSegs.size(); ++i)
-            for (size_t j = i + 1; j < cellSegs.size(); ++j) {
-                const Seg &s = segs[size_t(cellSegs[i])], &t = segs[size_t(cellSegs[j])];
-                if (s.line == t.line)
-                    continue;
-                QPoint at, to;
-                const int how = meet(s, t, at, to);
-                // Lines cross or touch at stations only; where two lines must cross at a
-                // station they may share a short stretch inside it.
-                if (how == 0 || (how == 1 && nearStation(at)) ||
-                    (how == 2 && nearStation(at) && stationNear(at) == stationNear(to)))
-                    continue;
-                const quint64 key = (quint64(quint32(cellSegs[i])) << 32) | quint32(cellSegs[j]);
-                if (counted.contains(key))
-                    continue;
-                counted.insert(key);
-                if (++conflicts >= limit)
-                    return conflicts;
-            }
-    return conflicts;
 }
 
 } // namespace corvetta::layout

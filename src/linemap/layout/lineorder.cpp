@@ -71,7 +71,7 @@ int crossingsAt(const ContractedGraph &graph, const std::vector<EdgePorts> &port
 }
 
 std::vector<std::vector<int>> orderLines(const ContractedGraph &graph, const std::vector<EdgePorts> &ports,
-                                         int &crossings)
+                                         const Limits &limits, int &crossings)
 {
     const int edges = int(graph.edges.size());
     std::vector<std::vector<int>> order(static_cast<size_t>(edges));
@@ -121,7 +121,7 @@ std::vector<std::vector<int>> orderLines(const ContractedGraph &graph, const std
         std::iter_swap(ia, ib);
     };
 
-    for (int pass = 0; pass < 50; ++pass) {
+    for (int pass = 0; pass < limits.orderPasses; ++pass) {
         bool improved = false;
         for (int e = 0; e < edges; ++e) {
             std::vector<int> &o = order[size_t(e)];

@@ -1,22 +1,16 @@
 #pragma once
 
-#include "linemap/layout/linegraph.h"
+#include "linemap/layout/stages.h"
 
 #include <vector>
 
 namespace corvetta::layout {
 
-// Where each edge of the contracted graph leaves its two stations: the grid direction
-// (0 up, clockwise in steps of 45°) at u and at v.
-struct EdgePorts {
-    int atU = 0, atV = 0;
-};
-
 // The order of the lines on each edge, from left to right looking from u towards v, chosen so
 // that as few pairs of lines cross as the network allows. Lines change their order only at
 // stations, so every crossing is at a station. `crossings` gets the number of crossing pairs.
 std::vector<std::vector<int>> orderLines(const ContractedGraph &graph, const std::vector<EdgePorts> &ports,
-                                         int &crossings);
+                                         const Limits &limits, int &crossings);
 
 // The crossings at one station for given orders (for the figures and the tests).
 int crossingsAt(const ContractedGraph &graph, const std::vector<EdgePorts> &ports,

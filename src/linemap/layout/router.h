@@ -1,49 +1,34 @@
 #pragma once
 
-#include "linemap/layout/linegraph.h"
+#include "linemap/layout/grid.h"
+#include "linemap/layout/stages.h"
 
-#include <cstdint>
 #include <functional>
 #include <limits>
 #include <vector>
 
 namespace corvetta::layout {
 
-// Grid directions, clockwise from up: the compass bearing is 45 times the direction.
-inline constexpr int kDx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
-inline constexpr int kDy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
-inline int opposite(int d)
-{
-    return (d + 4) & 7;
-}
-// How far two directions turn from one another, in steps of 45° (0 to 4).
-inline int turnSteps(int from, int to)
-{
-    const int t = (to - from) & 7;
-    return t > 4 ? 8 - t : t;
-}
+// Whether two ascending lists of lines share one.
+bool sharesLine(const std::vector<int> &a, const std::vector<int> &b);
 
-// Puts stations one after the other on grid nodes of a path (grid node = y * width + x) where it
-// runs straight on: in their order, near their `positions`, and spaced as evenly as the path
-// allows. Returns their grid nodes, none when the path has too few such nodes; `distance`, when
-// given, receives the sum of their distances from their positions.
-std::vector<int> placeOnPath(const std::vector<int> &path, int width, const std::vector<QPointF> &positions,
-                             double spacing, double *distance = nullptr);
-
-// Routes the edges of a contracted graph on an octilinear grid graph, one after the other, as
-// cheapest paths between grid nodes near their stations' positions. Every grid node holds at
-// most one station or one path; a used grid edge and the diagonal crossing it are closed.
+// Routes the edges of a contracted graph on a base grid, one after the other, as cheapest
+// paths between grid nodes near their stations' positions (search.cpp: the path search;
+// router.cpp: placing stations, routing, ripping up and routing again; localsearch.cpp: the
+// passes that improve a drawing). Every grid node holds at most one station or one path; a
+// used grid edge and the diagonal crossing it are closed.
 class Router {
 public:
-    // `geo`: each node's position in grid coordinates; `need`: for each edge, the stations of
-    // its chain, which need as many grid nodes on straight parts of its path.
-    // `ways`: for each edge, the positions of the stations of its chain from u to v (empty
-    // without a chain), which its path keeps near.
-    Router(const ContractedGraph &graph, std::vector<QPointF> geo, std::vector<int> need,
-           std::vector<std::vector<QPointF>> ways, int width, int height, const Costs &costs);
+    // `grid`: the base grid, free or with what is drawn on it already. `geo`: each node's
+    // position in grid coordinates; `need`: for each edge, the stations of its chain, which need
+    // as many grid nodes on straight parts of its path. `ways`: for each edge, the positions of
+    // the stations of its chain from u to v (empty without a chain), which its path keeps near.
+    Router(const ContractedGraph &graph, Grid grid, std::vector<QPointF> geo, std::vector<int> need,
+           std::vector<std::vector<QPointF>> ways, const Costs &costs, const Limits &limits);
 
-    int width() const { return m_w; }
-    int height() const { return m_h; }
+    int width() const { return m_grid.width(); }
+    int height() const { return m_grid.height(); }
+    const Grid &grid() const { return m_grid; }
 
     // Routes the edges in this order. Stops when an edge finds no path, or when the cost so far
     // passes `bound`; false then.
@@ -139,10 +124,6 @@ private:
                        bool keep, double &gain, double &moved);
     bool redraw(int node, const std::vector<int> &spots);
     int bends(int edge) const;
-    // The direction of a free straight run of grid nodes from `a` to `b` with at least `need`
-    // nodes inside, −1 when there is none.
-    int straightRun(int a, int b, int need) const;
-    std::vector<int> straightPath(int a, int b) const;
     int bendsAt(int node) const;
     bool redrawAround(int node);
     double displacement(int node, int grid) const;
@@ -157,24 +138,18 @@ private:
     void crowdAround(int node, int delta);
     void openChanged(int node, int delta);
 
-    int dirBetween(int a, int b) const;
-
     const ContractedGraph &m_graph;
+    Grid m_grid;
+    int m_w, m_h;
     std::vector<QPointF> m_geo;
     std::vector<int> m_need;
     std::vector<std::vector<QPointF>> m_ways;
-    std::vector<std::vector<char>> m_share; // edge pairs at a node sharing a line, by incident index
-    int m_w, m_h;
     Costs m_costs;
+    Limits m_limits;
 
-    std::vector<uint8_t> m_occ;    // grid node: 0 free, 1 path, 2 station
-    std::vector<uint8_t> m_closed; // grid node * 8 + direction: how many reasons close it
-    std::vector<int> m_owner;      // grid node * 8 + direction: the edge that closes it, −1
-    std::vector<int> m_nodeEdge;   // grid node: the edge whose path passes it, −1
-    std::vector<int> m_pos;        // graph node → grid node, −1 when not placed
-    std::vector<int> m_stationAt;  // grid node → graph node placed there, −1
-    std::vector<int> m_open;       // graph node → its edges not routed yet
-    std::vector<int> m_crowd;      // grid node → stations next to it with edges not routed yet
+    std::vector<int> m_pos;   // graph node → grid node, −1 when not placed
+    std::vector<int> m_open;  // graph node → its edges not routed yet
+    std::vector<int> m_crowd; // grid node → stations next to it with edges not routed yet
     std::vector<std::vector<int>> m_paths;
     std::vector<char> m_routed;
     bool m_noSharpTurns = false; // while set, no edge takes a port where a line turns sharply

@@ -1,6 +1,6 @@
 #include "linemap/ui/editlinenetworkplans.h"
 
-#include "linemap/layout/arrangemap.h"
+#include "linemap/arrange/arrangemap.h"
 #include "linemap/prefs/backgroundimage.h"
 #include "linemap/prefs/linemapedits.h"
 #include "linemap/prefs/stationtextrules.h"

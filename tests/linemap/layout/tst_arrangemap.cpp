@@ -1,8 +1,9 @@
 #include "../render/mapbuilder.h"
+#include "linemap/arrange/arrangemap.h"
+#include "linemap/arrange/firstmap.h"
 #include "linemap/editor/mapdocument.h"
 #include "linemap/editor/sectioneditor.h"
 #include "linemap/geometry/integrity.h"
-#include "linemap/layout/arrangemap.h"
 #include "linemap/prefs/linemapedits.h"
 #include "linemap/render/mapscene.h"
 #include "linemap/render/renderer.h"
@@ -270,17 +271,19 @@ void TestArrangeMap::firstMapOfTheWholeNetwork()
     Tdm1 &dm = t.f.dm;
     // Too small a bound: nothing written, and the message gives the bound.
     const QHash<QString, QByteArray> before = t.files();
-    const Result small = drawImportedMap(dm, QSize(150, 150));
+    const Result small = drawFirstMap(dm, QStringLiteral("Imported map"), QSize(150, 150));
     QVERIFY(!small);
     QVERIFY2(small.message().contains(QStringLiteral("150 × 150")), qPrintable(small.message()));
     QCOMPARE(t.files(), before);
 
-    QVERIFY(drawImportedMap(dm, QSize()));
+    QVERIFY(drawFirstMap(dm, QStringLiteral("Imported map"), QSize()));
     const int a = dm.LineMapIDByName(QStringLiteral("Imported map"));
     QVERIFY(a > 0);
-    const Result second = drawImportedMap(dm, QSize(2000, 1500));
+    const Result second = drawFirstMap(dm, QStringLiteral("Imported map"), QSize(2000, 1500));
     QVERIFY2(second, qPrintable(second.message()));
-    QVERIFY2(second.messages.value(0).contains(QStringLiteral("\"Imported map (2)\" was drawn: 9 stations")),
+    QVERIFY2(second.messages.join(QLatin1Char(' ')).contains(QStringLiteral("\"Imported map (2)\" was drawn")),
+             qPrintable(second.message()));
+    QVERIFY2(second.messages.join(QLatin1Char(' ')).contains(QStringLiteral("9 stations on")),
              qPrintable(second.message()));
     const int b = dm.LineMapIDByName(QStringLiteral("Imported map (2)"));
     TLineMapPrefs prefs;

@@ -1,3 +1,4 @@
+#include "linemap/arrange/storedlines.h"
 #include "linemap/geometry/geometry.h"
 #include "linemap/layout/layout.h"
 
@@ -45,12 +46,13 @@ Outcome laidOut(const Input &in, const Limits &limits = {}, const Costs &costs =
     return out;
 }
 
-const LineDrawing *lineOf(const MapLayout &map, int lineId)
+// A line of the map as the editor stores it; none (line ID 0) when the map has no such line.
+LineDrawing lineOf(const MapLayout &map, int lineId)
 {
-    for (const LineDrawing &d : map.lines)
+    for (const DrawnLine &d : map.lines)
         if (d.lineId == lineId)
-            return &d;
-    return nullptr;
+            return storedLine(d);
+    return {};
 }
 
 QPoint centreOf(const MapLayout &map, int station)
@@ -66,7 +68,7 @@ QHash<int, StationKind> transferKinds(const MapLayout &map, const TLineMapPrefs 
 {
     QList<StationRow> rows;
     QHash<quint64, TDirection> degree;
-    for (const LineDrawing &d : map.lines) {
+    for (const LineDrawing &d : storedLines(map)) {
         for (int i = 0; i < d.sections.size(); ++i)
             degree.insert((quint64(d.lineId) << 32) | quint32(i + 1), d.sections[i].Degree);
         for (const LineMapStationRow &r : d.stations)
@@ -222,7 +224,7 @@ void TestLayout::knownShapes()
     QCOMPARE(out.layout.stats.lineCrossings, crossings);
     QVERIFY(out.layout.stats.sharpestTurn <= 90);
     QCOMPARE(out.layout.stats.stations, input.stations.size());
-    for (const LineDrawing &d : out.layout.lines) {
+    for (const LineDrawing &d : storedLines(out.layout)) {
         if (straight)
             QCOMPARE(d.sections.size(), 1);
         // Every section on the raster, inside the map.
@@ -234,7 +236,7 @@ void TestLayout::knownShapes()
     }
     // A ring closes on itself: one group whose first start is its last end.
     if (QString(QTest::currentDataTag()) == QLatin1String("a ring")) {
-        const LineDrawing &ring = out.layout.lines.first();
+        const LineDrawing ring = storedLines(out.layout).first();
         QCOMPARE(ring.sections.last().Group, 1);
         QCOMPARE(QPoint(ring.sections.first().StartX, ring.sections.first().StartY),
                  QPoint(ring.sections.last().EndX, ring.sections.last().EndY));
@@ -261,14 +263,14 @@ void TestLayout::linesSharingATrunkRunSideBySide()
     const Outcome out = laidOut(in);
     QVERIFY2(out.result, qPrintable(out.result.message()));
     QCOMPARE(out.layout.stats.lineCrossings, 0);
-    const LineDrawing *l1 = lineOf(out.layout, 1), *l2 = lineOf(out.layout, 2);
-    QVERIFY(l1 && l2);
+    const LineDrawing l1 = lineOf(out.layout, 1), l2 = lineOf(out.layout, 2);
+    QVERIFY(l1.lineId == 1 && l2.lineId == 2);
     // At the middle station of the trunk both lines stop one raster apart, line 1 above.
     QPoint a, b;
-    for (const LineMapStationRow &r : l1->stations)
+    for (const LineMapStationRow &r : l1.stations)
         if (r.StationID == 4)
             a = {r.XPos, r.YPos};
-    for (const LineMapStationRow &r : l2->stations)
+    for (const LineMapStationRow &r : l2.stations)
         if (r.StationID == 4)
             b = {r.XPos, r.YPos};
     QCOMPARE(a.x(), b.x());
@@ -303,7 +305,7 @@ void TestLayout::diagonalBundleFormsAParallelTransferStation()
         QCOMPARE(kinds.value(s), StationKind::Parallel);
     // The runs of the bundle are diagonal and a raster apart each way.
     QList<QPoint> rows;
-    for (const LineDrawing &d : out.layout.lines)
+    for (const LineDrawing &d : storedLines(out.layout))
         for (const LineMapStationRow &r : d.stations)
             if (r.StationID == 2) {
                 rows.append({r.XPos, r.YPos});
@@ -379,10 +381,10 @@ void TestLayout::stationWithMoreNeighboursThanDirections()
     QCOMPARE(out.layout.centres.size(), 1 + 2 * neighbours);
     // Every line still serves all its stations, the hub included.
     for (int k = 0; k < neighbours; ++k) {
-        const LineDrawing *line = lineOf(out.layout, k + 1);
-        QVERIFY(line);
+        const LineDrawing line = lineOf(out.layout, k + 1);
+        QCOMPARE(line.lineId, k + 1);
         QSet<int> served;
-        for (const LineMapStationRow &r : line->stations)
+        for (const LineMapStationRow &r : line.stations)
             served.insert(r.StationID);
         QCOMPARE(served, (QSet<int>{1, 10 + k, 50 + k}));
     }
@@ -604,11 +606,12 @@ void TestLayout::sameInputSameMap()
     QCOMPARE(a.layout.width, b.layout.width);
     QCOMPARE(a.layout.height, b.layout.height);
     QCOMPARE(a.layout.centres, b.layout.centres);
-    QCOMPARE(a.layout.lines.size(), b.layout.lines.size());
-    for (int i = 0; i < a.layout.lines.size(); ++i) {
-        QCOMPARE(a.layout.lines[i].sections, b.layout.lines[i].sections);
-        QCOMPARE(a.layout.lines[i].connections, b.layout.lines[i].connections);
-        QCOMPARE(a.layout.lines[i].stations.size(), b.layout.lines[i].stations.size());
+    const QList<LineDrawing> la = storedLines(a.layout), lb = storedLines(b.layout);
+    QCOMPARE(la.size(), lb.size());
+    for (int i = 0; i < la.size(); ++i) {
+        QCOMPARE(la[i].sections, lb[i].sections);
+        QCOMPARE(la[i].connections, lb[i].connections);
+        QCOMPARE(la[i].stations.size(), lb[i].stations.size());
     }
 }
 
@@ -673,18 +676,17 @@ void TestLayout::checkerFindsBrokenRules()
         QVERIFY2(problems.join('\n').contains(says), qPrintable(problems.join('\n')));
     };
     broken([](MapLayout &m) { m.centres[1].second = m.centres[0].second; }, QStringLiteral("stand on one grid node"));
-    broken([](MapLayout &m) { m.lines[1].stations.clear(); }, QStringLiteral("of line 2 is lost"));
+    broken([](MapLayout &m) { m.lines[1].stops.clear(); }, QStringLiteral("of line 2 is lost"));
     broken(
         [](MapLayout &m) {
-            TLineSection &s = m.lines[0].sections[0];
-            s.EndY += 7;
-            s.updateMeasures();
+            QLine &piece = m.lines[0].pieces[0];
+            piece.setP2(piece.p2() + QPoint(0, 7));
         },
         QStringLiteral("none of the eight directions"));
     broken(
         [](MapLayout &m) {
             // Line 2 laid on top of line 1.
-            m.lines[1].sections = m.lines[0].sections;
+            m.lines[1].pieces = m.lines[0].pieces;
         },
         QStringLiteral("lines overlap or cross away from a station"));
     broken(

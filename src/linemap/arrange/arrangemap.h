@@ -52,12 +52,6 @@ ArrangedMap arrangeLineMap(Tdm1 &dm, int lineMapId, const ArrangeOptions &option
 // the stations' geographic positions: the first map of an imported network.
 ArrangedMap drawNetworkMap(Tdm1 &dm, const QString &name, const ArrangeOptions &options = {});
 
-// The first map of an imported project: "Imported map" (made unique) of the whole network,
-// drawn from the stations' geographic positions (station_positions.ptf) and the stretches of
-// the lines (line_edges.ptf), no larger than `maxSize` (an invalid size: the largest a map may
-// be). Fits the import's first-map step as it is.
-Result drawImportedMap(Tdm1 &project, const QSize &maxSize);
-
 // The name of the map arranged from map `name`, unique among the project's maps and no longer
 // than a map's name may be.
 QString arrangedMapName(const Tdm1 &dm, const QString &name);

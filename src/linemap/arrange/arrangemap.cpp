@@ -1,5 +1,6 @@
-#include "linemap/layout/arrangemap.h"
+#include "linemap/arrange/arrangemap.h"
 
+#include "linemap/arrange/storedlines.h"
 #include "linemap/prefs/linemapedits.h"
 #include "linemap/render/renderer.h"
 #include "storage/linemaprows.h"
@@ -254,7 +255,7 @@ Result writeMap(Tdm1 &dm, const TLineMapPrefs &prefs, const layout::MapLayout &m
         undo(loaded.message());
         return result;
     }
-    for (const layout::LineDrawing &line : map.lines) {
+    for (const LineDrawing &line : storedLines(map)) {
         // As the editor writes the record: what the "default" boxes stand for on this map.
         LineMapLineRow row = lineRows.value(line.lineId);
         if (row.DefaultColor) {
@@ -309,7 +310,7 @@ ArrangedMap laidOut(Tdm1 &dm, const layout::Input &input, TLineMapPrefs prefs, c
             QCoreApplication::translate("MapLayout", "The map could not be arranged; nothing was written."));
         return out;
     }
-    prefs = layout::laidOutPrefs(prefs, outcome.layout);
+    prefs = laidOutPrefs(prefs, outcome.layout);
     prefs.Name = name;
     out.name = name;
     out.result = writeMap(dm, prefs, outcome.layout, lineRows, out.lineMapId);
@@ -462,26 +463,6 @@ ArrangedMap drawNetworkMap(Tdm1 &dm, const QString &name, const ArrangeOptions &
     out.geographic = true;
     out.result.messages = read.messages + out.result.messages;
     return out;
-}
-
-Result drawImportedMap(Tdm1 &project, const QSize &maxSize)
-{
-    ArrangeOptions options;
-    if (maxSize.isValid()) {
-        options.limits.maxWidth = std::clamp(maxSize.width(), 1, kLargestMapSide);
-        options.limits.maxHeight = std::clamp(maxSize.height(), 1, kLargestMapSide);
-        options.limits.maxPixels =
-            std::min(kLargestMapPixels, qint64(options.limits.maxWidth) * options.limits.maxHeight);
-    }
-    const ArrangedMap map = drawNetworkMap(project, QStringLiteral("Imported map"), options);
-    Result result = map.result;
-    if (result && map.lineMapId > 0)
-        result.messages.prepend(QCoreApplication::translate("MapLayout", "The map \"%1\" was drawn: %2 stations, %3 "
-                                                                         "stretches between them.")
-                                    .arg(map.name)
-                                    .arg(map.stats.stations)
-                                    .arg(map.stats.edges));
-    return result;
 }
 
 } // namespace corvetta

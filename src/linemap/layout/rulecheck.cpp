@@ -1,11 +1,15 @@
-#include "linemap/layout/bundles.h"
-#include "linemap/layout/layout.h"
+#include "linemap/layout/rulecheck.h"
+
+#include "linemap/geometry/geometry.h"
 #include "linemap/layout/linegraph.h"
 
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
+#include <set>
+#include <tuple>
 
 namespace corvetta::layout {
 
@@ -95,8 +99,8 @@ QStringList checkLayout(const Input &input, const MapLayout &map)
     }
 
     // Every station of every line drawn, on its line, neighbours a cell apart.
-    QHash<int, const LineDrawing *> drawingOf;
-    for (const LineDrawing &d : map.lines)
+    QHash<int, const DrawnLine *> drawingOf;
+    for (const DrawnLine &d : map.lines)
         drawingOf.insert(d.lineId, &d);
     for (const GraphEdge &e : g.edges) {
         if (!g.isStation(e.a) || !g.isStation(e.b))
@@ -119,29 +123,29 @@ QStringList checkLayout(const Input &input, const MapLayout &map)
                     if (g.isStation(s))
                         stations.insert(g.stationIds[size_t(s)]);
         const int lineId = g.lineIds[size_t(li)];
-        const LineDrawing *d = drawingOf.value(lineId);
+        const DrawnLine *d = drawingOf.value(lineId);
         if (!d) {
             if (!stations.isEmpty())
                 problems.append(QStringLiteral("Line %1 is lost").arg(lineId));
             continue;
         }
         QSet<int> rowed;
-        for (const LineMapStationRow &r : d->stations) {
-            rowed.insert(r.StationID);
-            const int k = r.LineSectionID - 1;
-            if (k < 0 || k >= d->sections.size() || !PointOnSection(d->sections[k].points(), r.XPos, r.YPos, true))
+        for (const StationStop &stop : d->stops) {
+            rowed.insert(stop.stationId);
+            if (std::none_of(d->pieces.begin(), d->pieces.end(), [&](const QLine &l) {
+                    return PointOnSection({l.x1(), l.y1(), l.x2(), l.y2()}, stop.at.x(), stop.at.y(), true);
+                }))
                 problems.append(
-                    QStringLiteral("Station %1 of line %2 does not lie on its section").arg(r.StationID).arg(lineId));
+                    QStringLiteral("Station %1 of line %2 does not lie on the line").arg(stop.stationId).arg(lineId));
         }
         QList<int> sorted(stations.begin(), stations.end());
         std::sort(sorted.begin(), sorted.end());
         for (int s : sorted)
             if (!rowed.contains(s))
                 problems.append(QStringLiteral("Station %1 of line %2 is lost").arg(s).arg(lineId));
-        for (const TLineSection &s : d->sections) {
-            const int dx = s.EndX - s.StartX, dy = s.EndY - s.StartY;
-            if ((dx == 0 && dy == 0) || (dx != 0 && dy != 0 && std::abs(dx) != std::abs(dy)) ||
-                s.Degree != DirectionOf(s.StartX, s.StartY, s.EndX, s.EndY))
+        for (const QLine &l : d->pieces) {
+            const int dx = l.dx(), dy = l.dy();
+            if ((dx == 0 && dy == 0) || (dx != 0 && dy != 0 && std::abs(dx) != std::abs(dy)))
                 problems.append(
                     QStringLiteral("A section of line %1 runs in none of the eight directions").arg(lineId));
         }
@@ -286,6 +290,257 @@ QStringList checkLayout(const Input &input, const MapLayout &map)
     if (conflicts > 0)
         problems.append(QStringLiteral("%1 places where lines overlap or cross away from a station").arg(conflicts));
     return problems;
+}
+
+namespace {
+
+struct Seg {
+    int line;
+    QPoint a, b;
+};
+
+int orientation(QPoint a, QPoint b, QPoint c)
+{
+    const qint64 v = qint64(b.x() - a.x()) * (c.y() - a.y()) - qint64(b.y() - a.y()) * (c.x() - a.x());
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
+
+// How two segments meet: 0 not at all, 1 at one point (found in `at`), 2 along a stretch.
+int meet(const Seg &s, const Seg &t, QPoint &at, QPoint &to)
+{
+    const int o1 = orientation(s.a, s.b, t.a), o2 = orientation(s.a, s.b, t.b);
+    const int o3 = orientation(t.a, t.b, s.a), o4 = orientation(t.a, t.b, s.b);
+    if (o1 == 0 && o2 == 0) {
+        // Collinear: how much of them is shared?
+        const bool vertical = s.a.x() == s.b.x() && t.a.x() == t.b.x();
+        const auto key = [&](QPoint p) { return vertical ? p.y() : p.x(); };
+        const int s0 = std::min(key(s.a), key(s.b)), s1 = std::max(key(s.a), key(s.b));
+        const int t0 = std::min(key(t.a), key(t.b)), t1 = std::max(key(t.a), key(t.b));
+        const int lo = std::max(s0, t0), hi = std::min(s1, t1);
+        if (lo > hi)
+            return 0;
+        // The points of s at the two ends of the shared stretch.
+        const auto pointAt = [&](int v) {
+            if (vertical)
+                return QPoint(s.a.x(), v);
+            const int dx = s.b.x() - s.a.x(), dy = s.b.y() - s.a.y();
+            return QPoint(v, s.a.y() + (dy == 0 ? 0 : (v - s.a.x()) * (dy / std::abs(dx))));
+        };
+        at = pointAt(lo);
+        to = pointAt(hi);
+        return lo < hi ? 2 : 1;
+    }
+    if (o1 * o2 > 0 || o3 * o4 > 0)
+        return 0;
+    // They meet at one point; find it on the grid of half pixels.
+    if (o1 == 0) {
+        at = t.a;
+        return 1;
+    }
+    if (o2 == 0) {
+        at = t.b;
+        return 1;
+    }
+    if (o3 == 0) {
+        at = s.a;
+        return 1;
+    }
+    if (o4 == 0) {
+        at = s.b;
+        return 1;
+    }
+    const double dx1 = s.b.x() - s.a.x(), dy1 = s.b.y() - s.a.y(), dx2 = t.b.x() - t.a.x(), dy2 = t.b.y() - t.a.y();
+    const double den = dx1 * dy2 - dy1 * dx2;
+    const double u = ((t.a.x() - s.a.x()) * dy2 - (t.a.y() - s.a.y()) * dx2) / den;
+    at = QPoint(int(std::lround(s.a.x() + u * dx1)), int(std::lround(s.a.y() + u * dy1)));
+    return 1;
+}
+
+// The straight runs of a line: its pieces split where another of its pieces ends on them,
+// repeats dropped, and joined again through every point where exactly two of them meet in one
+// direction. However a line's pieces come, its runs are the same.
+std::vector<std::pair<QPoint, QPoint>> straightRuns(const QList<QLine> &pieces)
+{
+    // The four ways a piece may lie, each with the offset shared by its points and the place of
+    // a point along it.
+    const auto classOf = [](QPoint d) {
+        if (d.y() == 0 && d.x() != 0)
+            return 0;
+        if (d.x() == 0 && d.y() != 0)
+            return 1;
+        if (d.x() == d.y() && d.x() != 0)
+            return 2;
+        if (d.x() == -d.y() && d.x() != 0)
+            return 3;
+        return -1;
+    };
+    const auto offsetOf = [](int k, QPoint p) -> qint64 {
+        switch (k) {
+        case 0:
+            return p.y();
+        case 1:
+            return p.x();
+        case 2:
+            return qint64(p.y()) - p.x();
+        default:
+            return qint64(p.y()) + p.x();
+        }
+    };
+    const auto placeOf = [](int k, QPoint p) { return k == 1 ? p.y() : p.x(); };
+    const auto lineKey = [](int k, qint64 offset) { return (quint64(k) << 62) ^ quint64(offset); };
+    QHash<quint64, std::vector<std::pair<int, QPoint>>> endsOn; // points on each line, by place
+    for (const QLine &l : pieces)
+        for (const QPoint p : {l.p1(), l.p2()})
+            for (int k = 0; k < 4; ++k)
+                endsOn[lineKey(k, offsetOf(k, p))].emplace_back(placeOf(k, p), p);
+    for (auto &points : endsOn) {
+        std::sort(points.begin(), points.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        points.erase(
+            std::unique(points.begin(), points.end(), [](const auto &a, const auto &b) { return a.first == b.first; }),
+            points.end());
+    }
+    // The pieces split, each from its lower place to its higher, once.
+    std::set<std::tuple<int, qint64, int, int>> parts; // class, offset, from, to
+    std::vector<std::pair<QPoint, QPoint>> runs;
+    for (const QLine &l : pieces) {
+        const int k = classOf(l.p2() - l.p1());
+        if (k < 0) {
+            runs.emplace_back(l.p1(), l.p2()); // in no direction: kept as it is
+            continue;
+        }
+        const qint64 offset = offsetOf(k, l.p1());
+        const int lo = std::min(placeOf(k, l.p1()), placeOf(k, l.p2())),
+                  hi = std::max(placeOf(k, l.p1()), placeOf(k, l.p2()));
+        const std::vector<std::pair<int, QPoint>> &points = endsOn[lineKey(k, offset)];
+        auto it = std::lower_bound(points.begin(), points.end(), lo, [](const auto &e, int v) { return e.first < v; });
+        int from = lo;
+        for (++it; it != points.end() && it->first <= hi; ++it) {
+            parts.insert({k, offset, from, it->first});
+            from = it->first;
+        }
+    }
+    // How many parts end at each point.
+    const auto pointOf = [&](int k, qint64 offset, int place) {
+        switch (k) {
+        case 0:
+            return QPoint(place, int(offset));
+        case 1:
+            return QPoint(int(offset), place);
+        case 2:
+            return QPoint(place, int(offset + place));
+        default:
+            return QPoint(place, int(offset - place));
+        }
+    };
+    QHash<quint64, int> ends;
+    const auto key = [](QPoint p) { return (quint64(quint32(p.x())) << 32) | quint32(p.y()); };
+    for (const auto &[k, offset, from, to] : parts) {
+        ++ends[key(pointOf(k, offset, from))];
+        ++ends[key(pointOf(k, offset, to))];
+    }
+    // Parts follow one another on their line in `parts`: joined where only the two meet.
+    bool open = false;
+    int runClass = 0, runFrom = 0, runTo = 0;
+    qint64 runOffset = 0;
+    const auto close = [&]() {
+        if (open)
+            runs.emplace_back(pointOf(runClass, runOffset, runFrom), pointOf(runClass, runOffset, runTo));
+        open = false;
+    };
+    for (const auto &[k, offset, from, to] : parts) {
+        if (open && runClass == k && runOffset == offset && runTo == from &&
+            ends.value(key(pointOf(k, offset, from))) == 2) {
+            runTo = to;
+            continue;
+        }
+        close();
+        open = true;
+        runClass = k;
+        runOffset = offset;
+        runFrom = from;
+        runTo = to;
+    }
+    close();
+    return runs;
+}
+
+} // namespace
+
+int lineConflicts(const QList<DrawnLine> &lines, const std::vector<QPoint> &centres, int reach, int limit)
+{
+    std::vector<Seg> segs;
+    for (int l = 0; l < lines.size(); ++l)
+        for (const auto &[a, b] : straightRuns(lines[l].pieces))
+            segs.push_back({l, a, b});
+    if (segs.empty())
+        return 0;
+    // Buckets of a coarse grid, so that only nearby sections are compared.
+    int minX = segs[0].a.x(), minY = segs[0].a.y(), maxX = minX, maxY = minY;
+    for (const Seg &s : segs)
+        for (const QPoint p : {s.a, s.b}) {
+            minX = std::min(minX, p.x());
+            maxX = std::max(maxX, p.x());
+            minY = std::min(minY, p.y());
+            maxY = std::max(maxY, p.y());
+        }
+    const int bucket = std::max(1, std::max(reach * 2, std::max(maxX - minX, maxY - minY) / 256 + 1));
+    const int bw = (maxX - minX) / bucket + 1, bh = (maxY - minY) / bucket + 1;
+    std::vector<std::vector<int>> grid(size_t(bw) * size_t(bh));
+    for (int i = 0; i < int(segs.size()); ++i) {
+        const Seg &s = segs[size_t(i)];
+        const int x0 = (std::min(s.a.x(), s.b.x()) - minX) / bucket, x1 = (std::max(s.a.x(), s.b.x()) - minX) / bucket;
+        const int y0 = (std::min(s.a.y(), s.b.y()) - minY) / bucket, y1 = (std::max(s.a.y(), s.b.y()) - minY) / bucket;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                grid[size_t(y) * bw + x].push_back(i);
+    }
+    // Stations by bucket too.
+    std::vector<std::vector<QPoint>> stationsIn(grid.size());
+    for (const QPoint &c : centres) {
+        if (c.x() < minX - reach || c.x() > maxX + reach || c.y() < minY - reach || c.y() > maxY + reach)
+            continue;
+        const int x0 = std::max(0, (c.x() - reach - minX) / bucket),
+                  x1 = std::min(bw - 1, (c.x() + reach - minX) / bucket);
+        const int y0 = std::max(0, (c.y() - reach - minY) / bucket),
+                  y1 = std::min(bh - 1, (c.y() + reach - minY) / bucket);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                stationsIn[size_t(y) * bw + x].push_back(c);
+    }
+    // The station whose reach a point lies in, as its centre; none: (INT_MIN, INT_MIN).
+    const QPoint none(std::numeric_limits<int>::min(), std::numeric_limits<int>::min());
+    const auto stationNear = [&](QPoint p) {
+        const int bx = std::clamp((p.x() - minX) / bucket, 0, bw - 1),
+                  by = std::clamp((p.y() - minY) / bucket, 0, bh - 1);
+        for (const QPoint &c : stationsIn[size_t(by) * bw + bx])
+            if (std::abs(p.x() - c.x()) <= reach && std::abs(p.y() - c.y()) <= reach)
+                return c;
+        return none;
+    };
+    const auto nearStation = [&](QPoint p) { return stationNear(p) != none; };
+    QSet<quint64> counted;
+    int conflicts = 0;
+    for (const std::vector<int> &cellSegs : grid)
+        for (size_t i = 0; i < cellSegs.size(); ++i)
+            for (size_t j = i + 1; j < cellSegs.size(); ++j) {
+                const Seg &s = segs[size_t(cellSegs[i])], &t = segs[size_t(cellSegs[j])];
+                if (s.line == t.line)
+                    continue;
+                QPoint at, to;
+                const int how = meet(s, t, at, to);
+                // Lines cross or touch at stations only; where two lines must cross at a
+                // station they may share a short stretch inside it.
+                if (how == 0 || (how == 1 && nearStation(at)) ||
+                    (how == 2 && nearStation(at) && stationNear(at) == stationNear(to)))
+                    continue;
+                const quint64 key = (quint64(quint32(cellSegs[i])) << 32) | quint32(cellSegs[j]);
+                if (counted.contains(key))
+                    continue;
+                counted.insert(key);
+                if (++conflicts >= limit)
+                    return conflicts;
+            }
+    return conflicts;
 }
 
 } // namespace corvetta::layout
