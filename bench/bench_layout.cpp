@@ -65,7 +65,7 @@ layout::Input readNetwork(const QString &path, ImportedNetwork &network)
     for (const ImportedStation &s : network.stations)
         in.stations.append({s.id, s.longitude, s.latitude, s.name});
     for (const ImportedLine &l : network.lines)
-        in.lines.append({l.id, l.edges});
+        in.lines.append({l.id, l.edges, l.stations});
     return in;
 }
 

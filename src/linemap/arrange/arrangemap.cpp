@@ -171,8 +171,8 @@ QList<std::pair<int, int>> edgesAlongSections(const QList<SectionPoints> &sectio
     return edges;
 }
 
-// The stations of a line in their order, consecutive pairs.
-QList<std::pair<int, int>> edgesInOrder(const Tdm1 &dm, int lineId)
+// The stations of a line in their order (line_stations.ptf).
+QList<int> stationsInOrder(const Tdm1 &dm, int lineId)
 {
     QList<std::pair<int, int>> numbered;
     const Table &t = dm.cdsLineStations;
@@ -181,11 +181,31 @@ QList<std::pair<int, int>> edgesInOrder(const Tdm1 &dm, int lineId)
             numbered.append(
                 {t.intValue(r, QStringLiteral("LineStationNumber")), t.intValue(r, QStringLiteral("StationID"))});
     std::sort(numbered.begin(), numbered.end());
+    QList<int> stations;
+    for (const auto &[number, station] : numbered)
+        stations.append(station);
+    return stations;
+}
+
+// The stations of a line in their order, consecutive pairs.
+QList<std::pair<int, int>> edgesInOrder(const Tdm1 &dm, int lineId)
+{
+    const QList<int> stations = stationsInOrder(dm, lineId);
     QList<std::pair<int, int>> edges;
-    for (int i = 0; i + 1 < numbered.size(); ++i)
-        if (numbered[i].second != numbered[i + 1].second)
-            edges.append({numbered[i].second, numbered[i + 1].second});
+    for (int i = 0; i + 1 < stations.size(); ++i)
+        if (stations[i] != stations[i + 1])
+            edges.append({stations[i], stations[i + 1]});
     return edges;
+}
+
+// The stations a line serves, in its order, each once.
+QList<int> servedStations(const Tdm1 &dm, int lineId)
+{
+    QList<int> stations;
+    for (const int station : stationsInOrder(dm, lineId))
+        if (!stations.contains(station))
+            stations.append(station);
+    return stations;
 }
 
 QList<int> allLines(const Tdm1 &dm)
@@ -400,7 +420,9 @@ Result layoutInputOfMap(Tdm1 &dm, int lineMapId, ArrangeFrom from, layout::Input
         const QList<std::pair<int, int>> edges = stretchesOf(line, !useGeo);
         if (edges.isEmpty())
             continue;
-        input.lines.append({line, edges});
+        // The stations it serves: its own list; none, when it has none (then every station its
+        // stretches touch).
+        input.lines.append({line, edges, servedStations(dm, line)});
         for (int s : stationsOf(edges))
             needed.insert(s);
     }

@@ -185,7 +185,7 @@ public:
             m_extraPoints.clear();
             for (size_t j = 1; j < ends.size(); ++j)
                 join(ends[0], ends[j]);
-            if (m_g.isStation(m_c.nodeStation[size_t(node)]))
+            if (m_g.serves(line, m_c.nodeStation[size_t(node)]))
                 rows.push_back(stationRow(node, ends));
         }
         // The stations of the chains, on straight parts of their edge's path.
@@ -448,6 +448,8 @@ private:
         const std::vector<int> &p = m_d.paths[size_t(run.edge)];
         const int lane = laneOf(m_d, run.edge, line);
         for (int station : ce.chain) {
+            if (!m_g.serves(line, station))
+                continue;
             const int grid = m_d.stationGrid[size_t(station)];
             const auto it = std::find(p.begin(), p.end(), grid);
             if (it == p.end() || it == p.begin() || it + 1 == p.end()) {

@@ -46,7 +46,7 @@ bool drawOnGrid(const LineGraph &g, const ContractedGraph &c, const Routed &rout
     for (int e = 0; e < int(c.edges.size()); ++e)
         drawing.ports.push_back(
             {router.firstDirection(e, c.edges[size_t(e)].u), router.firstDirection(e, c.edges[size_t(e)].v)});
-    drawing.order = orderLines(c, drawing.ports, limits, crossings);
+    drawing.order = orderLines(g, c, drawing.ports, limits, crossings);
     int mostLines = 1;
     for (const ContractedEdge &e : c.edges)
         mostLines = std::max(mostLines, int(e.lines.size()));

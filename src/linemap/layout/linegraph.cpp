@@ -1,6 +1,7 @@
 #include "linemap/layout/linegraph.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -286,6 +287,29 @@ LineGraph buildLineGraph(const Input &input)
     }
     for (GraphEdge &e : g.edges)
         std::sort(e.lines.begin(), e.lines.end());
+    // The stations a line's edges pass that it does not serve.
+    g.passedBy.assign(g.stationIds.size(), {});
+    QSet<int> linesSeen;
+    for (const Line &line : input.lines) {
+        const int li = lineIndex.value(line.id);
+        if (linesSeen.contains(line.id))
+            continue; // a line given twice is taken as first given
+        linesSeen.insert(line.id);
+        if (line.stations.isEmpty())
+            continue;
+        const QSet<int> served(line.stations.begin(), line.stations.end());
+        for (const auto &[from, to] : line.edges)
+            for (const int id : {from, to}) {
+                const int s = stationIndex.value(id, -1);
+                if (s < 0 || served.contains(id))
+                    continue;
+                std::vector<int> &passing = g.passedBy[size_t(s)];
+                if (std::find(passing.begin(), passing.end(), li) == passing.end())
+                    passing.push_back(li);
+            }
+    }
+    for (std::vector<int> &passing : g.passedBy)
+        std::sort(passing.begin(), passing.end());
     g.crossing.assign(g.stationIds.size(), 0);
     g.junctionOf.assign(g.stationIds.size(), -1);
     for (int e = 0; e < int(g.edges.size()); ++e) {
@@ -294,6 +318,7 @@ LineGraph buildLineGraph(const Input &input)
     }
     addCrossings(g);
     addJunctions(g);
+    g.passedBy.resize(g.stationIds.size());
     return g;
 }
 

@@ -11,6 +11,29 @@ bool carries(const ContractedEdge &e, int line)
     return std::binary_search(e.lines.begin(), e.lines.end(), line);
 }
 
+// How many lines of an edge pass station `s` between two lines that stop there (in the edge's
+// order `o`): the symbol of the station would lie across them.
+int passingInside(const LineGraph &g, const std::vector<int> &o, int s)
+{
+    if (g.passedBy[size_t(s)].empty())
+        return 0;
+    int first = -1, last = -1;
+    for (int i = 0; i < int(o.size()); ++i)
+        if (g.serves(o[size_t(i)], s)) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    int inside = 0;
+    for (int i = first + 1; i < last; ++i)
+        inside += g.serves(o[size_t(i)], s) ? 0 : 1;
+    return inside;
+}
+
+// A line passing a station inside the bundle of those that stop there weighs more than any
+// number of crossings at stations.
+constexpr int kPassingInside = 1000;
+
 } // namespace
 
 int crossingsAt(const ContractedGraph &graph, const std::vector<EdgePorts> &ports,
@@ -70,17 +93,40 @@ int crossingsAt(const ContractedGraph &graph, const std::vector<EdgePorts> &port
     return crossings;
 }
 
-std::vector<std::vector<int>> orderLines(const ContractedGraph &graph, const std::vector<EdgePorts> &ports,
-                                         const Limits &limits, int &crossings)
+std::vector<std::vector<int>> orderLines(const LineGraph &lineGraph, const ContractedGraph &graph,
+                                         const std::vector<EdgePorts> &ports, const Limits &limits, int &crossings)
 {
     const int edges = int(graph.edges.size());
     std::vector<std::vector<int>> order(static_cast<size_t>(edges));
     for (int e = 0; e < edges; ++e)
         order[size_t(e)] = graph.edges[size_t(e)].lines;
-    const auto at = [&](int node) { return crossingsAt(graph, ports, order, node); };
+    // What an order costs at a station: the lines crossing there, and the lines passing it
+    // inside the bundle of those that stop there (on the edges there, and along the chain of an
+    // edge, whose lines keep one order).
+    const auto at = [&](int node) {
+        int cost = crossingsAt(graph, ports, order, node);
+        for (const int e : graph.incident[size_t(node)])
+            cost += kPassingInside * passingInside(lineGraph, order[size_t(e)], graph.nodeStation[size_t(node)]);
+        return cost;
+    };
+    const auto alongChain = [&](int e) {
+        int cost = 0;
+        for (const int s : graph.edges[size_t(e)].chain)
+            cost += kPassingInside * passingInside(lineGraph, order[size_t(e)], s);
+        return cost;
+    };
     const auto atEnds = [&](int e) {
         const ContractedEdge &ce = graph.edges[size_t(e)];
-        return at(ce.u) + at(ce.v);
+        return at(ce.u) + at(ce.v) + alongChain(e);
+    };
+    // Whether a line of the edge passes a station at either end or along its chain.
+    const auto passes = [&](int e) {
+        const ContractedEdge &ce = graph.edges[size_t(e)];
+        if (!lineGraph.passedBy[size_t(graph.nodeStation[size_t(ce.u)])].empty() ||
+            !lineGraph.passedBy[size_t(graph.nodeStation[size_t(ce.v)])].empty())
+            return true;
+        return std::any_of(ce.chain.begin(), ce.chain.end(),
+                           [&](int st) { return !lineGraph.passedBy[size_t(st)].empty(); });
     };
 
     // The stretch over which two lines run together from edge e on: through every station
@@ -152,6 +198,25 @@ std::vector<std::vector<int>> orderLines(const ContractedGraph &graph, const std
                     else
                         std::swap(o[i], o[i + 1]);
                 }
+                // A line moved to either side of the bundle at once: one passing a station
+                // inside the bundle of those that stop there gets out in one move.
+                for (size_t i = 0; i < k && passes(e); ++i) {
+                    const int before = atEnds(e);
+                    const std::vector<int> kept = o;
+                    std::rotate(o.begin(), o.begin() + long(i), o.begin() + long(i) + 1);
+                    const int toLeft = atEnds(e);
+                    const std::vector<int> left = o;
+                    o = kept;
+                    std::rotate(o.begin() + long(i), o.begin() + long(i) + 1, o.end());
+                    const int toRight = atEnds(e);
+                    if (std::min(toLeft, toRight) >= before) {
+                        o = kept;
+                        continue;
+                    }
+                    if (toLeft < toRight)
+                        o = left;
+                    improved = true;
+                }
             }
             // Two neighbouring lines swapped along the whole stretch they share.
             for (size_t i = 0; i + 1 < order[size_t(e)].size(); ++i) {
@@ -170,9 +235,13 @@ std::vector<std::vector<int>> orderLines(const ContractedGraph &graph, const std
                 for (int n : nodes)
                     before += at(n);
                 for (int f : run)
+                    before += alongChain(f);
+                for (int f : run)
                     swapIn(f, a, b);
                 for (int n : nodes)
                     after += at(n);
+                for (int f : run)
+                    after += alongChain(f);
                 if (after < before)
                     improved = true;
                 else
@@ -185,7 +254,7 @@ std::vector<std::vector<int>> orderLines(const ContractedGraph &graph, const std
     }
     crossings = 0;
     for (int n = 0; n < int(graph.nodeStation.size()); ++n)
-        crossings += at(n);
+        crossings += crossingsAt(graph, ports, order, n);
     return order;
 }
 

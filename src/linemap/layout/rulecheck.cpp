@@ -120,7 +120,7 @@ QStringList checkLayout(const Input &input, const MapLayout &map)
         for (const GraphEdge &e : g.edges)
             if (std::binary_search(e.lines.begin(), e.lines.end(), li))
                 for (int s : {e.a, e.b})
-                    if (g.isStation(s))
+                    if (g.serves(li, s))
                         stations.insert(g.stationIds[size_t(s)]);
         const int lineId = g.lineIds[size_t(li)];
         const DrawnLine *d = drawingOf.value(lineId);

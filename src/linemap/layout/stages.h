@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QString>
 
+#include <algorithm>
 #include <vector>
 
 namespace corvetta::layout {
@@ -34,10 +35,13 @@ struct Station {
     QString name; // for messages; the ID stands in when empty
 };
 
-// A line and the pairs of stations it runs between (in either order).
+// A line, the pairs of stations it runs between (in either order), and the stations it serves.
+// A station its edges pass but it does not serve (an express line's) gets no stop of the line:
+// the line runs beside the station's symbol there.
 struct Line {
     int id = 0;
     QList<std::pair<int, int>> edges;
+    QList<int> stations; // none: every station its edges touch
 };
 
 enum class Positions { Planar, Geographic };
@@ -135,9 +139,16 @@ struct LineGraph {
     // Edges that name the same station twice or a station the input does not have.
     int skippedEdges = 0;
     std::vector<double> stretchLength; // of each stretch between two stations of the input
+    // station index → the lines that pass it without serving it, ascending
+    std::vector<std::vector<int>> passedBy;
 
     bool isJunction(int s) const { return junctionOf[size_t(s)] >= 0; }
     bool isStation(int s) const { return !crossing[size_t(s)] && !isJunction(s); }
+    // Whether line `line` stops at station `s` (one of its edges touches it).
+    bool serves(int line, int s) const
+    {
+        return isStation(s) && !std::binary_search(passedBy[size_t(s)].begin(), passedBy[size_t(s)].end(), line);
+    }
 
     int other(int edge, int station) const { return edges[edge].a == station ? edges[edge].b : edges[edge].a; }
 };

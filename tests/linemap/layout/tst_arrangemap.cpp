@@ -131,6 +131,7 @@ private slots:
     void nothingWrittenWhenTheMapCannotKeepItsRules();
     void aSessionOfArrangingEditingAndDeleting();
     void firstMapOfTheWholeNetwork();
+    void anExpressLineStopsOnlyWhereItServes();
 };
 
 void TestArrangeMap::arrangesFromGeographyBesideTheOriginal()
@@ -292,6 +293,38 @@ void TestArrangeMap::firstMapOfTheWholeNetwork()
     QCOMPARE(problems(dm), QStringList());
     QVERIFY(drawnPixels(dm, a) > 100);
     QVERIFY(drawnPixels(dm, b) > 100);
+}
+
+void TestArrangeMap::anExpressLineStopsOnlyWhereItServes()
+{
+    // An express line along the trunk of lines 1 and 2 that serves only Hill and Airport: its
+    // stretches run through Gate, Market and Harbour.
+    Town t;
+    Tdm1 &dm = t.f.dm;
+    appendLine(dm, {4, QStringLiteral("X")});
+    appendLineStation(dm, {4, 1, 1});
+    appendLineStation(dm, {4, 2, 6});
+    const QList<int> through{1, 3, 4, 5, 6};
+    for (int i = 0; i + 1 < through.size(); ++i)
+        appendLineEdge(dm, {4, through[i], through[i + 1]});
+    layout::Input input;
+    QVERIFY(layoutInputOfMap(dm, -1, ArrangeFrom::Geographic, input));
+    const auto express =
+        std::find_if(input.lines.begin(), input.lines.end(), [](const layout::Line &l) { return l.id == 4; });
+    QVERIFY(express != input.lines.end());
+    QCOMPARE(express->stations, (QList<int>{1, 6}));
+    QCOMPARE(express->edges.size(), 4);
+
+    const Result drawn = drawFirstMap(dm, QStringLiteral("Imported map"), QSize());
+    QVERIFY2(drawn, qPrintable(drawn.message()));
+    const int id = dm.LineMapIDByName(QStringLiteral("Imported map"));
+    MapRows rows(dm);
+    QVERIFY(rows.load(dm, id));
+    QSet<int> stops;
+    for (int r = 0; r < rows.stations.rowCount(); ++r)
+        if (rows.stations.intValue(r, QStringLiteral("LineID")) == 4)
+            stops.insert(rows.stations.intValue(r, QStringLiteral("StationID")));
+    QCOMPARE(stops, (QSet<int>{1, 6}));
 }
 
 QTEST_MAIN(TestArrangeMap)

@@ -1,6 +1,7 @@
 #include "linemap/arrange/storedlines.h"
 #include "linemap/geometry/geometry.h"
 #include "linemap/layout/layout.h"
+#include "mapfigures.h"
 
 #include <QHash>
 #include <QSet>
@@ -21,9 +22,10 @@ struct Net {
         input.stations.append({id, x, y, QStringLiteral("S%1").arg(id)});
         return *this;
     }
-    Net &line(int id, const QList<int> &stations)
+    // A line through `stations`, stopping at `served` (none: at all of them).
+    Net &line(int id, const QList<int> &stations, const QList<int> &served = {})
     {
-        Line l{id, {}};
+        Line l{id, {}, served};
         for (int i = 0; i + 1 < stations.size(); ++i)
             l.edges.append({stations[i], stations[i + 1]});
         input.lines.append(l);
@@ -38,11 +40,63 @@ TLineMapPrefs prefs()
     return p;
 }
 
+// The map as stored, judged by the independent checker of maps.
+mapfigures::Figures judged(const Input &in, const MapLayout &map)
+{
+    mapfigures::StoredMap m;
+    m.width = map.width;
+    m.height = map.height;
+    m.raster = map.raster;
+    m.lineWidth = map.lineWidth;
+    m.roundParallel = prefs().MultiStationRoundParallel;
+    const QList<LineDrawing> stored = storedLines(map);
+    for (const LineDrawing &d : stored) {
+        for (int i = 0; i < d.sections.size(); ++i) {
+            const TLineSection &s = d.sections[i];
+            m.sections.append({d.lineId, i + 1, {s.StartX, s.StartY}, {s.EndX, s.EndY}, s.Degree});
+        }
+        for (const LineMapStationRow &r : d.stations)
+            m.stations.append({r.LineID, r.LineSectionID, r.StationID, {r.XPos, r.YPos}});
+    }
+    for (const Line &l : in.lines) {
+        mapfigures::MapLine line;
+        line.id = l.id;
+        line.name = QStringLiteral("L%1").arg(l.id);
+        line.penWidth = map.lineWidth;
+        line.stretches = l.edges;
+        line.served = l.stations;
+        if (line.served.isEmpty())
+            for (const auto &[a, b] : l.edges)
+                for (const int s : {a, b})
+                    if (!line.served.contains(s))
+                        line.served.append(s);
+        m.lines.append(line);
+    }
+    std::sort(m.lines.begin(), m.lines.end(),
+              [](const mapfigures::MapLine &a, const mapfigures::MapLine &b) { return a.id < b.id; });
+    double lat = 0;
+    for (const Station &s : in.stations)
+        lat += s.y / std::max<qsizetype>(1, in.stations.size());
+    for (const Station &s : in.stations) {
+        m.stationNames.insert(s.id, s.name);
+        m.geography.insert(s.id,
+                           in.positions == Positions::Planar ? QPointF(s.x, s.y) : mapfigures::planarOf(s.x, s.y, lat));
+    }
+    return mapfigures::measure(m);
+}
+
+// The map of `in`, judged: when the layout says it drew a map, its own check and the
+// independent checker find no rule broken that is never to be broken.
 Outcome laidOut(const Input &in, const Limits &limits = {}, const Costs &costs = {})
 {
     Outcome out = layoutMap(in, prefs(), limits, costs);
     if (out.result)
-        [&] { QCOMPARE(checkLayout(in, out.layout), QStringList()); }();
+        [&] {
+            QCOMPARE(checkLayout(in, out.layout), QStringList());
+            const mapfigures::Figures f = judged(in, out.layout);
+            QVERIFY2(f.neverBroken() == 0, qPrintable(f.notPlaced.join('\n') + f.sharedPoint.join('\n') +
+                                                      f.notOctilinear.join('\n') + f.outsideLimits.join('\n')));
+        }();
     return out;
 }
 
@@ -154,6 +208,7 @@ private slots:
     void stationWithMoreNeighboursThanDirections();
     void stationsOfAChainGoBackOnStraightParts();
     void crossingStretchesCrossAtACrossingPoint();
+    void expressLinePassesBesideAStation();
     void aDenseCentreGetsRoomOfItsOwn();
     void linesTurnAtStationsRatherThanBetween_data();
     void linesTurnAtStationsRatherThanBetween();
@@ -448,6 +503,40 @@ void TestLayout::crossingStretchesCrossAtACrossingPoint()
     QCOMPARE(out.layout.stats.stretchCrossings, 1);
     QCOMPARE(out.layout.crossings.size(), 1);
     QCOMPARE(out.layout.stats.lineCrossings, 0);
+}
+
+void TestLayout::expressLinePassesBesideAStation()
+{
+    // Two lines stopping at every station of a corridor, and an express line between them in
+    // number that stops only at its ends: at the stations it passes it runs beside the others,
+    // not between them through the symbol, and has no stop there.
+    const Input in = Net()
+                         .station(1, 0, 0)
+                         .station(2, 1000, 0)
+                         .station(3, 2000, 0)
+                         .station(4, 3000, 0)
+                         .station(5, 4000, 0)
+                         .station(6, 5000, -800)
+                         .station(7, 5000, 800)
+                         .line(1, {1, 2, 3, 4, 5, 6})
+                         .line(2, {1, 2, 3, 4, 5, 7}, {1, 5, 7})
+                         .line(3, {1, 2, 3, 4, 5, 7})
+                         .input;
+    const Outcome out = laidOut(in);
+    QVERIFY2(out.result, qPrintable(out.result.message()));
+    const auto stops = [&](int line) {
+        QList<int> at;
+        for (const LineMapStationRow &r : lineOf(out.layout, line).stations)
+            at.append(r.StationID);
+        std::sort(at.begin(), at.end());
+        return at;
+    };
+    QCOMPARE(stops(2), (QList<int>{1, 5, 7}));
+    QCOMPARE(stops(1), (QList<int>{1, 2, 3, 4, 5, 6}));
+    QCOMPARE(stops(3), (QList<int>{1, 2, 3, 4, 5, 7}));
+    const mapfigures::Figures f = judged(in, out.layout);
+    QVERIFY2(f.throughSymbol.isEmpty(), qPrintable(f.throughSymbol.join('\n')));
+    QCOMPARE(f.neverBroken(), 0);
 }
 
 void TestLayout::aDenseCentreGetsRoomOfItsOwn()
