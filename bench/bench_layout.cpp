@@ -1,38 +1,57 @@
-// Drawing whole maps automatically: the six real line graphs of ../shared/realnets (when that
-// folder is there; set CORVETTA_REALNETS to another folder) and a generated network of 450
-// stations and 550 edges. Each layout (line ordering included) is reported beside the figures
-// published for the grid-graph method, and as a ratio to one full drawing of the map it makes,
-// measured in the same run. Before the timings the quality figures of every network are printed.
-// CORVETTA_LAYOUT_ONLY=NAME (e.g. Berlin, Generated) takes that network alone.
-// CORVETTA_LAYOUT_PROJECTS=DIR also writes each real network as a project DIR/NAME/NAME.ppr
-// whose first map is drawn as an import draws it, for looking at with `corvetta render`.
+// Drawing whole maps automatically, on the networks users bring and on generated ones that are
+// hard to draw:
+//   - the six real line graphs of ../shared/realnets (set CORVETTA_REALNETS to another folder),
+//   - the GTFS feeds of ../shared/realfeeds (CORVETTA_REALFEEDS): Caltrain with its default
+//     route types, Warsaw with all of them, Kuopio and HART with their buses,
+//   - generated stress networks (tests/support/stressnetworks.h): 16 dense cities of 330–640
+//     stations with 8–20 lines through one centre, and bus networks of about 3,000 stops and
+//     70 routes, with the parameters and seeds below.
+//
+// First, per network, what a user gets: the network imported with the program's own first-map
+// step (the layout, the map written, its names arranged), each in a process of its own so that
+// its peak memory is its own; the stored map is then judged by the independent checker
+// (tests/support/mapfigures.h): the rules never to be broken, the violations of the rules kept
+// wherever possible, bends per stretch, detours, crossings between stations against the
+// geography's. Then Google Benchmark times the layout alone (after one run to warm up) and one
+// full drawing of the map it makes, and prints the layout's time beside that ratio.
+//
+// CORVETTA_LAYOUT_ONLY=NAME[,NAME…] takes those networks alone (e.g. Berlin,City-8-1).
+// CORVETTA_LAYOUT_PROJECTS=DIR keeps each imported project in DIR/NAME, for `corvetta render`.
 // CORVETTA_LAYOUT_COSTS=NAME=VALUE,… lays the networks out with other costs (the names of
 // layout::Costs), for trying weights without building again.
+// CORVETTA_LAYOUT_NO_FIGURES=1 skips the first part.
 
 #include "ratioharness.h"
 
+#include "import/gtfs.h"
+#include "import/importer.h"
 #include "import/linegraph.h"
 #include "linemap/arrange/arrangemap.h"
-#include "linemap/arrange/firstmap.h"
 #include "linemap/arrange/storedlines.h"
 #include "linemap/layout/layout.h"
 #include "linemap/output/mapoutput.h"
 #include "linemap/render/canvas.h"
 #include "linemap/render/mapscene.h"
 #include "linemap/render/renderer.h"
+#include "mapfigures.h"
 #include "storage/linemaprows.h"
 #include "storage/maprows.h"
 #include "storage/networkrows.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
+#include "stressnetworks.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,27 +60,23 @@ using namespace corvetta;
 
 namespace {
 
-struct Published {
-    const char *name;
-    const char *file;
-    int stations, edges;
-    double ms;
+struct Network {
+    Network(std::string name, ImportedNetwork network, QString source = {},
+            RouteTypeFilter types = RouteTypeFilter::defaults())
+        : name(std::move(name)), network(std::move(network)), source(std::move(source)), types(std::move(types))
+    {
+    }
+    std::string name;
+    ImportedNetwork network; // as the import reads it
+    QString source;          // the file a user imports; empty for a generated network
+    RouteTypeFilter types = RouteTypeFilter::defaults();
+    layout::Input input;
 };
 
-// The published figures of the reference method on a 2-core machine.
-const Published kPublished[] = {
-    {"Freiburg", "freiburg.json", 74, 79, 37},  {"Vienna", "wien.json", 98, 105, 85},
-    {"Chicago", "chicago.json", 143, 154, 162}, {"Sydney", "sydney.json", 175, 202, 202},
-    {"Berlin", "berlin.json", 172, 190, 192},   {"Stuttgart", "stuttgart.json", 192, 228, 171},
-};
-
-// A line graph in GeoJSON, read by the import's reader, as the layout's input.
-layout::Input readNetwork(const QString &path, ImportedNetwork &network)
+layout::Input inputOf(const ImportedNetwork &network)
 {
     layout::Input in;
     in.positions = layout::Positions::Geographic;
-    if (!readLineGraphFile(path, network))
-        return in;
     for (const ImportedStation &s : network.stations)
         in.stations.append({s.id, s.longitude, s.latitude, s.name});
     for (const ImportedLine &l : network.lines)
@@ -69,129 +84,105 @@ layout::Input readNetwork(const QString &path, ImportedNetwork &network)
     return in;
 }
 
-// A generated network: a jittered grid of stations with lines running across it in straight
-// and bent runs, so that lines share stretches and part. Lines first start from stations no line
-// serves yet, until every station is served, then run anywhere until the edges are complete.
-layout::Input generated(int stationsWanted, int edgesWanted)
+// A generated network in the form the import hands on.
+ImportedNetwork importedOf(const layout::Input &in)
 {
-    layout::Input in;
-    const int side = int(std::ceil(std::sqrt(double(stationsWanted))));
-    quint32 seed = 12345;
-    const auto next = [&]() {
-        seed = seed * 1664525u + 1013904223u;
-        return double(seed >> 8) / double(1u << 24);
-    };
-    for (int i = 0; i < stationsWanted; ++i)
-        in.stations.append(
-            {i + 1, (i % side) * 100.0 + (next() - 0.5) * 40, (i / side) * 100.0 + (next() - 0.5) * 40, QString()});
-    const auto station = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < side && y < side && y * side + x < stationsWanted ? y * side + x : -1;
-    };
-    std::vector<bool> served(size_t(stationsWanted), false);
-    int servedCount = 0;
-    const auto serve = [&](int s) {
-        if (!served[size_t(s)]) {
-            served[size_t(s)] = true;
-            ++servedCount;
+    ImportedNetwork n;
+    for (const layout::Station &s : in.stations) {
+        double lon = s.x, lat = s.y;
+        if (in.positions == layout::Positions::Planar) {
+            // Metres around 48° north.
+            lat = 48.0 - s.y / 111320.0;
+            lon = 11.0 + s.x / (111320.0 * std::cos(48.0 * M_PI / 180.0));
         }
-    };
-    QSet<std::pair<int, int>> used;
-    int lineId = 0;
-    while (int(used.size()) < edgesWanted && lineId < 400) {
-        const bool covering = servedCount < stationsWanted;
-        int start = int(next() * stationsWanted);
-        if (covering)
-            while (served[size_t(start)])
-                start = (start + 1) % stationsWanted;
-        int x = start % side, y = start / side;
-        int dx = next() < 0.5 ? 1 : 0, dy = 1 - dx;
-        if (next() < 0.5) {
-            dx = -dx;
-            dy = -dy;
-        }
-        layout::Line l;
-        l.id = ++lineId;
-        const int len = 6 + int(next() * 10);
-        for (int k = 0; k < len && int(used.size()) < edgesWanted; ++k) {
-            if (next() < 0.2)
-                std::swap(dx, dy);
-            int nb = station(x + dx, y + dy);
-            if (covering && (nb < 0 || served[size_t(nb)]))
-                for (const auto &[tx, ty] : {std::pair{dy, dx}, std::pair{-dy, -dx}}) {
-                    const int other = station(x + tx, y + ty);
-                    if (other >= 0 && !served[size_t(other)]) {
-                        dx = tx;
-                        dy = ty;
-                        nb = other;
-                        break;
-                    }
-                }
-            if (nb < 0)
-                break;
-            const int a = station(x, y) + 1, b = nb + 1;
-            l.edges.append({a, b});
-            used.insert({std::min(a, b), std::max(a, b)});
-            serve(a - 1);
-            serve(b - 1);
-            x = nb % side;
-            y = nb / side;
-        }
-        if (!l.edges.isEmpty())
-            in.lines.append(l);
+        n.stations.append({s.id, s.name, lon, lat});
     }
-    return in;
+    for (const layout::Line &l : in.lines) {
+        ImportedLine line;
+        line.id = l.id;
+        line.name = QStringLiteral("L%1").arg(l.id);
+        line.color = paletteColor(l.id);
+        line.edges = l.edges;
+        for (const auto &[a, b] : l.edges) {
+            if (line.stations.isEmpty())
+                line.stations.append(a);
+            line.stations.append(b);
+        }
+        n.lines.append(line);
+    }
+    n.sourceStops = int(n.stations.size());
+    return n;
 }
 
-QString realnetsDir()
+QString sharedDir(const char *variable, const char *folder)
 {
-    const QString env = qEnvironmentVariable("CORVETTA_REALNETS");
+    const QString env = qEnvironmentVariable(variable);
     if (!env.isEmpty())
         return env;
     // Beside the checkout (/work/main and /work/shared), or beside the folder of worktrees.
-    for (const QString &dir : {QStringLiteral(CORVETTA_SOURCE_DIR "/../shared/realnets"),
-                               QStringLiteral(CORVETTA_SOURCE_DIR "/../../shared/realnets")})
+    for (const QString &dir : {QStringLiteral(CORVETTA_SOURCE_DIR "/../shared/") + QLatin1String(folder),
+                               QStringLiteral(CORVETTA_SOURCE_DIR "/../../shared/") + QLatin1String(folder)})
         if (QFileInfo(dir).isDir())
             return dir;
-    return QStringLiteral(CORVETTA_SOURCE_DIR "/../shared/realnets");
+    return QString();
 }
 
-struct Network {
-    std::string name;
-    layout::Input input;
-    double publishedMs = 0;
-};
-
-// The network as a new project in `folder`, its first map drawn as an import draws it.
-void writeProject(const QString &folder, const QString &name, const ImportedNetwork &network)
+bool wanted(const std::string &name)
 {
-    QDir().mkpath(folder);
-    ScriptedPrompts prompts;
-    Tdm1 dm(&prompts);
-    dm.state.programDirectory = QStringLiteral(CORVETTA_BUILD_DIR "/share/corvetta");
-    Result made = dm.createProject(QDir(folder).filePath(name + QStringLiteral(".ppr")));
-    for (const ImportedStation &s : network.stations) {
-        appendStation(dm, {s.id, s.name});
-        appendStationPosition(dm, {s.id, s.longitude, s.latitude});
-    }
-    for (const ImportedLine &l : network.lines) {
-        appendLine(dm, {l.id, l.name});
-        appendLineGraphic(dm, {l.id, l.color.red(), l.color.green(), l.color.blue()});
-        for (int i = 0; i < l.stations.size(); ++i)
-            appendLineStation(dm, {l.id, i + 1, l.stations[i]});
-        for (const auto &[from, to] : l.edges)
-            appendLineEdge(dm, {l.id, from, to});
-    }
-    for (const Result &saved : {dm.SaveStations(), dm.SaveLines(), dm.saveLineStations(), dm.saveLineGraphic(),
-                                dm.saveStationPositions(), dm.saveLineEdges()})
-        made.take(saved);
-    made.take(drawFirstMap(dm, QStringLiteral("Imported map"), QSize()));
-    std::printf("%s: %s\n", qPrintable(dm.state.projectFilePath), qPrintable(made.messages.join(QLatin1Char(' '))));
+    if (!qEnvironmentVariableIsSet("CORVETTA_LAYOUT_ONLY"))
+        return true;
+    return qEnvironmentVariable("CORVETTA_LAYOUT_ONLY")
+        .split(QLatin1Char(','))
+        .contains(QString::fromStdString(name), Qt::CaseInsensitive);
 }
 
 std::vector<Network> &networks()
 {
     static std::vector<Network> all;
     return all;
+}
+
+void addNetworks()
+{
+    const QDir realnets(sharedDir("CORVETTA_REALNETS", "realnets"));
+    for (const auto &[name, file] : {std::pair{"Freiburg", "freiburg.json"}, std::pair{"Vienna", "wien.json"},
+                                     std::pair{"Chicago", "chicago.json"}, std::pair{"Sydney", "sydney.json"},
+                                     std::pair{"Berlin", "berlin.json"}, std::pair{"Stuttgart", "stuttgart.json"}}) {
+        const QString path = realnets.filePath(QLatin1String(file));
+        if (!wanted(name) || realnets.path().isEmpty() || !QFileInfo::exists(path))
+            continue;
+        Network n(name, {}, path);
+        if (readLineGraphFile(path, n.network))
+            networks().push_back(std::move(n));
+    }
+    const QDir feeds(sharedDir("CORVETTA_REALFEEDS", "realfeeds"));
+    for (const auto &[name, file, types] : {std::tuple{"Caltrain", "caltrain.zip", RouteTypeFilter::defaults()},
+                                            std::tuple{"Warsaw", "warsaw.zip", RouteTypeFilter::all()},
+                                            std::tuple{"Kuopio", "kuopio.zip", RouteTypeFilter::all()},
+                                            std::tuple{"HART", "hart.zip", RouteTypeFilter::all()}}) {
+        const QString path = feeds.filePath(QLatin1String(file));
+        if (!wanted(name) || feeds.path().isEmpty() || !QFileInfo::exists(path))
+            continue;
+        Network n(name, {}, path, types);
+        if (readGtfsFeed(path, types, n.network))
+            networks().push_back(std::move(n));
+    }
+    // 16 dense cities: 8 to 20 lines, two seeds each for most.
+    const std::pair<int, quint32> cities[] = {{8, 1},   {8, 2},   {9, 3},   {10, 4},  {11, 5},  {12, 6},
+                                              {12, 7},  {13, 8},  {14, 9},  {15, 10}, {16, 11}, {17, 12},
+                                              {18, 13}, {19, 14}, {20, 15}, {20, 16}};
+    for (const auto &[lines, seed] : cities) {
+        const std::string name = "City-" + std::to_string(lines) + "-" + std::to_string(seed);
+        if (wanted(name))
+            networks().emplace_back(name, importedOf(stress::denseCity(lines, seed)));
+    }
+    for (const quint32 seed : {1u, 2u}) {
+        const std::string name = "Bus-" + std::to_string(seed);
+        if (wanted(name))
+            networks().emplace_back(name, importedOf(stress::busNetwork(3000, 70, seed)));
+    }
+    for (Network &n : networks())
+        n.input = inputOf(n.network);
 }
 
 TLineMapPrefs templatePrefs()
@@ -226,7 +217,8 @@ layout::Costs costs()
                                             {QStringLiteral("chainStray"), &c.chainStray},
                                             {QStringLiteral("farthest"), &c.farthest},
                                             {QStringLiteral("crowdedApart"), &c.crowdedApart},
-                                            {QStringLiteral("searchGain"), &c.searchGain}};
+                                            {QStringLiteral("searchGain"), &c.searchGain},
+                                            {QStringLiteral("through"), &c.through}};
     for (const QString &setting : settings) {
         const QString name = setting.section(QLatin1Char('='), 0, 0).trimmed();
         const double value = setting.section(QLatin1Char('='), 1).toDouble();
@@ -248,24 +240,119 @@ layout::Costs costs()
     return c;
 }
 
+// What the child process reports of one network.
+struct Row {
+    int stations = 0, stretches = 0;
+    double importMs = 0, layoutMs = 0;
+    bool drawn = false;
+    int neverBroken = 0, violations = 0;
+    double bendsPerStretch = 0, maxDetour = 0, detour95 = 0;
+    int crossings = 0, geographicCrossings = 0, strayPieces = 0;
+    int width = 0, height = 0;
+    char note[160] = {};
+};
+
+// The network imported as a user imports it, its first map judged. Runs in the child.
+Row importAndJudge(const Network &n)
+{
+    Row row;
+    QTemporaryDir temp;
+    const QString folder =
+        qEnvironmentVariableIsSet("CORVETTA_LAYOUT_PROJECTS")
+            ? QDir(qEnvironmentVariable("CORVETTA_LAYOUT_PROJECTS")).filePath(QString::fromStdString(n.name))
+            : temp.path();
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    ImportRequest request;
+    request.projectFile = QDir(folder).filePath(QString::fromStdString(n.name) + QStringLiteral(".ppr"));
+    request.replace = true;
+    request.firstMap = programFirstMapStep();
+    request.routeTypes = n.types;
+    request.programDirectory = QStringLiteral(CORVETTA_BUILD_DIR "/share/corvetta");
+    ImportSummary summary;
+    QElapsedTimer timer;
+    timer.start();
+    Result imported;
+    if (!n.source.isEmpty()) {
+        request.source = n.source;
+        imported = importNetwork(request, summary);
+    } else {
+        imported = writeImportedProject(n.network, request, summary);
+    }
+    row.importMs = double(timer.nsecsElapsed()) / 1e6;
+    row.drawn = imported && summary.mapDrawn;
+    if (!imported || !summary.mapDrawn) {
+        const QString why = (imported ? summary.mapNote : imported.messages).join(QLatin1Char(' ')).left(150);
+        std::snprintf(row.note, sizeof row.note, "%s", qPrintable(why));
+        return row;
+    }
+    ScriptedPrompts prompts;
+    Tdm1 dm(&prompts);
+    dm.state.programDirectory = request.programDirectory;
+    dm.state.leaveFilesAlone = true;
+    dm.LoadProject(request.projectFile);
+    mapfigures::StoredMap stored;
+    const QString why = mapfigures::readStoredMap(dm, mapfigures::findMap(dm, firstMapName()), stored);
+    if (!why.isEmpty()) {
+        std::snprintf(row.note, sizeof row.note, "%s", qPrintable(why));
+        return row;
+    }
+    const mapfigures::Figures f = mapfigures::measure(stored);
+    row.stations = int(stored.stationNames.size());
+    row.stretches = f.stretches;
+    row.neverBroken = f.neverBroken();
+    row.violations = f.violations();
+    row.bendsPerStretch = f.bendsPerStretch;
+    row.maxDetour = f.maxDetour;
+    row.detour95 = f.detour95;
+    row.crossings = f.crossingsAway;
+    row.geographicCrossings = f.geographicCrossings;
+    row.strayPieces = int(f.strayPieces.size());
+    row.width = stored.width;
+    row.height = stored.height;
+    if (qEnvironmentVariableIsSet("CORVETTA_LAYOUT_REPORT"))
+        std::fprintf(stderr, "== %s\n%s\n", n.name.c_str(), qPrintable(mapfigures::report(stored, f)));
+    return row;
+}
+
 void printFigures()
 {
-    std::printf("%-10s %9s %8s %8s %9s %6s %10s %9s %10s %10s %9s\n", "network", "size", "ms", "cpu ms", "bends/e",
-                "turn", "displ mean", "displ max", "violations", "crossings", "map px");
+    std::printf("%-12s %11s %9s %7s %7s %9s %6s %6s %11s %6s %6s %8s %11s\n", "network", "stations/st", "import ms",
+                "broken", "violat", "bends/st", "detour", "95%", "cross/geo", "stray", "peakMB", "layoutms", "map px");
     for (const Network &n : networks()) {
-        QElapsedTimer t;
-        t.start();
-        timespec c0{}, c1{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
-        const layout::Outcome out = layout::layoutMap(n.input, templatePrefs(), {}, costs());
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
-        const double ms = t.nsecsElapsed() / 1e6;
-        const double cpuMs = (c1.tv_sec - c0.tv_sec) * 1e3 + (c1.tv_nsec - c0.tv_nsec) / 1e6;
-        const layout::Stats &s = out.layout.stats;
-        std::printf("%-10s %4d/%-4d %8.1f %8.1f %9.3f %6d %10.2f %9.2f %10d %10d %4dx%-4d %s\n", n.name.c_str(),
-                    s.stations, s.edges, ms, cpuMs, s.bendsPerEdge, s.sharpestTurn, s.meanDisplacement,
-                    s.maxDisplacement, s.violations, s.lineCrossings, out.layout.width, out.layout.height,
-                    out.result ? "" : qPrintable(out.result.message()));
+        int pipes[2];
+        if (pipe(pipes) != 0)
+            return;
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child == 0) {
+            close(pipes[0]);
+            Row row = importAndJudge(n);
+            QElapsedTimer timer;
+            timer.start();
+            const layout::Outcome out = layout::layoutMap(n.input, templatePrefs(), {}, costs());
+            row.layoutMs = double(timer.nsecsElapsed()) / 1e6;
+            if (!out.result && row.note[0] == 0)
+                std::snprintf(row.note, sizeof row.note, "%s", qPrintable(out.result.message().left(150)));
+            std::ignore = write(pipes[1], &row, sizeof row);
+            _exit(0);
+        }
+        close(pipes[1]);
+        Row row;
+        const bool got = read(pipes[0], &row, sizeof row) == ssize_t(sizeof row);
+        close(pipes[0]);
+        int status = 0;
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        if (!got) {
+            std::printf("%-12s the child process ended without figures (status %d)\n", n.name.c_str(), status);
+            continue;
+        }
+        std::printf("%-12s %5d/%-5d %9.0f %7d %7d %9.3f %6.2f %6.2f %5d/%-5d %6d %6.0f %8.0f %5dx%-5d %s\n",
+                    n.name.c_str(), row.stations, row.stretches, row.importMs, row.neverBroken, row.violations,
+                    row.bendsPerStretch, row.maxDetour, row.detour95, row.crossings, row.geographicCrossings,
+                    row.strayPieces, double(usage.ru_maxrss) / 1024.0, row.layoutMs, row.width, row.height,
+                    row.drawn ? "" : row.note);
     }
     std::fflush(stdout);
 }
@@ -310,11 +397,12 @@ void BM_Draw(benchmark::State &state)
         m = drawnMap(n);
     state.SetLabel(n.name);
     RenderSettings settings;
-    const ZoomedSize fitted = fittingZoom(m->prefs.Width, m->prefs.Height);
+    const ZoomedSize fitted = fittingZoom(std::max(1, m->prefs.Width), std::max(1, m->prefs.Height));
     settings.zoom = fitted.zoom;
     settings.width = fitted.width;
     settings.height = fitted.height;
     ImageCanvas canvas(QSize(fitted.width, fitted.height));
+    drawScene(MapScene::build(m->dm, 1, m->prefs, m->rows), settings, canvas); // warming up
     for (auto _ : state) {
         drawScene(MapScene::build(m->dm, 1, m->prefs, m->rows), settings, canvas);
         benchmark::DoNotOptimize(canvas.image().constBits());
@@ -326,6 +414,7 @@ void BM_Layout(benchmark::State &state)
     const Network &n = networks()[size_t(state.range(0))];
     state.SetLabel(n.name);
     const layout::Costs c = costs();
+    benchmark::DoNotOptimize(layout::layoutMap(n.input, templatePrefs(), {}, c).layout.lines.size()); // warming up
     for (auto _ : state) {
         const layout::Outcome out = layout::layoutMap(n.input, templatePrefs(), {}, c);
         benchmark::DoNotOptimize(out.layout.lines.size());
@@ -340,40 +429,28 @@ int main(int argc, char **argv)
         argc, argv,
         [](const bench::RatioReporter &r) {
             // Times in ms; the ratio from processor time, which a busy machine disturbs least.
-            std::printf("\n%-10s %10s %10s %10s %12s %10s %16s\n", "network", "layout ms", "cpu ms", "published",
-                        "drawing ms", "cpu ms", "layout / drawing");
+            std::printf("\n%-12s %10s %10s %12s %10s %16s\n", "network", "layout ms", "cpu ms", "drawing ms", "cpu ms",
+                        "layout / drawing");
             for (size_t i = 0; i < networks().size(); ++i) {
                 const Network &n = networks()[i];
                 const std::string layoutName = "BM_Layout/" + std::to_string(i);
                 const std::string drawName = "BM_Draw/" + std::to_string(i);
                 const double cpu = r.cpu(layoutName), drawCpu = r.cpu(drawName);
-                const QString published = n.publishedMs > 0 ? QString::number(n.publishedMs) : QStringLiteral("-");
-                std::printf("%-10s %10.1f %10.1f %10s %12.1f %10.1f %16.2f\n", n.name.c_str(), r.real(layoutName), cpu,
-                            qPrintable(published), r.real(drawName), drawCpu, drawCpu > 0 ? cpu / drawCpu : 0.0);
+                if (cpu <= 0)
+                    continue;
+                std::printf("%-12s %10.1f %10.1f %12.1f %10.1f %16.2f\n", n.name.c_str(), r.real(layoutName), cpu,
+                            r.real(drawName), drawCpu, drawCpu > 0 ? cpu / drawCpu : 0.0);
             }
+            std::printf("Goals: at most 100 ms on each of the six shared networks, under 2 s on the dense cities, "
+                        "under 20 s on the bus networks.\n");
         },
         []() {
-            const QDir dir(realnetsDir());
-            for (const Published &p : kPublished) {
-                if (qEnvironmentVariableIsSet("CORVETTA_LAYOUT_ONLY") &&
-                    qEnvironmentVariable("CORVETTA_LAYOUT_ONLY") != QLatin1String(p.name))
-                    continue;
-                const QString path = dir.filePath(QString::fromLatin1(p.file));
-                if (!QFileInfo::exists(path))
-                    continue;
-                ImportedNetwork network;
-                networks().push_back({p.name, readNetwork(path, network), p.ms});
-                if (qEnvironmentVariableIsSet("CORVETTA_LAYOUT_PROJECTS"))
-                    writeProject(QDir(qEnvironmentVariable("CORVETTA_LAYOUT_PROJECTS")).filePath(QLatin1String(p.name)),
-                                 QLatin1String(p.name), network);
-            }
-            if (!qEnvironmentVariableIsSet("CORVETTA_LAYOUT_ONLY") ||
-                qEnvironmentVariable("CORVETTA_LAYOUT_ONLY") == QLatin1String("Generated"))
-                networks().push_back({"Generated", generated(450, 550), 0});
+            addNetworks();
             for (size_t i = 0; i < networks().size(); ++i) {
                 benchmark::RegisterBenchmark("BM_Layout", BM_Layout)->Arg(int(i))->Unit(benchmark::kMillisecond);
                 benchmark::RegisterBenchmark("BM_Draw", BM_Draw)->Arg(int(i))->Unit(benchmark::kMillisecond);
             }
-            printFigures();
+            if (!qEnvironmentVariableIsSet("CORVETTA_LAYOUT_NO_FIGURES"))
+                printFigures();
         });
 }
