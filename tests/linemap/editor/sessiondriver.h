@@ -12,7 +12,12 @@
 // - undo followed by redo gives back the same working copy;
 // - every save and every cancel reports nothing, and then the project read back from disk
 //   opens without a word, passes the integrity check, holds in every table what the program
-//   holds, and shows in a freshly opened editor what the editor showed before it closed.
+//   holds, and shows in a freshly opened editor what the editor showed before it closed;
+// - beside the program the session keeps a model of the network (stations, lines, each line's
+//   stations, maps) that each network edit changes as the edit means to, written from its
+//   meaning and not by calling the program, and the line map tables of every map as last read
+//   from disk, from which each edit's cascade takes what it must: after every save the project
+//   on disk holds exactly that, and a step in the editor changes no other map than its own.
 //
 // Each step is a kind and three numbers, read against the state the session is in when the
 // step runs (an index into the lists, a point on the map), so that any subsequence of a
@@ -36,6 +41,8 @@
 #include <QDir>
 #include <QHash>
 #include <QList>
+#include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -243,6 +250,11 @@ public:
         m_rng.seed(seed);
         createProject();
         restart();
+        ScriptedPrompts prompts;
+        Tdm1 fresh(&prompts);
+        fresh.state.programDirectory = programDataDir();
+        fresh.LoadProject(pprPath());
+        m_mapTables = mapTablesOf(fresh);
     }
 
     const std::optional<Failure> &failure() const { return m_failure; }
@@ -372,17 +384,23 @@ private:
         dm.state.programDirectory = programDataDir();
         dm.createProject(pprPath());
         const int stations = 8 + int(m_rng() % 8);
-        for (int id = 1; id <= stations; ++id)
+        for (int id = 1; id <= stations; ++id) {
             appendStation(dm, {id, QStringLiteral("Station %1").arg(id)});
+            m_net.stations.insert(id, QStringLiteral("Station %1").arg(id));
+        }
         dm.SaveStations();
         const int lines = 3 + int(m_rng() % 3);
         for (int id = 1; id <= lines; ++id) {
             appendLine(dm, {id, QStringLiteral("Line %1").arg(id)});
+            m_net.lines.insert(id, QStringLiteral("Line %1").arg(id));
             if (m_rng() % 2)
                 appendLineGraphic(dm, {id, int(m_rng() % 256), int(m_rng() % 256), int(m_rng() % 256)});
             const int served = 3 + int(m_rng() % 6);
-            for (int k = 1; k <= served; ++k)
-                appendLineStation(dm, {id, k, 1 + int(m_rng() % unsigned(stations))});
+            for (int k = 1; k <= served; ++k) {
+                const int station = 1 + int(m_rng() % unsigned(stations));
+                appendLineStation(dm, {id, k, station});
+                m_net.served[id].append(station);
+            }
         }
         dm.SaveLines();
         dm.saveLineGraphic();
@@ -392,6 +410,7 @@ private:
         randomMapSize(p, m_rng(), m_rng());
         p.Name = QStringLiteral("Town");
         saveLineMapSettings(dm, QString(), p);
+        m_net.maps.insert(1, p.Name);
 
         // Most lines drawn through the middle of the map, their stations distributed, so that
         // lines meet at transfer stations. Each in a run of the program of its own, as a
@@ -602,6 +621,13 @@ private:
                           ? stationNames(*m_dm).value(index(s.c, stationNames(*m_dm).size())).toUpper()
                           : freshName(QStringLiteral("Stop"), s.c + quint32(i)));
         addTypedStations(*m_dm, typed, s.b % 2, s.b % 4 == 1);
+        // Each name, trimmed, becomes a station with the next ID unless one of that name
+        // exists already, letter case aside.
+        for (const QString &line : typed) {
+            const QString name = trimmedName(line);
+            if (!name.isEmpty() && idNamed(m_net.stations, name, Qt::CaseInsensitive) < 0)
+                m_net.stations.insert(nextId(m_net.stations), name);
+        }
         checkDisk(QStringLiteral("adding stations"));
         return QStringLiteral("add stations ") + typed.join(QStringLiteral(", "));
     }
@@ -613,7 +639,14 @@ private:
             return QString();
         const QString old = names[index(s.a, names.size())];
         const QString name = s.b % 5 == 0 ? names[index(s.c, names.size())] : freshName(QStringLiteral("Renamed"), s.c);
-        renameStationAsTyped(*m_dm, old, name);
+        const Result renamed = renameStationAsTyped(*m_dm, old, name);
+        // A new name that differs takes the old one's place unless another station has it.
+        if (name != old && !name.isEmpty()) {
+            const bool refused = idNamed(m_net.stations, name) >= 0;
+            if (!refused && idNamed(m_net.stations, old) >= 0)
+                m_net.stations[idNamed(m_net.stations, old)] = name;
+            expectOutcome(renamed, !refused, QStringLiteral("renaming station %1 to %2").arg(old, name));
+        }
         checkDisk(QStringLiteral("renaming a station"));
         return QStringLiteral("rename station %1 to %2").arg(old, name);
     }
@@ -624,7 +657,29 @@ private:
         if (names.size() <= 3)
             return QString();
         const QString name = names[index(s.a, names.size())];
-        deleteStationNamed(*m_dm, name);
+        const Result deleted = deleteStationNamed(*m_dm, name);
+        expectOutcome(deleted, true, QStringLiteral("deleting station ") + name);
+        // The station goes from every line and from every map that draws one of its lines; its
+        // transfer station text from every map.
+        const int id = idNamed(m_net.stations, name);
+        QSet<int> itsLines;
+        for (auto it = m_net.served.cbegin(); it != m_net.served.cend(); ++it)
+            if (it->contains(id))
+                itsLines.insert(it.key());
+        for (const int map : mapsDrawing(itsLines)) {
+            dropMapRows(QStringLiteral("lms_"), map,
+                        [&](const Table &t, int r) { return t.intValue(r, QStringLiteral("StationID")) == id; });
+            dropMapRows(QStringLiteral("lmisp_"), map, [&](const Table &t, int r) {
+                return t.intValue(r, QStringLiteral("IDType")) == 0 && t.intValue(r, QStringLiteral("IDValue")) == id;
+            });
+        }
+        for (const int map : m_net.maps.keys())
+            dropMapRows(QStringLiteral("lmimsp_"), map,
+                        [&](const Table &t, int r) { return t.intValue(r, QStringLiteral("StationID")) == id; });
+        for (QList<int> &stations : m_net.served)
+            stations.removeAll(id);
+        m_net.served.removeIf([](const auto &line) { return line.value().isEmpty(); });
+        m_net.stations.remove(id);
         checkDisk(QStringLiteral("deleting a station"));
         return QStringLiteral("delete station ") + name;
     }
@@ -635,6 +690,11 @@ private:
                                                                          : freshName(QStringLiteral("Line"), s.c);
         const std::optional<int> color = s.b % 2 ? std::optional<int>(int(s.c % 0x1000000)) : std::nullopt;
         const LineSaved saved = saveLineAsEdited(*m_dm, QString(), name, color);
+        // A new line unless one of that name exists, letter case aside.
+        const bool refused = idNamed(m_net.lines, name, Qt::CaseInsensitive) >= 0;
+        if (!refused)
+            m_net.lines.insert(nextId(m_net.lines), name);
+        expectOutcome(saved.result, !refused, QStringLiteral("adding line ") + name);
         if (saved.result.ok)
             assignStations({Kind::AssignStations, quint32(m_dm->LineIDByName(name)), s.c, s.a}, name);
         checkDisk(QStringLiteral("adding a line"));
@@ -650,6 +710,8 @@ private:
         const QString name = s.b % 3 == 0 ? old : freshName(QStringLiteral("Line"), s.b);
         const std::optional<int> color = s.c % 3 ? std::optional<int>(int(s.c % 0x1000000)) : std::nullopt;
         saveLineAsEdited(*m_dm, old, name, color);
+        if (name != old && !name.isEmpty() && idNamed(m_net.lines, name) < 0 && idNamed(m_net.lines, old) >= 0)
+            m_net.lines[idNamed(m_net.lines, old)] = name;
         checkDisk(QStringLiteral("editing a line"));
         return QStringLiteral("edit line %1 as %2").arg(old, name);
     }
@@ -660,7 +722,20 @@ private:
         if (names.size() <= 1)
             return QString();
         const QString name = names[index(s.a, names.size())];
-        deleteLineNamed(*m_dm, name);
+        const Result deleted = deleteLineNamed(*m_dm, name);
+        expectOutcome(deleted, true, QStringLiteral("deleting line ") + name);
+        // The line goes with its stations and its rows on every map.
+        const int id = idNamed(m_net.lines, name);
+        const auto ofLine = [&](const Table &t, int r) { return t.intValue(r, QStringLiteral("LineID")) == id; };
+        for (const int map : m_net.maps.keys()) {
+            dropMapRows(QStringLiteral("lms_"), map, ofLine);
+            dropMapRows(QStringLiteral("lmisp_"), map, ofLine);
+        }
+        for (Table &t : m_mapTables)
+            if (!t.hasFilePerId())
+                t.removeIf(ofLine);
+        m_net.lines.remove(id);
+        m_net.served.remove(id);
         checkDisk(QStringLiteral("deleting a line"));
         return QStringLiteral("delete line ") + name;
     }
@@ -685,7 +760,38 @@ private:
             else
                 names.insert(int(r() % quint32(names.size() + 1)), stations[int(r() % quint32(stations.size()))]);
         }
-        assignLineStations(*m_dm, line, names);
+        const Result assigned = assignLineStations(*m_dm, line, names);
+        expectOutcome(assigned, true, QStringLiteral("assigning the stations of line ") + line);
+        // The line serves these stations in this order; on the maps that draw it, the rows of
+        // the stations it no longer serves go (all its rows, when it serves none).
+        const int id = idNamed(m_net.lines, line);
+        QList<int> ids;
+        for (const QString &n : names)
+            ids.append(idNamed(m_net.stations, n));
+        const bool had = !m_net.served.value(id).isEmpty();
+        if (had && !ids.isEmpty()) {
+            for (const int map : mapsDrawing({id})) {
+                dropMapRows(QStringLiteral("lmisp_"), map, [&](const Table &t, int r) {
+                    return t.intValue(r, QStringLiteral("LineID")) == id &&
+                           t.intValue(r, QStringLiteral("IDType")) == 0 &&
+                           !ids.contains(t.intValue(r, QStringLiteral("IDValue")));
+                });
+                dropMapRows(QStringLiteral("lms_"), map, [&](const Table &t, int r) {
+                    return t.intValue(r, QStringLiteral("LineID")) == id &&
+                           !ids.contains(t.intValue(r, QStringLiteral("StationID")));
+                });
+            }
+        } else if (had) {
+            const auto ofLine = [&](const Table &t, int r) { return t.intValue(r, QStringLiteral("LineID")) == id; };
+            for (const int map : m_net.maps.keys()) {
+                dropMapRows(QStringLiteral("lmisp_"), map, ofLine);
+                dropMapRows(QStringLiteral("lms_"), map, ofLine);
+            }
+        }
+        if (ids.isEmpty())
+            m_net.served.remove(id);
+        else
+            m_net.served.insert(id, ids);
         checkDisk(QStringLiteral("assigning stations to a line"));
         return QStringLiteral("line %1 serves %2").arg(line, names.join(QStringLiteral(", ")));
     }
@@ -699,7 +805,12 @@ private:
             p.Name = lineMapNames(*m_dm).first().toUpper();
         else
             p.Name = freshName(QStringLiteral("Map"), s.c);
-        saveLineMapSettings(*m_dm, QString(), p);
+        const LineMapSaved saved = saveLineMapSettings(*m_dm, QString(), p);
+        // A new map unless one of that name exists, letter case aside.
+        const bool refused = idNamed(m_net.maps, p.Name, Qt::CaseInsensitive) >= 0;
+        if (!refused)
+            m_net.maps.insert(nextId(m_net.maps), p.Name);
+        expectOutcome(saved.result, !refused, QStringLiteral("adding map ") + p.Name);
         checkDisk(QStringLiteral("adding a map"));
         return QStringLiteral("add map %1 (%2 x %3, raster %4)")
             .arg(p.Name)
@@ -726,6 +837,8 @@ private:
         if (s.c % 5 == 1)
             p.LineDrawWidth = 1 + int(s.c / 8 % 12);
         saveLineMapSettings(*m_dm, old, p);
+        if (p.Name != old && idNamed(m_net.maps, p.Name) < 0 && idNamed(m_net.maps, old) >= 0)
+            m_net.maps[idNamed(m_net.maps, old)] = p.Name;
         checkDisk(QStringLiteral("changing a map's settings"));
         return QStringLiteral("map %1 becomes %2 (%3 x %4)").arg(old, p.Name).arg(p.Width).arg(p.Height);
     }
@@ -736,7 +849,17 @@ private:
         if (names.size() <= 1)
             return QString();
         const QString name = names[index(s.a, names.size())];
-        deleteLineMapNamed(*m_dm, name);
+        const Result deleted = deleteLineMapNamed(*m_dm, name);
+        expectOutcome(deleted, true, QStringLiteral("deleting map ") + name);
+        // The map goes with its files and its rows in every table of all maps.
+        const int id = idNamed(m_net.maps, name);
+        for (const QString &prefix : {QStringLiteral("lms_"), QStringLiteral("lmisp_"), QStringLiteral("lmimsp_")})
+            m_mapTables.remove(Tdm1::perMapFileName(prefix, id));
+        for (Table &t : m_mapTables)
+            if (!t.hasFilePerId())
+                t.removeIf(
+                    [&](const Table &table, int r) { return table.intValue(r, QStringLiteral("LineMapID")) == id; });
+        m_net.maps.remove(id);
         checkDisk(QStringLiteral("deleting a map"));
         return QStringLiteral("delete map ") + name;
     }
@@ -1394,6 +1517,142 @@ private:
         }
     }
 
+    // --- the network as the edits mean it --------------------------------------------------------
+
+    struct Network {
+        QMap<int, QString> stations, lines, maps; // by ID
+        QMap<int, QList<int>> served;             // line → its stations in order
+    };
+
+    // A name as a user's typing is stored: without spaces and control characters at its ends.
+    static QString trimmedName(const QString &typed)
+    {
+        const auto blank = [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; };
+        qsizetype from = 0, to = typed.size();
+        while (from < to && blank(typed[from]))
+            ++from;
+        while (to > from && blank(typed[to - 1]))
+            --to;
+        return typed.mid(from, to - from);
+    }
+
+    // IDs are the largest one + 1.
+    static int nextId(const QMap<int, QString> &byId) { return byId.isEmpty() ? 1 : byId.lastKey() + 1; }
+
+    static int idNamed(const QMap<int, QString> &byId, const QString &name, Qt::CaseSensitivity cs = Qt::CaseSensitive)
+    {
+        for (auto it = byId.cbegin(); it != byId.cend(); ++it)
+            if (it->compare(name, cs) == 0)
+                return it.key();
+        return -1;
+    }
+
+    // The maps on which one of these lines is drawn, as the map tables last read say.
+    QList<int> mapsDrawing(const QSet<int> &lines) const
+    {
+        QList<int> maps;
+        const Table lineRows = m_mapTables.value(m_dm->cdsLineMapLines.fileName());
+        for (int r = 0; r < lineRows.rowCount(); ++r)
+            if (lines.contains(lineRows.intValue(r, QStringLiteral("LineID"))))
+                maps.append(lineRows.intValue(r, QStringLiteral("LineMapID")));
+        std::sort(maps.begin(), maps.end());
+        maps.erase(std::unique(maps.begin(), maps.end()), maps.end());
+        return maps;
+    }
+
+    void dropMapRows(const QString &prefix, int map, const Table::Predicate &which)
+    {
+        const QString key = Tdm1::perMapFileName(prefix, map);
+        if (m_mapTables.contains(key))
+            m_mapTables[key].removeIf(which);
+    }
+
+    // What a network edit reported against what the model says it must.
+    void expectOutcome(const Result &r, bool succeeds, const QString &what)
+    {
+        if (r.ok != succeeds)
+            fail(QStringLiteral("model"),
+                 QStringLiteral("%1 %2, where it must %3")
+                     .arg(what, r.ok ? QStringLiteral("succeeded") : QStringLiteral("failed"),
+                          succeeds ? QStringLiteral("succeed") : QStringLiteral("be refused")));
+    }
+
+    // Every table of all maps and every map's own files, by file name.
+    static QMap<QString, Table> mapTablesOf(Tdm1 &dm)
+    {
+        QMap<QString, Table> out;
+        for (Table *t : {&dm.cdsLineMapLines, &dm.cdsLineMapLineSections, &dm.cdsLineMapLineConnections,
+                         &dm.cdsLineMapLineTextVisible, &dm.cdsLineMapLineTextColor, &dm.cdsLineMapLineTextOffset})
+            out.insert(t->fileName(), *t);
+        for (const LineMapNameRow &m : readRows<LineMapNameRow>(dm.cdsLineMaps)) {
+            MapRows rows(dm);
+            rows.load(dm, m.ID);
+            for (Table *t : {&rows.stations, &rows.stationPrefs, &rows.multiStationPrefs})
+                out.insert(t->fileNameFor(m.ID), *t);
+        }
+        return out;
+    }
+
+    // The stations, lines, their stations and the maps on disk against the model.
+    void checkNetwork(Tdm1 &fresh, const QString &after)
+    {
+        const auto byId = [](const auto &rows, auto name) {
+            QMap<int, QString> out;
+            for (const auto &r : rows)
+                out.insert(r.ID, r.*name);
+            return out;
+        };
+        // The entries of one that the other lacks or names otherwise.
+        const auto names = [](const QMap<int, QString> &m, const QMap<int, QString> &other) {
+            QStringList out;
+            for (auto it = m.cbegin(); it != m.cend(); ++it)
+                if (!other.contains(it.key()) || other.value(it.key()) != *it)
+                    out << QStringLiteral("%1 \"%2\"").arg(it.key()).arg(*it);
+            return out.join(QStringLiteral(", "));
+        };
+        const std::tuple<QString, QMap<int, QString>, const QMap<int, QString> *> kinds[] = {
+            {QStringLiteral("stations"), byId(readRows<StationNameRow>(fresh.cdsStations), &StationNameRow::Station),
+             &m_net.stations},
+            {QStringLiteral("lines"), byId(readRows<LineNameRow>(fresh.cdsLines), &LineNameRow::Line), &m_net.lines},
+            {QStringLiteral("maps"), byId(readRows<LineMapNameRow>(fresh.cdsLineMaps), &LineMapNameRow::Name),
+             &m_net.maps}};
+        for (const auto &[what, stored, meant] : kinds)
+            if (stored != *meant) {
+                fail(QStringLiteral("model"), QStringLiteral("after %1 the %2 on disk have [%3], the edits mean [%4]")
+                                                  .arg(after, what, names(stored, *meant), names(*meant, stored)));
+                return;
+            }
+        QMap<int, QList<std::pair<int, int>>> numbered;
+        for (const LineStationRow &r : readRows<LineStationRow>(fresh.cdsLineStations))
+            numbered[r.LineID].append({r.LineStationNumber, r.StationID});
+        QMap<int, QList<int>> served;
+        for (auto it = numbered.begin(); it != numbered.end(); ++it) {
+            std::sort(it->begin(), it->end());
+            for (const auto &[number, station] : *it)
+                served[it.key()].append(station);
+        }
+        if (served != m_net.served) {
+            QStringList stored, meant;
+            for (auto it = served.cbegin(); it != served.cend(); ++it)
+                if (m_net.served.value(it.key()) != *it)
+                    stored << QStringLiteral("line %1 serves %2").arg(it.key()).arg(idList(*it));
+            for (auto it = m_net.served.cbegin(); it != m_net.served.cend(); ++it)
+                if (served.value(it.key()) != *it)
+                    meant << QStringLiteral("line %1 serves %2").arg(it.key()).arg(idList(*it));
+            fail(QStringLiteral("model"),
+                 QStringLiteral("after %1 on disk [%2], the edits mean [%3]")
+                     .arg(after, stored.join(QStringLiteral("; ")), meant.join(QStringLiteral("; "))));
+        }
+    }
+
+    static QString idList(const QList<int> &ids)
+    {
+        QStringList out;
+        for (const int id : ids)
+            out << QString::number(id);
+        return out.join(QLatin1Char(' '));
+    }
+
     // --- what must hold after every save ------------------------------------------------------
 
     // Reads the project back from disk as a restarted program would and compares it with what
@@ -1455,6 +1714,34 @@ private:
         }
         if (m_failure)
             return;
+        checkNetwork(fresh, after);
+        // The rows of every map: a save in the editor changes those of its own map only, every
+        // other step those its cascade takes out.
+        QMap<QString, Table> now = mapTablesOf(fresh);
+        const int own = reopened && m_doc ? m_doc->lineMapId() : -1;
+        QStringList keys = now.keys() + m_mapTables.keys();
+        keys.removeDuplicates();
+        for (const QString &key : keys) {
+            Table expected = m_mapTables.value(key), stored = now.value(key);
+            if (own >= 0) {
+                if (stored.hasFilePerId() && key == stored.fileNameFor(own))
+                    continue;
+                const auto ofOwn = [&](const Table &t, int r) {
+                    return t.intValue(r, QStringLiteral("LineMapID")) == own;
+                };
+                if (!stored.hasFilePerId()) {
+                    expected.removeIf(ofOwn);
+                    stored.removeIf(ofOwn);
+                }
+            }
+            if (const QString d = tableDifference(expected, stored); !d.isEmpty()) {
+                fail(QStringLiteral("map tables"),
+                     QStringLiteral("after %1, %2 on disk is not what the step leaves (held: what it leaves): %3")
+                         .arg(after, key, d));
+                return;
+            }
+        }
+        m_mapTables = now;
         Result reported;
         const QStringList problems = checkProjectIntegrity(fresh, &reported);
         if (!problems.isEmpty() || !reported.messages.isEmpty())
@@ -1477,6 +1764,8 @@ private:
     int m_walkLeft = 0;
     int m_walkDirection = 0;
     int m_saves = 0;
+    Network m_net;
+    QMap<QString, Table> m_mapTables; // as the last check read them from disk, by file name
 };
 
 } // namespace corvetta::test::session
