@@ -10,6 +10,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -112,6 +113,43 @@ struct Fixture {
 NameShape drawnBox(const RecordingCanvas::Call &c)
 {
     return NameShape::text(makeTextPlacement(c.x1, c.y1, c.angle, Canvas::textExtent(c.text, c.font)));
+}
+
+// The pixels where the ink of a name or a label lies on the ink of a line, in the renderer's own
+// drawing of the map: measured on the pixels, not on the boxes the arranger computes. The lines
+// are drawn alone; the ink of the names is what changes when they are drawn black instead of in
+// the background's colour (station names), or when the labels are drawn at all. Ink is a pixel
+// at least half way from what lies under it: the faint edge of a glyph or a stroke is not.
+QStringList namesOnLines(const Map &map)
+{
+    const auto draw = [&](TLineMapPrefs p, TShowElements show) {
+        p.BackgroundColor = 0xffffff;
+        p.BackgroundImageOn = false;
+        RenderSettings settings;
+        settings.show = show;
+        return renderSceneImage(MapScene::build(map.dm, map.builder.mapId, p, map.builder.rows), settings)
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    TLineMapPrefs unlabelled = map.prefs, black = map.prefs, blank = map.prefs;
+    unlabelled.LineTextPosStart = unlabelled.LineTextPosEnd = false;
+    black.StationFont.color = black.MultiStationFont.color = 0x000000;
+    blank.StationFont.color = blank.MultiStationFont.color = 0xffffff;
+    const QImage lines = draw(unlabelled, SHOW_LINES), labelled = draw(map.prefs, SHOW_LINES);
+    const QImage named = draw(black, SHOW_STATIONS | SHOW_MULTIPLE_STATIONS);
+    const QImage unnamed = draw(blank, SHOW_STATIONS | SHOW_MULTIPLE_STATIONS);
+    const auto ink = [](QRgb a, QRgb under) {
+        return std::max({std::abs(qRed(a) - qRed(under)), std::abs(qGreen(a) - qGreen(under)),
+                         std::abs(qBlue(a) - qBlue(under))}) >= 128;
+    };
+    QStringList where;
+    for (int y = 0; y < lines.height(); ++y)
+        for (int x = 0; x < lines.width(); ++x) {
+            const QRgb line = lines.pixel(x, y);
+            if (ink(line, qRgb(255, 255, 255)) &&
+                (ink(labelled.pixel(x, y), line) || ink(named.pixel(x, y), unnamed.pixel(x, y))))
+                where.append(QStringLiteral("(%1, %2)").arg(x).arg(y));
+        }
+    return where;
 }
 
 } // namespace
@@ -334,8 +372,8 @@ void TestNameArrangement::fixtures()
         QVERIFY(!again.changesRows());
 }
 
-// A crowded town: the drawing itself, as recorded, shows no two texts touching and no text on
-// a line, once the names are arranged.
+// A crowded town: the drawing itself, as recorded and as drawn on pixels, shows no two texts
+// touching and no text on a line, once the names are arranged.
 void TestNameArrangement::crowdedDrawingAgrees()
 {
     Map map;
@@ -370,6 +408,8 @@ void TestNameArrangement::crowdedDrawingAgrees()
 
     const NameArrangement a = arrangeSceneNames(map.scene());
     QVERIFY(a.collidedBefore > 5);
+    // Before the arranging, the pixels show names on lines.
+    QVERIFY(!namesOnLines(map).isEmpty());
     applyNameArrangement(map.dm, map.builder.rows, a);
     QCOMPARE(a.after, QList<NameCollision>());
 
@@ -391,6 +431,11 @@ void TestNameArrangement::crowdedDrawingAgrees()
         for (const NameShape &s : strokes)
             QVERIFY2(shapeDistance(box, s) > 0, qPrintable(texts[i].text + QStringLiteral(" on a line")));
     }
+    // And on the pixels of the drawing, which the boxes above do not see.
+    const QStringList inked = namesOnLines(map);
+    QVERIFY2(inked.isEmpty(), qPrintable(QStringLiteral("%1 pixels of a name on a line, at %2")
+                                             .arg(inked.size())
+                                             .arg(inked.mid(0, 8).join(QStringLiteral(" ")))));
 }
 
 // Numbers from a damaged file (huge coordinates, a map without size) never stop the arranging.
