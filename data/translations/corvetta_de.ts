@@ -936,6 +936,10 @@
         <translation>Der Projektordner ist schreibgeschützt: Änderungen können nicht gespeichert werden.</translation>
     </message>
     <message>
+        <source>The last save of the project was cut short and cannot be undone, so some of its files may not fit together: %1</source>
+        <translation>Das letzte Speichern des Projekts wurde abgebrochen und lässt sich nicht rückgängig machen; einige seiner Dateien passen daher womöglich nicht zusammen: %1</translation>
+    </message>
+    <message>
         <source>Project-file %1 not found</source>
         <translation>Projektdatei %1 nicht gefunden</translation>
     </message>

@@ -3,6 +3,7 @@
 #include "base/result.h"
 #include "storage/prompts.h"
 #include "storage/ptf.h"
+#include "storage/savefile.h"
 
 #include "storage/linemapprefsfile.h"
 
@@ -386,6 +387,15 @@ Result Tdm1::openProjectFile(const QString &projectFilePath)
     Result result;
     cdsProject.clear();
     state.filesInMemory.clear();
+    // A save of several files that a killed program left half done is undone first, so that the
+    // project is as it was before that save (left alone, it is read so, in memory).
+    const QString folder = QFileInfo(projectFilePath).absolutePath();
+    if (state.leaveFilesAlone)
+        restoreInterruptedSave(folder, &state.filesInMemory);
+    else if (const Result restored = restoreInterruptedSave(folder); !restored)
+        result.tell(QCoreApplication::translate("Project", "The last save of the project was cut short and cannot be "
+                                                           "undone, so some of its files may not fit together: %1")
+                        .arg(restored.reason));
     if (!result.take(LoadTableFromPTF(projectFilePath, cdsProject)))
         result.tell(QCoreApplication::translate("Project", "Project-file %1 not found").arg(projectFilePath));
     // A project file that could not be read still opens the project.

@@ -3,6 +3,7 @@
 #include "storage/linemaprows.h"
 #include "storage/maprows.h"
 #include "storage/ptf.h"
+#include "storage/savefile.h"
 #include "storage/tdm1.h"
 
 #include <QCoreApplication>
@@ -323,6 +324,8 @@ private:
 ResultOf<SavedLine> saveLineSections(Tdm1 &dm, MapRows &rows, int lineMapId, LineEditState &state)
 {
     ResultOf<SavedLine> result;
+    // The stations are placed on the sections: their files change together or not at all.
+    const SaveTogether together(dm.state.projectDirectory);
     LineSaver(dm, rows, lineMapId, state, result).run();
     return result;
 }

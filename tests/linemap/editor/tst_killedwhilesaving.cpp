@@ -1,11 +1,12 @@
 // A program killed while it saves must leave every file of the project whole. A child process
 // (this test program, started with --keep-saving) saves a large project again and again, in
 // turn two versions of it, through the same calls the editor window makes: a station renamed,
-// the end of a line adjusted on the section page, the line's label shifted on the line text
+// a line moved on the section page with its stations, the line's label shifted on the line text
 // page, the map image written. It is killed (SIGKILL) at random moments. After each kill every
-// file holds one of the two versions, whole; the project opens, saving the line again leaves it
-// clean; and no file the program left behind is one that opening the project or publishing it
-// would take.
+// file holds one of the two versions, whole; the project opens and, as the kill left it, the
+// check finds nothing it would call damage, also where the kill fell between two files of one
+// save (which some kills must); saving the line again leaves it clean; and no file the program
+// left behind is one that opening the project or publishing it would take.
 //
 // CORVETTA_KILLS sets how many kills (default 150, within about 20 seconds).
 
@@ -47,8 +48,13 @@ namespace {
 constexpr int kStations = 4000, kLines = 150, kStationsPerLine = 16, kSectionsPerLine = 16;
 constexpr int kLine = 1; // the line whose drawing and label change between the versions
 constexpr int kRaster = 10;
-// Where the last section of line kLine ends in each version.
-constexpr int kEndX[2] = {400, 440};
+// How far down line kLine is moved in each version, its stations with it.
+constexpr int kMovedBy[2] = {0, kRaster};
+
+int lineY(int line)
+{
+    return 20 + line * 6;
+}
 const char *const kLabelShift[2] = {"-10", "15"};
 const QString kStationName[2] = {QStringLiteral("Station 1"), QStringLiteral("Station 1 (new)")};
 
@@ -81,16 +87,15 @@ void buildProject(const QString &dir)
         appendLine(dm, {l, QStringLiteral("Line %1").arg(l)});
         appendLineGraphic(dm, {l, l % 256, 80, 160});
         appendLineMapLine(dm, {1, l});
-        const int y = 20 + l * 6;
-        // Sections of 20 pixels to the right from x = 80; the last one ends at kEndX[0].
+        const int y = lineY(l);
+        // Sections of 20 pixels to the right from x = 80, the last one to x = 400.
         for (int k = 1; k <= kSectionsPerLine; ++k) {
-            const int x0 = 80 + (k - 1) * 20, x1 = k == kSectionsPerLine ? kEndX[0] : x0 + 20;
+            const int x0 = 80 + (k - 1) * 20, x1 = k == kSectionsPerLine ? 400 : x0 + 20;
             appendLineMapLineSection(dm, {1, l, k, 1, 0, x0, y, x1, y, 90});
         }
         for (int k = 1; k <= kStationsPerLine; ++k) {
             const int station = (l * 37 + k * 11) % kStations + 1;
             appendLineStation(dm, {l, k, station});
-            // On the first sections only, which keep their place in both versions.
             appendLineMapStation(rows.stations, {l, k / 2 + 1, station, 80 + (k / 2) * 20 + 10, y});
         }
     }
@@ -112,16 +117,16 @@ QString saveVersion(Tdm1 &dm, MapDocument &doc, int v)
         if (const Result r = renameStationAsTyped(dm, now, kStationName[v]); !r)
             problems << r.message();
 
-    // Section page: Adjust the end of the line's last section to this version's place.
+    // Section page: the whole line moved to this version's place, its stations with it.
     SectionEditor sections(doc);
     sections.openLine(kLine);
-    const int last = int(doc.lineState().AktLineSections.size()) - 1;
-    sections.setWorkMode(WM_MODIFY);
-    sections.clickSection(last);
-    sections.clickSection(last); // the cursor on its end
+    sections.setStepSize(1);
+    sections.setWorkMode(WM_MOVE);
+    sections.deleteSection(); // "Select all"
     sections.startStop();
-    for (int x = doc.lineState().AktLineSections.at(last).EndX; x != kEndX[v]; x += x < kEndX[v] ? kRaster : -kRaster)
-        sections.step(x < kEndX[v] ? 90 : 270);
+    const int wanted = lineY(kLine) + kMovedBy[v];
+    for (int y = doc.lineState().AktLineSections.at(0).StartY; y != wanted; y += y < wanted ? kRaster : -kRaster)
+        sections.step(y < wanted ? 180 : 0);
     sections.startStop();
     const ResultOf<SavedLine> saved = sections.save();
     problems += saved.messages;
@@ -258,12 +263,19 @@ void TestKilledWhileSaving::everyFileStaysWhole()
             versions.insert(files.value(name) == version[0][name] ? 0 : 1);
         midWrite += versions.size() > 1;
 
-        // The project opens without a word; saving the line again leaves it clean.
+        // The project opens without a word and, as the kill left it, the check finds nothing
+        // it would call damage; saving the line again leaves it clean.
         ScriptedPrompts prompts;
         Tdm1 dm(&prompts);
         dm.state.programDirectory = test::programDataDir();
         const Result opened = dm.LoadProject(ppr);
         QVERIFY2(opened.ok && opened.messages.isEmpty(), qPrintable(opened.message()));
+        const QStringList damage = checkProjectIntegrity(dm);
+        QVERIFY2(damage.isEmpty(),
+                 qPrintable(QStringLiteral("kill %1 (%2) left: %3")
+                                .arg(kills)
+                                .arg(versions.size() > 1 ? "between two files of one save" : "between two saves")
+                                .arg(damage.mid(0, 4).join(QStringLiteral(" / ")))));
         if (kills % 10 == 0) {
             MapDocument doc(dm, 1);
             QVERIFY(doc.load());
@@ -281,6 +293,8 @@ void TestKilledWhileSaving::everyFileStaysWhole()
     qInfo("%d kills survived (%d of them between two files of one save), %lld files left behind, "
           "one save of the project takes %lld ms",
           kills, midWrite, qlonglong(leftBehind.size()), qlonglong(cycleMs));
+    // Else the test never saw the moment it is for.
+    QVERIFY2(midWrite > 0, "no kill landed between two files of one save");
 
     // What a killed save left behind is taken neither by opening the project nor by
     // publishing it.
