@@ -1101,6 +1101,17 @@
     </message>
 </context>
 <context>
+    <name>Prompts</name>
+    <message>
+        <source>Warnings (%1):</source>
+        <translation>Warnungen (%1):</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Anzeigen</translation>
+    </message>
+</context>
+<context>
     <name>RouteType</name>
     <message>
         <source>Tram</source>

@@ -84,7 +84,7 @@ QString ImportNetworkCommand::run(const QString &startFolder)
     const Result imported = importNetwork(request, summary);
     progress.close();
     if (!imported) {
-        if (imported.messages == QStringList{importCancelledMessage()})
+        if (imported.failedWith(Failure::Cancelled))
             m_prompts.information(tr("The import was cancelled; nothing was written."), tr("Import network"));
         else
             m_prompts.show(imported);
@@ -118,7 +118,7 @@ QString ImportNetworkCommand::chooseProjectFile(const QString &source, const QSt
         if (!m_prompts.confirm(tr("The folder %1 already holds a project. Replace that project with the imported "
                                   "network? Everything of the project there is deleted.")
                                    .arg(shownPath(folder)),
-                               tr("Import network")))
+                               tr("Import network"), Risk::Destructive))
             return {};
         replace = true;
         return path;

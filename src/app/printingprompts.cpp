@@ -4,17 +4,17 @@
 
 namespace corvetta {
 
-bool PrintingPrompts::confirm(const QString &text, const QString &caption)
+bool PrintingPrompts::confirm(const QString &text, const QString &caption, Risk risk)
 {
-    const bool yes = ScriptedPrompts::confirm(text, caption);
+    const bool yes = ScriptedPrompts::confirm(text, caption, risk);
     m_out << (yes ? "-> Yes\n" : "-> No\n");
     m_out.flush();
     return yes;
 }
 
-int PrintingPrompts::choose(const QString &text, const QStringList &buttons, const QString &caption)
+int PrintingPrompts::choose(const QString &text, const QStringList &buttons, const QString &caption, Risk risk)
 {
-    const int chosen = ScriptedPrompts::choose(text, buttons, caption);
+    const int chosen = ScriptedPrompts::choose(text, buttons, caption, risk);
     m_out << "-> " << buttons.value(chosen) << '\n';
     m_out.flush();
     return chosen;
@@ -31,6 +31,13 @@ void PrintingPrompts::shown(const PromptRecord &record)
     case PromptRecord::Error:
         m_out << record.text << '\n';
         break;
+    case PromptRecord::List: {
+        const QStringList lines = record.text.split(QLatin1Char('\n'));
+        m_out << lines.constFirst() << '\n';
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            m_out << "  " << lines.at(i) << '\n';
+        break;
+    }
     default:
         return; // choosers and beeps leave no trace on a terminal
     }

@@ -13,12 +13,14 @@ namespace corvetta {
 //     a message      its text, on a line of its own
 //     a question     "Question: " and its text, then "-> Yes" or "-> No" (or the button chosen)
 //                    on the next line
+//     a list         its summary, then each entry on a line of its own, indented by two spaces
 class PrintingPrompts : public ScriptedPrompts {
 public:
     explicit PrintingPrompts(QTextStream &out) : m_out(out) {}
 
-    bool confirm(const QString &text, const QString &caption = QString()) override;
-    int choose(const QString &text, const QStringList &buttons, const QString &caption = QString()) override;
+    bool confirm(const QString &text, const QString &caption = QString(), Risk risk = Risk::Safe) override;
+    int choose(const QString &text, const QStringList &buttons, const QString &caption = QString(),
+               Risk risk = Risk::Safe) override;
 
 protected:
     void shown(const PromptRecord &record) override;

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace corvetta {
 
 namespace {
@@ -102,6 +104,17 @@ QString nameWithType(const QFileDialog &dialog)
     return suffix.isEmpty() ? typed : typed + QLatin1Char('.') + suffix;
 }
 
+// A dialog of a text above a list and its buttons below, which accept or reject it.
+void stackListDialog(QDialog &dialog, QLabel *label, QListWidget *list, QDialogButtonBox *buttons)
+{
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(label);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+}
+
 } // namespace
 
 QWidget *QtPrompts::parentWidget() const
@@ -123,13 +136,13 @@ void QtPrompts::error(const QString &text, const QString &caption)
     showBox(parentWidget(), QMessageBox::Critical, captionOr(caption), text, QMessageBox::Ok);
 }
 
-bool QtPrompts::confirm(const QString &text, const QString &caption)
+bool QtPrompts::confirm(const QString &text, const QString &caption, Risk risk)
 {
     return showBox(parentWidget(), QMessageBox::Question, captionOr(caption), text, QMessageBox::Yes | QMessageBox::No,
-                   QMessageBox::Yes) == QMessageBox::Yes;
+                   risk == Risk::Destructive ? QMessageBox::No : QMessageBox::Yes) == QMessageBox::Yes;
 }
 
-int QtPrompts::choose(const QString &text, const QStringList &buttons, const QString &caption)
+int QtPrompts::choose(const QString &text, const QStringList &buttons, const QString &caption, Risk risk)
 {
     QMessageBox box(QMessageBox::Question, captionOr(caption), boxText(text), QMessageBox::NoButton, parentWidget());
     box.setTextFormat(Qt::PlainText);
@@ -142,12 +155,65 @@ int QtPrompts::choose(const QString &text, const QStringList &buttons, const QSt
         added.append(box.addButton(buttons.at(i), role));
     }
     if (!added.isEmpty()) {
-        box.setDefaultButton(qobject_cast<QPushButton *>(added.constFirst()));
+        box.setDefaultButton(
+            qobject_cast<QPushButton *>(risk == Risk::Destructive ? added.constLast() : added.constFirst()));
         box.setEscapeButton(added.constLast());
     }
     box.exec();
     const int chosen = int(added.indexOf(box.clickedButton()));
     return chosen < 0 ? int(buttons.size()) - 1 : chosen;
+}
+
+int QtPrompts::showList(const ListMessage &message)
+{
+    QDialog dialog(parentWidget());
+    dialog.setObjectName(QStringLiteral("dlgListMessage"));
+    dialog.setWindowTitle(captionOr(message.caption));
+    auto *label = new QLabel(boxText(message.summary), &dialog);
+    label->setObjectName(QStringLiteral("lListSummary"));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    auto *list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("lbListEntries"));
+    label->setBuddy(list);
+    for (const ListEntry &entry : message.entries) {
+        // A name from a project is shown as it is, on one line.
+        QString text = boxText(entry.text);
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        new QListWidgetItem(text, list);
+    }
+    list->setMinimumWidth(std::min(list->sizeHintForColumn(0) + 48, 720));
+    list->setVisible(!message.entries.isEmpty());
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    buttons->setObjectName(QStringLiteral("bbListMessage"));
+    QPushButton *show = nullptr;
+    const bool anyShowable = std::any_of(message.entries.begin(), message.entries.end(),
+                                         [](const ListEntry &entry) { return entry.showable(); });
+    int chosen = -1;
+    if (anyShowable) {
+        show = buttons->addButton(QApplication::translate("Prompts", "Show"), QDialogButtonBox::ActionRole);
+        show->setObjectName(QStringLiteral("btShowEntry"));
+        show->setEnabled(false);
+        const auto showableRow = [&message](int row) {
+            return row >= 0 && row < message.entries.size() && message.entries.at(row).showable();
+        };
+        QObject::connect(list, &QListWidget::currentRowChanged, show,
+                         [show, showableRow](int row) { show->setEnabled(showableRow(row)); });
+        QObject::connect(show, &QPushButton::clicked, &dialog, [&] {
+            chosen = list->currentRow();
+            dialog.accept();
+        });
+        QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, [&](QListWidgetItem *item) {
+            if (const int row = list->row(item); showableRow(row)) {
+                chosen = row;
+                dialog.accept();
+            }
+        });
+    }
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    stackListDialog(dialog, label, list, buttons);
+    dialog.exec();
+    return chosen;
 }
 
 QString QtPrompts::openFile(const FileRequest &request)
@@ -245,12 +311,7 @@ std::optional<QList<bool>> QtPrompts::chooseItems(const QString &caption, const 
     list->setMinimumWidth(list->sizeHintForColumn(0) + 48);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->setObjectName(QStringLiteral("bbChooseItems"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(label);
-    layout->addWidget(list);
-    layout->addWidget(buttons);
+    stackListDialog(dialog, label, list, buttons);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     QList<bool> ticks;

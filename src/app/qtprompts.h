@@ -16,8 +16,12 @@ public:
 
     void information(const QString &text, const QString &caption = QString()) override;
     void error(const QString &text, const QString &caption) override;
-    bool confirm(const QString &text, const QString &caption = QString()) override;
-    int choose(const QString &text, const QStringList &buttons, const QString &caption = QString()) override;
+    bool confirm(const QString &text, const QString &caption = QString(), Risk risk = Risk::Safe) override;
+    int choose(const QString &text, const QStringList &buttons, const QString &caption = QString(),
+               Risk risk = Risk::Safe) override;
+    // A box with the summary above a list; "Show" (and a double click) answers with an entry
+    // that names a station or a map.
+    int showList(const ListMessage &message) override;
     QString openFile(const FileRequest &request) override;
     QString saveFile(const FileRequest &request) override;
     QString saveFileAtScale(const FileRequest &request, ScaleChoice &scale) override;

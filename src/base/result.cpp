@@ -9,10 +9,18 @@ Result Result::failure(const QString &message)
     return r;
 }
 
+Result Result::failure(Failure kind, const QString &message)
+{
+    Result r;
+    r.fail(kind, message);
+    return r;
+}
+
 Result Result::failedBecause(const QString &reason)
 {
     Result r;
     r.ok = false;
+    r.kind = Failure::Write;
     r.reason = reason;
     return r;
 }
@@ -37,16 +45,36 @@ Result &Result::tell(const QString &message)
 
 Result &Result::fail(const QString &message)
 {
+    return fail(Failure::Other, message);
+}
+
+Result &Result::fail(Failure failure, const QString &message)
+{
+    // The first failure names the kind; a later one adds its words.
+    if (ok || kind == Failure::None)
+        kind = failure == Failure::None ? Failure::Other : failure;
     ok = false;
     return tell(message);
+}
+
+Result &Result::warn(const QString &warning)
+{
+    if (!warning.isEmpty())
+        warnings.append(warning);
+    return *this;
 }
 
 bool Result::take(const Result &step)
 {
     messages += step.messages;
-    if (!step.ok && reason.isEmpty())
-        reason = step.reason;
-    ok = ok && step.ok;
+    warnings += step.warnings;
+    if (!step.ok) {
+        if (reason.isEmpty())
+            reason = step.reason;
+        if (ok || kind == Failure::None)
+            kind = step.kind == Failure::None ? Failure::Other : step.kind;
+        ok = false;
+    }
     return step.ok;
 }
 

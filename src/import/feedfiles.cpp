@@ -127,13 +127,15 @@ std::unique_ptr<FeedSource> FeedSource::open(const QString &path, Result &result
         return std::make_unique<FolderSource>(path);
     if (!info.isFile()) {
         result.fail(
+            Failure::NotFound,
             QCoreApplication::translate("Import", "The feed %1 does not exist.").arg(QDir::toNativeSeparators(path)));
         return nullptr;
     }
     int code = 0;
     zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
     if (!archive) {
-        result.fail(QCoreApplication::translate("Import", "The feed %1 is not a zip archive that can be read: %2.")
+        result.fail(Failure::Input,
+                    QCoreApplication::translate("Import", "The feed %1 is not a zip archive that can be read: %2.")
                         .arg(QDir::toNativeSeparators(path), zipErrorText(code)));
         return nullptr;
     }
@@ -289,7 +291,7 @@ Result CsvReader::read(const QStringList &columns, const QStringList &required, 
                                        .arg(m_fileName)
                                        .arg(p.record.m_number + 1));
         if (!tell()) {
-            result.fail(importCancelledMessage());
+            result.fail(Failure::Cancelled, importCancelledMessage());
             return result;
         }
     }
@@ -301,7 +303,7 @@ Result CsvReader::read(const QStringList &columns, const QStringList &required, 
         return Result::failure(
             QCoreApplication::translate("Import", "The feed's %1 is empty: it has not even a header.").arg(m_fileName));
     if (!tell())
-        result.fail(importCancelledMessage());
+        result.fail(Failure::Cancelled, importCancelledMessage());
     return result;
 }
 

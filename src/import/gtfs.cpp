@@ -530,7 +530,7 @@ public:
         mergeStations();
         buildLines(network);
         if (network.lines.isEmpty())
-            return Result::failure(nothingToImport(network));
+            return Result::failure(Failure::Input, nothingToImport(network));
         return result;
     }
 
@@ -705,7 +705,7 @@ private:
                                            return Result::success();
                                        });
         // The last rows; or the rows before a failure of the reading itself, which come first.
-        if (result || result.message() != importCancelledMessage())
+        if (!result.failedWith(Failure::Cancelled))
             while (waiting > 0)
                 if (!resolveOldest())
                     return std::exchange(m_rowFailure, Result());

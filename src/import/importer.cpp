@@ -129,14 +129,16 @@ Result checkImportTarget(const QString &projectFile, bool replace)
     case ImportFolderState::HoldsProject:
         if (replace)
             return Result::success();
-        return Result::failure(QCoreApplication::translate(
+        return Result::failure(Failure::Exists,
+                               QCoreApplication::translate(
                                    "Import", "The folder %1 already holds a project. An import writes a new project "
                                              "into a new or empty folder, or replaces a project when asked to.")
                                    .arg(folder));
     case ImportFolderState::HoldsOther:
         break;
     }
-    return Result::failure(QCoreApplication::translate(
+    return Result::failure(Failure::Exists,
+                           QCoreApplication::translate(
                                "Import", "The folder %1 holds more than a project (%2). An import writes a new "
                                          "project into a new or empty folder only, or in place of a project that is "
                                          "all its folder holds.")
@@ -153,7 +155,7 @@ FirstMapStep programFirstMapStep()
     return [](Tdm1 &dm, const QSize &maxSize, const std::function<bool()> &cancelled) {
         Result drawn = drawFirstMap(dm, firstMapName(), maxSize, cancelled);
         if (cancelled && cancelled())
-            return Result::failure(importCancelledMessage());
+            return Result::failure(Failure::Cancelled, importCancelledMessage());
         return drawn;
     };
 }
@@ -430,7 +432,7 @@ Result writeImportedProject(const ImportedNetwork &network, const ImportRequest 
         };
         const Result map = request.firstMap(dm, request.maxMapSize, cancelled);
         if (stopped)
-            return Result::failure(importCancelledMessage());
+            return Result::failure(Failure::Cancelled, importCancelledMessage());
         summary.mapDrawn = map.ok;
         summary.mapNote = map.messages;
         if (!map.ok && !summary.mapNote.isEmpty())
@@ -472,10 +474,10 @@ Result importNetwork(const ImportRequest &request, ImportSummary &summary)
         const QString name = QFileInfo(source).fileName();
         const qint64 size = QFileInfo(source).size();
         if (request.progress && !request.progress({name, 0, 0, size}))
-            return Result::failure(importCancelledMessage());
+            return Result::failure(Failure::Cancelled, importCancelledMessage());
         result = readLineGraphFile(source, network);
         if (result && request.progress && !request.progress({name, 0, size, size}))
-            return Result::failure(importCancelledMessage());
+            return Result::failure(Failure::Cancelled, importCancelledMessage());
     } else {
         result = readGtfsFeed(source, request.routeTypes, network, request.progress);
     }

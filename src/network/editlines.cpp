@@ -274,7 +274,8 @@ void TfmEditLines::btLineDeleteClick()
     if (!item || isEditing())
         return;
     const QString name = item->text();
-    if (!m_dm.prompts()->confirm(tr("Do you really want to delete the line %1?").arg(name)))
+    if (!m_dm.prompts()->confirm(tr("Do you really want to delete the line %1?").arg(name), QString(),
+                                 Risk::Destructive))
         return;
     const Result deleted = deleteLineNamed(m_dm, name);
     if (deleted)

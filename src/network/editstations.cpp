@@ -275,7 +275,8 @@ void TfmEditStations::btStationDeleteClick()
     if (!item || isEditing())
         return;
     const QString name = item->text();
-    if (!m_dm.prompts()->confirm(tr("Do you really want to delete the station %1?").arg(name)))
+    if (!m_dm.prompts()->confirm(tr("Do you really want to delete the station %1?").arg(name), QString(),
+                                 Risk::Destructive))
         return;
     const Result deleted = deleteStationNamed(m_dm, name);
     if (deleted)

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSet>
 
 #include <algorithm>
@@ -293,12 +294,36 @@ Result Tdm1::DeleteStation(int id)
     // 2. Its place on the globe and the edges of the lines that run through it.
     if (cdsStationPositions.removeIf(intEquals(stationIdField, id)) > 0 && !result.take(saveStationPositions()))
         return result;
+    // A line whose way runs through the station on two stretches (whether it stops there or
+    // passes it) keeps its way whole: the two become one stretch between the neighbours.
+    QMap<int, QList<int>> neighboursByLine;
+    const QList<LineEdgeRow> edges = lineEdges(*this);
+    for (const LineEdgeRow &e : edges) {
+        if (e.FromStationID == id)
+            neighboursByLine[e.LineID].append(e.ToStationID);
+        else if (e.ToStationID == id)
+            neighboursByLine[e.LineID].append(e.FromStationID);
+    }
+    QList<LineEdgeRow> joined;
+    for (auto it = neighboursByLine.cbegin(); it != neighboursByLine.cend(); ++it) {
+        const QList<int> &ends = it.value();
+        if (ends.size() != 2 || ends[0] == ends[1] || ends.contains(id))
+            continue;
+        const LineEdgeRow forth{it.key(), ends[0], ends[1]};
+        const LineEdgeRow back{it.key(), ends[1], ends[0]};
+        if (!edges.contains(forth) && !edges.contains(back))
+            joined.append(forth);
+    }
     const auto edgeAtStation = [id](const Table &t, int row) {
         return t.intValue(row, QStringLiteral("FromStationID")) == id ||
                t.intValue(row, QStringLiteral("ToStationID")) == id;
     };
-    if (cdsLineEdges.removeIf(edgeAtStation) > 0 && !result.take(saveLineEdges()))
-        return result;
+    if (cdsLineEdges.removeIf(edgeAtStation) > 0) {
+        for (const LineEdgeRow &e : joined)
+            appendLineEdge(*this, e);
+        if (!result.take(saveLineEdges()))
+            return result;
+    }
 
     // 3. Take the station out of every line and close the gap in the numbering. A ring line
     // may hold the station twice, so look again after each removal.

@@ -50,8 +50,9 @@ struct StationPositionRow {
     bool operator==(const StationPositionRow &) const = default;
 };
 
-// Two stations a line serves one after the other, in either direction; a line has one row
-// per such pair.
+// A stretch of a line: two stations its way runs between with no station in between, in either
+// direction; a line has one row per such pair. A line need not serve both ends: an express
+// line's stretches run through the stations it passes.
 struct LineEdgeRow {
     int LineID = 0, FromStationID = 0, ToStationID = 0;
     bool operator==(const LineEdgeRow &) const = default;

@@ -1,5 +1,7 @@
 #include "storage/prompts.h"
 
+#include <QCoreApplication>
+
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -11,15 +13,38 @@ QString filterSuffix(const QString &type)
     return firstPattern.match(type).captured(1);
 }
 
+QString ListMessage::entriesText() const
+{
+    QStringList lines;
+    for (const ListEntry &entry : entries)
+        lines.append(entry.text);
+    return lines.join(QLatin1Char('\n'));
+}
+
 void Prompts::show(const Result &result)
 {
     for (const QString &message : result.messages)
         information(message);
+    if (result.warnings.isEmpty())
+        return;
+    ListMessage list;
+    list.summary = QCoreApplication::translate("Prompts", "Warnings (%1):").arg(result.warnings.size());
+    for (const QString &warning : result.warnings)
+        list.entries.append({warning});
+    showList(list);
 }
 
-int Prompts::choose(const QString &, const QStringList &buttons, const QString &)
+int Prompts::choose(const QString &, const QStringList &buttons, const QString &, Risk)
 {
     return int(buttons.size()) - 1;
+}
+
+int Prompts::showList(const ListMessage &message)
+{
+    information(message.entries.isEmpty() ? message.summary
+                                          : message.summary + QLatin1Char('\n') + message.entriesText(),
+                message.caption);
+    return -1;
 }
 
 std::optional<QList<bool>> Prompts::chooseItems(const QString &, const QString &, const QStringList &,
@@ -44,20 +69,32 @@ void ScriptedPrompts::error(const QString &text, const QString &caption)
     record(PromptRecord::Error, text, caption);
 }
 
-bool ScriptedPrompts::confirm(const QString &text, const QString &caption)
+bool ScriptedPrompts::confirm(const QString &text, const QString &caption, Risk risk)
 {
-    record(PromptRecord::Confirm, text, caption);
+    records.append({PromptRecord::Confirm, text, caption, {}, risk});
+    shown(records.last());
     return confirmAnswers.isEmpty() ? defaultConfirm : confirmAnswers.takeFirst();
 }
 
-int ScriptedPrompts::choose(const QString &text, const QStringList &buttons, const QString &caption)
+int ScriptedPrompts::choose(const QString &text, const QStringList &buttons, const QString &caption, Risk risk)
 {
-    records.append({PromptRecord::Choose, text, caption, buttons});
+    records.append({PromptRecord::Choose, text, caption, buttons, risk});
     shown(records.last());
     const int last = int(buttons.size()) - 1;
     if (choiceAnswers.isEmpty())
         return last;
     return std::clamp(choiceAnswers.takeFirst(), 0, last);
+}
+
+int ScriptedPrompts::showList(const ListMessage &message)
+{
+    const QString text =
+        message.entries.isEmpty() ? message.summary : message.summary + QLatin1Char('\n') + message.entriesText();
+    record(PromptRecord::List, text, message.caption);
+    if (listAnswers.isEmpty())
+        return -1;
+    const int chosen = listAnswers.takeFirst();
+    return chosen >= 0 && chosen < message.entries.size() && message.entries.at(chosen).showable() ? chosen : -1;
 }
 
 QString ScriptedPrompts::openFile(const FileRequest &request)
@@ -127,7 +164,7 @@ QStringList ScriptedPrompts::messages() const
 {
     QStringList out;
     for (const PromptRecord &r : records)
-        if (r.kind == PromptRecord::Information || r.kind == PromptRecord::Error)
+        if (r.kind == PromptRecord::Information || r.kind == PromptRecord::Error || r.kind == PromptRecord::List)
             out.append(r.text);
     return out;
 }

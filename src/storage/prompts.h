@@ -38,6 +38,31 @@ struct ScaleChoice {
     std::function<QString(double percent, const QString &fileName)> describe;
 };
 
+// Whether the Yes of a question changes something for good (deletes or replaces it): the box of a
+// destructive question has No (or the button that changes nothing) as its default, so that
+// Enter never destroys.
+enum class Risk { Safe, Destructive };
+
+// One entry of a list message. It may name a station or a map, which the window can show.
+struct ListEntry {
+    enum Target { Nothing, Station, Map };
+    QString text;
+    Target target = Nothing;
+    int id = -1; // the station's or the map's ID
+
+    bool showable() const { return target != Nothing && id > 0; }
+};
+
+// A message with a list: a summary line and the things it is about, shown in one box.
+struct ListMessage {
+    QString summary;
+    QList<ListEntry> entries;
+    QString caption;
+
+    // The entries' texts, one a line.
+    QString entriesText() const;
+};
+
 // Every message, question and chooser the program shows goes through this interface:
 // the widgets layer shows real dialogs, tests and the command line answer from a script.
 // The core never opens a dialog itself.
@@ -49,12 +74,17 @@ public:
     virtual void information(const QString &text, const QString &caption = QString()) = 0;
     // A box with an error icon (the caption is given, e.g. "Fehler").
     virtual void error(const QString &text, const QString &caption) = 0;
-    // A Yes/No question; true for Yes.
-    virtual bool confirm(const QString &text, const QString &caption = QString()) = 0;
+    // A Yes/No question; true for Yes. Yes is the default button, No for a destructive one.
+    virtual bool confirm(const QString &text, const QString &caption = QString(), Risk risk = Risk::Safe) = 0;
     // A question answered with one of the given buttons, for example Save, Discard and Go
-    // back. The first button is the default; the last one changes nothing and is also what
-    // Escape and the close box answer. Returns the index of the button chosen.
-    virtual int choose(const QString &text, const QStringList &buttons, const QString &caption = QString());
+    // back. The first button is the default (the last for a destructive question); the last
+    // one changes nothing and is also what Escape and the close box answer. Returns the index
+    // of the button chosen.
+    virtual int choose(const QString &text, const QStringList &buttons, const QString &caption = QString(),
+                       Risk risk = Risk::Safe);
+    // A message with a list, in one box. Returns the index of the entry the user asked to be
+    // shown (only an entry that names a station or a map can be), or -1.
+    virtual int showList(const ListMessage &message);
     // Choosers return an empty text / no value when the user cancels.
     virtual QString openFile(const FileRequest &request) = 0;
     virtual QString saveFile(const FileRequest &request) = 0;
@@ -75,9 +105,10 @@ public:
     // The refusal of a bad key or value in an entry field.
     virtual void beep() {}
 
-    // Shows each message of a result in an information box of its own, in order: how the
-    // windows and the command line (through its printing prompts) tell the user what an
-    // operation of the core reported. The core itself never calls it.
+    // Shows each message of a result in an information box of its own, in order, then its
+    // warnings as one list: how the windows and the command line (through its printing
+    // prompts) tell the user what an operation of the core reported. The core itself never
+    // calls it.
     void show(const Result &result);
 };
 
@@ -95,11 +126,13 @@ struct PromptRecord {
         ChooseFont,
         Beep,
         ChooseItems, // the text, then a line per item: "[x] item" or "[ ] item"
+        List,        // the summary, then a line per entry
     };
     Kind kind;
     QString text;
     QString caption;
     QStringList buttons = {}; // of a Choose
+    Risk risk = Risk::Safe;   // of a Confirm or a Choose
 };
 
 // Answers from a script and records everything it was shown. Used by the tests and by the
@@ -108,8 +141,11 @@ class ScriptedPrompts : public Prompts {
 public:
     void information(const QString &text, const QString &caption = QString()) override;
     void error(const QString &text, const QString &caption) override;
-    bool confirm(const QString &text, const QString &caption = QString()) override;
-    int choose(const QString &text, const QStringList &buttons, const QString &caption = QString()) override;
+    bool confirm(const QString &text, const QString &caption = QString(), Risk risk = Risk::Safe) override;
+    int choose(const QString &text, const QStringList &buttons, const QString &caption = QString(),
+               Risk risk = Risk::Safe) override;
+    // The entry from listAnswers; -1 (none shown) when it is empty.
+    int showList(const ListMessage &message) override;
     QString openFile(const FileRequest &request) override;
     // The path from fileAnswers; the chosen type, when asked for, from typeAnswers.
     QString saveFile(const FileRequest &request) override;
@@ -134,11 +170,12 @@ public:
     QList<QColor> colorAnswers;
     QList<QFont> fontAnswers;
     QList<QList<bool>> itemAnswers;
+    QList<int> listAnswers;
 
     QList<PromptRecord> records;
     // What the save dialog showed beside the scale it was answered with, in order.
     QStringList scaleTexts;
-    // The texts of the information and error boxes shown, in order.
+    // The texts of the information, error and list boxes shown, in order.
     QStringList messages() const;
     void clear() { records.clear(); }
 

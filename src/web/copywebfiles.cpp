@@ -253,7 +253,7 @@ int copyFiles(const ProjectState &state, Prompts &prompts, const QString &target
         total += item.size;
     }
     if (replaced > 0 && overwrite == OverwritePolicy::Ask &&
-        !prompts.confirm(replaceQuestion(replaced, targetDir.path())))
+        !prompts.confirm(replaceQuestion(replaced, targetDir.path()), QString(), Risk::Destructive))
         return CopyCancelled;
 
     if (!targetDir.mkpath(QStringLiteral(".")))

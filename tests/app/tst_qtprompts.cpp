@@ -1,10 +1,20 @@
+#include "app/createwebsite.h"
+#include "app/importnetwork.h"
 #include "app/qtprompts.h"
+#include "linemap/ui/editlinenetworkplans.h"
+#include "network/editlines.h"
+#include "network/editstations.h"
+#include "storage/tdm1.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QDirIterator>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,6 +25,7 @@
 #include <functional>
 
 using namespace corvetta;
+using namespace corvetta::test;
 
 namespace {
 
@@ -53,7 +64,70 @@ SeenBox answerBox(QWidget *modal, QMessageBox::StandardButton press)
     return seen;
 }
 
+// The real question boxes, with every chooser and message answered from a script: what a
+// user sees of a question, and what Enter does there.
+struct BoxedPrompts : QtPrompts {
+    QStringList files; // answers of the open and save choosers, in order
+    QStringList told;  // the messages shown
+    QString openFile(const FileRequest &) override { return files.isEmpty() ? QString() : files.takeFirst(); }
+    QString saveFile(const FileRequest &) override { return files.isEmpty() ? QString() : files.takeFirst(); }
+    std::optional<QList<bool>> chooseItems(const QString &, const QString &, const QStringList &,
+                                           const QList<bool> &checked) override
+    {
+        return checked;
+    }
+    void information(const QString &text, const QString &) override { told.append(text); }
+    void error(const QString &text, const QString &) override { told.append(text); }
+    int showList(const ListMessage &message) override
+    {
+        told.append(message.summary);
+        return -1;
+    }
+};
+
+// A copy of the sample project, opened on real question boxes.
+struct SampleProject {
+    SampleProject() : dm(&prompts)
+    {
+        const QString sample = QDir(testSourceDir()).filePath(QStringLiteral("../data/samples/SampleTown"));
+        QDirIterator files(sample, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            const QString copy = dir.filePath(QDir(sample).relativeFilePath(file));
+            QDir().mkpath(QFileInfo(copy).absolutePath());
+            QFile::copy(file, copy);
+        }
+        dm.state.programDirectory = programDataDir();
+        opened = dm.LoadProject(projectFile()).ok;
+    }
+    QString projectFile() const { return dir.filePath(QStringLiteral("SampleTown.ppr")); }
+    QTemporaryDir dir;
+    BoxedPrompts prompts;
+    Tdm1 dm;
+    bool opened = false;
+};
+
+void selectFirst(QWidget *window, const char *list)
+{
+    auto *l = window->findChild<QListWidget *>(QLatin1String(list));
+    QVERIFY2(l && l->count() > 0, list);
+    l->setCurrentRow(0);
+}
+
+void clickButton(QWidget *window, const char *button)
+{
+    auto *b = window->findChild<QAbstractButton *>(QLatin1String(button));
+    QVERIFY2(b && b->isVisible() && b->isEnabled(), button);
+    b->click();
+}
+
+// Asks a destructive question through a window; returns whether what it would destroy is still
+// there afterwards.
+using Destroying = std::function<bool(SampleProject &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Destroying)
 
 class TestQtPrompts : public QObject {
     Q_OBJECT
@@ -70,6 +144,10 @@ private slots:
     void saveDialogAsksForTheScale();
     void cancelledChooserGivesNothing();
     void itemsAreTickedAndUnticked();
+    void listIsOneBoxThatShowsAnEntry();
+    void destructiveChoiceDefaultsToTheButtonThatChangesNothing();
+    void destructiveQuestionsDefaultToNo_data();
+    void destructiveQuestionsDefaultToNo();
 };
 
 void TestQtPrompts::boxesShowCaptionTextAndIcon_data()
@@ -303,6 +381,140 @@ void TestQtPrompts::itemsAreTickedAndUnticked()
     answer(false);
     QCOMPARE(prompts.chooseItems(QStringLiteral("Import network"), QStringLiteral("Types:"), items, {true, true}),
              std::nullopt);
+}
+
+void TestQtPrompts::listIsOneBoxThatShowsAnEntry()
+{
+    QtPrompts prompts;
+    QObject context; // ends the wait for a dialog with the test
+    ListMessage message;
+    message.summary = QStringLiteral("3 names found no free place:");
+    message.caption = QStringLiteral("Arrange names");
+    message.entries = {{QStringLiteral("<b>Main St</b>"), ListEntry::Station, 4},
+                       {QStringLiteral("Line 1 label")},
+                       {QStringLiteral("Park"), ListEntry::Station, 9}};
+    int boxes = 0;
+    QStringList shown;
+    const auto answer = [&](int row, bool viaShow) {
+        whenModalShown(&context, [&, row, viaShow](QWidget *modal) {
+            ++boxes;
+            auto *list = modal->findChild<QListWidget *>(QStringLiteral("lbListEntries"));
+            auto *summary = modal->findChild<QLabel *>(QStringLiteral("lListSummary"));
+            auto *show = modal->findChild<QPushButton *>(QStringLiteral("btShowEntry"));
+            QVERIFY(list && summary && show);
+            QCOMPARE(modal->windowTitle(), QStringLiteral("Arrange names"));
+            QCOMPARE(summary->text(), message.summary);
+            QCOMPARE(summary->textFormat(), Qt::PlainText);
+            shown.clear();
+            for (int i = 0; i < list->count(); ++i)
+                shown.append(list->item(i)->text());
+            list->setCurrentRow(row);
+            // Only an entry that names something can be shown.
+            QCOMPARE(show->isEnabled(), message.entries.at(row).showable());
+            if (viaShow && show->isEnabled())
+                show->click();
+            else
+                QTest::keyClick(modal, Qt::Key_Return);
+        });
+    };
+    answer(2, true);
+    QCOMPARE(prompts.showList(message), 2);
+    QCOMPARE(boxes, 1);
+    QCOMPARE(shown, (QStringList{"<b>Main St</b>", "Line 1 label", "Park"}));
+    answer(1, true); // nothing to show: the box is closed with Enter
+    QCOMPARE(prompts.showList(message), -1);
+    answer(0, false);
+    QCOMPARE(prompts.showList(message), -1);
+    QCOMPARE(boxes, 3);
+}
+
+void TestQtPrompts::destructiveChoiceDefaultsToTheButtonThatChangesNothing()
+{
+    QtPrompts prompts;
+    QObject context;
+    QString defaultButton;
+    whenModalShown(&context, [&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QCOMPARE(prompts.choose(QStringLiteral("Replace the map?"), {"Replace", "Keep both", "Cancel"}, QString(),
+                            Risk::Destructive),
+             2);
+    QCOMPARE(defaultButton, QStringLiteral("Cancel"));
+}
+
+void TestQtPrompts::destructiveQuestionsDefaultToNo_data()
+{
+    QTest::addColumn<Destroying>("destroying");
+    QTest::newRow("delete a station") << Destroying([](SampleProject &p) {
+        TfmEditStations window(p.dm);
+        window.show();
+        selectFirst(&window, "lbStations");
+        const QString name = window.findChild<QListWidget *>(QStringLiteral("lbStations"))->item(0)->text();
+        clickButton(&window, "btStationDelete");
+        return p.dm.StationIDByName(name) > 0;
+    });
+    QTest::newRow("delete a line") << Destroying([](SampleProject &p) {
+        TfmEditLines window(p.dm);
+        window.show();
+        selectFirst(&window, "lbLines");
+        const QString name = window.findChild<QListWidget *>(QStringLiteral("lbLines"))->item(0)->text();
+        clickButton(&window, "btLineDelete");
+        return p.dm.LineIDByName(name) > 0;
+    });
+    QTest::newRow("delete a line map") << Destroying([](SampleProject &p) {
+        TfmEditLineNetworkPlans window(p.dm);
+        window.show();
+        selectFirst(&window, "lbMaps");
+        const QString name = window.findChild<QListWidget *>(QStringLiteral("lbMaps"))->item(0)->text();
+        clickButton(&window, "btLineMapDelete");
+        return p.dm.LineMapIDByName(name) > 0;
+    });
+    QTest::newRow("replace website files") << Destroying([](SampleProject &p) {
+        QTemporaryDir site;
+        QFile old(site.filePath(QStringLiteral("prefs.ptf")));
+        if (!old.open(QIODevice::WriteOnly) || old.write("old") != 3)
+            return false;
+        old.close();
+        TfmCreateWebsite window(p.dm, p.prompts);
+        window.show();
+        window.findChild<QLineEdit *>(QStringLiteral("leDirName"))->setText(site.path());
+        clickButton(&window, "bbWebsiteCopy");
+        return QFile(old.fileName()).size() == 3;
+    });
+    QTest::newRow("import over a project") << Destroying([](SampleProject &p) {
+        const QString stations = p.dir.filePath(QStringLiteral("stations.ptf"));
+        const qint64 before = QFileInfo(stations).size();
+        p.prompts.files = {importFixture(QStringLiteral("town")), p.projectFile()};
+        QWidget parent;
+        ImportNetworkCommand command(p.prompts, &parent, programDataDir());
+        return command.run(p.dir.path()).isEmpty() && QFileInfo(stations).size() == before;
+    });
+}
+
+// Enter on a question that deletes or replaces something answers No: nothing is lost.
+void TestQtPrompts::destructiveQuestionsDefaultToNo()
+{
+    QFETCH(Destroying, destroying);
+    SampleProject project;
+    QVERIFY(project.opened);
+    QObject context;
+    QStringList questions, defaults;
+    // Every question box on the way is answered with Enter.
+    std::function<void(QWidget *)> answer = [&](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            questions.append(box->text());
+            defaults.append(box->defaultButton() ? box->defaultButton()->text().remove(QLatin1Char('&')) : QString());
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+        whenModalShown(&context, answer);
+    };
+    whenModalShown(&context, answer);
+    QVERIFY2(destroying(project), qPrintable(project.prompts.told.join(QLatin1Char('\n'))));
+    QCOMPARE(questions.size(), 1);
+    QCOMPARE(defaults, QStringList{QStringLiteral("No")});
 }
 
 QTEST_MAIN(TestQtPrompts)

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QUrl>
 
 #include <functional>
@@ -53,6 +54,7 @@ using Prepare = std::function<void(Workspace &)>;
 } // namespace
 
 Q_DECLARE_METATYPE(Prepare)
+Q_DECLARE_METATYPE(corvetta::Failure)
 
 class TstImportProject : public QObject {
     Q_OBJECT
@@ -64,6 +66,8 @@ private slots:
     void badSourcesLeaveNothing_data();
     void badSourcesLeaveNothing();
     void firstMapIsDrawnBeforeTheProjectMoves();
+    void failuresKeepTheirKindInGerman_data();
+    void failuresKeepTheirKindInGerman();
 };
 
 void TstImportProject::feedBecomesAProjectToWorkOn()
@@ -312,6 +316,47 @@ void TstImportProject::firstMapIsDrawnBeforeTheProjectMoves()
     QVERIFY(!summary.mapDrawn);
     QCOMPARE(summary.mapNote, QStringList{"No map was drawn: the network is too dense."});
     QVERIFY(QFile::exists(other.path("net/city.ppr")));
+}
+
+void TstImportProject::failuresKeepTheirKindInGerman_data()
+{
+    QTest::addColumn<Prepare>("prepare");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<Failure>("kind");
+    const Prepare nothing = [](Workspace &) {};
+    QTest::newRow("not a zip") << Prepare([](Workspace &ws) { writeFileAt(ws.path("feed.zip"), "no zip"); })
+                               << "feed.zip" << false << Failure::Input;
+    QTest::newRow("no feed there") << nothing << "gone.zip" << false << Failure::NotFound;
+    QTest::newRow("a folder holding more")
+        << Prepare([](Workspace &ws) { writeFileAt(ws.path("c/notes.txt"), "x"); }) << "" << false << Failure::Exists;
+    QTest::newRow("cancelled") << nothing << "" << true << Failure::Cancelled;
+}
+
+// What a failure is does not depend on the language it is told in.
+void TstImportProject::failuresKeepTheirKindInGerman()
+{
+    QFETCH(Prepare, prepare);
+    QFETCH(QString, source);
+    QFETCH(bool, cancel);
+    QFETCH(Failure, kind);
+    Workspace ws;
+    prepare(ws);
+    ImportRequest request = ws.request(source.isEmpty() ? importFixture("town") : ws.path(source), "c/city.ppr");
+    if (cancel)
+        request.progress = [](const ImportProgress &) { return false; };
+    ImportSummary summary;
+    const Result english = importNetwork(request, summary);
+    QVERIFY(english.failedWith(kind));
+
+    QTranslator german;
+    QVERIFY(
+        german.load(QStringLiteral("corvetta_de"), QDir(programDataDir()).filePath(QStringLiteral("translations"))));
+    QCoreApplication::installTranslator(&german);
+    const Result translated = importNetwork(request, summary);
+    QCoreApplication::removeTranslator(&german);
+    QVERIFY(translated.failedWith(kind));
+    QVERIFY2(translated.message() != english.message(), qPrintable(translated.message()));
 }
 
 QTEST_GUILESS_MAIN(TstImportProject)

@@ -164,6 +164,7 @@ private slots:
     void deleteLineCleansMapsAndTables();
     void deleteLineWithoutStationFilesStillCleansTables();
     void shapeRowsFollowDeletedStationsAndLines();
+    void deletedStationJoinsTheStretchesThroughIt();
     void removeLineStationsFromMaps();
     void pruneLineFromMapsPrunesEveryMap();
     void deleteLineMapRemovesFilesAndRows();
@@ -533,6 +534,50 @@ void TstNetworkOps::shapeRowsFollowDeletedStationsAndLines()
     QCOMPARE(stations, QList<int>({1, 2, 4}));
     QCOMPARE(edges, (QList<LineEdgeRow>{{trunk, 1, 2}}));
     QCOMPARE(n.problems(), QStringList());
+}
+
+void TstNetworkOps::deletedStationJoinsTheStretchesThroughIt()
+{
+    Network n;
+    n.stations({"A", "B", "C", "D", "E"});
+    const int trunk = n.line("1", {"A", "B", "C"});
+    const int express = n.line("X", {"A", "C"}); // passes B without stopping
+    const int branch = n.line("2", {"D", "B", "E", "C"});
+    const int shuttle = n.line("3", {"B", "D"});
+    // The trunk runs A–B–C; the express on the same way through B; line 2 runs D–B–E and
+    // branches at B to C; the shuttle goes to D and back.
+    for (auto [line, from, to] : {std::tuple{trunk, 1, 2},
+                                  {trunk, 2, 3},
+                                  {express, 1, 2},
+                                  {express, 3, 2},
+                                  {branch, 4, 2},
+                                  {branch, 2, 5},
+                                  {branch, 2, 3},
+                                  {shuttle, 2, 4},
+                                  {shuttle, 4, 2}})
+        appendLineEdge(n.dm, {line, from, to});
+    QVERIFY(n.dm.saveLineEdges());
+    // Stretches through a station a line passes are what its way is made of.
+    QCOMPARE(n.problems(), QStringList());
+
+    QVERIFY(n.dm.DeleteStationByName("B"));
+    Tdm1 reread(&n.prompts);
+    reread.state = n.dm.state;
+    QVERIFY(reread.loadLineEdges());
+    // The ways through B become one stretch each; a branch point and a turn-back have no one
+    // way to keep.
+    QCOMPARE(lineEdges(reread), (QList<LineEdgeRow>{{trunk, 1, 3}, {express, 1, 3}}));
+    QCOMPARE(n.problems(), QStringList());
+
+    // A stretch that is there already is not added twice.
+    const int f = n.dm.AddStation(QStringLiteral("F"));
+    QVERIFY(f > 0);
+    QVERIFY(n.dm.cdsLineEdges.removeIf([](const Table &, int) { return true; }) == 2);
+    for (auto [from, to] : {std::pair{1, f}, {f, 3}, {3, 1}})
+        appendLineEdge(n.dm, {trunk, from, to});
+    QVERIFY(n.dm.saveLineEdges());
+    QVERIFY(n.dm.DeleteStationByName("F"));
+    QCOMPARE(lineEdges(n.dm), (QList<LineEdgeRow>{{trunk, 3, 1}}));
 }
 
 void TstNetworkOps::removeLineStationsFromMaps()

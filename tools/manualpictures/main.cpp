@@ -61,7 +61,7 @@ struct QuietPrompts : QtPrompts {
     QStringList told;
     void information(const QString &text, const QString &) override { told.append(text); }
     void error(const QString &text, const QString &) override { told.append(text); }
-    bool confirm(const QString &, const QString &) override { return false; }
+    bool confirm(const QString &, const QString &, Risk) override { return false; }
 };
 
 template <typename T> T *child(QWidget &w, const char *name)

@@ -253,9 +253,9 @@ Result writeMap(Tdm1 &dm, const TLineMapPrefs &prefs, const layout::MapLayout &m
 {
     Result result;
     const LineMapSaved saved = saveLineMapSettings(dm, QString(), prefs);
-    result.messages += saved.result.messages;
-    if (!saved.result || saved.lineMapId < 0) {
-        result.ok = false;
+    if (!result.take(saved.result) || saved.lineMapId < 0) {
+        if (result)
+            result.fail();
         return result;
     }
     lineMapId = saved.lineMapId;
@@ -326,8 +326,6 @@ ArrangedMap laidOut(Tdm1 &dm, const layout::Input &input, TLineMapPrefs prefs, c
     out.stats = outcome.layout.stats;
     if (!outcome.result) {
         out.result = outcome.result;
-        out.result.messages.prepend(
-            QCoreApplication::translate("MapLayout", "The map could not be arranged; nothing was written."));
         return out;
     }
     prefs = laidOutPrefs(prefs, outcome.layout);
@@ -468,6 +466,9 @@ ArrangedMap arrangeLineMap(Tdm1 &dm, int lineMapId, const ArrangeOptions &option
     const bool geographic = out.geographic;
     out = laidOut(dm, input, prefs, arrangedMapName(dm, source), lineRowsOf(dm, lineMapId), options);
     out.geographic = geographic;
+    if (out.result.failedWith(Failure::NoDrawing))
+        out.result.messages.prepend(
+            QCoreApplication::translate("MapLayout", "The map could not be arranged; nothing was written."));
     out.result.messages = read.messages + out.result.messages;
     return out;
 }

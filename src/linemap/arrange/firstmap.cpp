@@ -25,16 +25,15 @@ Result drawFirstMap(Tdm1 &dm, const QString &name, const QSize &maxSize, const s
         options.limits.maxPixels = std::min(qint64(maxSize.width()) * maxSize.height(), kLargestMapPixels);
     }
     const ArrangedMap map = drawNetworkMap(dm, name, options);
-    if (cancelled && cancelled())
-        return Result::failure(layout::cancelledText());
+    if ((cancelled && cancelled()) || map.result.failedWith(Failure::Cancelled))
+        return Result::failure(Failure::Cancelled, layout::cancelledText());
     if (!map.result) {
-        // The layout's own lead ("could not be arranged") is the summary's "No map was drawn".
+        // The summary's "No map was drawn" leads; the layout's reasons follow.
         Result failed = Result::failure(
-            QCoreApplication::translate("Import", "the automatic layout found no drawing that keeps the rules "
-                                                  "of a map."));
-        for (const QString &why : map.result.messages)
-            if (!why.isEmpty() && !why.startsWith(QLatin1String("The map could not be arranged")))
-                failed.messages.append(why);
+            map.result.kind, QCoreApplication::translate("Import", "the automatic layout found no drawing that keeps "
+                                                                   "the rules of a map."));
+        failed.messages += map.result.messages;
+        failed.warnings += map.result.warnings;
         return failed;
     }
     Result drawn = map.result;

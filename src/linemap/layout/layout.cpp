@@ -17,16 +17,20 @@ namespace corvetta::layout {
 
 namespace {
 
+// A failure of a stage is one of finding no drawing, unless the user stopped it or there was
+// nothing to draw.
 Outcome failed(const Result &why)
 {
     Outcome out;
     out.result = why;
+    if (out.result.kind == Failure::Other)
+        out.result.kind = Failure::NoDrawing;
     return out;
 }
 
-Outcome failed(const QString &why)
+Outcome failed(const QString &why, Failure kind = Failure::NoDrawing)
 {
-    return failed(Result::failure(why));
+    return failed(Result::failure(kind, why));
 }
 
 // The routed drawing on its grid, with the chains' stations put back on their paths and the
@@ -62,8 +66,9 @@ Outcome layoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
 {
     const LineGraph g = buildLineGraph(input);
     if (g.edges.empty())
-        return failed(QCoreApplication::translate("MapLayout",
-                                                  "There is nothing to arrange: no line runs between two stations."));
+        return failed(
+            QCoreApplication::translate("MapLayout", "There is nothing to arrange: no line runs between two stations."),
+            Failure::Input);
     const double cell = naturalCell(g);
     const ContractedGraph c = contractForCell(g, cell, costs);
     const Routed routed = routeNetwork(g, c, cell, costs, limits, cancelled);
@@ -84,10 +89,12 @@ Outcome layoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
     out.layout.stats.violations = int(checkLayout(input, out.layout).size());
     if (!sized.sideBySide)
         out.result = Result::failure(
+            Failure::NoDrawing,
             QCoreApplication::translate("MapLayout", "The lines cannot be drawn side by side: the bundles of lines do "
                                                      "not fit between the stations."));
     else if (out.layout.stats.violations > 0)
         out.result = Result::failure(
+            Failure::NoDrawing,
             QCoreApplication::translate("MapLayout", "The network cannot be arranged on the raster without breaking "
                                                      "the map's rules (%1 problems remain).")
                 .arg(out.layout.stats.violations));

@@ -13,10 +13,10 @@ namespace corvetta::layout {
 
 namespace {
 
-Routed failed(const QString &why)
+Routed failed(const QString &why, Failure kind = Failure::NoDrawing)
 {
     Routed out;
-    out.result = Result::failure(why);
+    out.result = Result::failure(kind, why);
     return out;
 }
 
@@ -252,7 +252,7 @@ Routed routeNetwork(const LineGraph &g, const ContractedGraph &c, double natural
         double hereCost = std::numeric_limits<double>::infinity();
         for (int o = 0; o < int(orders.size()); ++o) {
             if (cancelled && cancelled())
-                return failed(cancelledText());
+                return failed(cancelledText(), Failure::Cancelled);
             auto router = std::make_unique<Router>(c, Grid::uniform(w, h), nodeGeo, need, ways, costs, limits);
             const bool routedAll = router->routeAll(orders[size_t(o)], hereCost, cancelled);
             if (!routedAll)
@@ -283,7 +283,7 @@ Routed routeNetwork(const LineGraph &g, const ContractedGraph &c, double natural
                 double least = inf;
                 for (int o = 0; o < int(partOrders.size()); ++o) {
                     if (cancelled && cancelled())
-                        return failed(cancelledText());
+                        return failed(cancelledText(), Failure::Cancelled);
                     const double before = router->totalCost();
                     if (router->routeAll(partOrders[size_t(o)], inf, cancelled) &&
                         router->totalCost() - before < least) {
@@ -317,7 +317,7 @@ Routed routeNetwork(const LineGraph &g, const ContractedGraph &c, double natural
             if (here->straighten(costs.farthest, costs.bendBetween, cancelled) == 0)
                 break;
         if (cancelled && cancelled())
-            return failed(cancelledText());
+            return failed(cancelledText(), Failure::Cancelled);
         if (!best.router || left < sharpLeft) {
             best.router = std::move(here);
             best.stationGeo = std::move(geo);
@@ -330,7 +330,7 @@ Routed routeNetwork(const LineGraph &g, const ContractedGraph &c, double natural
             break;
     }
     if (cancelled && cancelled())
-        return failed(cancelledText());
+        return failed(cancelledText(), Failure::Cancelled);
     if (!best.router)
         return failed(QCoreApplication::translate(
             "MapLayout", "The network cannot be arranged on the raster: some stretches between "

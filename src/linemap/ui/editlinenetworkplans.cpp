@@ -695,7 +695,8 @@ void TfmEditLineNetworkPlans::btLineMapDeleteClick()
     if (!item || isEditing())
         return;
     const QString name = item->text();
-    if (!m_dm.prompts()->confirm(tr("Do you really want to delete the line map %1?").arg(name)))
+    if (!m_dm.prompts()->confirm(tr("Do you really want to delete the line map %1?").arg(name), QString(),
+                                 Risk::Destructive))
         return;
     delete item;
     m_arrangeNames->forget();

@@ -14,12 +14,13 @@
 #include <QTest>
 
 using namespace corvetta;
+using namespace corvetta::test;
 using namespace corvetta::test::session;
 
 namespace {
 
 struct Outcome {
-    std::optional<Failure> failure;
+    std::optional<session::Failure> failure;
     QList<Step> steps; // the steps run (those that did something)
     QStringList did;   // what each did, in the user's words
     int saves = 0;

@@ -39,11 +39,11 @@ namespace {
 // Answers from a script, and lets a test look at the window while a question is asked.
 struct HookPrompts : ScriptedPrompts {
     std::function<void(const QString &)> whileAsked;
-    bool confirm(const QString &text, const QString &caption) override
+    bool confirm(const QString &text, const QString &caption, Risk risk) override
     {
         if (whileAsked)
             whileAsked(text);
-        return ScriptedPrompts::confirm(text, caption);
+        return ScriptedPrompts::confirm(text, caption, risk);
     }
     int asked() const
     {
