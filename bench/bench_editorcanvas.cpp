@@ -1,6 +1,8 @@
 // One step in the line map editor on the dense generated map: moving the cursor, and a drawing
 // step that lengthens the run, each with the canvas redrawn, against one full drawing of the
-// map from its tables (what map output does) and against drawing a scene built once.
+// map from its tables (what map output does) and against drawing a scene built once. And the
+// largest map there is shown whole in a small window: one repaint of the view, and a cursor
+// step, against one full drawing of that map.
 
 #include "densemap.h"
 #include "linemap/editor/mapdocument.h"
@@ -13,6 +15,7 @@
 #include "storage/networkrows.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -152,11 +155,82 @@ void BM_EditorStepThroughTheEditor(benchmark::State &state)
     }
 }
 
+// A map as large as a map may be, and the zoom that fits it into a view of 500 × 400 pixels.
+DenseMap &largeMap()
+{
+    static const std::unique_ptr<DenseMap> m =
+        buildDenseMap(1500, QSize(kLargestMapSide, kLargestMapPixels / kLargestMapSide));
+    return *m;
+}
+constexpr double kFitZoom = 0.05;
+
+void BM_FullDrawLargeMap(benchmark::State &state)
+{
+    fullDraw(state, largeMap());
+}
+
+// The editor's painter on the large map with its frame and scaled copy made, and the view.
+struct FittedView {
+    PreviewPainter painter{sceneOf(largeMap())};
+    QImage view;
+    FittedView()
+    {
+        const QSize map = painter.frame().size();
+        view = QImage(shownLength(map.width(), kFitZoom), shownLength(map.height(), kFitZoom), QImage::Format_RGB32);
+        paint();
+    }
+    void paint()
+    {
+        QPainter p(&view);
+        paintZoomedFrame(p, view.rect(), painter, kFitZoom, QBrush(Qt::gray));
+    }
+};
+
+// The whole view painted again, as when the window is uncovered or scrolled.
+void BM_RepaintAtFit(benchmark::State &state)
+{
+    FittedView v;
+    for (auto _ : state) {
+        v.paint();
+        benchmark::DoNotOptimize(v.view.constBits());
+    }
+}
+
+// The cursor moves one raster step back and forth at fit; the view is painted again.
+void BM_CursorStepAtFit(benchmark::State &state)
+{
+    FittedView v;
+    PreviewCursor c{true, QPoint(5000, 2500), 0, false, 8};
+    int k = 0;
+    for (auto _ : state) {
+        c.pos.setX(5000 + (k++ % 2) * kRaster);
+        v.painter.setCursor(c, 1 / kFitZoom);
+        v.paint();
+        benchmark::DoNotOptimize(v.view.constBits());
+    }
+}
+
+// A new frame shown at fit: the whole map scaled down anew (after a drawing step or a save).
+void BM_ScaleFrameAtFit(benchmark::State &state)
+{
+    FittedView v;
+    const QImage &frame = v.painter.frame();
+    QImage scaled(v.view.size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        scaleDown(frame, kFitZoom, scaled, scaled.rect());
+        benchmark::DoNotOptimize(scaled.constBits());
+    }
+}
+
 BENCHMARK(BM_FullDrawLineMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawBuiltScene)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorCursorStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorDrawStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorStepThroughTheEditor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullDrawLargeMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintAtFit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CursorStepAtFit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScaleFrameAtFit)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -171,5 +245,10 @@ int main(int argc, char **argv)
         printRatio("    editor cursor step / full DrawLineMap: %.3f (goal <= 0.25)\n", cursor, full);
         printRatio("    editor step through the section editor / full DrawLineMap: %.3f (goal <= 0.25)\n", whole, full);
         printRatio("    editor drawing step / drawing a built scene: %.3f\n", draw, scene);
+        const double large = r.cpu("BM_FullDrawLargeMap");
+        printRatio("(b) repaint at fit of a 10,000 x 5,000 map / its full drawing: %.4f (goal <= 0.05)\n",
+                   r.cpu("BM_RepaintAtFit"), large);
+        printRatio("    cursor step at fit / full drawing: %.4f\n", r.cpu("BM_CursorStepAtFit"), large);
+        printRatio("    whole frame scaled anew at fit / full drawing: %.3f\n", r.cpu("BM_ScaleFrameAtFit"), large);
     });
 }

@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
@@ -30,9 +31,14 @@ struct DenseMap {
 };
 
 // 60 lines of 40 sections wandering over the raster; `stationRows` station rows of which a
-// fifth are the rows of transfer stations (two lines each, at one point or apart).
-inline std::unique_ptr<DenseMap> buildDenseMap(int stationRows)
+// fifth are the rows of transfer stations (two lines each, at one point or apart). The map is
+// `side` large; the lines wander within its top-left 1200 × 1200 pixels or, on a larger map,
+// with longer steps over all of it.
+inline std::unique_ptr<DenseMap> buildDenseMap(int stationRows, QSize side = QSize(kSide, kSide))
 {
+    const int width = side.width(), height = side.height();
+    // Cells a step takes at most: the lines of a larger map reach as far.
+    const int reach = std::max(1, std::min(width, height) / kSide) * 3;
     auto m = std::make_unique<DenseMap>();
     Tdm1 &dm = m->dm;
     std::mt19937 rng(4711);
@@ -53,20 +59,20 @@ inline std::unique_ptr<DenseMap> buildDenseMap(int stationRows)
                                          {"DefaultColor", true},
                                          {"DefaultWidth", true},
                                          {"VehicleDefaultColor", true}});
-        int x = uniform(5, kSide / kRaster - 5) * kRaster, y = uniform(5, kSide / kRaster - 5) * kRaster;
+        int x = uniform(5, width / kRaster - 5) * kRaster, y = uniform(5, height / kRaster - 5) * kRaster;
         int direction = uniform(0, 7) * 45;
         for (int s = 1; s <= kSectionsPerLine; ++s) {
             int sx, sy, nx, ny;
             int attempts = 0;
             do {
                 // Wander, and head back toward the middle when the edge is in the way.
-                direction = ++attempts > 2 ? DirectionOf(x, y, kSide / 2, kSide / 2)
+                direction = ++attempts > 2 ? DirectionOf(x, y, width / 2, height / 2)
                                            : (direction + 45 * uniform(-1, 1) + 360) % 360;
                 unitStepOf(direction, sx, sy);
-                const int cells = uniform(1, 3);
+                const int cells = uniform(1, reach);
                 nx = x + sx * cells * kRaster;
                 ny = y + sy * cells * kRaster;
-            } while (nx < kRaster || ny < kRaster || nx > kSide - kRaster || ny > kSide - kRaster);
+            } while (nx < kRaster || ny < kRaster || nx > width - kRaster || ny > height - kRaster);
             dm.cdsLineMapLineSections.appendValues({{"LineMapID", 1},
                                                     {"LineID", line},
                                                     {"SectionID", s},
@@ -117,7 +123,8 @@ inline std::unique_ptr<DenseMap> buildDenseMap(int stationRows)
     }
 
     TLineMapPrefs &p = m->prefs;
-    p.Width = p.Height = kSide;
+    p.Width = width;
+    p.Height = height;
     p.LineRasterWidth = kRaster;
     p.LineDrawWidth = 6;
     p.LineTextPosStart = p.LineTextPosEnd = true;
@@ -149,7 +156,7 @@ inline RenderSettings allElements()
 // from the tables and then drawn.
 inline void fullDraw(benchmark::State &state, const DenseMap &m)
 {
-    ImageCanvas canvas(QSize(kSide, kSide));
+    ImageCanvas canvas(QSize(m.prefs.Width, m.prefs.Height));
     for (auto _ : state) {
         drawScene(sceneOf(m), allElements(), canvas);
         benchmark::DoNotOptimize(canvas.image().constBits());

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QTextStream>
 
 #include <cstdio>
@@ -86,6 +87,8 @@ int runProgram(int argc, char *argv[])
             if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");
             QGuiApplication app(argc, argv);
+            // Numbers the way scripts read them, whatever the system's language.
+            QLocale::setDefault(QLocale::c());
             if (verb == QLatin1String("check"))
                 return runCheckVerb(rest);
             if (verb == QLatin1String("render"))

@@ -68,9 +68,12 @@ int runEditorWindow(QApplication &app)
     // Before any window is made, so that every window speaks the language from the start.
     const QString programDirectory = defaultProgramDirectory();
     const QString language = chooseLanguage(args.language, QLocale::system().uiLanguages());
-    if (!installTranslations(app, language, programDirectory))
+    const bool translated = installTranslations(app, language, programDirectory);
+    if (!translated)
         QTextStream(stderr) << "corvetta: the translation \"" << language
                             << "\" could not be read; the windows stay English.\n";
+    // Numbers in the windows follow their language.
+    QLocale::setDefault(windowLocale(translated ? language : QStringLiteral("en")));
     const QString project = args.project, map = args.map;
     const bool withMap = args.withMap;
 

@@ -1,5 +1,7 @@
 #include "app/importnetwork.h"
 
+#include "app/newprojectfolder.h"
+#include "import/linegraph.h"
 #include "storage/prompts.h"
 
 #include <QDir>
@@ -47,17 +49,20 @@ QString ImportNetworkCommand::run(const QString &startFolder)
     if (source.isEmpty())
         return {};
 
+    // The source is read first: what is wrong with it is said before anything else is asked.
     ImportRequest request;
     request.source = source;
-    request.projectFile = chooseProjectFile(source, startFolder, request.replace);
-    if (request.projectFile.isEmpty())
-        return {};
     if (importSourceKind(importSourcePath(source)) == ImportSourceKind::Feed) {
         const auto types = chooseRouteTypes(source);
         if (!types)
             return {};
         request.routeTypes = *types;
+    } else if (!checkLineGraph(source)) {
+        return {};
     }
+    request.projectFile = chooseProjectFile(source, startFolder, request.replace);
+    if (request.projectFile.isEmpty())
+        return {};
     request.programDirectory = m_programDirectory;
     request.firstMap = programFirstMapStep();
 
@@ -97,50 +102,25 @@ QString ImportNetworkCommand::run(const QString &startFolder)
 
 QString ImportNetworkCommand::chooseProjectFile(const QString &source, const QString &startFolder, bool &replace)
 {
-    const QString name = projectNameFor(source);
     FileRequest save;
     save.caption = tr("Save imported project");
     save.filter = tr("Corvetta Project (*.ppr)");
     save.defaultSuffix = QStringLiteral("ppr");
-    save.startPath = QDir(startFolder).filePath(name + QStringLiteral(".ppr"));
-    QString path = m_prompts.saveFile(save);
-    if (path.isEmpty())
-        return {};
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".ppr");
-    const QString folder = QFileInfo(path).absolutePath();
+    // Never the open project's folder: beside it.
+    save.startPath = QDir(NewProjectFolder::startFolder(openProject, startFolder))
+                         .filePath(projectNameFor(source) + QStringLiteral(".ppr"));
+    return NewProjectFolder::choose(m_prompts, save, openProject, tr("Import network"), &replace);
+}
 
-    switch (inspectImportFolder(path)) {
-    case ImportFolderState::New:
-    case ImportFolderState::Empty:
-        return path;
-    case ImportFolderState::HoldsProject:
-        if (!m_prompts.confirm(tr("The folder %1 already holds a project. Replace that project with the imported "
-                                  "network? Everything of the project there is deleted.")
-                                   .arg(shownPath(folder)),
-                               tr("Import network"), Risk::Destructive))
-            return {};
-        replace = true;
-        return path;
-    case ImportFolderState::HoldsOther:
-        break;
+bool ImportNetworkCommand::checkLineGraph(const QString &source)
+{
+    ImportedNetwork network;
+    const Result read = readLineGraphFile(importSourcePath(source), network);
+    if (!read) {
+        m_prompts.show(read);
+        return false;
     }
-    // A folder that holds other files gets a new folder for the project.
-    const QString base = QFileInfo(path).completeBaseName();
-    const QString inner = QDir(QDir(folder).filePath(base)).filePath(QFileInfo(path).fileName());
-    const ImportFolderState innerState = inspectImportFolder(inner);
-    if (innerState != ImportFolderState::New && innerState != ImportFolderState::Empty) {
-        m_prompts.information(tr("The folder %1 holds other files, and so does %2 in it. Choose a new or empty folder "
-                                 "for the imported project.")
-                                  .arg(shownPath(folder), base),
-                              tr("Import network"));
-        return {};
-    }
-    if (!m_prompts.confirm(tr("The folder %1 holds other files. Put the imported project into a new folder %2 there?")
-                               .arg(shownPath(folder), base),
-                           tr("Import network")))
-        return {};
-    return inner;
+    return true;
 }
 
 std::optional<RouteTypeFilter> ImportNetworkCommand::chooseRouteTypes(const QString &source)

@@ -15,8 +15,10 @@ namespace corvetta {
 class Prompts;
 
 // File › Import network…: asks for a feed (a zip archive, or the stops.txt of a feed folder)
-// or a line graph, then for the new project's place and, for a feed, the route types to take;
-// imports it with a progress dialog that can be cancelled, and tells what was imported.
+// or a line graph and reads it at once (what is wrong with it is said before anything else is
+// asked); for a feed asks the route types to take; then asks for the new project's place
+// (never the open project's folder); imports it with a progress dialog that can be
+// cancelled, and tells what was imported.
 class ImportNetworkCommand {
     Q_DECLARE_TR_FUNCTIONS(ImportNetworkCommand)
 public:
@@ -28,6 +30,8 @@ public:
 
     // Told of every step of the progress dialog, with the dialog (for tests, which cancel it).
     std::function<void(QProgressDialog &)> onProgress;
+    // The project file of the open project, if any: its folder is never the new project's.
+    QString openProject;
 
     // The summary a user reads after an import.
     static QString summaryText(const ImportSummary &summary);
@@ -37,6 +41,8 @@ private:
     QString chooseProjectFile(const QString &source, const QString &startFolder, bool &replace);
     // The route types to take, from the feed's own; no value when the user stops.
     std::optional<RouteTypeFilter> chooseRouteTypes(const QString &source);
+    // Reads a line graph; false after saying what is wrong with it.
+    bool checkLineGraph(const QString &source);
 
     Prompts &m_prompts;
     QWidget *m_parent;

@@ -8,6 +8,7 @@
 #include "app/firstsavedialog.h"
 #include "app/importnetwork.h"
 #include "app/makerinfo.h"
+#include "app/newprojectfolder.h"
 #include "app/sampleproject.h"
 #include "app/webview.h"
 #include "corvetta_version.h"
@@ -19,11 +20,14 @@
 #include "network/editlinestations.h"
 #include "network/editproject.h"
 #include "network/editstations.h"
+#include "storage/projectcopy.h"
 #include "storage/prompts.h"
 #include "storage/recentprojects.h"
+#include "widgets/failedsave.h"
 #include "widgets/windowgeometry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -33,7 +37,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -76,9 +79,8 @@ constexpr std::array<EditButtonSpec, 5> kEditButtons = {{
 
 QString projectFolderStart()
 {
-    // The per-user data folder, as a place that always exists for a first project.
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return folder.isEmpty() ? QDir::homePath() : folder;
+    // The home folder: where a user looks first, and never a hidden one.
+    return QDir::homePath();
 }
 
 } // namespace
@@ -105,6 +107,9 @@ TfmMain::TfmMain(Tdm1 &dm, Prompts &prompts, QWidget *parent)
 
     showProject(ProjectWindowState());
     wireDialogs();
+    // A save that fails in any window offers to save the project elsewhere.
+    setSaveProjectAs([this] { return saveProjectAs(); });
+    connect(this, &QObject::destroyed, [] { setSaveProjectAs({}); });
 }
 
 QString TfmMain::startTitle()
@@ -114,8 +119,8 @@ QString TfmMain::startTitle()
 
 void TfmMain::buildMenu()
 {
-    const auto addAction = [this](QMenu *menu, const char *name, const QString &text, const QString &tip,
-                                  void (TfmMain::*slot)(), const QKeySequence &keys = QKeySequence()) {
+    const auto addAction = [this](QMenu *menu, const char *name, const QString &text, const QString &tip, auto slot,
+                                  const QKeySequence &keys = QKeySequence()) {
         QAction *action = menu->addAction(text);
         action->setObjectName(QLatin1String(name));
         action->setStatusTip(tip);
@@ -141,6 +146,10 @@ void TfmMain::buildMenu()
     m_loadSampleAction->setVisible(!m_sampleProjectPath.isEmpty());
     addAction(file, "actImportNetwork", tr("Import network…"),
               tr("Make a new project from a timetable feed (GTFS) or a line graph (GeoJSON)"), &TfmMain::importNetwork);
+    m_saveAsAction =
+        addAction(file, "actSaveProjectAs", tr("Save project as…"),
+                  tr("Copy the project into another folder and go on working there"), &TfmMain::saveProjectAs);
+    m_saveAsAction->setEnabled(false);
     file->addSeparator();
     QAction *exit = file->addAction(tr("E&xit"));
     exit->setObjectName(QStringLiteral("miExit"));
@@ -222,6 +231,12 @@ void TfmMain::buildWorkPanel()
         m_editButtons[step] = button;
     }
     panelLayout->addStretch(1);
+    // As wide as the widest caption needs (German ones are longer), at least 233 pixels.
+    int buttonWidth = 233;
+    for (QPushButton *b : m_editButtons)
+        buttonWidth = std::max(buttonWidth, b->sizeHint().width() + 16);
+    for (QPushButton *b : m_editButtons)
+        b->setFixedWidth(buttonWidth);
 
     m_contact = new QPushButton(tr("Contact\n(report a fault, suggest an improvement …)"), central);
     m_contact->setObjectName(QStringLiteral("sbContact"));
@@ -402,6 +417,7 @@ void TfmMain::showProject(const ProjectWindowState &shown)
     for (size_t step = 0; step < m_editButtons.size(); ++step)
         m_editButtons[step]->setVisible(shown.projectOpen ? shown.steps[step] : step <= StepStations);
     m_projectMenu->setEnabled(shown.projectOpen);
+    m_saveAsAction->setEnabled(shown.projectOpen);
     setWorkPanelVisible(shown.projectOpen);
 }
 
@@ -578,12 +594,48 @@ void TfmMain::loadSampleProject()
 void TfmMain::importNetwork()
 {
     ImportNetworkCommand command(m_prompts, this, m_dm.state.programDirectory);
+    command.openProject = m_dm.state.projectFilePath;
     const QString project = command.run(m_saveDialogFolder);
     if (project.isEmpty() || !openProjectFile(project))
         return;
     // Its first map, when the import drew one.
     if (!m_dm.cdsLineMaps.isEmpty() && hooks.editLineMap)
         hooks.editLineMap(m_dm.cdsLineMaps.intValue(0, QStringLiteral("ID")));
+}
+
+bool TfmMain::saveProjectAs()
+{
+    if (!projectIsOpen())
+        return false;
+    const QString current = m_dm.state.projectFilePath;
+    const QString caption = tr("Save project as");
+    FileRequest request;
+    request.caption = caption;
+    request.filter = tr("Corvetta Project (*.ppr)");
+    request.defaultSuffix = QStringLiteral("ppr");
+    request.startPath =
+        QDir(NewProjectFolder::startFolder(current, m_saveDialogFolder)).filePath(QFileInfo(current).fileName());
+    const QString target = NewProjectFolder::choose(m_prompts, request, current, caption);
+    if (target.isEmpty())
+        return false;
+    Result copied;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        copied = copyProjectFiles(current, target);
+        QApplication::restoreOverrideCursor();
+    }
+    if (!copied) {
+        m_prompts.show(copied);
+        return false;
+    }
+    // The tables in memory stay as they are: only where they are written changes.
+    m_dm.state.projectFilePath = QFileInfo(target).absoluteFilePath();
+    m_dm.state.projectDirectory = QFileInfo(target).absolutePath();
+    m_dm.state.saveDialogFileName = m_dm.state.projectFilePath;
+    setWindowTitle(projectWindowTitle(QFileInfo(target).fileName()));
+    m_saveDialogFolder = m_dm.state.projectDirectory;
+    rememberRecentProject(m_dm.state.projectFilePath);
+    return true;
 }
 
 // --- editors ---------------------------------------------------------------------------

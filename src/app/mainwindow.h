@@ -65,6 +65,10 @@ public slots:
     void loadSampleProject();
     // Imports a timetable feed or a line graph as a new project and opens it.
     void importNetwork();
+    // File › Save project as…: copies the open project's own files into a new or empty folder
+    // the user chooses and makes that the project's folder; the windows open keep their work.
+    // False when the user stopped or the copy failed (after saying why).
+    bool saveProjectAs();
     void editProjectOptions();
     void editStations();
     void editLines();
@@ -102,6 +106,7 @@ private:
 
     QMenu *m_projectMenu = nullptr;
     QAction *m_loadSampleAction = nullptr;
+    QAction *m_saveAsAction = nullptr; // only with a project open
     QMenu *m_recentMenu = nullptr;
     QToolButton *m_sbNew = nullptr;
     QToolButton *m_sbOpen = nullptr;

@@ -26,6 +26,13 @@ QString chooseLanguage(const QString &requested, const QStringList &systemLangua
     return QStringLiteral("en");
 }
 
+QLocale windowLocale(const QString &language, const QLocale &system)
+{
+    if (system.name().section(QLatin1Char('_'), 0, 0) == language)
+        return system;
+    return QLocale(language);
+}
+
 bool installTranslations(QCoreApplication &app, const QString &language, const QString &programDirectory)
 {
     if (language == QLatin1String("en"))

@@ -1,5 +1,6 @@
 #include "widgets/editstatedialog.h"
 
+#include "base/naturalorder.h"
 #include "storage/tdm1.h"
 
 #include <QCloseEvent>
@@ -40,22 +41,14 @@ void EditStateDialog::noteSaved(int nextStep)
     emit saved(nextStep);
 }
 
-namespace {
-
-bool sortsBefore(const QString &a, const QString &b)
-{
-    const int ci = QString::compare(a, b, Qt::CaseInsensitive);
-    return ci != 0 ? ci < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
-}
-
-} // namespace
-
 QListWidgetItem *insertSorted(QListWidget *list, const QString &text)
 {
+    // After the names it ties with: a name added last has the largest ID.
+    const NaturalOrder before;
     int lo = 0, hi = list->count();
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        if (sortsBefore(list->item(mid)->text(), text))
+        if (!before(text, list->item(mid)->text()))
             lo = mid + 1;
         else
             hi = mid;
@@ -67,7 +60,7 @@ QListWidgetItem *insertSorted(QListWidget *list, const QString &text)
 
 void fillSorted(QListWidget *list, QStringList texts)
 {
-    std::stable_sort(texts.begin(), texts.end(), sortsBefore);
+    sortNaturally(texts);
     list->clear();
     list->addItems(texts);
 }

@@ -49,7 +49,8 @@ private:
     bool m_savedSomething = false;
 };
 
-// Lists sorted alphabetically without regard to letter case.
+// Lists in natural order (U2 before U11, letter case ignored); a name that ties with others goes
+// after them.
 QListWidgetItem *insertSorted(QListWidget *list, const QString &text);
 void fillSorted(QListWidget *list, QStringList texts);
 bool listContains(const QListWidget *list, const QString &text, Qt::CaseSensitivity cs);

@@ -75,8 +75,10 @@ void TstImportWindow::severalImportsInOneSession()
     shell.prompts.itemAnswers = {{true, true, true, true}};
     shell.importNetwork();
     QCOMPARE(shell.dm.state.projectFilePath, ws.filePath("town/town.ppr"));
-    QCOMPARE(shell.prompts.records[2].kind, PromptRecord::ChooseItems);
-    QCOMPARE(shell.prompts.records[2].text, kAllTicked);
+    // The feed is read before its place is asked for.
+    QCOMPARE(shell.prompts.records[1].kind, PromptRecord::ChooseItems);
+    QCOMPARE(shell.prompts.records[1].text, kAllTicked);
+    QCOMPARE(shell.prompts.records[2].kind, PromptRecord::SaveFile);
     QVERIFY2(shell.lastMessage().startsWith("Imported 14 stations and 7 lines into " +
                                             QDir::toNativeSeparators(ws.filePath("town/town.ppr")) + ".\n"),
              qPrintable(shell.lastMessage()));
@@ -106,6 +108,16 @@ void TstImportWindow::severalImportsInOneSession()
     QCOMPARE(shell.dm.cdsStations.rowCount(), 8);
     QVERIFY(QFile::exists(ws.filePath("mine/notes.txt")));
 
+    // The open project's folder is refused.
+    shell.prompts.clear();
+    shell.prompts.fileAnswers = {importFixture("town.zip"), ws.filePath("mine/graph/other.ppr")};
+    shell.prompts.itemAnswers = {{true, true, true, true}};
+    shell.importNetwork();
+    QCOMPARE(shell.lastMessage(), "The folder " + QDir::toNativeSeparators(ws.filePath("mine/graph")) +
+                                      " holds the open project. Choose a new or empty folder.");
+    QCOMPARE(shell.dm.state.projectFilePath, ws.filePath("mine/graph/graph.ppr"));
+    QVERIFY(!QFile::exists(ws.filePath("mine/graph/other.ppr")));
+
     // The feed again, in place of the first project, with the types as they come.
     shell.prompts.clear();
     shell.prompts.fileAnswers = {importFixture("town"), ws.filePath("town/tram.ppr")};
@@ -129,6 +141,7 @@ void TstImportWindow::stoppingAtAnyStepWritesNothing_data()
     QTest::newRow("no source chosen") << Script([](ScriptedPrompts &, const QString &) {}) << QString();
     QTest::newRow("no place chosen") << Script([](ScriptedPrompts &p, const QString &) {
         p.fileAnswers = {importFixture("town.zip")};
+        p.itemAnswers = {{true, true, true, true}};
     }) << QString();
     QTest::newRow("route types cancelled") << Script([](ScriptedPrompts &p, const QString &ws) {
         p.fileAnswers = {importFixture("town.zip"), ws + "/new/city.ppr"};
@@ -140,12 +153,21 @@ void TstImportWindow::stoppingAtAnyStepWritesNothing_data()
     QTest::newRow("project not replaced") << Script([](ScriptedPrompts &p, const QString &ws) {
         writeFileAt(ws + "/old/old.ppr", "old");
         p.fileAnswers = {importFixture("town.zip"), ws + "/old/city.ppr"};
+        p.itemAnswers = {{true, true, true, true}};
         p.confirmAnswers = {false};
     }) << QString();
     QTest::newRow("a zip that is not a zip") << Script([](ScriptedPrompts &p, const QString &ws) {
         writeFileAt(ws + "/feed.zip", "no zip");
         p.fileAnswers = {ws + "/feed.zip", ws + "/new/city.ppr"};
     }) << "The feed %1/feed.zip is not a zip archive that can be read: Not a zip archive.";
+    QTest::newRow("a picture chosen as the network") << Script([](ScriptedPrompts &p, const QString &ws) {
+        writeFileAt(ws + "/map.png", "\x89PNG");
+        p.fileAnswers = {ws + "/map.png", ws + "/new/city.ppr"};
+    }) << "The feed %1/map.png is not a zip archive that can be read: Not a zip archive.";
+    QTest::newRow("a broken line graph") << Script([](ScriptedPrompts &p, const QString &ws) {
+        writeFileAt(ws + "/graph.geojson", "{");
+        p.fileAnswers = {ws + "/graph.geojson", ws + "/new/city.ppr"};
+    }) << "The line graph is not valid JSON: unterminated object (at byte 1).";
     QTest::newRow("progress cancelled") << Script([](ScriptedPrompts &p, const QString &ws) {
         p.fileAnswers = {importFixture("town"), ws + "/new/city.ppr"};
         p.itemAnswers = {{true, true, true, true}};
@@ -171,6 +193,10 @@ void TstImportWindow::stoppingAtAnyStepWritesNothing()
     QCOMPARE(prompts.messages().value(prompts.messages().size() - 1),
              message.contains("%1") ? message.arg(QDir::toNativeSeparators(workspace.path())) : message);
     QCOMPARE(entriesBelow(workspace.path()), before);
+    // A source that cannot be read is said before any place is asked for.
+    if (message.contains("not a zip") || QString(QTest::currentDataTag()).contains("line graph"))
+        for (const PromptRecord &r : prompts.records)
+            QVERIFY(r.kind != PromptRecord::SaveFile && r.kind != PromptRecord::Confirm);
 }
 
 QTEST_MAIN(TstImportWindow)

@@ -6,16 +6,23 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,6 +116,94 @@ bool sameInBothLanguages(const QString &text)
     return words.contains(text) || noWords.match(text).hasMatch() || names.match(text).hasMatch();
 }
 
+// The lines of a caption as shown: without the mnemonic marker ("&&" shows one "&").
+QStringList shownLines(const QString &text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"))
+        .remove(QLatin1Char('&'))
+        .replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return t.split(QLatin1Char('\n'));
+}
+
+int widestLine(const QFontMetrics &metrics, const QString &text)
+{
+    int widest = 0;
+    for (const QString &line : shownLines(text))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+// Every control of a window whose text is wider than the room it has, and the window itself
+// when its smallest size does not fit a screen of 1,024 × 768.
+QStringList textsThatDoNotFit(QWidget *window, const QString &state)
+{
+    QStringList out;
+    const auto problem = [&](QWidget *w, const QString &text, int wanted, int room) {
+        out.append(
+            QStringLiteral("%1 / %2 \"%3\": %4 px in %5 px")
+                .arg(state,
+                     w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName(),
+                     text)
+                .arg(wanted)
+                .arg(room));
+    };
+    const QSize smallest = window->minimumSizeHint().expandedTo(window->minimumSize());
+    if (window->isWindow() && (smallest.width() > 1024 || smallest.height() > 768))
+        out.append(QStringLiteral("%1: the window needs at least %2 × %3 px")
+                       .arg(state)
+                       .arg(smallest.width())
+                       .arg(smallest.height()));
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(window) || w->width() <= 0)
+            continue;
+        const QFontMetrics metrics = w->fontMetrics();
+        if (auto *b = qobject_cast<QPushButton *>(w); b && !b->text().isEmpty()) {
+            QStyleOptionButton option;
+            option.initFrom(b);
+            option.text = b->text();
+            option.icon = b->icon();
+            option.iconSize = b->iconSize();
+            const int room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b).width() -
+                             (b->icon().isNull() ? 0 : b->iconSize().width() + 4);
+            const int wanted = widestLine(metrics, b->text());
+            if (wanted > room)
+                problem(b, b->text(), wanted, room);
+        } else if (auto *c = qobject_cast<QAbstractButton *>(w);
+                   c && !c->text().isEmpty() && (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w))) {
+            QStyleOptionButton option;
+            option.initFrom(c);
+            const QStyle::SubElement contents =
+                qobject_cast<QCheckBox *>(w) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents;
+            const int room = c->style()->subElementRect(contents, &option, c).width();
+            const int wanted = widestLine(metrics, c->text());
+            if (wanted > room)
+                problem(c, c->text(), wanted, room);
+        } else if (auto *l = qobject_cast<QLabel *>(w); l && !l->wordWrap() && !l->text().isEmpty() &&
+                                                        l->textFormat() != Qt::RichText &&
+                                                        !Qt::mightBeRichText(l->text())) {
+            const int room = l->contentsRect().width() - 2 * l->margin() - 2 * std::max(0, l->indent());
+            const int wanted = widestLine(metrics, l->text());
+            if (wanted > room)
+                problem(l, l->text(), wanted, room);
+        } else if (auto *g = qobject_cast<QGroupBox *>(w); g && !g->title().isEmpty()) {
+            const int wanted = widestLine(metrics, g->title()) + 2 * metrics.averageCharWidth();
+            if (wanted > g->width())
+                problem(g, g->title(), wanted, g->width());
+        }
+    }
+    return out;
+}
+
+// The font every window is measured in: Liberation Sans, which scripts/install-deps.sh
+// installs (fonts-liberation2), at the size the desktop gives the program.
+QFont measuringFont()
+{
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPointSizeF(QApplication::font().pointSizeF());
+    return f;
+}
+
 } // namespace
 
 class TestTranslations : public QObject {
@@ -119,6 +214,9 @@ private slots:
     void languageComesFromTheSystemUnlessAsked();
     void everyWindowSpeaksGerman();
     void commandLinePrintsEnglishUnderAGermanLocale();
+    void everyTextFitsItsControl_data();
+    void everyTextFitsItsControl();
+    void windowsWriteNumbersInTheirLanguage();
 
 private:
     QTemporaryDir m_home;
@@ -225,6 +323,69 @@ void TestTranslations::commandLinePrintsEnglishUnderAGermanLocale()
     }
     QVERIFY2(run(check, QStringLiteral("de_DE.UTF-8")).contains(QStringLiteral("Line-file lines.ptf not found")),
              qPrintable(run(check, QStringLiteral("de_DE.UTF-8"))));
+}
+
+void TestTranslations::everyTextFitsItsControl_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "en";
+    QTest::newRow("German") << "de";
+}
+
+void TestTranslations::everyTextFitsItsControl()
+{
+    QFETCH(QString, language);
+    QVERIFY2(QFontInfo(measuringFont()).family() == QStringLiteral("Liberation Sans"),
+             "Liberation Sans (fonts-liberation2) is not installed");
+    const QFont before = QApplication::font();
+    QApplication::setFont(measuringFont());
+    if (language != QLatin1String("en"))
+        QVERIFY(installTranslations(*qApp, language, programDataDir()));
+    QStringList problems;
+    tourEveryWindow([&](QWidget *window, const QString &state) {
+        if (window->isWindow() && !qobject_cast<QMenu *>(window))
+            problems += textsThatDoNotFit(window, state);
+    });
+    for (QTranslator *t : qApp->findChildren<QTranslator *>()) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+    QApplication::setFont(before);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// The windows write numbers the way their language does, while the command line, under the
+// same locale, keeps writing them the English way.
+void TestTranslations::windowsWriteNumbersInTheirLanguage()
+{
+    QCOMPARE(windowLocale(QStringLiteral("de"), QLocale(QStringLiteral("de_AT"))).name(), QStringLiteral("de_AT"));
+    QCOMPARE(windowLocale(QStringLiteral("de"), QLocale(QStringLiteral("en_US"))).language(), QLocale::German);
+    QCOMPARE(windowLocale(QStringLiteral("en"), QLocale(QStringLiteral("de_DE"))).language(), QLocale::English);
+
+    const QLocale before;
+    QLocale::setDefault(windowLocale(QStringLiteral("de"), QLocale(QStringLiteral("de_DE"))));
+    QVERIFY(installTranslations(*qApp, QStringLiteral("de"), programDataDir()));
+    SampleProject p;
+    TfmPrintLineMap output(p.dm);
+    const bool opened = output.openForMap(lineMapNames(p.dm).constFirst());
+    const QString zoom = child<QLineEdit>(output, "leZoomFactor")->text();
+    const QString size = child<QLabel>(output, "lStatusImageSize")->text();
+    const QString storage = child<QLabel>(output, "lStatusStorage")->text();
+    // A zoom with decimals, typed the German way.
+    auto *field = child<QLineEdit>(output, "leZoomFactor");
+    field->setText(QStringLiteral("12,5"));
+    emit field->editingFinished();
+    const QString typed = field->text();
+    for (QTranslator *t : qApp->findChildren<QTranslator *>()) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+    QLocale::setDefault(before);
+    QVERIFY(opened);
+    QVERIFY2(size.contains(QRegularExpression(QStringLiteral("\\d\\.\\d{3} Pixel"))), qPrintable(size));
+    QVERIFY2(storage.contains(QRegularExpression(QStringLiteral("\\d,\\d\\d [KM]B"))), qPrintable(storage));
+    QVERIFY2(!zoom.contains(QLatin1Char('.')), qPrintable(zoom));
+    QCOMPARE(typed, QStringLiteral("12,5"));
 }
 
 QTEST_MAIN(TestTranslations)

@@ -209,6 +209,22 @@ private slots:
             QVERIFY(e.read("stations.ptf").contains(stations.last().toUtf8().replace("\"", "\\\"")));
     }
 
+    // The list shows the names in natural order, numbers by their value and case ignored; a
+    // station added later goes to its place among them.
+    void stationsInNaturalOrder()
+    {
+        Editors e;
+        for (const char *name : {"Halt 10", "U11", "Halt 9", "u2", "Anger", "U1"})
+            QVERIFY(e.dm.AddStation(QString::fromLatin1(name)) > 0);
+        auto dialog = e.open<TfmEditStations>();
+        auto *list = child<QListWidget>(dialog.get(), "lbStations");
+        QCOMPARE(entries(list), (QStringList{"Anger", "Halt 9", "Halt 10", "U1", "u2", "U11"}));
+        click(dialog.get(), "btNewStation");
+        typeLines(child<QPlainTextEdit>(dialog.get(), "mStationNames"), {"U3"});
+        click(dialog.get(), "btSave");
+        QCOMPARE(entries(list), (QStringList{"Anger", "Halt 9", "Halt 10", "U1", "u2", "U3", "U11"}));
+    }
+
     void saveIsShownOnlyWithAName()
     {
         Editors e;

@@ -1,5 +1,6 @@
 #include "linemap/editor/mapdocument.h"
 
+#include "base/naturalorder.h"
 #include "linemap/render/renderer.h"
 #include "storage/networkrows.h"
 #include "storage/tdm1.h"
@@ -93,7 +94,7 @@ QStringList editorLineNames(const Tdm1 &dm)
     for (const LineNameRow &line : readRows<LineNameRow>(dm.cdsLines))
         if (!line.Line.isEmpty())
             names.append(line.Line);
-    std::sort(names.begin(), names.end());
+    sortNaturally(names);
     return names;
 }
 

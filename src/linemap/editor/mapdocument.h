@@ -87,7 +87,7 @@ private:
 };
 
 // The names of the project's lines as the editor's line list shows them: every line with a
-// name, sorted.
+// name, in natural order (U2 before U11).
 QStringList editorLineNames(const Tdm1 &dm);
 
 } // namespace corvetta

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace corvetta {
 
@@ -242,6 +243,7 @@ QRect PreviewPainter::setCursor(const PreviewCursor &cursor, double scale)
             drawInvertingCursor(m_frame, cursor, scale);
             changed |= cursorBounds(cursor, scale);
         }
+        m_scaledDirty |= changed & m_frame.rect();
     }
     m_cursor = cursor;
     m_cursorScale = scale;
@@ -324,6 +326,7 @@ void PreviewPainter::compose()
     if (m_cursor.visible)
         drawInvertingCursor(m_frame, m_cursor, m_cursorScale);
     m_frameValid = true;
+    ++m_frameSerial;
 }
 
 const QImage &PreviewPainter::frame()
@@ -331,6 +334,108 @@ const QImage &PreviewPainter::frame()
     if (!m_frameValid || !m_baseValid || !m_stationsValid)
         compose();
     return m_frame;
+}
+
+const QImage &PreviewPainter::scaledFrame(double zoom)
+{
+    const QImage &full = frame();
+    if (m_scaledSerial != m_frameSerial || m_scaledZoom != zoom || m_scaled.isNull()) {
+        m_scaled = QImage(std::max(1, shownLength(full.width(), zoom)), std::max(1, shownLength(full.height(), zoom)),
+                          QImage::Format_RGB32);
+        scaleDown(full, zoom, m_scaled, m_scaled.rect());
+        m_scaledSerial = m_frameSerial;
+        m_scaledZoom = zoom;
+    } else {
+        for (const QRect &r : m_scaledDirty)
+            scaleDown(full, zoom, m_scaled, shownRect(r, zoom));
+    }
+    m_scaledDirty = QRegion();
+    return m_scaled;
+}
+
+int shownLength(int mapLength, double zoom)
+{
+    return int(std::ceil(mapLength * zoom - 1e-9));
+}
+
+QRect shownRect(const QRect &mapRect, double zoom)
+{
+    if (mapRect.isEmpty())
+        return {};
+    const int x1 = int(std::floor(mapRect.left() * zoom)), y1 = int(std::floor(mapRect.top() * zoom));
+    const int x2 = int(std::ceil((mapRect.right() + 1) * zoom)), y2 = int(std::ceil((mapRect.bottom() + 1) * zoom));
+    return QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1));
+}
+
+void scaleDown(const QImage &source, double zoom, QImage &target, const QRect &area)
+{
+    const QRect todo = area & target.rect();
+    if (todo.isEmpty() || source.isNull() || zoom <= 0)
+        return;
+    const int sw = source.width(), sh = source.height();
+    // The source pixels [first, end) a shown pixel covers: at least one, never past the edge.
+    const auto span = [zoom](int t, int size) {
+        const int first = std::min(size - 1, int(std::floor(t / zoom + 1e-9)));
+        const int end = std::clamp(int(std::floor((t + 1) / zoom + 1e-9)), first + 1, size);
+        return std::pair{first, end};
+    };
+    std::vector<std::pair<int, int>> columns(size_t(todo.width()));
+    for (int tx = todo.left(); tx <= todo.right(); ++tx)
+        columns[size_t(tx - todo.left())] = span(tx, sw);
+    std::vector<quint32> red(size_t(todo.width())), green(red.size()), blue(red.size());
+    for (int ty = todo.top(); ty <= todo.bottom(); ++ty) {
+        const auto [y0, y1] = span(ty, sh);
+        std::fill(red.begin(), red.end(), 0);
+        std::fill(green.begin(), green.end(), 0);
+        std::fill(blue.begin(), blue.end(), 0);
+        for (int y = y0; y < y1; ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+            for (size_t i = 0; i < columns.size(); ++i) {
+                quint32 r = 0, g = 0, b = 0;
+                for (int x = columns[i].first; x < columns[i].second; ++x) {
+                    r += qRed(line[x]);
+                    g += qGreen(line[x]);
+                    b += qBlue(line[x]);
+                }
+                red[i] += r;
+                green[i] += g;
+                blue[i] += b;
+            }
+        }
+        QRgb *out = reinterpret_cast<QRgb *>(target.scanLine(ty)) + todo.left();
+        const quint32 rows = quint32(y1 - y0);
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const quint32 n = rows * quint32(columns[i].second - columns[i].first);
+            out[i] = qRgb(int((red[i] + n / 2) / n), int((green[i] + n / 2) / n), int((blue[i] + n / 2) / n));
+        }
+    }
+}
+
+void paintZoomedFrame(QPainter &p, const QRect &area, PreviewPainter &painter, double zoom, const QBrush &outside)
+{
+    const QImage &frame = zoom < 1.0 ? painter.scaledFrame(zoom) : painter.frame();
+    if (zoom <= 1.0) {
+        // One shown pixel a map pixel (or the scaled copy's pixel).
+        p.drawImage(area.topLeft(), frame, area);
+    } else {
+        const QRect source = QRectF(area.x() / zoom, area.y() / zoom, area.width() / zoom, area.height() / zoom)
+                                 .toAlignedRect()
+                                 .adjusted(-1, -1, 1, 1) &
+                             frame.rect();
+        const QRectF target(source.x() * zoom, source.y() * zoom, source.width() * zoom, source.height() * zoom);
+        p.save();
+        p.setClipRect(area);
+        // Enlarged pixels stay sharp.
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.drawImage(target, frame, source);
+        p.restore();
+    }
+    // Whatever the map does not cover (a map smaller than the widget).
+    const QSize mapSize = painter.frame().size();
+    const QRect covered(0, 0, shownLength(mapSize.width(), zoom), shownLength(mapSize.height(), zoom));
+    const QRegion rest = QRegion(area) - QRegion(covered);
+    for (const QRect &r : rest)
+        p.fillRect(r, outside);
 }
 
 QImage PreviewPainter::mapImage() const

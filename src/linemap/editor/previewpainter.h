@@ -19,13 +19,17 @@
 #include "linemap/render/renderer.h"
 #include "storage/table.h"
 
+#include <QBrush>
 #include <QImage>
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include <optional>
+
+class QPainter;
 
 namespace corvetta {
 
@@ -106,6 +110,10 @@ public:
 
     // The canvas with everything on it, redrawn where it is out of date.
     const QImage &frame();
+    // The frame shown smaller, at a zoom below 1: each pixel the mean of the map pixels it
+    // covers, so that thin lines stay visible. The copy is kept until the frame or the zoom
+    // changes; a cursor that moves is scaled anew only where it was and where it is.
+    const QImage &scaledFrame(double zoom);
     // Whether the next frame() redraws the layers, and whether it draws at all.
     bool layersValid() const { return m_baseValid && m_stationsValid; }
     bool frameValid() const { return m_frameValid && layersValid(); }
@@ -134,6 +142,11 @@ private:
     QImage m_stations; // the other lines' stations, transparent elsewhere
     QRect m_stationBounds;
     QImage m_frame;
+    quint64 m_frameSerial = 0; // counts the frames composed
+    QImage m_scaled;           // scaledFrame()
+    double m_scaledZoom = 0;
+    quint64 m_scaledSerial = 0;
+    QRegion m_scaledDirty; // map pixels changed in the frame since it was scaled
     bool m_baseValid = false, m_stationsValid = false, m_frameValid = false;
     QString m_pictureError;
     // The text rows the scene was last given; none since the scene was set.
@@ -150,6 +163,21 @@ QString editorMapSizeProblem(const QString &mapName, int width, int height);
 
 // The font of the station names written while the direction question is asked.
 CanvasFont swapHintFont(const TLineMapPrefs &prefs);
+
+// The length of `mapLength` map pixels shown at a zoom, in whole pixels (a part pixel counts).
+int shownLength(int mapLength, double zoom);
+// The part of an image shown at a zoom that shows a part of the map (every pixel touching it).
+QRect shownRect(const QRect &mapRect, double zoom);
+
+// Scales `target`'s rectangle `area` anew from `source` shown at `zoom` (below 1): each pixel
+// becomes the mean of the source pixels whose area it covers, [x / zoom, (x + 1) / zoom).
+// Both images RGB32; `target` is shownLength() of the source's sides.
+void scaleDown(const QImage &source, double zoom, QImage &target, const QRect &area);
+
+// Draws the part `area` of the painter's frame shown at `zoom` (widget pixels) with `p`: an
+// enlarged map with sharp pixels, a reduced one from the painter's scaled copy. What the
+// map does not cover is filled with `outside`.
+void paintZoomedFrame(QPainter &p, const QRect &area, PreviewPainter &painter, double zoom, const QBrush &outside);
 
 // Draws the cursor by inverting what lies under its pen; drawing it again at the same place
 // restores the pixels. The image must be RGB32 or ARGB32_Premultiplied.

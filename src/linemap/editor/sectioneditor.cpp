@@ -494,6 +494,8 @@ void SectionEditor::startStop()
         s.DrawMode = true;
         ++m_pass;
     }
+    m_passBack.clear();
+    m_passForward.clear();
     commit(s, now.DrawMode && now.WorkMode == WM_DRAW ? Kind::Draw : Kind::StartStop);
 }
 
@@ -521,9 +523,69 @@ bool SectionEditor::step(TDirection dir)
         if (!done && m_doc.dm().prompts())
             m_doc.dm().prompts()->beep();
     }
+    if (done && now.DrawMode && s != now) {
+        m_passBack.append(now);
+        m_passForward.clear();
+    }
     if (done)
         commit(s, kind);
     return done;
+}
+
+SectionEditor::Kind SectionEditor::passKind() const
+{
+    switch (state().WorkMode) {
+    case WM_MOVE:
+        return Kind::Move;
+    case WM_MODIFY:
+        return Kind::Adjust;
+    case WM_DRAW:
+        break;
+    }
+    return Kind::Draw;
+}
+
+void SectionEditor::restoreStep(const LineEditState &from)
+{
+    // The settings changed meanwhile (colour, width, step size) stay as they are.
+    LineEditState s = state();
+    s.AktLineSections = from.AktLineSections;
+    s.AktLineStep = from.AktLineStep;
+    s.AktXPos = from.AktXPos;
+    s.AktYPos = from.AktYPos;
+    s.AktStartXPos = from.AktStartXPos;
+    s.AktStartYPos = from.AktStartYPos;
+    s.AktDegree = from.AktDegree;
+    commit(s, passKind());
+}
+
+bool SectionEditor::undoStep()
+{
+    return stepAcross(m_passBack, m_passForward);
+}
+
+bool SectionEditor::redoStep()
+{
+    return stepAcross(m_passForward, m_passBack);
+}
+
+bool SectionEditor::stepAcross(QList<LineEditState> &from, QList<LineEditState> &to)
+{
+    if (!isStarted() || from.isEmpty())
+        return false;
+    to.append(state());
+    restoreStep(from.takeLast());
+    return true;
+}
+
+bool SectionEditor::canUndoStep() const
+{
+    return isStarted() && !m_passBack.isEmpty();
+}
+
+bool SectionEditor::canRedoStep() const
+{
+    return isStarted() && !m_passForward.isEmpty();
 }
 
 bool SectionEditor::cursorStep(LineEditState &s, TDirection dir) const

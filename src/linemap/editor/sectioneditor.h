@@ -28,9 +28,10 @@ class MapDocument;
 // what changed; the steps of one pass between Start and Stop are one command, and so are
 // consecutive colour or width changes. What is only the session (the cursor, the current
 // section, the run, the work mode, the selection, the step size) is not part of the history:
-// Undo leaves it where it is and only keeps its indexes inside the list. Undo and Redo are
-// offered only while the line is stopped (while drawing, the opposite direction takes back a
-// step). Opening a line, saving it and closing it without saving end the history.
+// Undo leaves it where it is and only keeps its indexes inside the list. While a pass is open,
+// Undo and Redo take back and make again its single steps (as the opposite direction takes
+// back a step); after Stop the pass is one step of the history. Opening a line, saving it and
+// closing it without saving end the history.
 class SectionEditor : public QObject {
     Q_OBJECT
 public:
@@ -66,6 +67,10 @@ public:
     // False when the step was refused (an adjusting step that would make the section zero-length
     // or pass its fixed end beeps through the prompts) or the button does nothing now.
     bool step(TDirection dir);
+    // While a pass is open: takes back its last step, cursor and run with it, or makes the step
+    // taken back last again. False when there is none.
+    bool undoStep();
+    bool redoStep();
     // "Delete" in Draw mode, "Select all" in Move mode.
     void deleteSection();
     // "Delete all" in Draw mode, "Deselect all" in Move mode.
@@ -104,8 +109,11 @@ public:
     bool deleteButtonsVisible() const; // "Delete" and "Delete all"
     bool deleteEnabled() const;
     bool saveVisible() const;
-    // Undo and Redo can be used: the line is open and stopped.
+    // Undo and Redo of the history can be used: the line is open and stopped.
     bool undoAllowed() const;
+    // While a pass is open: a step of it can be taken back, or made again.
+    bool canUndoStep() const;
+    bool canRedoStep() const;
     bool lineColorBoxEnabled() const;
     bool lineWidthFieldEnabled() const;
 
@@ -143,8 +151,17 @@ private:
     bool adjustStep(LineEditState &s, TDirection dir) const;
     bool cursorStep(LineEditState &s, TDirection dir) const;
 
+    // The kind of step the open pass takes in its work mode.
+    Kind passKind() const;
+    // Puts the line and the cursor of `from` into the state and merges it into the pass.
+    void restoreStep(const LineEditState &from);
+    // Takes the last state of `from` back, keeping the state now in `to`.
+    bool stepAcross(QList<LineEditState> &from, QList<LineEditState> &to);
+
     MapDocument &m_doc;
     int m_pass = 0; // counts the Starts, so that only the steps of one pass merge
+    // The open pass's states before each of its steps, and those of the steps taken back.
+    QList<LineEditState> m_passBack, m_passForward;
 };
 
 // After an undo or redo changed the sections under it: the current section, the selection and

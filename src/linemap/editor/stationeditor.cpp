@@ -98,7 +98,7 @@ Result StationEditor::save()
     const int id = m_doc.lineMapId();
     Result result;
     const auto wrote = [&](const Result &r, const Table &table) {
-        result.take(r, QCoreApplication::translate("MapEditor", "Error deleting the file %1")
+        result.take(r, QCoreApplication::translate("MapEditor", "Error saving the file %1")
                            .arg(dm.projectFile(table.fileNameFor(id))));
     };
     wrote(rows.saveStations(dm), rows.stations);

@@ -82,7 +82,7 @@ public:
     bool isOpen() const { return m_open; }
     // Writes the line's stations to the rows and the map's three files. "Error creating
     // station entries" keeps the page open with nothing written; a file that cannot be written
-    // adds "Error deleting the file <path>: <reason>", the rest goes on, and the page stays open
+    // adds "Error saving the file <path>: <reason>", the rest goes on, and the page stays open
     // to be saved again. Otherwise the page closes.
     Result save();
     // Closes without writing; the map's station rows and station text rows are read again

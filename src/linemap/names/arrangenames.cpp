@@ -151,6 +151,7 @@ Result writeMapImage(Tdm1 &dm, const TLineMapPrefs &prefs, const MapRows &rows)
     return SaveLineMapImage(image, dm.state.projectDirectory, rows.lineMapId());
 }
 
+// The lines the user reads: what was done, then the names that found no free place.
 QStringList summaryOf(const QString &mapName, const NameArrangement &a)
 {
     QStringList out;
@@ -161,22 +162,32 @@ QStringList summaryOf(const QString &mapName, const NameArrangement &a)
         return out;
     }
     const int moved = int(a.stationTexts.size() + a.transferTexts.size() + a.labelShifts.size());
-    out.append(QCoreApplication::translate("ArrangeNames",
-                                           "Line map %1: %2 of %3 names and labels collided; %4 were placed anew.")
-                   .arg(mapName)
-                   .arg(a.collidedBefore)
-                   .arg(a.names)
-                   .arg(moved));
+    const QString placed =
+        moved == 1 ? QCoreApplication::translate("ArrangeNames", "Line map %1: %2 of %3 names and labels collided; "
+                                                                 "1 was placed anew.")
+                   : QCoreApplication::translate("ArrangeNames", "Line map %1: %2 of %3 names and labels collided; "
+                                                                 "%4 were placed anew.");
+    out.append(placed.arg(mapName).arg(a.collidedBefore).arg(a.names).arg(moved));
     if (a.after.isEmpty()) {
         out.append(QCoreApplication::translate("ArrangeNames", "Now no name collides with anything."));
     } else {
-        out.append(
-            QCoreApplication::translate("ArrangeNames", "%1 found no free place and stand where they overlap least:")
-                .arg(a.after.size()));
+        out.append(a.after.size() == 1
+                       ? QCoreApplication::translate("ArrangeNames",
+                                                     "1 found no free place and stands where it overlaps least:")
+                       : QCoreApplication::translate("ArrangeNames",
+                                                     "%1 found no free place and stand where they overlap least:")
+                             .arg(a.after.size()));
         for (const NameCollision &c : a.after)
             out.append(describeNameCollision(c));
     }
     return out;
+}
+
+// The same in one text, without the list of names.
+QString summaryText(const QString &mapName, const NameArrangement &a)
+{
+    const QStringList lines = summaryOf(mapName, a);
+    return lines.mid(0, a.collidedBefore == 0 ? 1 : 2).join(QLatin1Char(' '));
 }
 
 Result readMap(Tdm1 &dm, int lineMapId, TLineMapPrefs &prefs, MapRows &rows)
@@ -194,6 +205,7 @@ ArrangedNames arrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows)
     ArrangedNames out;
     const MapScene scene = MapScene::build(dm, rows.lineMapId(), prefs, rows);
     out.arrangement = arrangeSceneNames(scene);
+    out.summary = summaryText(prefs.Name, out.arrangement);
     if (!out.arrangement.changesRows()) {
         out.result.messages = summaryOf(prefs.Name, out.arrangement);
         return out;
@@ -204,7 +216,8 @@ ArrangedNames arrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows)
     if (!out.result.take(writeRows(dm, rows, before, after)))
         return out;
     out.result.messages += summaryOf(prefs.Name, out.arrangement);
-    out.result.messages += writeMapImage(dm, prefs, rows).messages;
+    out.notes = writeMapImage(dm, prefs, rows).messages;
+    out.result.messages += out.notes;
     out.undo = {rows.lineMapId(),    before.stationTexts, after.stationTexts, before.transferTexts,
                 after.transferTexts, before.labelShifts,  after.labelShifts};
     return out;
@@ -219,6 +232,7 @@ ArrangedNames arrangeNames(Tdm1 &dm, int lineMapId)
         return out;
     ArrangedNames done = arrangeNames(dm, prefs, rows);
     done.result.messages = out.result.messages + done.result.messages;
+    done.notes = out.result.messages + done.notes;
     return done;
 }
 

@@ -28,9 +28,14 @@ struct ArrangedNamesUndo {
 
 // What arranging did.
 struct ArrangedNames {
-    Result result;               // what the user is told, in order
+    Result result;               // what the user is told, in order (one line a message)
     NameArrangement arrangement; // the collisions before and after, the rows changed
     ArrangedNamesUndo undo;      // valid when rows were written
+    // The same for one box: what was done, in a few sentences, with the names that found no
+    // free place (arrangement.after) to be listed under it; and what else reading the map and
+    // writing its image said (nothing when all went well).
+    QString summary;
+    QStringList notes;
 };
 
 // Writes the rows of an arrangement into the tables: the station text rows and transfer

@@ -156,10 +156,12 @@ SizeLimits fileLimits(OutputFormat format)
     return {format, kMaxDrawingSide, std::numeric_limits<qint64>::max()};
 }
 
-QString zoomPercentText(double zoom)
+QString zoomPercentText(double zoom, const QLocale &locale)
 {
     // A zoom has at most three decimals, so its percentage at most one.
-    return QString::number(double(roundEven(zoom * 1000)) / 10, 'g', 12);
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    return plain.toString(double(roundEven(zoom * 1000)) / 10, 'g', 12);
 }
 
 bool parseEntryNumber(const QString &text, double &value)
@@ -174,7 +176,7 @@ bool parseEntryNumber(const QString &text, double &value)
 SizeEntry enterZoomPercent(const QString &text, const ZoomedSize &current, int w, int h, const SizeLimits &limits)
 {
     SizeEntry e;
-    if (text.trimmed() == zoomPercentText(current.zoom))
+    if (QString(text.trimmed()).replace(QLatin1Char(','), QLatin1Char('.')) == zoomPercentText(current.zoom))
         return e;
     double value = 0;
     if (text.trimmed().isEmpty() || !parseEntryNumber(text, value)) {
@@ -265,11 +267,22 @@ SizeEntry fileSizeAtScale(double percent, int w, int h, OutputFormat format)
     return entry;
 }
 
-QString fileSizeText(double percent, int w, int h, OutputFormat format, const QLocale &locale)
+SizeEntry fileSizeFromPreview(double percent, const ZoomedSize &preview, int w, int h, OutputFormat format)
+{
+    if (zoomPercentText(percent / 100) == zoomPercentText(preview.zoom) && preview.width >= 1 && preview.height >= 1) {
+        const SizeEntry entry = checkLimits(preview, fileLimits(format), QString());
+        if (entry.outcome == SizeEntry::Accepted)
+            return entry;
+    }
+    return fileSizeAtScale(percent, w, h, format);
+}
+
+namespace {
+
+QString sizeEntryText(const SizeEntry &entry, OutputFormat format, const QLocale &locale)
 {
     if (format == OutputFormat::Unknown)
         return QString();
-    const SizeEntry entry = fileSizeAtScale(percent, w, h, format);
     if (entry.outcome != SizeEntry::Accepted)
         return entry.message;
     const QString size = QCoreApplication::translate("MapOutput", "%1 x %2 pixel")
@@ -278,6 +291,19 @@ QString fileSizeText(double percent, int w, int h, OutputFormat format, const QL
         return size;
     return QCoreApplication::translate("MapOutput", "%1, %2 of memory while it is made")
         .arg(size, byteSizeText(pictureMemoryNeeded(entry.size.width, entry.size.height), locale));
+}
+
+} // namespace
+
+QString fileSizeText(double percent, int w, int h, OutputFormat format, const QLocale &locale)
+{
+    return sizeEntryText(fileSizeAtScale(percent, w, h, format), format, locale);
+}
+
+QString fileSizeText(double percent, const ZoomedSize &preview, int w, int h, OutputFormat format,
+                     const QLocale &locale)
+{
+    return sizeEntryText(fileSizeFromPreview(percent, preview, w, h, format), format, locale);
 }
 
 qint64 pictureMemoryNeeded(int width, int height)

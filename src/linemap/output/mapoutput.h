@@ -54,8 +54,9 @@ struct SizeLimits {
 SizeLimits viewLimits();
 SizeLimits fileLimits(OutputFormat format);
 
-// The zoom field shows the zoom in percent.
-QString zoomPercentText(double zoom);
+// The zoom field shows the zoom in percent, with the decimal point of `locale` (the command
+// line's ".", the window's language's in the window) and no group separators.
+QString zoomPercentText(double zoom, const QLocale &locale = QLocale::c());
 // Reads a number typed by the user ("." or "," as decimal separator); false if not a number.
 bool parseEntryNumber(const QString &text, double &value);
 
@@ -69,10 +70,18 @@ SizeEntry enterHeight(const QString &text, const ZoomedSize &current, int mapWid
 // The size of a file written at `percent` of the map's size (three decimals), accepted or
 // refused by the limits of its format; a size without a pixel is refused too.
 SizeEntry fileSizeAtScale(double percent, int mapWidth, int mapHeight, OutputFormat format);
+// The size of a file saved from a preview of `preview` size at `percent`: the preview's own
+// sides when the percentage is the preview's zoom (a fitted preview has a side of exactly
+// the largest map side, which the zoom's three decimals may miss by a pixel), else as
+// fileSizeAtScale().
+SizeEntry fileSizeFromPreview(double percent, const ZoomedSize &preview, int mapWidth, int mapHeight,
+                              OutputFormat format);
 // What a file written at `percent` will be, for the save dialog to show as the scale is
 // typed: "12,000 x 8,000 pixel", with the memory a picture takes while it is made, or why
-// it cannot be written.
+// it cannot be written. With the preview's size, as fileSizeFromPreview() makes it.
 QString fileSizeText(double percent, int mapWidth, int mapHeight, OutputFormat format,
+                     const QLocale &locale = QLocale());
+QString fileSizeText(double percent, const ZoomedSize &preview, int mapWidth, int mapHeight, OutputFormat format,
                      const QLocale &locale = QLocale());
 
 // The memory drawing and writing a picture of W x H takes at most: the drawn image, and the

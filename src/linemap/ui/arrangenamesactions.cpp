@@ -3,22 +3,13 @@
 #include "storage/maprows.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
+#include "widgets/busycursor.h"
 #include "widgets/named.h"
 
 #include <QApplication>
 #include <QPushButton>
 
 namespace corvetta {
-
-namespace {
-
-// Arranging a large map takes a moment.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
 
 ArrangeNamesActions::ArrangeNamesActions(Tdm1 &dm, const char *arrangeName, const char *undoName, QWidget *parent)
     : QObject(parent), m_dm(dm)

@@ -11,6 +11,7 @@
 #include "linemap/ui/editor/transferstationpage.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
+#include "widgets/busycursor.h"
 #include "widgets/showelementboxes.h"
 #include "widgets/windowgeometry.h"
 
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -35,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace corvetta {
 
@@ -197,8 +200,10 @@ void TfmEditLineMapLines::buildControls()
 
     InfoStatusBar = named(new QStatusBar, "InfoStatusBar");
     m_cursorPanel = named(new QLabel, "lCursorPosition");
-    m_zoomPanel = named(new QLabel(QStringLiteral("100 %")), "lZoom");
-    m_zoomPanel->setToolTip(tr("View zoom (Ctrl + wheel, Ctrl+plus, Ctrl+minus, Ctrl+0)"));
+    m_zoomPanel = named(new QLabel, "lZoom");
+    m_zoomPanel->setToolTip(
+        tr("View zoom: Ctrl + wheel, Ctrl+plus and Ctrl+minus; Ctrl+0 shows 100 %, Ctrl+9 fits the whole map"));
+    zoomChanged(ScrollBox1->zoomPercent());
     InfoStatusBar->addWidget(m_cursorPanel, 1);
     InfoStatusBar->addPermanentWidget(m_zoomPanel);
     root->addWidget(InfoStatusBar);
@@ -284,8 +289,14 @@ bool TfmEditLineMapLines::openForMap(int lineMapId)
     rebuildScene();
     const TLineMapPrefs &prefs = m_doc->prefs();
     ScrollBox1->canvas()->setPainter(&m_painter, QSize(prefs.Width, prefs.Height));
-    // The window opens showing the whole map, as far as the screen allows.
-    fitWindowToView(this, ScrollBox1, QSize(prefs.Width, prefs.Height) * (ScrollBox1->zoomPercent() / 100.0));
+    // The window opens showing the whole map, as far as the screen allows; a map larger than
+    // that is shown fitted into the view.
+    ScrollBox1->setZoomPercent(100);
+    fitWindowToView(this, ScrollBox1, QSize(prefs.Width, prefs.Height));
+    if (layout())
+        layout()->activate();
+    if (ScrollBox1->fitPercent() < 100)
+        ScrollBox1->fit();
 
     lbLines->clear();
     lbLines->addItems(editorLineNames(m_dm));
@@ -321,7 +332,9 @@ bool TfmEditLineMapLines::writeMapImage()
 {
     if (!m_doc)
         return false;
+    BusyCursor busy;
     const Result written = SaveLineMapImage(m_painter.mapImage(), m_dm.state.projectDirectory, m_doc->lineMapId());
+    busy.done();
     m_dm.prompts()->show(written);
     return written.ok;
 }
@@ -354,10 +367,27 @@ void TfmEditLineMapLines::openPage(PageKind kind)
     pcPrefs->setCurrentWidget(page);
     showPanelFor(true);
     refreshView();
+    if (kind != PageKind::TransferStations)
+        showLine(lineId);
     // The keys work at once: the focus leaves the line list, which is now disabled.
     page->setFocus();
     if (QWidget *first = page->nextInFocusChain(); first && page->isAncestorOf(first))
         first->setFocus();
+}
+
+void TfmEditLineMapLines::showLine(int lineId)
+{
+    // The page's layout settles first: the view it leaves is the one to centre in.
+    if (layout())
+        layout()->activate();
+    QRect drawn;
+    if (const SceneLine *line = m_painter.scene().line(lineId))
+        for (const SceneSection &s : line->sections)
+            drawn |= QRect(QPoint(s.StartX, s.StartY), QPoint(s.EndX, s.EndY)).normalized();
+    if (drawn.isValid())
+        ScrollBox1->centreOn(QRectF(drawn).center());
+    else if (m_painter.cursor().visible)
+        ScrollBox1->centreOn(m_painter.cursor().pos);
 }
 
 void TfmEditLineMapLines::pageClosed(bool saved)
@@ -453,9 +483,10 @@ void TfmEditLineMapLines::refreshView()
     }
 }
 
-void TfmEditLineMapLines::zoomChanged(int percent)
+void TfmEditLineMapLines::zoomChanged(double percent)
 {
-    m_zoomPanel->setText(QStringLiteral("%1 %").arg(percent));
+    const QString shown = QLocale().toString(percent, 'f', percent == std::round(percent) ? 0 : 1);
+    m_zoomPanel->setText(ScrollBox1->isFitted() ? tr("Fit: %1 %").arg(shown) : tr("%1 %").arg(shown));
     // The cursor keeps its size on screen.
     refreshView();
 }
@@ -541,6 +572,10 @@ bool TfmEditLineMapLines::handleKey(QKeyEvent *key, bool inTextField)
         }
         if (k == Qt::Key_0 && mods == Qt::ControlModifier) {
             ScrollBox1->setZoomPercent(100, zoomAnchor());
+            return true;
+        }
+        if (k == Qt::Key_9 && mods == Qt::ControlModifier) {
+            ScrollBox1->fit();
             return true;
         }
     }

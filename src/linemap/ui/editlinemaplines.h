@@ -37,7 +37,7 @@ class Tdm1;
 // field), the arrow keys, Home, Page Up, Page Down, End and the keypad's digits do what the
 // direction buttons do while those are enabled, Enter is Start/Stop, Ctrl+S saves the open page,
 // Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo; Ctrl + wheel and Ctrl + plus, minus and 0 zoom
-// the view.
+// the view, Ctrl+9 fits the whole map into it. A map larger than the view opens fitted.
 class TfmEditLineMapLines : public QDialog {
     Q_OBJECT
 public:
@@ -90,6 +90,9 @@ private:
     int selectedLineId();
     void openPage(PageKind kind);
     void pageClosed(bool saved);
+    // Scrolls the line's drawn sections into the middle of the view (the cursor for a line
+    // without sections); the zoom stays.
+    void showLine(int lineId);
     void rebuildScene();
     // Shows the document's state: the page's controls, the canvas, the status bar.
     void refreshView();
@@ -101,7 +104,7 @@ private:
     // Before the window closes with a page open: asks whether to save, discard or go back.
     // True when no page is open any more.
     bool closeOpenPage();
-    void zoomChanged(int percent);
+    void zoomChanged(double percent);
     void showPanelFor(bool editing);
     // Where the zoom keys keep the map in place (in the view's coordinates).
     std::optional<QPoint> zoomAnchor() const;

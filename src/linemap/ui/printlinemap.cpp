@@ -2,12 +2,14 @@
 
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
+#include "widgets/busycursor.h"
 #include "widgets/showelementboxes.h"
 #include "widgets/windowgeometry.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -275,7 +277,7 @@ bool TfmPrintLineMap::openForMap(const QString &mapName)
 
 void TfmPrintLineMap::showSize()
 {
-    leZoomFactor->setText(zoomPercentText(m_size.zoom));
+    leZoomFactor->setText(zoomPercentText(m_size.zoom, locale()));
     leWidth->setText(QString::number(m_size.width));
     leHeight->setText(QString::number(m_size.height));
 }
@@ -435,11 +437,12 @@ void TfmPrintLineMap::tbSaveClick()
     // A file may be far larger than the view, for print and posters: the scale is chosen in
     // the save dialog, starting at the preview's.
     const int mapWidth = m_prefs.Width, mapHeight = m_prefs.Height;
+    const ZoomedSize preview = m_drawn.size;
     ScaleChoice scale;
     scale.label = tr("Scale (%):");
-    scale.percent = m_drawn.size.zoom * 100;
-    scale.describe = [mapWidth, mapHeight](double percent, const QString &fileName) {
-        return fileSizeText(percent, mapWidth, mapHeight, outputFormatFor(fileName));
+    scale.percent = preview.zoom * 100;
+    scale.describe = [preview, mapWidth, mapHeight](double percent, const QString &fileName) {
+        return fileSizeText(percent, preview, mapWidth, mapHeight, outputFormatFor(fileName));
     };
     QString type;
     request.chosenType = &type;
@@ -455,26 +458,31 @@ void TfmPrintLineMap::tbSaveClick()
     MapRenderOptions options = m_drawn;
     // The preview's own scale keeps the preview's size to the pixel (a typed width may not
     // be a whole percentage).
-    if (zoomPercentText(scale.percent / 100) != zoomPercentText(m_drawn.size.zoom)) {
-        const SizeEntry entry = fileSizeAtScale(scale.percent, mapWidth, mapHeight, format);
-        if (entry.outcome != SizeEntry::Accepted) {
-            m_dm.prompts()->information(entry.message);
-            return;
-        }
-        options.size = entry.size;
+    const SizeEntry entry = fileSizeFromPreview(scale.percent, preview, mapWidth, mapHeight, format);
+    if (entry.outcome != SizeEntry::Accepted) {
+        m_dm.prompts()->information(entry.message);
+        return;
     }
+    options.size = entry.size;
+    // A poster takes a while: the status bar says what is being written, and then where.
+    const QString shownPath = QDir::toNativeSeparators(path);
+    StatusBar->showMessage(
+        tr("Saving %1 (%2 x %3 pixel)…")
+            .arg(shownPath, locale().toString(options.size.width), locale().toString(options.size.height)));
+    BusyCursor busy;
     Result written;
     const bool picture = format != OutputFormat::Svg && format != OutputFormat::Pdf;
-    if (picture && options.size.width == m_preview.width() && options.size.height == m_preview.height()) {
+    if (picture && options.size.width == m_preview.width() && options.size.height == m_preview.height())
         written = writeMapImage(m_preview, path);
-    } else if (m_scene) {
-        // Drawn afresh: a drawing exactly as the preview was, a picture at its own size.
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        written = writeMapFile(*m_scene, options, path);
-        QApplication::restoreOverrideCursor();
-    } else {
+    else if (m_scene)
+        written = writeMapFile(*m_scene, options, path); // drawn afresh at the file's own size
+    else
         written = Result::failure();
-    }
+    busy.done();
+    if (written)
+        StatusBar->showMessage(tr("Saved as %1").arg(shownPath), 15000);
+    else
+        StatusBar->clearMessage();
     m_dm.prompts()->show(written);
 }
 

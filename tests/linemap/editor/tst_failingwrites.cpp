@@ -177,7 +177,7 @@ void TstFailingWrites::everySaveSaysWhyAndKeepsTheFiles_data()
     const QList<std::pair<const char *, const char *>> saves{
         {"line", "Error saving the file %1/line_map_lines.ptf"},
         {"line text", "Error saving the file %1/line_map_line_text_visible.ptf"},
-        {"stations", "Error deleting the file %1/lms_1.ptf"},
+        {"stations", "Error saving the file %1/lms_1.ptf"},
         {"new station", "The following stations could not be saved: Bridge"},
         {"map settings", "Error saving the file line_map_prefs.ptf"},
     };

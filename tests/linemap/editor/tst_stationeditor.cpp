@@ -274,10 +274,10 @@ void TestStationEditor::saveReportsEachFileAndGoesOn()
     p.blockFile("lmisp_1.ptf");
     p.blockFile("lmimsp_1.ptf");
     const Result r = e.save();
-    QCOMPARE(r.messages, (QStringList{"Error deleting the file " + p.f.dm.projectFile("lmisp_1.ptf") +
-                                          ": Filename refers to a directory",
-                                      "Error deleting the file " + p.f.dm.projectFile("lmimsp_1.ptf") +
-                                          ": Filename refers to a directory"}));
+    QCOMPARE(r.messages,
+             (QStringList{
+                 "Error saving the file " + p.f.dm.projectFile("lmisp_1.ptf") + ": Filename refers to a directory",
+                 "Error saving the file " + p.f.dm.projectFile("lmimsp_1.ptf") + ": Filename refers to a directory"}));
     QVERIFY(!r.ok && e.isOpen()); // to be saved again
     QCOMPARE(rowsOfLine(p.stored(p.doc.rows().stations, "lms_"), 1), 1);
     p.unblockFile("lmisp_1.ptf");

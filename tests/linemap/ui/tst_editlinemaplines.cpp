@@ -71,6 +71,30 @@ struct Project : Fixture {
     QString mapImage() const { return path(QStringLiteral("images/line_map_1.jpg")); }
 };
 
+// Makes the project's map larger; Blue gets a section far from the top-left corner, 400 pixels
+// long, whose middle is at (width / 2, height * 2 / 3).
+void enlargeMap(Project &p, int width, int height)
+{
+    TLineMapPrefs prefs;
+    QVERIFY(ReadLineMapPrefs(p.dm, 1, prefs));
+    prefs.Width = width;
+    prefs.Height = height;
+    QVERIFY(UpdateLineMapPrefs(p.dm, 1, prefs));
+    appendLineMapLine(p.dm, {1, 2});
+    appendLineMapLineSection(p.dm,
+                             {1, 2, 1, 1, 0, width / 2 - 200, height * 2 / 3, width / 2 + 200, height * 2 / 3, 90});
+    QVERIFY(p.dm.saveLineMapLines());
+    QVERIFY(p.dm.saveLineMapLineSections());
+}
+
+// The map point in the middle of the view.
+QPointF viewCentre(TfmEditLineMapLines &w)
+{
+    PreviewScrollArea *area = w.scrollArea();
+    const QPoint middle = area->viewport()->rect().center();
+    return QPointF(area->canvas()->mapFrom(area->viewport(), middle)) / (area->zoomPercent() / 100);
+}
+
 // What a caption reads (the mnemonic marker is not shown).
 QString shown(const QAbstractButton *b)
 {
@@ -236,6 +260,14 @@ private slots:
         QCOMPARE(lines->count(), 2);
         QCOMPARE(lines->item(0)->text(), QStringLiteral("Blue"));
         QCOMPARE(lines->currentRow(), 0);
+        // Numbers in names by their value.
+        for (const char *name : {"U11", "U2", "u1"})
+            p.dm.AddLine(QString::fromLatin1(name));
+        QVERIFY(w.openForMap(1));
+        QStringList names;
+        for (int i = 0; i < lines->count(); ++i)
+            names.append(lines->item(i)->text());
+        QCOMPARE(names, (QStringList{"Blue", "Red", "u1", "U2", "U11"}));
         QCOMPARE(child<QStackedWidget>(w, "pcPrefs")->currentWidget()->objectName(), QStringLiteral("tsEmptyPrefs"));
         auto *steps = child<QListWidget>(w, "lbStepSize1");
         QStringList stepTexts;
@@ -290,6 +322,160 @@ private slots:
         } else {
             QVERIFY(view.width() < width && view.height() < height);
         }
+    }
+
+    // A map larger than the view opens fitted, the whole map in sight; Ctrl+0 shows 100 %,
+    // Ctrl+9 the whole map again, which follows the view's size; the steps out go down to what
+    // fits a map of the largest size.
+    void largeMapOpensWhole()
+    {
+        Project p;
+        enlargeMap(p, 3000, 2000);
+        TfmEditLineMapLines w(p.dm);
+        QVERIFY(w.openForMap(1));
+        w.show();
+        QApplication::processEvents();
+        PreviewScrollArea *area = w.scrollArea();
+        const auto wholeMapInSight = [&] {
+            PreviewCanvas *canvas = area->canvas();
+            const QRect shown(canvas->mapTo(area->viewport(), QPoint(0, 0)), canvas->size());
+            return area->viewport()->rect().contains(shown) && canvas->size().width() > 0;
+        };
+        QVERIFY(area->isFitted());
+        QVERIFY(wholeMapInSight());
+        QVERIFY(area->zoomPercent() < 100);
+        auto *zoom = child<QLabel>(w, "lZoom");
+        QVERIFY2(zoom->text().startsWith(QStringLiteral("Fit: ")), qPrintable(zoom->text()));
+        QVERIFY(zoom->toolTip().contains(QStringLiteral("Ctrl+9")));
+
+        key(w, Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(area->zoomPercent(), 100.0);
+        QCOMPARE(zoom->text(), QStringLiteral("100 %"));
+        QVERIFY(!wholeMapInSight());
+        key(w, Qt::Key_9, Qt::ControlModifier);
+        QVERIFY(area->isFitted());
+        QVERIFY(wholeMapInSight());
+        const double fitted = area->zoomPercent();
+        w.resize(w.width() - 150, w.height() - 100);
+        QApplication::processEvents();
+        QVERIFY(area->zoomPercent() < fitted);
+        QVERIFY(wholeMapInSight());
+
+        // The steps out go below the fit, down to 5 %; the fit is one of the steps in.
+        for (int i = 0; i < 20; ++i)
+            key(w, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(area->zoomPercent(), 5.0);
+        QVERIFY(!area->isFitted());
+        for (int i = 0; i < 15 && !area->isFitted(); ++i)
+            key(w, Qt::Key_Plus, Qt::ControlModifier);
+        QVERIFY(area->isFitted());
+        QCOMPARE(area->zoomPercent(), area->fitPercent());
+    }
+
+    // The largest map fits the window at its smallest, and the view shows it drawn, not blank.
+    void largestMapFitsASmallView()
+    {
+        Project p;
+        const int width = kLargestMapSide, height = int(kLargestMapPixels / kLargestMapSide);
+        enlargeMap(p, width, height);
+        TfmEditLineMapLines w(p.dm);
+        QVERIFY(w.openForMap(1));
+        w.resize(w.minimumSizeHint());
+        w.show();
+        QApplication::processEvents();
+        PreviewScrollArea *area = w.scrollArea();
+        QVERIFY(area->isFitted());
+        const QSize view = area->maximumViewportSize();
+        const double z = area->zoomPercent() / 100;
+        QVERIFY(width * z <= view.width() && height * z <= view.height());
+        QVERIFY(width * z > view.width() - 10 || height * z > view.height() - 10);
+        // Blue's section, 400 pixels long, shows as a blue stroke.
+        const QImage shown = area->canvas()->grab().toImage();
+        const QColor at = shown.pixelColor(int(width / 2 * z), int(height * 2 / 3 * z));
+        QVERIFY2(at.blue() > at.red() + 40, qPrintable(at.name()));
+    }
+
+    // Edit line and Edit line text scroll the line's drawn sections into the middle of the
+    // view; the zoom stays as it was.
+    void openingALineShowsIt_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("closeButton");
+        QTest::newRow("Edit line") << "bbEditLine"
+                                   << "bbCancelLine";
+        QTest::newRow("Edit line text") << "bbEditLineText"
+                                        << "btCancelLineText";
+    }
+    void openingALineShowsIt()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, closeButton);
+        Project p;
+        enlargeMap(p, 3000, 2000);
+        TfmEditLineMapLines w(p.dm);
+        QVERIFY(w.openForMap(1));
+        w.resize(800, 600);
+        w.show();
+        QApplication::processEvents();
+        key(w, Qt::Key_0, Qt::ControlModifier);
+        key(w, Qt::Key_Minus, Qt::ControlModifier); // 75 %
+        selectLine(w, QStringLiteral("Blue"));
+        click(w, qPrintable(button));
+        QVERIFY(w.isEditing());
+        QCOMPARE(w.scrollArea()->zoomPercent(), 75.0);
+        const QPointF centre = viewCentre(w);
+        QVERIFY2(std::abs(centre.x() - 1500) <= 2 && std::abs(centre.y() - 1333) <= 2,
+                 qPrintable(QStringLiteral("%1, %2").arg(centre.x()).arg(centre.y())));
+        click(w, qPrintable(closeButton));
+    }
+
+    // While a pass is open, Ctrl+Z and the Undo button take back its last step and Ctrl+Y
+    // makes it again; after Stop the pass is one step of the history.
+    void undoInsideAPass()
+    {
+        Project p;
+        TfmEditLineMapLines w(p.dm);
+        QVERIFY(w.openForMap(1));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        selectLine(w, QStringLiteral("Blue"));
+        click(w, "bbEditLine");
+        QTest::mouseClick(child<QWidget>(w, "iPreview"), Qt::LeftButton, {}, QPoint(40, 40));
+        child<QRadioButton>(w, "rbDraw")->setFocus();
+        key(w, Qt::Key_Return); // Start
+        auto *undo = child<QPushButton>(w, "bbUndoLine");
+        QVERIFY(!undo->isEnabled());
+        for (int i = 0; i < 3; ++i)
+            key(w, Qt::Key_Right);
+        QCOMPARE(status(w), QStringLiteral("Cursor position (x,y): [100, 40]"));
+        QVERIFY(undo->isEnabled());
+        key(w, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(status(w), QStringLiteral("Cursor position (x,y): [80, 40]"));
+        click(w, "bbUndoLine");
+        QCOMPARE(status(w), QStringLiteral("Cursor position (x,y): [60, 40]"));
+        key(w, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(status(w), QStringLiteral("Cursor position (x,y): [80, 40]"));
+        // A new step forgets the steps taken back: there is nothing to make again.
+        key(w, Qt::Key_Down);
+        QCOMPARE(entries(w), QStringList{QStringLiteral("1 | 40/40 => 80/40 (90°)")});
+        QVERIFY(!child<QPushButton>(w, "bbRedoLine")->isEnabled());
+        key(w, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(status(w), QStringLiteral("Cursor position (x,y): [80, 60]"));
+        // Taking back the turn gives the run back as it was.
+        key(w, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(entries(w), QStringList());
+        QCOMPARE(status(w), QStringLiteral("Cursor position (x,y): [80, 40]"));
+        QVERIFY(w.painter().overlay().hasRun);
+        key(w, Qt::Key_Return); // Stop
+        const QStringList drawn{QStringLiteral("1 | 40/40 => 80/40 (90°)")};
+        QCOMPARE(entries(w), drawn);
+        QVERIFY(undo->isEnabled());
+        key(w, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(entries(w), QStringList());
+        QVERIFY(!undo->isEnabled());
+        key(w, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(entries(w), drawn);
+        click(w, "bbCancelLine");
     }
 
     // A whole line drawn with the buttons and saved; the window refuses to close meanwhile.
@@ -625,7 +811,11 @@ private slots:
         if (!closes) {
             // The work is still there, and can be saved.
             if (blocked) {
-                QVERIFY(p.prompts.messages().constFirst().startsWith(QStringLiteral("Error saving the file")));
+                // One box, which names the file.
+                QCOMPARE(p.prompts.messages().size(), 1);
+                QVERIFY(
+                    p.prompts.messages().constFirst().startsWith(QStringLiteral("The changes could not be saved:")));
+                QVERIFY(p.prompts.messages().constFirst().contains(QStringLiteral("Error saving the file")));
                 QDir(p.dir.path()).rmdir(QStringLiteral("line_map_line_sections.ptf"));
             } else {
                 QCOMPARE(shown(child<QPushButton>(w, "bbLineDrawOnOff")), QStringLiteral("Stop"));
@@ -707,7 +897,7 @@ private slots:
         click(w, "bbCancelLine");
     }
 
-    // Ctrl + plus, minus, 0 and Ctrl + wheel step through 25 % … 400 %; the map stays as it is.
+    // Ctrl + plus, minus, 0 and Ctrl + wheel step through the zoom steps; the map stays as it is.
     void zoomKeys()
     {
         Project p;
@@ -717,19 +907,19 @@ private slots:
         const QImage before = w.painter().frame();
         PreviewScrollArea *area = w.scrollArea();
         key(w, Qt::Key_Plus, Qt::ControlModifier);
-        QCOMPARE(area->zoomPercent(), 125);
+        QCOMPARE(area->zoomPercent(), 125.0);
         for (int i = 0; i < 10; ++i)
             key(w, Qt::Key_Plus, Qt::ControlModifier);
-        QCOMPARE(area->zoomPercent(), 400);
+        QCOMPARE(area->zoomPercent(), 400.0);
         key(w, Qt::Key_0, Qt::ControlModifier);
-        QCOMPARE(area->zoomPercent(), 100);
-        for (int i = 0; i < 10; ++i)
+        QCOMPARE(area->zoomPercent(), 100.0);
+        for (int i = 0; i < 5; ++i)
             key(w, Qt::Key_Minus, Qt::ControlModifier);
-        QCOMPARE(area->zoomPercent(), 25);
+        QCOMPARE(area->zoomPercent(), 25.0);
         QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::ControlModifier,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(area->canvas(), &wheel);
-        QCOMPARE(area->zoomPercent(), 50);
+        QCOMPARE(area->zoomPercent(), 50.0);
         QCOMPARE(w.painter().frame(), before);
         QCOMPARE(child<QLabel>(w, "lZoom")->text(), QStringLiteral("50 %"));
     }
@@ -756,7 +946,7 @@ private slots:
         QVERIFY(area->viewport()->rect().contains(cursorInView()));
         const QPoint before = cursorInView();
         key(w, Qt::Key_Minus, Qt::ControlModifier);
-        QCOMPARE(area->zoomPercent(), 300);
+        QCOMPARE(area->zoomPercent(), 300.0);
         QVERIFY((cursorInView() - before).manhattanLength() <= 2);
         click(w, "bbCancelLine");
     }

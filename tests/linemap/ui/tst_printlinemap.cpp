@@ -98,6 +98,7 @@ private slots:
     void save_data();
     void save();
     void saveAtAScaleOfItsOwn();
+    void savedSizeIsThePreviews();
     void deletePreviewDisablesSaveAndPrint();
     void showChoicesSurviveReopening();
     void backgroundImagePicker_data();
@@ -415,6 +416,23 @@ void TstPrintLineMap::saveAtAScaleOfItsOwn()
     // The view was never touched by what the files asked for.
     QCOMPARE(w.preview().size(), QSize(1200, 500));
     QCOMPARE(sizeTexts(w), QStringList({"50", "1200", "500"}));
+}
+
+// A tall map fitted to 1200 pixels: the save dialog offers the preview's own size, which the
+// zoom's three decimals would miss by a pixel, and the file has it.
+void TstPrintLineMap::savedSizeIsThePreviews()
+{
+    MapProject p(5504, 8576);
+    TfmPrintLineMap w(p.dm);
+    QVERIFY(w.openForMap(QStringLiteral("Plan")));
+    QCOMPARE(w.preview().size(), QSize(771, 1200));
+    QCOMPARE(sizeTexts(w), QStringList({"14", "771", "1200"}));
+    p.prompts.fileAnswers = {p.path(QStringLiteral("tall.png"))};
+    QTest::mouseClick(child<QToolButton>(w, "tbSave"), Qt::LeftButton);
+    QCOMPARE(p.prompts.messages(), QStringList());
+    QVERIFY2(p.prompts.scaleTexts.value(0).startsWith(QStringLiteral("%L1 x %L2 pixel").arg(771).arg(1200)),
+             qPrintable(p.prompts.scaleTexts.value(0)));
+    QCOMPARE(QImage(p.path(QStringLiteral("tall.png"))).size(), QSize(771, 1200));
 }
 
 void TstPrintLineMap::deletePreviewDisablesSaveAndPrint()

@@ -1,3 +1,4 @@
+#include "app/mainwindow.h"
 #include "editorwindow.h"
 #include "linemap/editor/canvasrules.h"
 #include "linemap/editor/linetexteditor.h"
@@ -153,6 +154,13 @@ struct Town {
     void unblock(const QString &fileName) { QDir(dir.path()).rmdir(fileName); }
 };
 
+// The one box of a save that failed, in a window without a main window to save elsewhere.
+QString failedSaveBox(const QStringList &failures)
+{
+    return QStringLiteral("The changes could not be saved:\n\n%1\n\nThey are still in the window.")
+        .arg(failures.join(QLatin1Char('\n')));
+}
+
 void clickAll(QWidget &w, const QStringList &names)
 {
     for (const QString &n : names)
@@ -265,6 +273,7 @@ class TestStationPages : public QObject {
 private slots:
     void stationPageSession();
     void stationPageRefusalsAndFailures();
+    void failedSaveOffersSaveProjectAs();
     void transferStationSession();
     void lineTextSession();
     void manySavesInOneRun();
@@ -469,8 +478,8 @@ void TestStationPages::stationPageRefusalsAndFailures()
     t.block(QStringLiteral("lms_1.ptf"));
     click(w, "bbSaveStation");
     QCOMPARE(t.prompts.messages(),
-             QStringList{QStringLiteral("Error deleting the file %1: Filename refers to a directory")
-                             .arg(t.path(QStringLiteral("lms_1.ptf")))});
+             QStringList{failedSaveBox({QStringLiteral("Error saving the file %1: Filename refers to a directory")
+                                            .arg(t.path(QStringLiteral("lms_1.ptf")))})});
     QVERIFY(w.isEditing());
     QVERIFY(QFileInfo::exists(t.path(QStringLiteral("lmisp_1.ptf"))));
     t.unblock(QStringLiteral("lms_1.ptf"));
@@ -489,6 +498,74 @@ void TestStationPages::stationPageRefusalsAndFailures()
     QCOMPARE(t.prompts.messages(),
              QStringList{QStringLiteral("Error loading the file %1!").arg(t.path(QStringLiteral("lmisp_1.ptf")))});
     QVERIFY(!w.isEditing());
+}
+
+// Where none of the map's files can be written, saving the station page says so in one box,
+// with each file and why, and offers "Save project as…": the project's own files go to a new
+// folder, which becomes the project's, and the save is done there. The folder of the open
+// project and one that holds another project are refused on the way.
+void TestStationPages::failedSaveOffersSaveProjectAs()
+{
+    Town t;
+    writeFileAt(t.path(QStringLiteral("notes.txt")), "mine");
+    writeFileAt(t.path(QStringLiteral("stations.ptf.bak1")), "old");
+    TfmMain main(t.dm, t.prompts); // offers "Save project as…" to every window
+    TfmEditLineMapLines w(t.dm);
+    QVERIFY(w.openForMap(1));
+    w.show();
+    selectLine(w, QStringLiteral("Red"));
+    click(w, "bbEditStations");
+    click(w, "bbStationsArrange");
+    const QStringList files{QStringLiteral("lms_1.ptf"), QStringLiteral("lmisp_1.ptf"), QStringLiteral("lmimsp_1.ptf")};
+    QStringList failures;
+    for (const QString &f : files) {
+        t.block(f);
+        failures.append(QStringLiteral("Error saving the file %1: Filename refers to a directory").arg(t.path(f)));
+    }
+    QTemporaryDir elsewhere;
+    writeFileAt(QDir(elsewhere.path()).filePath(QStringLiteral("other/other.ppr")), "x");
+    const QString target = QDir(elsewhere.path()).filePath(QStringLiteral("copy/town.ppr"));
+
+    // The way out tried twice into folders it cannot take, then into a new one.
+    t.prompts.clear();
+    t.prompts.choiceAnswers = {0, 0, 0};
+    t.prompts.fileAnswers = {t.path(QStringLiteral("again.ppr")),
+                             QDir(elsewhere.path()).filePath(QStringLiteral("other/town.ppr")), target};
+    for (int i = 0; i < 3 && w.isEditing(); ++i)
+        click(w, "bbSaveStation");
+    QList<PromptRecord> boxes;
+    for (const PromptRecord &r : t.prompts.records)
+        if (r.kind == PromptRecord::Choose)
+            boxes.append(r);
+    QCOMPARE(boxes.size(), 3);
+    QCOMPARE(boxes.first().text, QStringLiteral("The changes could not be saved:\n\n%1\n\nThey are still in the "
+                                                "window: save again, or save the project in another folder with "
+                                                "\"Save project as…\".")
+                                     .arg(failures.join(QLatin1Char('\n'))));
+    QCOMPARE(boxes.first().buttons, (QStringList{QStringLiteral("Save project as…"), QStringLiteral("OK")}));
+    QCOMPARE(
+        t.prompts.messages(),
+        (QStringList{
+            QStringLiteral("The folder %1 holds the open project. Choose a new or empty folder.").arg(t.dir.path()),
+            QStringLiteral("The folder %1 already holds a project. Choose a new or empty folder.")
+                .arg(QDir(elsewhere.path()).filePath(QStringLiteral("other")))}));
+
+    // Saved there, the page closed; the project is there now, the folder it came from as it was.
+    QVERIFY(!w.isEditing());
+    QCOMPARE(t.dm.state.projectFilePath, target);
+    QCOMPARE(main.windowTitle(), projectWindowTitle(QStringLiteral("town.ppr")));
+    const QDir copy = QFileInfo(target).absoluteDir();
+    QVERIFY(!copy.exists(QStringLiteral("notes.txt")) && !copy.exists(QStringLiteral("stations.ptf.bak1")));
+    QVERIFY(!copy.exists(QStringLiteral("test.ppr")));
+    QVERIFY(copy.exists(QStringLiteral("images/line_map_1.jpg")));
+    QVERIFY(!QFileInfo::exists(t.mapImage()));
+    QCOMPARE(t.storedStations(1).size(), 4);
+    ScriptedPrompts q;
+    Tdm1 reopened(&q);
+    reopened.state.programDirectory = programDataDir();
+    QVERIFY(reopened.LoadProject(target));
+    QCOMPARE(q.messages(), QStringList());
+    QCOMPARE(checkProjectIntegrity(reopened), QStringList());
 }
 
 // One session on the transfer station page: the list, "Use defaults", the positions with
@@ -563,8 +640,8 @@ void TestStationPages::transferStationSession()
     t.block(QStringLiteral("lmimsp_1.ptf"));
     click(w, "bbSaveMultiStations");
     QCOMPARE(t.prompts.messages(),
-             QStringList{QStringLiteral("Error saving the file %1: Filename refers to a directory")
-                             .arg(t.path(QStringLiteral("lmimsp_1.ptf")))});
+             QStringList{failedSaveBox({QStringLiteral("Error saving the file %1: Filename refers to a directory")
+                                            .arg(t.path(QStringLiteral("lmimsp_1.ptf")))})});
     QVERIFY(w.isEditing());
     QVERIFY(!QFileInfo::exists(t.mapImage()));
     t.unblock(QStringLiteral("lmimsp_1.ptf"));

@@ -6,6 +6,7 @@
 #include "linemap/ui/editor/pagewidgets.h"
 #include "linemap/ui/editor/sectionpage.h"
 #include "storage/prompts.h"
+#include "widgets/busycursor.h"
 #include "widgets/colorchoiceframe.h"
 
 #include <QCheckBox>
@@ -255,7 +256,10 @@ void TLineTextPage::saveClick()
 {
     if (!isOpen() || !commitTyped())
         return;
-    finishSave(m_editor->save());
+    BusyCursor busy;
+    const Result saved = m_editor->save();
+    busy.done();
+    finishSave(saved);
 }
 
 void TLineTextPage::cancelClick()

@@ -4,7 +4,9 @@
 #include "linemap/editor/pagesupport.h"
 #include "linemap/ui/editor/pagewidgets.h"
 #include "storage/prompts.h"
+#include "widgets/failedsave.h"
 
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -46,14 +48,8 @@ QVBoxLayout *EditorPageBase::undoColumn(const char *undoName, const char *redoNa
     m_undo = named(new QPushButton, undoName);
     m_redo = named(new QPushButton, redoName);
     makeUndoButtons(m_undo, m_redo);
-    connect(m_undo, &QPushButton::clicked, this, [this] {
-        if (m_doc)
-            m_doc->undoStack()->undo();
-    });
-    connect(m_redo, &QPushButton::clicked, this, [this] {
-        if (m_doc)
-            m_doc->undoStack()->redo();
-    });
+    connect(m_undo, &QPushButton::clicked, this, [this] { undoClick(); });
+    connect(m_redo, &QPushButton::clicked, this, [this] { redoClick(); });
     auto *column = new QVBoxLayout;
     for (QWidget *w : above)
         column->addWidget(w);
@@ -125,6 +121,28 @@ void EditorPageBase::addOffsetFields(QFormLayout *form, QLabel *hLabel, QLineEdi
 void EditorPageBase::showUndoButtons(bool open)
 {
     corvetta::showUndoButtons(m_undo, m_redo, m_doc ? m_doc->undoStack() : nullptr, open);
+}
+
+void EditorPageBase::showStepUndoButtons(bool canUndo, bool canRedo)
+{
+    m_undo->setEnabled(canUndo);
+    m_redo->setEnabled(canRedo);
+    setCaptionAndKeys(m_undo, QCoreApplication::translate("EditorPage", "&Undo"), tr("Take back the last step"),
+                      QCoreApplication::translate("EditorPage", "Ctrl+Z"));
+    setCaptionAndKeys(m_redo, QCoreApplication::translate("EditorPage", "&Redo"), tr("Take the step back again"),
+                      QCoreApplication::translate("EditorPage", "Ctrl+Shift+Z or Ctrl+Y"));
+}
+
+void EditorPageBase::undoClick()
+{
+    if (m_doc)
+        m_doc->undoStack()->undo();
+}
+
+void EditorPageBase::redoClick()
+{
+    if (m_doc)
+        m_doc->undoStack()->redo();
 }
 
 void EditorPageBase::showSaveButtons(bool open)
@@ -222,10 +240,15 @@ bool EditorPageBase::opened(const Result &result)
 
 void EditorPageBase::finishSave(const Result &result)
 {
-    if (m_prompts)
-        m_prompts->show(result);
-    if (result)
+    if (result) {
+        if (m_prompts)
+            m_prompts->show(result);
         emit closed(true);
+        return;
+    }
+    // One box for what could not be written; saved elsewhere, the save is tried again there.
+    if (m_prompts && reportFailedSave(*m_prompts, result))
+        saveClick();
 }
 
 void EditorPageBase::finishCancel(const Result &result)

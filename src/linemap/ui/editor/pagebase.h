@@ -55,6 +55,9 @@ protected:
     virtual void cancelClick() = 0;
     // Stores what was typed into an offset field (pages with offset fields).
     virtual OffsetCommit storeOffset(OffsetAxis axis, const QString &typed);
+    // What Undo and Redo do: undo and redo on the document's history.
+    virtual void undoClick();
+    virtual void redoClick();
 
     // The Undo and Redo buttons, below `above` (with a gap) in a column of their own.
     QVBoxLayout *undoColumn(const char *undoName, const char *redoName, std::initializer_list<QWidget *> above = {});
@@ -76,6 +79,8 @@ protected:
 
     // The state of the shared buttons, for refresh().
     void showUndoButtons(bool open);
+    // Undo and Redo while a pass of steps is open: they take back and make again its steps.
+    void showStepUndoButtons(bool canUndo, bool canRedo);
     void showSaveButtons(bool open);
     void showDirectionButtons(const std::function<bool(TDirection)> &enabled);
 

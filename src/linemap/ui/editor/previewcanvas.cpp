@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -27,16 +28,6 @@ void PreviewCanvas::setPainter(PreviewPainter *painter, QSize mapSize)
     setZoom(m_zoom);
     update();
 }
-
-namespace {
-
-// A length of the map shown at a zoom, in whole widget pixels (a part pixel counts).
-int shownLength(int mapLength, double zoom)
-{
-    return int(std::ceil(mapLength * zoom - 1e-9));
-}
-
-} // namespace
 
 void PreviewCanvas::setZoom(double zoom)
 {
@@ -75,31 +66,11 @@ void PreviewCanvas::updateMapRect(const QRect &mapRect)
 void PreviewCanvas::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    const QRect area = event->rect();
     if (!m_painter) {
-        p.fillRect(area, palette().window());
+        p.fillRect(event->rect(), palette().window());
         return;
     }
-    const QImage &frame = m_painter->frame();
-    if (m_zoom == 1.0) {
-        p.drawImage(area.topLeft(), frame, area);
-    } else {
-        const QRect source = QRectF(area.x() / m_zoom, area.y() / m_zoom, area.width() / m_zoom, area.height() / m_zoom)
-                                 .toAlignedRect()
-                                 .adjusted(-1, -1, 1, 1) &
-                             frame.rect();
-        const QRectF target(source.x() * m_zoom, source.y() * m_zoom, source.width() * m_zoom,
-                            source.height() * m_zoom);
-        p.setClipRect(area);
-        // Enlarged pixels stay sharp; a reduced map is smoothed so that thin lines stay visible.
-        p.setRenderHint(QPainter::SmoothPixmapTransform, m_zoom < 1.0);
-        p.drawImage(target, frame, source);
-    }
-    // Whatever the frame does not cover (a map smaller than the widget).
-    const QRect covered(0, 0, shownLength(frame.width(), m_zoom), shownLength(frame.height(), m_zoom));
-    const QRegion rest = QRegion(area) - QRegion(covered);
-    for (const QRect &r : rest)
-        p.fillRect(r, palette().window());
+    paintZoomedFrame(p, event->rect(), *m_painter, m_zoom, palette().window());
 }
 
 void PreviewCanvas::mousePressEvent(QMouseEvent *event)
@@ -152,17 +123,41 @@ PreviewScrollArea::PreviewScrollArea(QWidget *parent) : QScrollArea(parent), m_c
             [this](int steps, QPoint pos) { zoomBy(steps, m_canvas->mapTo(viewport(), pos)); });
 }
 
-const QList<int> &PreviewScrollArea::zoomSteps()
+const QList<double> &PreviewScrollArea::zoomSteps()
 {
-    static const QList<int> steps{25, 33, 50, 67, 75, 100, 125, 150, 200, 300, 400};
+    static const QList<double> steps{5, 10, 15, 20, 25, 33, 50, 67, 75, 100, 125, 150, 200, 300, 400};
     return steps;
 }
 
-void PreviewScrollArea::setZoomPercent(int percent, std::optional<QPoint> viewportPos)
+double PreviewScrollArea::fitPercent() const
 {
-    percent = std::clamp(percent, kMinZoomPercent, kMaxZoomPercent);
-    if (percent == m_percent)
+    const QSize map = m_canvas->mapSize();
+    const QSize view = maximumViewportSize();
+    if (map.isEmpty() || view.isEmpty())
+        return 100;
+    const double fit = std::min(double(view.width()) / map.width(), double(view.height()) / map.height());
+    return std::clamp(std::floor(fit * 1000) / 10, 0.1, kMaxZoomPercent);
+}
+
+void PreviewScrollArea::setZoomPercent(double percent, std::optional<QPoint> viewportPos)
+{
+    applyZoom(std::clamp(percent, std::min(kMinZoomPercent, fitPercent()), kMaxZoomPercent), viewportPos, false);
+}
+
+void PreviewScrollArea::fit()
+{
+    applyZoom(fitPercent(), std::nullopt, true);
+}
+
+void PreviewScrollArea::applyZoom(double percent, std::optional<QPoint> viewportPos, bool fitted)
+{
+    const bool wasFitted = m_fitted;
+    m_fitted = fitted;
+    if (percent == m_percent) {
+        if (fitted != wasFitted)
+            emit zoomChanged(percent);
         return;
+    }
     const QPoint anchor = viewportPos.value_or(viewport()->rect().center());
     const double oldZoom = m_canvas->zoom();
     // The map point under the anchor, in map pixels (not rounded).
@@ -177,7 +172,10 @@ void PreviewScrollArea::setZoomPercent(int percent, std::optional<QPoint> viewpo
 
 void PreviewScrollArea::zoomBy(int steps, std::optional<QPoint> viewportPos)
 {
-    const QList<int> &all = zoomSteps();
+    QList<double> all = zoomSteps();
+    const double fitAt = fitPercent();
+    if (!all.contains(fitAt))
+        all.insert(std::lower_bound(all.begin(), all.end(), fitAt) - all.begin(), fitAt);
     // The step at or next to the current percentage, then `steps` further.
     int at = 0;
     while (at + 1 < all.size() && all.at(at + 1) <= m_percent)
@@ -185,7 +183,24 @@ void PreviewScrollArea::zoomBy(int steps, std::optional<QPoint> viewportPos)
     if (steps < 0 && all.at(at) < m_percent)
         ++at; // between two steps: one step out is the lower one
     const int target = std::clamp(at + steps, 0, int(all.size()) - 1);
-    setZoomPercent(all.at(target), viewportPos);
+    const double percent = all.at(target);
+    applyZoom(percent, viewportPos, percent == fitAt);
+}
+
+void PreviewScrollArea::centreOn(QPointF mapPoint)
+{
+    const double zoom = m_canvas->zoom();
+    const QSize view = viewport()->size();
+    horizontalScrollBar()->setValue(int(std::lround(mapPoint.x() * zoom - view.width() / 2.0)));
+    verticalScrollBar()->setValue(int(std::lround(mapPoint.y() * zoom - view.height() / 2.0)));
+}
+
+void PreviewScrollArea::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    // The "Fit" step follows the view.
+    if (m_fitted)
+        fit();
 }
 
 } // namespace corvetta

@@ -69,22 +69,38 @@ public:
 
     PreviewCanvas *canvas() const { return m_canvas; }
 
-    // 25 % … 400 %.
-    static const QList<int> &zoomSteps();
-    static constexpr int kMinZoomPercent = 25, kMaxZoomPercent = 400;
-    int zoomPercent() const { return m_percent; }
-    // Zooms to a percentage (clamped to the steps' range), keeping the map point under
-    // `viewportPos` where it is (the middle of the view when not given).
-    void setZoomPercent(int percent, std::optional<QPoint> viewportPos = std::nullopt);
-    // The next step in (positive) or out.
+    // The fixed steps, 5 % … 400 %; the "Fit" step goes between them.
+    static const QList<double> &zoomSteps();
+    static constexpr double kMinZoomPercent = 5, kMaxZoomPercent = 400;
+    double zoomPercent() const { return m_percent; }
+    // The zoom at which the whole map fits the view without scroll bars (a tenth of a percent,
+    // rounded down), at most 400 %.
+    double fitPercent() const;
+    // Whether the view shows the "Fit" step: it then follows the view's size.
+    bool isFitted() const { return m_fitted; }
+    // Zooms to a percentage (clamped to the steps' range, the "Fit" step included), keeping the
+    // map point under `viewportPos` where it is (the middle of the view when not given).
+    void setZoomPercent(double percent, std::optional<QPoint> viewportPos = std::nullopt);
+    // The "Fit" step.
+    void fit();
+    // The next step in (positive) or out, the "Fit" step among them.
     void zoomBy(int steps, std::optional<QPoint> viewportPos = std::nullopt);
+    // Scrolls so that a point of the map (map pixels) stands in the middle of the view, as far
+    // as the map reaches.
+    void centreOn(QPointF mapPoint);
 
 signals:
-    void zoomChanged(int percent);
+    void zoomChanged(double percent);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void applyZoom(double percent, std::optional<QPoint> viewportPos, bool fitted);
+
     PreviewCanvas *m_canvas;
-    int m_percent = 100;
+    double m_percent = 100;
+    bool m_fitted = false;
 };
 
 } // namespace corvetta

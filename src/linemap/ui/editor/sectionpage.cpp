@@ -6,6 +6,7 @@
 #include "linemap/ui/editor/pagewidgets.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
+#include "widgets/busycursor.h"
 #include "widgets/colorchoiceframe.h"
 
 #include <QButtonGroup>
@@ -285,7 +286,10 @@ void TSectionPage::refresh()
     bbDeleteSection->setEnabled(deleteVisible && e->deleteEnabled());
     bbDeleteAllSections->setEnabled(deleteVisible && (moving || e->deleteEnabled()));
 
-    showUndoButtons(open && e->undoAllowed());
+    if (open && e->isStarted())
+        showStepUndoButtons(e->canUndoStep(), e->canRedoStep());
+    else
+        showUndoButtons(open && e->undoAllowed());
 
     // Colour and width.
     if (open) {
@@ -378,7 +382,10 @@ void TSectionPage::saveClick()
     if (cobLineColor->isEnabled() && cobLineColor->hasColor() &&
         cobLineColor->colorValue() != m_editor->state().LineColorChoice)
         m_editor->setLineColor(cobLineColor->colorValue());
-    finishSave(m_editor->save());
+    BusyCursor busy;
+    const Result saved = m_editor->save();
+    busy.done();
+    finishSave(saved);
 }
 
 void TSectionPage::saveForClose()
@@ -393,6 +400,23 @@ void TSectionPage::cancelClick()
     if (!isOpen())
         return;
     finishCancel(m_editor->cancel());
+}
+
+void TSectionPage::undoClick()
+{
+    // While a pass is open, its last step; else the last change of the history.
+    if (m_editor && m_editor->isStarted())
+        m_editor->undoStep();
+    else
+        EditorPageBase::undoClick();
+}
+
+void TSectionPage::redoClick()
+{
+    if (m_editor && m_editor->isStarted())
+        m_editor->redoStep();
+    else
+        EditorPageBase::redoClick();
 }
 
 template class EditorPageOf<SectionEditor>;

@@ -61,6 +61,8 @@ public:
 private:
     void saveClick() override;
     void cancelClick() override;
+    void undoClick() override;
+    void redoClick() override;
     void buildControls();
     void stepSizeChosen(int row);
     void listSelectionChanged();

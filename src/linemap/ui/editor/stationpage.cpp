@@ -6,6 +6,7 @@
 #include "linemap/ui/editor/pagewidgets.h"
 #include "linemap/ui/editor/sectionpage.h"
 #include "storage/prompts.h"
+#include "widgets/busycursor.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -358,7 +359,10 @@ void TStationPage::saveClick()
         return;
     m_clickTimer.stop();
     commitTypedOffsets();
-    finishSave(m_editor->save());
+    BusyCursor busy;
+    const Result saved = m_editor->save();
+    busy.done();
+    finishSave(saved);
 }
 
 void TStationPage::cancelClick()

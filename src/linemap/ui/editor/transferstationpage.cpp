@@ -6,6 +6,7 @@
 #include "linemap/ui/editor/pagewidgets.h"
 #include "linemap/ui/editor/sectionpage.h"
 #include "storage/prompts.h"
+#include "widgets/busycursor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -181,7 +182,10 @@ void TMultiStationPage::saveClick()
     if (!isOpen())
         return;
     commitTypedOffsets();
-    finishSave(m_editor->save());
+    BusyCursor busy;
+    const Result saved = m_editor->save();
+    busy.done();
+    finishSave(saved);
 }
 
 void TMultiStationPage::cancelClick()
