@@ -246,7 +246,7 @@ int main(int argc, char **argv)
         printRatio("    editor step through the section editor / full DrawLineMap: %.3f (goal <= 0.25)\n", whole, full);
         printRatio("    editor drawing step / drawing a built scene: %.3f\n", draw, scene);
         const double large = r.cpu("BM_FullDrawLargeMap");
-        printRatio("(b) repaint at fit of a 10,000 x 5,000 map / its full drawing: %.4f (goal <= 0.05)\n",
+        printRatio("(b) repaint at fit of a 10,000 x 5,000 map / its full drawing: %.5f (goal <= 0.05)\n",
                    r.cpu("BM_RepaintAtFit"), large);
         printRatio("    cursor step at fit / full drawing: %.4f\n", r.cpu("BM_CursorStepAtFit"), large);
         printRatio("    whole frame scaled anew at fit / full drawing: %.3f\n", r.cpu("BM_ScaleFrameAtFit"), large);

@@ -39,6 +39,14 @@
         <source>The names of the line map %1 stand as they did before they were arranged.</source>
         <translation>Die Namen des Linienplans %1 stehen wieder wie vor dem Anordnen.</translation>
     </message>
+    <message>
+        <source>Line map %1: %2 of %3 names and labels collided; 1 was placed anew.</source>
+        <translation>Linienplan %1: %2 von %3 Namen und Beschriftungen berührten etwas; 1 wurde neu gesetzt.</translation>
+    </message>
+    <message>
+        <source>1 found no free place and stands where it overlaps least:</source>
+        <translation>1 fand keinen freien Platz und steht, wo er am wenigsten überdeckt:</translation>
+    </message>
 </context>
 <context>
     <name>ColorChoice</name>
@@ -224,6 +232,33 @@
     <message>
         <source>&amp;Close without save</source>
         <translation>Schließen &amp;ohne Speichern</translation>
+    </message>
+</context>
+<context>
+    <name>FailedSave</name>
+    <message>
+        <source>The changes could not be saved:</source>
+        <translation>Die Änderungen konnten nicht gespeichert werden:</translation>
+    </message>
+    <message>
+        <source>They are still in the window: save again, or save the project in another folder with &quot;Save project as…&quot;.</source>
+        <translation>Sie stehen noch im Fenster: Speichern Sie erneut, oder speichern Sie das Projekt mit „Projekt speichern unter …“ in einem anderen Ordner.</translation>
+    </message>
+    <message>
+        <source>They are still in the window.</source>
+        <translation>Sie stehen noch im Fenster.</translation>
+    </message>
+    <message>
+        <source>Save changes</source>
+        <translation>Änderungen speichern</translation>
+    </message>
+    <message>
+        <source>Save project as…</source>
+        <translation>Projekt speichern unter …</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -473,18 +508,6 @@
         <translation>Corvetta-Projekt (*.ppr)</translation>
     </message>
     <message>
-        <source>The folder %1 already holds a project. Replace that project with the imported network? Everything of the project there is deleted.</source>
-        <translation>Der Ordner %1 enthält bereits ein Projekt. Dieses Projekt durch das importierte Netz ersetzen? Alles, was zum Projekt dort gehört, wird gelöscht.</translation>
-    </message>
-    <message>
-        <source>The folder %1 holds other files, and so does %2 in it. Choose a new or empty folder for the imported project.</source>
-        <translation>Der Ordner %1 enthält andere Dateien, ebenso %2 darin. Wählen Sie einen neuen oder leeren Ordner für das importierte Projekt.</translation>
-    </message>
-    <message>
-        <source>The folder %1 holds other files. Put the imported project into a new folder %2 there?</source>
-        <translation>Der Ordner %1 enthält andere Dateien. Das importierte Projekt dort in einen neuen Ordner %2 legen?</translation>
-    </message>
-    <message>
         <source>1 route</source>
         <translation>1 Route</translation>
     </message>
@@ -638,10 +661,6 @@
     <message>
         <source>Error creating station entries</source>
         <translation>Fehler beim Anlegen der Stationseinträge</translation>
-    </message>
-    <message>
-        <source>Error deleting the file %1</source>
-        <translation>Fehler beim Löschen der Datei %1</translation>
     </message>
     <message>
         <source>Station on</source>
@@ -926,6 +945,37 @@
     </message>
 </context>
 <context>
+    <name>NewProjectFolder</name>
+    <message>
+        <source>The folder %1 holds the open project. Choose a new or empty folder.</source>
+        <translation>Im Ordner %1 liegt das geöffnete Projekt. Wählen Sie einen neuen oder leeren Ordner.</translation>
+    </message>
+    <message>
+        <source>The folder %1 already holds a project. Choose a new or empty folder.</source>
+        <translation>Der Ordner %1 enthält bereits ein Projekt. Wählen Sie einen neuen oder leeren Ordner.</translation>
+    </message>
+    <message>
+        <source>The folder %1 already holds a project. Replace that project with the imported network? Everything of the project there is deleted.</source>
+        <translation>Der Ordner %1 enthält bereits ein Projekt. Dieses Projekt durch das importierte Netz ersetzen? Alles, was zum Projekt dort gehört, wird gelöscht.</translation>
+    </message>
+    <message>
+        <source>The folder %1 holds other files, and so does %2 in it. Choose a new or empty folder for the imported project.</source>
+        <translation>Der Ordner %1 enthält andere Dateien, ebenso %2 darin. Wählen Sie einen neuen oder leeren Ordner für das importierte Projekt.</translation>
+    </message>
+    <message>
+        <source>The folder %1 holds other files, and so does %2 in it. Choose a new or empty folder for the project.</source>
+        <translation>Der Ordner %1 enthält andere Dateien, ebenso %2 darin. Wählen Sie einen neuen oder leeren Ordner für das Projekt.</translation>
+    </message>
+    <message>
+        <source>The folder %1 holds other files. Put the imported project into a new folder %2 there?</source>
+        <translation>Der Ordner %1 enthält andere Dateien. Das importierte Projekt dort in einen neuen Ordner %2 legen?</translation>
+    </message>
+    <message>
+        <source>The folder %1 holds other files. Put the project into a new folder %2 there?</source>
+        <translation>Der Ordner %1 enthält andere Dateien. Das Projekt dort in einen neuen Ordner %2 legen?</translation>
+    </message>
+</context>
+<context>
     <name>Project</name>
     <message>
         <source>The grid width of this map was %1. The template&apos;s grid width %2 is used instead; save the settings to keep it.</source>
@@ -1098,6 +1148,22 @@
     <message>
         <source>The project was written by an older version of the program. Its texts were converted to UTF-8 in memory only; its files are left as they are (opening it in the program converts them).</source>
         <translation>Das Projekt wurde von einer älteren Version des Programms geschrieben. Seine Texte wurden nur im Speicher nach UTF-8 umgewandelt; seine Dateien bleiben, wie sie sind (beim Öffnen im Programm werden sie umgewandelt).</translation>
+    </message>
+    <message>
+        <source>The project is already in the folder %1.</source>
+        <translation>Das Projekt liegt bereits im Ordner %1.</translation>
+    </message>
+    <message>
+        <source>The folder %1 is not empty; choose a new or empty folder.</source>
+        <translation>Der Ordner %1 ist nicht leer; wählen Sie einen neuen oder leeren Ordner.</translation>
+    </message>
+    <message>
+        <source>The project could not be copied to %1: %2</source>
+        <translation>Das Projekt konnte nicht nach %1 kopiert werden: %2</translation>
+    </message>
+    <message>
+        <source>the folder cannot be made</source>
+        <translation>der Ordner lässt sich nicht anlegen</translation>
     </message>
 </context>
 <context>
@@ -1497,6 +1563,14 @@ Ersetzen?</translation>
     <message>
         <source>Pixels; a whole number, taken when the field is left</source>
         <translation>Pixel; eine ganze Zahl, übernommen beim Verlassen des Feldes</translation>
+    </message>
+    <message>
+        <source>Take back the last step</source>
+        <translation>Den letzten Schritt zurücknehmen</translation>
+    </message>
+    <message>
+        <source>Take the step back again</source>
+        <translation>Den Schritt erneut ausführen</translation>
     </message>
 </context>
 <context>
@@ -2134,6 +2208,18 @@ Ersetzen?</translation>
         <source>Lines of the project</source>
         <translation>Linien des Projekts</translation>
     </message>
+    <message>
+        <source>View zoom: Ctrl + wheel, Ctrl+plus and Ctrl+minus; Ctrl+0 shows 100 %, Ctrl+9 fits the whole map</source>
+        <translation>Ansichtszoom: Strg + Mausrad, Strg+Plus und Strg+Minus; Strg+0 zeigt 100 %, Strg+9 passt den ganzen Plan ein</translation>
+    </message>
+    <message>
+        <source>Fit: %1 %</source>
+        <translation>Eingepasst: %1 %</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
 </context>
 <context>
     <name>corvetta::TfmEditLineNetworkPlans</name>
@@ -2243,7 +2329,7 @@ Ersetzen?</translation>
     </message>
     <message>
         <source>Set vehicle color from line default</source>
-        <translation>Fahrzeugfarbe von der Linie</translation>
+        <translation>Fahrzeugfarbe aus der Standardfarbe der Linie</translation>
     </message>
     <message>
         <source>Color:</source>
@@ -2874,6 +2960,18 @@ Ersetzen?</translation>
         <source>Make a new project from a timetable feed (GTFS) or a line graph (GeoJSON)</source>
         <translation>Ein neues Projekt aus Fahrplandaten (GTFS) oder einem Liniengraphen (GeoJSON) anlegen</translation>
     </message>
+    <message>
+        <source>Save project as…</source>
+        <translation>Projekt speichern unter …</translation>
+    </message>
+    <message>
+        <source>Copy the project into another folder and go on working there</source>
+        <translation>Das Projekt in einen anderen Ordner kopieren und dort weiterarbeiten</translation>
+    </message>
+    <message>
+        <source>Save project as</source>
+        <translation>Projekt speichern unter</translation>
+    </message>
 </context>
 <context>
     <name>corvetta::TfmPrintLineMap</name>
@@ -2980,6 +3078,14 @@ Ersetzen?</translation>
     <message>
         <source>Scale (%):</source>
         <translation>Maßstab (%):</translation>
+    </message>
+    <message>
+        <source>Saving %1 (%2 x %3 pixel)…</source>
+        <translation>%1 wird gespeichert (%2 x %3 Pixel) …</translation>
+    </message>
+    <message>
+        <source>Saved as %1</source>
+        <translation>Gespeichert als %1</translation>
     </message>
 </context>
 <context>

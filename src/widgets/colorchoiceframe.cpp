@@ -126,7 +126,7 @@ TFrameColorChoice2::TFrameColorChoice2(Prompts *prompts, QWidget *parent) : QWid
 
     cobColorSelect = new QComboBox(this);
     cobColorSelect->setObjectName(QStringLiteral("cobColorSelect"));
-    cobColorSelect->setMinimumWidth(149);
+    cobColorSelect->setMinimumWidth(120);
     prepareColorList(cobColorSelect);
     cobColorSelect->setCurrentIndex(-1);
 

@@ -30,6 +30,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -196,7 +197,13 @@ void TfmEditLineMapLines::buildControls()
     const QMargins margins = empty->contentsMargins();
     m_emptyPageHeight = std::max(btClose->sizeHint().height(), 2 * hint->fontMetrics().lineSpacing()) + margins.top() +
                         margins.bottom();
-    root->addWidget(pcPrefs);
+    // In a window narrower than a page, the page scrolls sideways.
+    m_pageArea = named(new QScrollArea, "saPages");
+    m_pageArea->setFrameShape(QFrame::NoFrame);
+    m_pageArea->setWidgetResizable(true);
+    m_pageArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pageArea->setWidget(pcPrefs);
+    root->addWidget(m_pageArea);
 
     InfoStatusBar = named(new QStatusBar, "InfoStatusBar");
     m_cursorPanel = named(new QLabel, "lCursorPosition");
@@ -409,7 +416,9 @@ void TfmEditLineMapLines::pageClosed(bool saved)
 void TfmEditLineMapLines::showPanelFor(bool editing)
 {
     lbLines->setEnabled(!editing);
-    pcPrefs->setFixedHeight(editing ? kPageHeight : m_emptyPageHeight);
+    const int pageHeight = editing ? kPageHeight : m_emptyPageHeight;
+    pcPrefs->setFixedHeight(pageHeight);
+    m_pageArea->setFixedHeight(pageHeight);
     for (QPushButton *b : m_pageButtons)
         b->setVisible(!editing);
     updatePageButtons();

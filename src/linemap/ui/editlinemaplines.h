@@ -16,6 +16,7 @@ class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QStatusBar;
 
@@ -131,6 +132,7 @@ private:
     ShowElementBoxes m_showBoxes; // cbShowRaster … cbShowMultipleStations
     QPushButton *bbEditLine, *bbEditLineText, *bbEditStations, *bbEditMultiStations;
     ArrangeNamesActions *m_arrangeNames; // bbArrangeNames, bbUndoArrangeNames: while no page is open
+    QScrollArea *m_pageArea;             // around pcPrefs
     QStackedWidget *pcPrefs;
     QWidget *tsEmptyPrefs;
     QPushButton *btClose;

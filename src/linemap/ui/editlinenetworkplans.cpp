@@ -580,6 +580,8 @@ void TfmEditLineNetworkPlans::openSettings()
         w->hide();
     // The settings are something else changing: what was arranged stays as it is.
     m_arrangeNames->forget();
+    // The list makes room for the settings, so that the window fits a small screen.
+    lbMaps->setMaximumWidth(180);
     gbLineMapEdit->show();
     m_cls = WE;
     m_editMode = false;
@@ -594,6 +596,7 @@ void TfmEditLineNetworkPlans::closeSettings(bool afterSave)
 {
     m_editing = nullptr;
     gbLineMapEdit->hide();
+    lbMaps->setMaximumWidth(QWIDGETSIZE_MAX);
     btSave->hide();
     lbMaps->setEnabled(true);
     for (QWidget *w : std::initializer_list<QWidget *>{

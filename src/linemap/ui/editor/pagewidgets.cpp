@@ -88,7 +88,7 @@ void addDirectionButton(QGridLayout *compass, QPushButton *button, TDirection di
     const DirectionLook look = directionLook(dir);
     setCaptionAndKeys(button, look.glyph, look.what, look.keys);
     button->setAccessibleName(look.what);
-    button->setFixedSize(52, 34);
+    button->setFixedSize(44, 34);
     button->setAutoDefault(false);
     compass->addWidget(button, look.row, look.column);
 }

@@ -91,7 +91,7 @@ void TSectionPage::buildControls()
 
     // The sections and the step size.
     lbLineSections1 = named(new SectionList, "lbLineSections1");
-    lbLineSections1->setMinimumWidth(230);
+    lbLineSections1->setMinimumWidth(170);
     row->addLayout(labelledColumn(tr("Sections:"), lbLineSections1, tr("Sections")), 1);
     lbStepSize1 = named(new QListWidget, "lbStepSize1");
     lbStepSize1->addItems(SectionEditor::stepSizeEntries());

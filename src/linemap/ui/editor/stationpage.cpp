@@ -51,7 +51,7 @@ void TStationPage::buildControls()
 
     // The stations, the sections and the step size.
     lbStations = named(new QListWidget, "lbStations");
-    lbStations->setMinimumWidth(120);
+    lbStations->setMinimumWidth(90);
     lbStations->setToolTip(tr("The stations of the line; the right mouse button on the map selects the "
                               "next one"));
     row->addLayout(labelledColumn(tr("&Stations:"), lbStations, tr("Stations")), 1);
@@ -124,7 +124,7 @@ void TStationPage::buildControls()
         tr("Place the name as the map's settings say (Alt+E); untick to set it here"));
     form->addRow(cbStationDefaultProperties);
     cbStationTextPosition = named(new QComboBox, "cbStationTextPosition");
-    cbStationTextPosition->setMinimumWidth(200);
+    cbStationTextPosition->setMinimumWidth(150);
     m_positionLabel = new QLabel(tr("Pos&ition"));
     m_positionLabel->setBuddy(cbStationTextPosition);
     form->addRow(m_positionLabel, cbStationTextPosition);
@@ -135,7 +135,8 @@ void TStationPage::buildControls()
     addOffsetFields(form, m_offsetHLabel, eStationTextDistanceH, m_offsetVLabel, eStationTextDistanceV);
     text->addLayout(form);
     text->addStretch();
-    m_textSettings->setMinimumWidth(tcIndividualProperties->sizeHint().width());
+    // In a narrow window the tabs scroll.
+    tcIndividualProperties->setUsesScrollButtons(true);
     // The page keeps its layout while the settings are hidden for a station off the map.
     QSizePolicy keep = m_textSettings->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
