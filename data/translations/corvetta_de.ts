@@ -567,6 +567,18 @@
         <source>Skipped, serving fewer than two stations: %1.</source>
         <translation>Übersprungen, mit weniger als zwei Stationen: %1.</translation>
     </message>
+    <message>
+        <source>The line graph holds %1 and %2:</source>
+        <translation>Der Liniengraph enthält %1 und %2:</translation>
+    </message>
+    <message>
+        <source>%1: 1 station</source>
+        <translation>%1: 1 Station</translation>
+    </message>
+    <message>
+        <source>%1: %2 stations</source>
+        <translation>%1: %2 Stationen</translation>
+    </message>
 </context>
 <context>
     <name>MapEditor</name>

@@ -120,6 +120,20 @@ bool ImportNetworkCommand::checkLineGraph(const QString &source)
         m_prompts.show(read);
         return false;
     }
+    // What it holds, line by line, as a feed shows its routes before anything is asked.
+    ListMessage lines;
+    lines.caption = tr("Import network");
+    const QString stations =
+        network.stations.size() == 1 ? tr("1 station") : tr("%1 stations").arg(network.stations.size());
+    const QString lineCount = network.lines.size() == 1 ? tr("1 line") : tr("%1 lines").arg(network.lines.size());
+    lines.summary = tr("The line graph holds %1 and %2:").arg(stations, lineCount);
+    for (const ImportedLine &line : network.lines) {
+        ListEntry entry;
+        const int served = int(line.stations.size()) - (line.isRing() ? 1 : 0);
+        entry.text = served == 1 ? tr("%1: 1 station").arg(line.name) : tr("%1: %2 stations").arg(line.name).arg(served);
+        lines.entries.append(entry);
+    }
+    m_prompts.showList(lines);
     return true;
 }
 

@@ -101,7 +101,11 @@ void TstImportWindow::severalImportsInOneSession()
     shell.prompts.fileAnswers = {importFixture("junctions.geojson"), ws.filePath("mine/graph.ppr")};
     shell.prompts.confirmAnswers = {true};
     shell.importNetwork();
-    QCOMPARE(shell.prompts.records[2].text,
+    // The graph is read first, and what it holds shown, as a feed's routes are.
+    QCOMPARE(shell.prompts.records[1].kind, PromptRecord::List);
+    QVERIFY2(shell.prompts.records[1].text.startsWith("The line graph holds 8 stations and "),
+             qPrintable(shell.prompts.records[1].text));
+    QCOMPARE(shell.prompts.records[3].text,
              "The folder " + QDir::toNativeSeparators(ws.filePath("mine")) +
                  " holds other files. Put the imported project into a new folder graph there?");
     QCOMPARE(shell.dm.state.projectFilePath, ws.filePath("mine/graph/graph.ppr"));
@@ -124,6 +128,9 @@ void TstImportWindow::severalImportsInOneSession()
     shell.prompts.confirmAnswers = {true};
     shell.prompts.itemAnswers = {{true, false, false, false}};
     shell.importNetwork();
+    // Replacing a project is a question whose default is No.
+    QCOMPARE(shell.prompts.records[3].kind, PromptRecord::Confirm);
+    QCOMPARE(shell.prompts.records[3].risk, Risk::Destructive);
     QCOMPARE(shell.dm.state.projectFilePath, ws.filePath("town/tram.ppr"));
     QCOMPARE(shell.dm.cdsLines.rowCount(), 2);
     QVERIFY(!QFile::exists(ws.filePath("town/town.ppr")));

@@ -60,7 +60,30 @@ void ArrangeNamesActions::arrange()
     update();
     if (done.undo.isValid())
         emit changed();
-    m_dm.prompts()->show(done.result);
+    Prompts *prompts = m_dm.prompts();
+    if (!done.result) {
+        prompts->show(done.result);
+        return;
+    }
+    // One box: what was done, and the names that found no free place.
+    ListMessage message;
+    message.summary = done.summary;
+    message.caption = tr("Arrange names");
+    for (const NameCollision &c : done.arrangement.after) {
+        ListEntry entry;
+        entry.text = describeNameCollision(c);
+        if (showStation && c.stationId > 0) {
+            entry.target = ListEntry::Station;
+            entry.id = c.stationId;
+        }
+        message.entries.append(entry);
+    }
+    const int chosen = prompts->showList(message);
+    if (chosen >= 0 && chosen < message.entries.size() && showStation)
+        showStation(message.entries.at(chosen).id);
+    Result notes;
+    notes.messages = done.notes;
+    prompts->show(notes);
 }
 
 void ArrangeNamesActions::undo()

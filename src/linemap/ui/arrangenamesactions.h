@@ -44,6 +44,10 @@ public:
     void arrange();
     void undo();
 
+    // Shows a station of the map that the message of an arrangement names; without it the
+    // message only lists them.
+    std::function<void(int stationId)> showStation;
+
 signals:
     // The rows of the map were written (arranged or put back).
     void changed();

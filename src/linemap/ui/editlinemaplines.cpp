@@ -157,6 +157,7 @@ void TfmEditLineMapLines::buildControls()
         rebuildScene();
         refreshView();
     });
+    m_arrangeNames->showStation = [this](int stationId) { showStation(stationId); };
     setCaptionAndKeys(m_arrangeNames->arrangeButton(), tr("Arrange &names"),
                       tr("Place the station names and line labels of the map so that none touches another name, "
                          "a line or a station"));
@@ -395,6 +396,17 @@ void TfmEditLineMapLines::showLine(int lineId)
         ScrollBox1->centreOn(QRectF(drawn).center());
     else if (m_painter.cursor().visible)
         ScrollBox1->centreOn(m_painter.cursor().pos);
+}
+
+void TfmEditLineMapLines::showStation(int stationId)
+{
+    if (!m_doc)
+        return;
+    const Table &stations = m_doc->rows().stations;
+    const int row = stations.findIf(Table::fieldEquals({{QStringLiteral("StationID"), stationId}}));
+    if (row >= 0)
+        ScrollBox1->centreOn(
+            QPointF(stations.intValue(row, QStringLiteral("XPos")), stations.intValue(row, QStringLiteral("YPos"))));
 }
 
 void TfmEditLineMapLines::pageClosed(bool saved)

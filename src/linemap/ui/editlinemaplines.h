@@ -94,6 +94,8 @@ private:
     // Scrolls the line's drawn sections into the middle of the view (the cursor for a line
     // without sections); the zoom stays.
     void showLine(int lineId);
+    // Scrolls a station of the map into the middle of the view.
+    void showStation(int stationId);
     void rebuildScene();
     // Shows the document's state: the page's controls, the canvas, the status bar.
     void refreshView();

@@ -971,8 +971,14 @@ private slots:
         auto *undo = child<QPushButton>(w, "bbUndoArrangeNames");
         QVERIFY(!undo->isEnabled());
 
+        p.prompts.clear();
         click(w, "bbArrangeNames");
         QVERIFY(p.read(QStringLiteral("lmisp_1.ptf")).contains("1,0,2,"));
+        // One box says what was done.
+        QCOMPARE(p.prompts.records.size(), 1);
+        QCOMPARE(p.prompts.records.first().kind, PromptRecord::List);
+        QVERIFY2(p.prompts.records.first().text.startsWith(QStringLiteral("Line map Town: ")),
+                 qPrintable(p.prompts.records.first().text));
         const QImage arranged = w.painter().mapImage();
         QVERIFY(arranged != before);
         QVERIFY(QFileInfo::exists(p.mapImage()));
@@ -989,6 +995,41 @@ private slots:
         click(w, "bbCancelLine");
         QVERIFY(!undo->isEnabled());
         QCOMPARE(w.painter().mapImage(), arranged);
+    }
+
+    // Names crowded so that some find no free place: one box lists them, and choosing one
+    // shows its station.
+    void arrangeNamesListsWhatFoundNoPlace()
+    {
+        Project p;
+        enlargeMap(p, 3000, 2000);
+        Table stations = p.dm.cdsLineMapStations;
+        stations.clear();
+        for (int i = 0; i < 12; ++i) {
+            appendStation(p.dm, {10 + i, QStringLiteral("Station with a long name %1").arg(i)});
+            appendLineMapStation(stations, {2, 1, 10 + i, 1300 + 8 * (i % 4), 1333});
+        }
+        QVERIFY(p.dm.SaveStations());
+        QVERIFY(p.dm.saveLineMapStations(1, stations).ok);
+        TfmEditLineMapLines w(p.dm);
+        QVERIFY(w.openForMap(1));
+        w.resize(800, 600);
+        w.show();
+        key(w, Qt::Key_0, Qt::ControlModifier);
+        p.prompts.clear();
+        p.prompts.listAnswers = {0};
+        click(w, "bbArrangeNames");
+        QCOMPARE(p.prompts.records.size(), 1);
+        const PromptRecord &box = p.prompts.records.first();
+        QCOMPARE(box.kind, PromptRecord::List);
+        const QStringList lines = box.text.split(QLatin1Char('\n'));
+        QVERIFY2(lines.size() > 1 && lines.first().contains(QStringLiteral("found no free place")),
+                 qPrintable(box.text));
+        QVERIFY(!lines.first().endsWith(QLatin1Char(':')) || lines.size() > 1);
+        // The first one listed is in the middle of the view.
+        const QPointF centre = viewCentre(w);
+        QVERIFY2(std::abs(centre.x() - 1312) <= 20 && std::abs(centre.y() - 1333) <= 2,
+                 qPrintable(QStringLiteral("%1, %2").arg(centre.x()).arg(centre.y())));
     }
 
     void imageWrittenOnClose()
