@@ -1,6 +1,7 @@
 // The line map editor on a project built from fuzzed table files (see fuzzproject.h): each map
 // that the editor opens is edited on every page and saved, which loads and writes the map's
-// own tables. No crash, no hang, and what was saved opens in the editor again.
+// own tables. No crash, no hang, and what was saved opens in the editor again and reads back
+// from disk as the program held it: every table of the maps, and the map's own rows.
 #include "fuzzproject.h"
 
 #include "linemap/editor/linetexteditor.h"
@@ -9,6 +10,7 @@
 #include "linemap/editor/sectioneditor.h"
 #include "linemap/editor/stationeditor.h"
 #include "linemap/editor/transferstationeditor.h"
+#include "storage/maprows.h"
 
 #include <cstdint>
 
@@ -99,6 +101,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         editMap(p.dm, doc, choice);
         MapDocument again(p.dm, id);
         check(again.load().ok, "a map the editor saved does not open again");
+
+        ScriptedPrompts prompts;
+        Tdm1 fresh(&prompts);
+        fresh.state.programDirectory = programDirectory();
+        check(fresh.LoadProject(p.dm.state.projectFilePath).ok, "a project the editor saved does not open");
+        for (const auto &[held, read] : {std::pair{&p.dm.cdsLineMapLines, &fresh.cdsLineMapLines},
+                                         {&p.dm.cdsLineMapLineSections, &fresh.cdsLineMapLineSections},
+                                         {&p.dm.cdsLineMapLineConnections, &fresh.cdsLineMapLineConnections},
+                                         {&p.dm.cdsLineMapLineTextVisible, &fresh.cdsLineMapLineTextVisible},
+                                         {&p.dm.cdsLineMapLineTextColor, &fresh.cdsLineMapLineTextColor},
+                                         {&p.dm.cdsLineMapLineTextOffset, &fresh.cdsLineMapLineTextOffset}})
+            agree(rowTexts(*held), rowTexts(*read),
+                  qPrintable(held->fileName() + QStringLiteral(" reads back otherwise")));
+        MapRows rows(fresh);
+        check(rows.load(fresh, id).ok, "the map's own files the editor saved cannot be read");
+        agree(rowTexts(doc.rows().stations), rowTexts(rows.stations), "the map's stations read back otherwise");
+        agree(rowTexts(doc.rows().stationPrefs), rowTexts(rows.stationPrefs),
+              "the map's station texts read back otherwise");
+        agree(rowTexts(doc.rows().multiStationPrefs), rowTexts(rows.multiStationPrefs),
+              "the map's transfer station texts read back otherwise");
     }
     return 0;
 }

@@ -79,9 +79,10 @@ inline QList<std::pair<QString, QByteArray>> splitProject(const QByteArray &inpu
     return files;
 }
 
-// A project folder holding the files of one input, opened in a data module.
+// A project folder holding the files of one input, opened in a data module (unless `open` is
+// false: open() then opens it).
 struct FuzzedProject {
-    explicit FuzzedProject(const QByteArray &input)
+    explicit FuzzedProject(const QByteArray &input, bool open = true)
     {
         const QString root =
             QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
@@ -106,8 +107,12 @@ struct FuzzedProject {
         dm.state.programDirectory = programDirectory();
         // An old project is converted (the question answered Yes) only when the input asks.
         prompts.defaultConfirm = input.contains("#>> convert");
-        opened = dm.LoadProject(QDir(dir->path()).filePath(QStringLiteral("project.ppr")));
+        if (open)
+            this->open();
     }
+
+    QString projectFile() const { return QDir(dir->path()).filePath(QStringLiteral("project.ppr")); }
+    void open() { opened = dm.LoadProject(projectFile()); }
 
     std::unique_ptr<QTemporaryDir> dir;
     ScriptedPrompts prompts;
@@ -124,6 +129,68 @@ inline QList<int> mapIds(const Tdm1 &dm, int most)
         if (const int id = maps.intValue(r, QStringLiteral("ID")); id > 0 && !ids.contains(id))
             ids.append(id);
     return ids;
+}
+
+// A value as the program reads it: a null as what its kind holds by default, every line break
+// of a text (CR LF, LF CR, LF, CR) as one, since the file stores them all as the same break.
+inline QString cell(const Table &t, int r, int f)
+{
+    const QVariant &v = t.value(r, f);
+    if (!v.isNull()) {
+        const QString s = v.toString();
+        QString out;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            const auto at = [&](qsizetype j) { return j < s.size() ? s[j] : QChar(); };
+            const QChar c = s[i], next = at(i + 1), afterNext = at(i + 2);
+            if (c == u'\r' && next == u'\n')
+                ++i;
+            else if (c == u'\n' && next == u'\r' && afterNext != u'\n')
+                ++i;
+            out += c == u'\r' ? QChar(u'\n') : c;
+        }
+        return out;
+    }
+    switch (t.fields()[f].kind) {
+    case FieldKind::Boolean:
+        return QStringLiteral("false");
+    case FieldKind::Text:
+        return QString();
+    default:
+        return QStringLiteral("0");
+    }
+}
+
+// The rows of a table as texts, sorted: two tables hold the same when these are equal.
+inline QStringList rowTexts(const Table &t)
+{
+    QStringList rows;
+    for (int r = 0; r < t.rowCount(); ++r) {
+        QStringList cells;
+        for (int f = 0; f < t.fieldCount(); ++f)
+            cells << cell(t, r, f);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    rows.sort();
+    return rows;
+}
+
+// Texts with control characters spelt out, so that a difference shows.
+inline QByteArray shown(const QStringList &texts)
+{
+    QByteArray out;
+    for (const QChar c : texts.mid(0, 6).join(QStringLiteral("; ")))
+        out += c.unicode() < 0x20 || c.unicode() == 0x7f ? QByteArray("\\x") + QByteArray::number(c.unicode(), 16)
+                                                         : QString(c).toUtf8();
+    return out;
+}
+
+// Stops the run when two things that must agree do not, saying what each holds.
+inline void agree(const QStringList &a, const QStringList &b, const char *what)
+{
+    if (a == b)
+        return;
+    std::fprintf(stderr, "fuzz: %s:\n  %s\n  %s\n", what, shown(a).constData(), shown(b).constData());
+    std::abort();
 }
 
 inline void check(bool condition, const char *what)

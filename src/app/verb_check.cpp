@@ -1,5 +1,4 @@
 #include "app/commandline.h"
-#include "app/openproject.h"
 #include "app/printingprompts.h"
 
 #include "linemap/geometry/integrity.h"
@@ -71,12 +70,13 @@ int runCheckVerb(const QStringList &args)
     prompts.defaultConfirm = convert;
     Tdm1 dm(&prompts);
     dm.state.programDirectory = defaultProgramDirectory();
-    // Without --convert the check looks and leaves every file as it is.
-    dm.state.leaveFilesAlone = !convert;
-    // A file that fails to load does not stop the opening, so the result of the load says
-    // little; a refused conversion leaves no project open.
-    openProject(dm, prompts, info.absoluteFilePath());
-    if (dm.state.projectFilePath.isEmpty()) {
+    // Without --convert the check looks and leaves every file as it is. A file that fails to
+    // load does not stop the opening, so the result of the load says little; a refused
+    // conversion leaves no project open. Every message of the opening reports a file that
+    // could not be read (or written): the tables then hold less than the files, so the
+    // project is not clean.
+    const ProjectCheck check = checkProject(dm, prompts, info.absoluteFilePath(), convert);
+    if (!check.opened) {
         err << "corvetta check: the project " << projectPath << " was not opened\n";
         return 2;
     }
@@ -86,20 +86,15 @@ int runCheckVerb(const QStringList &args)
         err << "corvetta check: " << projectPath << " is not a readable project file\n";
         return 2;
     }
-    // Every message of the opening reports a file that could not be read (or written):
-    // the tables then hold less than the files, so the project is not clean.
-    const qsizetype openingMessages = prompts.messages().size();
 
     // The per-map files are read for the check; what cannot be read is printed as the
     // program shows it (and is counted among the problems by the check itself).
-    Result reported;
-    const QStringList problems = checkProjectIntegrity(dm, &reported);
-    prompts.show(reported);
-    for (const QString &p : problems)
+    prompts.show(check.reported);
+    for (const QString &p : check.problems)
         out << p << '\n';
     // Names that collide on a map are worth a look, but the project is sound all the same.
     const qsizetype warnings = printNameCollisions(dm, out);
-    const qsizetype total = openingMessages + problems.size();
+    const qsizetype total = check.count();
     if (total == 0)
         out << "No problems found.\n";
     else

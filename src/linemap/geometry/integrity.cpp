@@ -1,6 +1,7 @@
 #include "linemap/geometry/integrity.h"
 
 #include "linemap/geometry/geometry.h"
+#include "storage/prompts.h"
 #include "storage/tdm1.h"
 
 #include <QDir>
@@ -370,6 +371,21 @@ QStringList checkProjectIntegrity(Tdm1 &dm, Result *reported)
     for (const IntegrityProblem &p : findIntegrityProblems(dm, reported))
         lines.append(p.toString());
     return lines;
+}
+
+ProjectCheck checkProject(Tdm1 &dm, Prompts &prompts, const QString &projectFilePath, bool convert)
+{
+    ProjectCheck check;
+    dm.state.leaveFilesAlone = !convert;
+    const Result read = dm.openProjectFile(projectFilePath);
+    prompts.show(read);
+    const ResultOf<ProjectWindowState> loaded = dm.loadOpenedProject();
+    prompts.show(loaded);
+    check.opening = read.messages + loaded.messages;
+    check.opened = !dm.state.projectFilePath.isEmpty();
+    if (check.opened)
+        check.problems = checkProjectIntegrity(dm, &check.reported);
+    return check;
 }
 
 } // namespace corvetta

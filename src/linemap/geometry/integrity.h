@@ -7,6 +7,7 @@
 
 namespace corvetta {
 
+class Prompts;
 class Tdm1;
 
 // One thing in an open project that breaks the relations between its tables.
@@ -31,5 +32,19 @@ struct IntegrityProblem {
 QList<IntegrityProblem> findIntegrityProblems(Tdm1 &dm, Result *reported = nullptr);
 // The same, one line per problem.
 QStringList checkProjectIntegrity(Tdm1 &dm, Result *reported = nullptr);
+
+// What `corvetta check` finds in a project: the project opened as the Open command opens it,
+// every message of the opening shown through `prompts` as it comes, but without writing (what
+// an older project needs converted is converted in memory only, which is told) unless
+// `convert` (the question is then asked); then its integrity checked.
+struct ProjectCheck {
+    bool opened = false;  // a project is open afterwards
+    QStringList opening;  // every message the opening showed, in order
+    Result reported;      // what reading the per-map files for the check reported
+    QStringList problems; // one line per problem
+    // What makes the project not clean: each message of the opening, each problem.
+    qsizetype count() const { return opening.size() + problems.size(); }
+};
+ProjectCheck checkProject(Tdm1 &dm, Prompts &prompts, const QString &projectFilePath, bool convert);
 
 } // namespace corvetta
