@@ -33,7 +33,12 @@ public:
     bool open() { return m_file.open(QIODevice::ReadOnly); }
     qint64 read(char *into, qint64 max) override { return m_file.read(into, max); }
     qint64 size() const override { return m_file.size(); }
-    QString errorString() const override { return m_file.errorString(); }
+    QString errorString() const { return m_file.errorString(); }
+    QString readFailure(const QString &fileName) const override
+    {
+        return QCoreApplication::translate("Import", "The feed's %1 cannot be read: %2")
+            .arg(fileName, m_file.errorString());
+    }
 
 private:
     QFile m_file;
@@ -72,20 +77,29 @@ QString zipErrorText(int code)
 
 class ZipFile : public FeedFile {
 public:
-    ZipFile(zip_file_t *file, qint64 size) : m_file(file), m_size(size) {}
+    ZipFile(zip_file_t *file, qint64 size, QString archive) : m_file(file), m_size(size), m_archive(std::move(archive))
+    {
+    }
     ~ZipFile() override { zip_fclose(m_file); }
     qint64 read(char *into, qint64 max) override { return zip_fread(m_file, into, zip_uint64_t(max)); }
     qint64 size() const override { return m_size; }
-    QString errorString() const override { return QString::fromUtf8(zip_error_strerror(zip_file_get_error(m_file))); }
+    QString readFailure(const QString &fileName) const override
+    {
+        //: %1 is the archive, %2 what is wrong as the zip library says it ("CRC error"), %3 the file in it.
+        return QCoreApplication::translate("Import", "The feed %1 is damaged: %2 in %3.")
+            .arg(QDir::toNativeSeparators(m_archive), QString::fromUtf8(zip_error_strerror(zip_file_get_error(m_file))),
+                 fileName);
+    }
 
 private:
     zip_file_t *m_file;
     qint64 m_size;
+    QString m_archive;
 };
 
 class ZipSource : public FeedSource {
 public:
-    explicit ZipSource(zip_t *archive) : m_archive(archive) {}
+    ZipSource(zip_t *archive, QString path) : m_archive(archive), m_path(std::move(path)) {}
     ~ZipSource() override { zip_discard(m_archive); }
 
     bool has(const QString &name) const override { return index(name) >= 0; }
@@ -106,7 +120,7 @@ public:
                             .arg(name, QString::fromUtf8(zip_strerror(m_archive))));
             return nullptr;
         }
-        return std::make_unique<ZipFile>(f, size(name));
+        return std::make_unique<ZipFile>(f, size(name), m_path);
     }
 
 private:
@@ -116,6 +130,7 @@ private:
         return zip_name_locate(m_archive, name.toUtf8().constData(), ZIP_FL_NODIR | ZIP_FL_NOCASE);
     }
     zip_t *m_archive;
+    QString m_path;
 };
 
 } // namespace
@@ -139,7 +154,7 @@ std::unique_ptr<FeedSource> FeedSource::open(const QString &path, Result &result
                         .arg(QDir::toNativeSeparators(path), zipErrorText(code)));
         return nullptr;
     }
-    return std::make_unique<ZipSource>(archive);
+    return std::make_unique<ZipSource>(archive, path);
 }
 
 // --- CSV -------------------------------------------------------------------------------------
@@ -220,6 +235,15 @@ QString CsvReader::where(const CsvRecord &record) const
     return rowPlace(m_fileName, record.number());
 }
 
+bool CsvReader::readThrough(std::vector<char> &piece)
+{
+    for (;;) {
+        const qint64 n = m_file.read(piece.data(), qint64(piece.size()));
+        if (n <= 0)
+            return n == 0;
+    }
+}
+
 Result CsvReader::read(const QStringList &columns, const QStringList &required, const RowFn &row,
                        const ImportProgressFn &progress, qint64 bytesBefore, qint64 bytesTotal)
 {
@@ -275,21 +299,26 @@ Result CsvReader::read(const QStringList &columns, const QStringList &required, 
     while (!p.stopped) {
         const qint64 n = m_file.read(piece.data(), kPieceSize);
         if (n < 0)
-            return Result::failure(QCoreApplication::translate("Import", "The feed's %1 cannot be read: %2")
-                                       .arg(m_fileName, m_file.errorString()));
+            return Result::failure(m_file.readFailure(m_fileName));
         if (n == 0)
             break;
         done += n;
-        if (csv_parse(&p.csv, piece.data(), size_t(n), &Parser::field, &Parser::endOfRecord, &p) != size_t(n))
+        if (csv_parse(&p.csv, piece.data(), size_t(n), &Parser::field, &Parser::endOfRecord, &p) != size_t(n)) {
+            if (!readThrough(piece))
+                return Result::failure(m_file.readFailure(m_fileName));
             return Result::failure(QCoreApplication::translate("Import", "The feed's %1 cannot be read: %2")
                                        .arg(m_fileName, QString::fromUtf8(csv_strerror(csv_error(&p.csv)))));
-        if (csv_get_buffer_size(&p.csv) > kLongestField)
+        }
+        if (csv_get_buffer_size(&p.csv) > kLongestField) {
+            if (!readThrough(piece))
+                return Result::failure(m_file.readFailure(m_fileName));
             return Result::failure(QCoreApplication::translate(
                                        "Import",
                                        "The feed's %1 cannot be read: in row %2 a field runs on for more than 16 MB "
                                        "(a quotation mark that is never closed?).")
                                        .arg(m_fileName)
                                        .arg(p.record.m_number + 1));
+        }
         if (!tell()) {
             result.fail(Failure::Cancelled, importCancelledMessage());
             return result;
@@ -297,6 +326,9 @@ Result CsvReader::read(const QStringList &columns, const QStringList &required, 
     }
     if (!p.stopped)
         csv_fini(&p.csv, &Parser::field, &Parser::endOfRecord, &p);
+    // A row that stopped the reading may be a damaged file's: the rest of it tells.
+    if (!result && !readThrough(piece))
+        return Result::failure(m_file.readFailure(m_fileName));
     if (!result)
         return result;
     if (p.header)

@@ -36,7 +36,10 @@ public:
     // Up to `max` bytes into `into`; 0 at the end, -1 when the file cannot be read further.
     virtual qint64 read(char *into, qint64 max) = 0;
     virtual qint64 size() const = 0;
-    virtual QString errorString() const = 0;
+    // Why the file could not be read further, in a message that names it as `fileName`: for a
+    // file of a zip archive, that the archive is damaged (its check sum or its compressed data
+    // is wrong).
+    virtual QString readFailure(const QString &fileName) const = 0;
 };
 
 // The files of a feed: a zip archive (files found in any folder inside it) or a folder.
@@ -92,7 +95,9 @@ public:
 
     // Reads the whole file: the header, which must name every `required` column, then each row,
     // handed to `row` with the fields of `columns` in that order. `row` may stop the reading
-    // with a failure. `progress` hears of every piece read, counted on from `bytesBefore`.
+    // with a failure; the rest of the file is then read through all the same, so that a damaged
+    // archive is said to be damaged rather than one of its rows wrong. `progress` hears of
+    // every piece read, counted on from `bytesBefore`.
     Result read(const QStringList &columns, const QStringList &required, const RowFn &row,
                 const ImportProgressFn &progress = {}, qint64 bytesBefore = 0, qint64 bytesTotal = 0);
 
@@ -103,6 +108,10 @@ public:
     QString where(const CsvRecord &record) const;
 
 private:
+    // Reads the rest of the file, with `piece` as the buffer; false when it cannot be read
+    // to its end.
+    bool readThrough(std::vector<char> &piece);
+
     struct Parser;
     FeedFile &m_file;
     QString m_fileName;

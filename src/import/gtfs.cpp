@@ -1,5 +1,7 @@
 #include "import/gtfs.h"
 
+#include "import/stretches.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QMap>
@@ -368,18 +370,19 @@ Result checkFiles(const FeedSource &source, const QStringList &names)
 
 struct Route {
     QString id, shortName, longName;
-    QColor color;
+    QColor color, textColor;
     int type = 0;
     bool taken = false;
 };
 
 struct Trip {
     int route = 0;
+    int shape = -1;       // in the order shape IDs were first met; -1: none
     bool reverse = false; // direction_id 1
 };
 
 struct Stop {
-    QString id, name;
+    QString id, name; // the name cleaned, not yet fitted
     double lat = 0, lon = 0;
     bool hasPosition = false;
     std::string parentKey;
@@ -474,25 +477,24 @@ struct Pattern {
     bool reverse = false;
     int trips = 0;
     int firstSeen = 0;
+    int shape = -1; // of its first trip that has one
+    // A pattern that comes back to the station it started from, having served three stations
+    // or more, and not merely by going back the way it came: its stretches close a circle.
     bool isRing() const
     {
         if (stations.size() < 4 || stations.first() != stations.last())
             return false;
-        const QSet<int> distinct(stations.cbegin(), stations.cend() - 1);
-        return distinct.size() == stations.size() - 1;
+        QSet<int> distinct;
+        QSet<std::pair<int, int>> stretches;
+        for (qsizetype i = 0; i < stations.size(); ++i) {
+            distinct.insert(stations[i]);
+            if (i > 0 && stations[i - 1] != stations[i])
+                stretches.insert({std::min(stations[i - 1], stations[i]), std::max(stations[i - 1], stations[i])});
+        }
+        // One connected way: a circle in it as soon as it has as many stretches as stations.
+        return distinct.size() >= 3 && stretches.size() >= distinct.size();
     }
 };
-
-// Great-circle distance in metres.
-double metresBetween(double lat1, double lon1, double lat2, double lon2)
-{
-    constexpr double kEarthRadius = 6371008.8;
-    constexpr double kRad = M_PI / 180;
-    const double dLat = (lat2 - lat1) * kRad, dLon = (lon2 - lon1) * kRad;
-    const double a = std::pow(std::sin(dLat / 2), 2) +
-                     std::cos(lat1 * kRad) * std::cos(lat2 * kRad) * std::pow(std::sin(dLon / 2), 2);
-    return 2 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(a)));
-}
 
 struct UnionFind {
     std::vector<int> parent;
@@ -514,11 +516,14 @@ struct UnionFind {
 
 class FeedImport {
 public:
-    FeedImport(const FeedSource &source, const RouteTypeFilter &types, const ImportProgressFn &progress)
-        : m_reading{source, progress}, m_types(types)
+    FeedImport(const FeedSource &source, const RouteTypeFilter &types, const ImportProgressFn &progress,
+               bool mergePosts)
+        : m_reading{source, progress}, m_types(types), m_mergePosts(mergePosts)
     {
         for (const QString &name : kRequiredFiles)
             m_reading.bytesTotal += source.size(name);
+        if (source.has(QStringLiteral("shapes.txt")))
+            m_reading.bytesTotal += source.size(QStringLiteral("shapes.txt"));
     }
 
     Result run(ImportedNetwork &network)
@@ -527,8 +532,9 @@ public:
         if (!result.take(readRoutes()) || !result.take(readTrips()) || !result.take(readStops()) ||
             !result.take(readStopTimes()))
             return result;
-        mergeStations();
-        buildLines(network);
+        mergeStations(network);
+        if (!result.take(buildLines(network)))
+            return result;
         if (network.lines.isEmpty())
             return Result::failure(Failure::Input, nothingToImport(network));
         return result;
@@ -539,7 +545,7 @@ private:
     {
         return m_reading.read(
             QStringLiteral("routes.txt"),
-            {"route_id", "route_type", "route_short_name", "route_long_name", "route_color"},
+            {"route_id", "route_type", "route_short_name", "route_long_name", "route_color", "route_text_color"},
             {"route_id", "route_type"}, [this](CsvReader &reader, const CsvRecord &r) {
                 Route route;
                 route.id = r.text(0);
@@ -554,6 +560,7 @@ private:
                 route.shortName = cleanImportedName(r.text(2));
                 route.longName = cleanImportedName(r.text(3));
                 route.color = colorFromHex(r.text(4));
+                route.textColor = colorFromHex(r.text(5));
                 route.taken = m_types.contains(route.type);
                 m_routes.append(route);
                 return Result::success();
@@ -563,7 +570,7 @@ private:
     Result readTrips()
     {
         return m_reading.read(
-            QStringLiteral("trips.txt"), {"trip_id", "route_id", "direction_id"}, {"trip_id", "route_id"},
+            QStringLiteral("trips.txt"), {"trip_id", "route_id", "direction_id", "shape_id"}, {"trip_id", "route_id"},
             [this](CsvReader &reader, const CsvRecord &r) {
                 const int *route = m_routeOfId.find(r.field(1));
                 if (!route)
@@ -576,7 +583,16 @@ private:
                 int index = -1;
                 if (m_routes[*route].taken) {
                     index = int(m_trips.size());
-                    m_trips.push_back({*route, trimmed(r.field(2)) == "1"});
+                    int shape = -1;
+                    if (const std::string_view id = trimmed(r.field(3)); !id.empty()) {
+                        if (const int *known = m_shapeOfId.find(id)) {
+                            shape = *known;
+                        } else {
+                            shape = m_shapes++;
+                            m_shapeOfId.insert(id, shape);
+                        }
+                    }
+                    m_trips.push_back({*route, shape, trimmed(r.field(2)) == "1"});
                 }
                 if (!m_tripOfId.insert(r.field(0), index))
                     return Result::failure(
@@ -613,11 +629,29 @@ private:
                 m_stops.push_back(std::move(stop));
                 return Result::success();
             });
-        // A parent the feed does not have leaves the stop a station of its own.
-        for (Stop &stop : m_stops)
-            if (!stop.parentKey.empty())
-                if (const int *p = m_stopOfId.find(stop.parentKey))
-                    stop.parent = *p;
+        // Stops that name a parent the feed has no row for are one station all the same.
+        std::map<std::string, QList<int>> withoutRow;
+        for (size_t s = 0; s < m_stops.size(); ++s) {
+            Stop &stop = m_stops[s];
+            if (stop.parentKey.empty())
+                continue;
+            if (const int *p = m_stopOfId.find(stop.parentKey))
+                stop.parent = *p;
+            else
+                withoutRow[stop.parentKey].append(int(s));
+        }
+        for (const auto &[key, children] : withoutRow) {
+            QList<std::pair<QString, QString>> named;
+            for (int c : children)
+                named.append({m_stops[size_t(c)].id, m_stops[size_t(c)].name.trimmed()});
+            Stop parent;
+            parent.id = shown(key);
+            parent.name = parentStationName(named);
+            const int index = int(m_stops.size());
+            for (int c : children)
+                m_stops[size_t(c)].parent = index;
+            m_stops.push_back(std::move(parent));
+        }
         return result;
     }
 
@@ -712,8 +746,9 @@ private:
         return result;
     }
 
-    // Stops become stations: by their parent station, then the same name within 50 m.
-    void mergeStations()
+    // Stops become stations: by their parent station, then the same name within 50 m, then,
+    // when asked, the posts of one stop.
+    void mergeStations(ImportedNetwork &network)
     {
         // The station each stop belongs to, following parents a few levels up (a platform's
         // boarding area, its platform, its station); a loop of parents ends anywhere in it.
@@ -756,26 +791,49 @@ private:
         // The same name within 50 m: one station. Places without a position stay apart.
         const auto nameOf = [this](int root) {
             const Stop &s = m_stops[size_t(root)];
-            const QString name = s.name.isEmpty() ? cleanImportedName(s.id) : s.name;
+            QString name = s.name.trimmed();
+            if (name.isEmpty())
+                name = cleanImportedName(s.id).trimmed();
             return name.isEmpty() ? QStringLiteral("Stop") : name;
         };
+        QList<NamedPlace> places;
         QHash<QString, QList<int>> rootsOfName;
-        for (int i = 0; i < roots.size(); ++i)
-            rootsOfName[nameOf(roots[i])].append(i);
+        for (int i = 0; i < roots.size(); ++i) {
+            const Place &p = placeOfRoot[roots[i]];
+            const QString name = nameOf(roots[i]);
+            // The same name, whatever blanks it has between its words.
+            rootsOfName[name.simplified()].append(i);
+            places.append(
+                {name, p.stops > 0 ? p.latSum / p.stops : 0, p.stops > 0 ? p.lonSum / p.stops : 0, p.stops > 0});
+        }
         UnionFind same(size_t(roots.size()));
         for (const QList<int> &group : std::as_const(rootsOfName)) {
             for (int a = 0; a < group.size(); ++a) {
-                const Place &pa = placeOfRoot[roots[group[a]]];
-                if (pa.stops == 0)
+                const NamedPlace &pa = places[group[a]];
+                if (!pa.hasPosition)
                     continue;
                 for (int b = a + 1; b < group.size(); ++b) {
-                    const Place &pb = placeOfRoot[roots[group[b]]];
-                    if (pb.stops > 0 && metresBetween(pa.latSum / pa.stops, pa.lonSum / pa.stops, pb.latSum / pb.stops,
-                                                      pb.lonSum / pb.stops) <= kMergeDistanceMetres)
+                    const NamedPlace &pb = places[group[b]];
+                    if (pb.hasPosition &&
+                        metresBetween(pa.latitude, pa.longitude, pb.latitude, pb.longitude) <= kMergeDistanceMetres)
                         same.join(group[a], group[b]);
                 }
             }
         }
+        // The posts of one stop, told of always and merged when asked.
+        const QList<int> postGroup = stopPostGroups(places, &network.postGroups);
+        network.postsMerged = m_mergePosts && network.postGroups > 0;
+        QHash<int, int> firstOfPostGroup;
+        if (m_mergePosts)
+            for (int i = 0; i < roots.size(); ++i)
+                if (postGroup[i] >= 0) {
+                    const auto it = firstOfPostGroup.constFind(postGroup[i]);
+                    if (it == firstOfPostGroup.cend())
+                        firstOfPostGroup.insert(postGroup[i], i);
+                    else
+                        same.join(*it, i);
+                }
+
         // A station per group, at the mean of all its served stops.
         QHash<int, int> stationOfGroup;
         m_stationOfRoot.clear();
@@ -784,7 +842,8 @@ private:
             auto it = stationOfGroup.find(group);
             if (it == stationOfGroup.end()) {
                 it = stationOfGroup.insert(group, int(m_stations.size()));
-                m_stations.append({nameOf(roots[group]), 0, 0, 0, 0});
+                const bool posts = m_mergePosts && postGroup[group] >= 0;
+                m_stations.append({posts ? stopPostBase(places[group].name) : places[group].name, 0, 0, 0, 0});
             }
             const Place &p = placeOfRoot[roots[i]];
             StationDraft &station = m_stations[*it];
@@ -829,7 +888,15 @@ private:
         m_calls.clear();
     }
 
-    void buildLines(ImportedNetwork &network)
+    // A route that becomes a line, before its stretches are known.
+    struct LineDraft {
+        int route = 0;
+        QString name;
+        QList<Pattern> patterns; // the main one first, each as its trips run
+        bool mainReverse = false;
+    };
+
+    Result buildLines(ImportedNetwork &network)
     {
         std::vector<QList<int>> stationsOfTrip;
         tripPatterns(stationsOfTrip);
@@ -837,19 +904,16 @@ private:
         for (size_t t = 0; t < m_trips.size(); ++t)
             tripsOfRoute[size_t(m_trips[t].route)].append(int(t));
 
-        UniqueNames lineNames;
-        int colorless = 0;
-        std::vector<int> idOfStation(size_t(m_stations.size()), 0);
-        int stationCount = 0;
+        QList<LineDraft> drafts;
         for (int ri = 0; ri < m_routes.size(); ++ri) {
             const Route &route = m_routes[ri];
-            QString name = !route.shortName.isEmpty()  ? route.shortName
-                           : !route.longName.isEmpty() ? route.longName
-                                                       : cleanImportedName(route.id);
-            if (name.isEmpty())
+            QString name = !route.shortName.trimmed().isEmpty()  ? route.shortName
+                           : !route.longName.trimmed().isEmpty() ? route.longName
+                                                                 : cleanImportedName(route.id);
+            if (name.trimmed().isEmpty())
                 name = QStringLiteral("Route");
             if (!route.taken) {
-                network.skipped.append({route.id, name, route.type, SkippedRoute::TypeNotChosen});
+                network.skipped.append({route.id, fittedName(name), route.type, SkippedRoute::TypeNotChosen});
                 continue;
             }
             QList<Pattern> patterns;
@@ -862,19 +926,56 @@ private:
                 auto it = patternOf.find({reverse, stations});
                 if (it == patternOf.end()) {
                     it = patternOf.insert({reverse, stations}, int(patterns.size()));
-                    patterns.append({stations, reverse, 0, int(patterns.size())});
+                    patterns.append({stations, reverse, 0, int(patterns.size()), -1});
                 }
-                ++patterns[*it].trips;
+                Pattern &p = patterns[*it];
+                ++p.trips;
+                if (p.shape < 0)
+                    p.shape = m_trips[size_t(t)].shape;
             }
             if (patterns.isEmpty()) {
-                network.skipped.append({route.id, name, route.type, SkippedRoute::NoTrips});
+                network.skipped.append({route.id, fittedName(name), route.type, SkippedRoute::NoTrips});
                 continue;
             }
+            QSet<int> served;
+            for (const Pattern &p : std::as_const(patterns))
+                served.unite(QSet<int>(p.stations.cbegin(), p.stations.cend()));
+            if (served.size() < 2) {
+                network.skipped.append({route.id, fittedName(name), route.type, SkippedRoute::TooFewStops});
+                continue;
+            }
+            LineDraft draft{ri, name, patterns, false};
+            sortPatterns(draft);
+            drafts.append(draft);
+        }
+        if (drafts.isEmpty())
+            return Result::success();
+
+        // The stretches of all lines at once: lines of one route type fold each other's pairs.
+        StretchPlan plan;
+        Result result = placeStations(plan, drafts);
+        if (!result)
+            return result;
+        for (const LineDraft &draft : std::as_const(drafts)) {
+            StretchPlan::Line line;
+            line.group = m_routes[draft.route].type;
+            for (const Pattern &p : draft.patterns)
+                line.runs.append({p.stations, p.shape < 0 ? -1 : m_trackOfShape.value(p.shape, -1)});
+            plan.lines.append(line);
+        }
+        const FoldedStretches folded = foldStretches(plan);
+        network.foldedStretches = folded.folded;
+
+        UniqueNames lineNames;
+        int colorless = 0;
+        std::vector<int> idOfStation(size_t(m_stations.size()), 0);
+        int stationCount = 0;
+        for (qsizetype d = 0; d < drafts.size(); ++d) {
+            const LineDraft &draft = drafts[d];
+            const Route &route = m_routes[draft.route];
             ImportedLine line;
-            if (!orderLine(patterns, line)) {
-                network.skipped.append({route.id, name, route.type, SkippedRoute::TooFewStops});
-                continue;
-            }
+            line.edges = folded.stretches[d];
+            line.stations = orderLine(draft, line.edges);
             // Station IDs in the order the lines first serve the stations.
             for (int &s : line.stations) {
                 int &id = idOfStation[size_t(s)];
@@ -882,15 +983,22 @@ private:
                     id = ++stationCount;
                 s = id;
             }
-            for (auto &[a, b] : line.edges) {
-                a = idOfStation[size_t(a)];
-                b = idOfStation[size_t(b)];
-            }
             line.id = int(network.lines.size()) + 1;
-            line.name = lineNames.take(name);
+            line.name = lineNames.take(draft.name);
             line.color = route.color.isValid() ? route.color : paletteColor(colorless++);
+            line.textColor = readableTextColor(line.color, route.textColor);
             network.lines.append(line);
         }
+        // The stretches by station ID; a station that lines only pass (none serves it) would
+        // come last.
+        for (ImportedLine &line : network.lines)
+            for (auto &[a, b] : line.edges)
+                for (int *s : {&a, &b}) {
+                    int &id = idOfStation[size_t(*s)];
+                    if (id == 0)
+                        id = ++stationCount;
+                    *s = id;
+                }
 
         network.stations.resize(stationCount);
         for (size_t s = 0; s < idOfStation.size(); ++s) {
@@ -909,14 +1017,14 @@ private:
         UniqueNames stationNames;
         for (ImportedStation &s : network.stations)
             s.name = stationNames.take(s.name);
+        return Result::success();
     }
 
-    // The station order and edges of a line from its stop patterns; false when they serve
-    // fewer than two stations.
-    static bool orderLine(QList<Pattern> patterns, ImportedLine &line)
+    // Direction 0 first (direction 1 only when the route has nothing else); then the most
+    // trips, then the longest, then the first met. A ring pattern, when there is one, leads.
+    static void sortPatterns(LineDraft &draft)
     {
-        // Direction 0 first (direction 1 only when the route has nothing else); then the most
-        // trips, then the longest, then the first met. A ring pattern, when there is one, leads.
+        QList<Pattern> &patterns = draft.patterns;
         const bool anyForward =
             std::any_of(patterns.cbegin(), patterns.cend(), [](const Pattern &p) { return !p.reverse; });
         const bool mainReverse = !anyForward;
@@ -933,34 +1041,115 @@ private:
                 return a.stations.size() > b.stations.size();
             return a.firstSeen < b.firstSeen;
         });
+        draft.mainReverse = mainReverse;
+    }
+
+    // The stations of a line in travelling order. A ring follows its ring pattern, a station
+    // met twice where it is first met, and ends with its first station again. Any other line
+    // is walked along its stretches: the longest way first, from the end where its main
+    // pattern starts, then each branch from where it leaves; a station the line passes without
+    // serving is left out.
+    static QList<int> orderLine(const LineDraft &draft, const QList<std::pair<int, int>> &stretches)
+    {
         // Every pattern as it runs in the main direction.
-        for (Pattern &p : patterns)
-            if (p.reverse != mainReverse)
-                std::reverse(p.stations.begin(), p.stations.end());
-
-        const bool ring = patterns.first().isRing();
-        QSet<int> placed;
-        for (const Pattern &p : std::as_const(patterns))
-            for (qsizetype i = 0; i < p.stations.size(); ++i)
-                if (!placed.contains(p.stations[i])) {
-                    placed.insert(p.stations[i]);
-                    line.stations.append(p.stations[i]);
+        QList<QList<int>> runs;
+        for (const Pattern &p : draft.patterns) {
+            runs.append(p.stations);
+            if (p.reverse != draft.mainReverse)
+                std::reverse(runs.last().begin(), runs.last().end());
+        }
+        QHash<int, int> rank;
+        QList<int> served;
+        for (const QList<int> &run : std::as_const(runs))
+            for (int s : run)
+                if (!rank.contains(s)) {
+                    rank.insert(s, int(rank.size()));
+                    served.append(s);
                 }
-        if (line.stations.size() < 2)
-            return false;
-        if (ring)
-            line.stations.append(line.stations.first());
+        if (draft.patterns.first().isRing()) {
+            served.append(served.first());
+            return served;
+        }
+        const QList<int> &main = runs.first();
+        const auto reversed = [&](const QList<int> &way) {
+            QList<qsizetype> at;
+            for (int s : main)
+                if (const qsizetype i = way.indexOf(s); i >= 0)
+                    at.append(i);
+            if (at.size() >= 2 && at.first() != at.last())
+                return at.first() > at.last();
+            const auto r = [&rank](int s) { return rank.value(s, INT_MAX); };
+            return r(way.last()) < r(way.first());
+        };
+        QList<int> order;
+        for (int s : stationOrderFromEdges(stretches, rank, reversed))
+            if (rank.contains(s))
+                order.append(s);
+        // Stretches that close a circle (the two directions by different platforms) make no
+        // ring of a line whose trips turn back.
+        if (order.size() > 2 && order.first() == order.last())
+            order.removeLast();
+        // A station only a trip of its own serves has no stretch: it comes last.
+        for (int s : std::as_const(served))
+            if (!order.contains(s))
+                order.append(s);
+        return order;
+    }
 
-        QSet<std::pair<int, int>> joined;
-        for (const Pattern &p : std::as_const(patterns))
-            for (qsizetype i = 1; i < p.stations.size(); ++i) {
-                const int a = p.stations[i - 1], b = p.stations[i];
-                if (a == b || joined.contains({std::min(a, b), std::max(a, b)}))
-                    continue;
-                joined.insert({std::min(a, b), std::max(a, b)});
-                line.edges.append({a, b});
+    // The stations on a plane, and the tracks of the patterns that have one (from shapes.txt,
+    // when the feed has it).
+    Result placeStations(StretchPlan &plan, const QList<LineDraft> &drafts)
+    {
+        double latSum = 0;
+        int placedCount = 0;
+        for (const StationDraft &d : std::as_const(m_stations))
+            if (d.stops > 0) {
+                latSum += d.latSum / d.stops;
+                ++placedCount;
             }
-        return true;
+        const LocalPlane plane(placedCount > 0 ? latSum / placedCount : 0);
+        const double nowhere = std::numeric_limits<double>::quiet_NaN();
+        for (const StationDraft &d : std::as_const(m_stations))
+            plan.stations.append(d.stops > 0 ? plane.at(d.latSum / d.stops, d.lonSum / d.stops)
+                                             : QPointF(nowhere, nowhere));
+
+        m_trackOfShape.clear();
+        QList<int> wanted;
+        for (const LineDraft &draft : drafts)
+            for (const Pattern &p : draft.patterns)
+                if (p.shape >= 0 && !m_trackOfShape.contains(p.shape)) {
+                    m_trackOfShape.insert(p.shape, int(wanted.size()));
+                    wanted.append(p.shape);
+                }
+        if (wanted.isEmpty() || !m_reading.source.has(QStringLiteral("shapes.txt")))
+            return Result::success();
+        // The points of the wanted shapes: sequence, latitude, longitude.
+        std::vector<std::vector<std::tuple<double, double, double>>> points(size_t(wanted.size()));
+        const Result read = m_reading.read(
+            QStringLiteral("shapes.txt"), {"shape_id", "shape_pt_lat", "shape_pt_lon", "shape_pt_sequence"},
+            {"shape_id", "shape_pt_lat", "shape_pt_lon", "shape_pt_sequence"}, [&](CsvReader &, const CsvRecord &r) {
+                const int *shape = m_shapeOfId.find(trimmed(r.field(0)));
+                const int track = shape ? m_trackOfShape.value(*shape, -1) : -1;
+                double lat = 0, lon = 0, sequence = 0;
+                // A point that is no place on the globe is left out: a track is only a hint.
+                if (track < 0 || !readNumber(r.field(1), lat) || !readNumber(r.field(2), lon) ||
+                    !readNumber(r.field(3), sequence) || std::abs(lat) > 90 || std::abs(lon) > 180)
+                    return Result::success();
+                points[size_t(track)].emplace_back(sequence, lat, lon);
+                return Result::success();
+            });
+        if (!read)
+            return read;
+        for (auto &track : points) {
+            std::stable_sort(track.begin(), track.end(),
+                             [](const auto &a, const auto &b) { return std::get<0>(a) < std::get<0>(b); });
+            QList<QPointF> line;
+            line.reserve(qsizetype(track.size()));
+            for (const auto &[sequence, lat, lon] : track)
+                line.append(plane.at(lat, lon));
+            plan.tracks.append(line);
+        }
+        return Result::success();
     }
 
     QString nothingToImport(const ImportedNetwork &network) const
@@ -995,8 +1184,11 @@ private:
 
     FeedReading m_reading;
     RouteTypeFilter m_types;
+    bool m_mergePosts = false;
     QList<Route> m_routes;
-    IdIndex m_routeOfId, m_tripOfId, m_stopOfId;
+    IdIndex m_routeOfId, m_tripOfId, m_stopOfId, m_shapeOfId;
+    int m_shapes = 0;
+    QHash<int, int> m_trackOfShape; // shape → its track in the plan
     std::vector<Trip> m_trips;
     std::vector<Stop> m_stops;
     CallsByTrip m_calls;
@@ -1034,15 +1226,46 @@ Result readRouteTypes(const QString &sourcePath, QList<RouteTypeCount> &types)
     return result;
 }
 
+ResultOf<int> countStopPostGroups(const QString &sourcePath)
+{
+    Result result;
+    const std::unique_ptr<FeedSource> source = FeedSource::open(sourcePath, result);
+    if (!source || !result.take(checkFiles(*source, {QStringLiteral("stops.txt")})))
+        return result;
+    QList<NamedPlace> places;
+    const ImportProgressFn none;
+    FeedReading reading{*source, none};
+    result = reading.read(QStringLiteral("stops.txt"),
+                          {"stop_name", "stop_lat", "stop_lon", "parent_station", "location_type"},
+                          {"stop_id", "stop_name"}, [&places](CsvReader &, const CsvRecord &r) {
+                              // Stations and stops of their own only: no platforms, entrances or nodes.
+                              int type = 0;
+                              if (!trimmed(r.field(3)).empty() || (readNumber(r.field(4), type) && type > 1))
+                                  return Result::success();
+                              NamedPlace place;
+                              place.name = cleanImportedName(r.text(0)).trimmed();
+                              place.hasPosition = readNumber(r.field(1), place.latitude) &&
+                                                  readNumber(r.field(2), place.longitude) &&
+                                                  std::abs(place.latitude) <= 90 && std::abs(place.longitude) <= 180;
+                              places.append(place);
+                              return Result::success();
+                          });
+    if (!result)
+        return result;
+    int groups = 0;
+    stopPostGroups(places, &groups);
+    return {result, groups};
+}
+
 Result readGtfsFeed(const QString &sourcePath, const RouteTypeFilter &types, ImportedNetwork &network,
-                    const ImportProgressFn &progress)
+                    const ImportProgressFn &progress, bool mergePosts)
 {
     network = {};
     Result result;
     const std::unique_ptr<FeedSource> source = FeedSource::open(sourcePath, result);
     if (!source || !result.take(checkFiles(*source, kRequiredFiles)))
         return result;
-    FeedImport feed(*source, types, progress);
+    FeedImport feed(*source, types, progress, mergePosts);
     result = feed.run(network);
     if (!result)
         network = {};

@@ -48,19 +48,31 @@ Result readRouteTypes(const QString &source, QList<RouteTypeCount> &types);
 
 // Reads a timetable feed in the General Transit Feed Specification form, as a zip archive or a
 // folder, into a network:
-// - stations: the stops that the taken routes serve, merged by parent_station and then when
-//   they have the same name and lie within 50 m of each other; each at the mean of its stops;
+// - stations: the stops that the taken routes serve, merged by parent_station (stops naming a
+//   parent the feed has no row for are one station named by parentStationName()), then when
+//   they have the same name and lie within 50 m of each other, and, with `mergePosts`, when
+//   they are the posts of one stop (stopPostGroups(), named without the number); each at the
+//   mean of its stops;
 // - lines: one per route of the taken types that serves two stations or more, named by
 //   route_short_name, else route_long_name, else route_id, coloured by route_color or else
-//   from a palette; its stations in the order of its most frequent stop pattern in direction 0
-//   (the longest on a tie), followed by those only its other patterns serve, in the order
-//   those patterns first serve them; a ring when a pattern closes on its first station;
-// - edges: each pair of stations some pattern of the line serves one after the other.
+//   from a palette, its name's colour route_text_color when that reads on the line's colour
+//   (readableTextColor());
+// - stretches: each pair of stations some pattern of the line serves one after the other,
+//   an express pair replaced by the way through the stations it passes (foldStretches(), with
+//   the tracks of shapes.txt where the trips have them);
+// - each line's stations: a ring (a pattern that comes back to its first station around a
+//   circle) in the order of that pattern; any other line walked along its stretches from the
+//   end where its most frequent pattern in direction 0 starts, branches after the longest
+//   way.
 // stop_times.txt is read piece by piece and need not be grouped by trip. A missing file or
 // column, a trip or stop that is not there, or a feed without any route to take fails with
 // the reason.
 Result readGtfsFeed(const QString &source, const RouteTypeFilter &types, ImportedNetwork &network,
-                    const ImportProgressFn &progress = {});
+                    const ImportProgressFn &progress = {}, bool mergePosts = false);
+
+// How many groups of stop posts (stopPostGroups()) the stations of a feed's stops.txt form,
+// whatever routes serve them.
+ResultOf<int> countStopPostGroups(const QString &source);
 
 // Two places closer than this (metres) with the same name are one station.
 inline constexpr double kMergeDistanceMetres = 50;

@@ -4,6 +4,7 @@
 #include "linemap/arrange/firstmap.h"
 #include "linemap/prefs/linemapedits.h"
 #include "linemap/prefs/maplimits.h"
+#include "storage/linemaprows.h"
 #include "storage/networkrows.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
@@ -345,6 +346,41 @@ Result moveIntoPlace(const QString &built, const QString &folder, const QString 
     return Result::success(); // the old project goes with `aside`
 }
 
+// The name of each line on the maps drawn so far in the colour it reads in, on a box of the
+// line's colour.
+Result colourLineNames(Tdm1 &dm, const ImportedNetwork &network)
+{
+    QHash<int, QColor> textOf;
+    for (const ImportedLine &l : network.lines)
+        if (l.textColor.isValid())
+            textOf.insert(l.id, l.textColor);
+    const Table &onMaps = dm.cdsLineMapLines;
+    bool added = false;
+    for (int r = 0; r < onMaps.rowCount(); ++r) {
+        const QColor text = textOf.value(onMaps.intValue(r, QStringLiteral("LineID")));
+        if (!text.isValid())
+            continue;
+        LineMapLineTextColorRow row;
+        row.LineMapID = onMaps.intValue(r, QStringLiteral("LineMapID"));
+        row.LineID = onMaps.intValue(r, QStringLiteral("LineID"));
+        row.DefaultColor = false;
+        row.ColorRed = text.red();
+        row.ColorGreen = text.green();
+        row.ColorBlue = text.blue();
+        row.DefaultBackgroundColor = true;
+        added |= appendLineMapLineTextColor(dm, row);
+    }
+    if (!added)
+        return Result::success();
+    const Result saved = dm.saveLineMapLineTextColor();
+    if (saved)
+        return saved;
+    Result failed = cannotWrite(
+        QCoreApplication::translate("Import", "%1 could not be saved.").arg(dm.cdsLineMapLineTextColor.fileName()));
+    failed.messages += saved.messages;
+    return failed;
+}
+
 QString plural(int n, const char *one, const char *many)
 {
     return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
@@ -433,6 +469,8 @@ Result writeImportedProject(const ImportedNetwork &network, const ImportRequest 
         const Result map = request.firstMap(dm, request.maxMapSize, cancelled);
         if (stopped)
             return Result::failure(Failure::Cancelled, importCancelledMessage());
+        if (map.ok && !result.take(colourLineNames(dm, network)))
+            return result;
         summary.mapDrawn = map.ok;
         summary.mapNote = map.messages;
         if (!map.ok && !summary.mapNote.isEmpty())
@@ -457,6 +495,9 @@ Result writeImportedProject(const ImportedNetwork &network, const ImportRequest 
     summary.stations = int(network.stations.size());
     summary.lines = int(network.lines.size());
     summary.sourceStops = network.sourceStops;
+    summary.foldedStretches = network.foldedStretches;
+    summary.postGroups = network.postGroups;
+    summary.postsMerged = network.postsMerged;
     summary.skipped = network.skipped;
     return result;
 }
@@ -479,7 +520,7 @@ Result importNetwork(const ImportRequest &request, ImportSummary &summary)
         if (result && request.progress && !request.progress({name, 0, size, size}))
             return Result::failure(Failure::Cancelled, importCancelledMessage());
     } else {
-        result = readGtfsFeed(source, request.routeTypes, network, request.progress);
+        result = readGtfsFeed(source, request.routeTypes, network, request.progress, request.mergePosts);
     }
     if (!result)
         return result;
@@ -497,6 +538,19 @@ QStringList ImportSummary::describe() const
     if (sourceStops > stations)
         out.append(
             QStringLiteral("The stations stand for %1 of the source.").arg(plural(sourceStops, "stop", "stops")));
+    if (postGroups > 0 && postsMerged)
+        out.append(
+            postGroups == 1
+                ? QStringLiteral("Stop posts merged: the posts of 1 stop are now one station.")
+                : QStringLiteral("Stop posts merged: the posts of %1 stops are now one station each.").arg(postGroups));
+    else if (postGroups > 0)
+        out.append(QStringLiteral("Stop posts kept apart: %1 of stops named alike but for a number, within %2 m "
+                                  "(--merge-posts makes each group one station).")
+                       .arg(plural(postGroups, "group", "groups"))
+                       .arg(kStopPostDistanceMetres));
+    if (foldedStretches > 0)
+        out.append(QStringLiteral("Express stretches folded into the way through the stations they pass: %1.")
+                       .arg(foldedStretches));
     const SkippedRouteGroups groups = groupSkippedRoutes(skipped);
     if (!groups.notChosen.isEmpty()) {
         QStringList types;

@@ -63,6 +63,7 @@ struct ImportRequest {
     QString projectFile;  // the new project's .ppr
     bool replace = false; // replace a project that is all the target folder holds
     RouteTypeFilter routeTypes = RouteTypeFilter::defaults();
+    bool mergePosts = false;   // the posts of one stop become one station (stopPostGroups())
     QSize maxMapSize;          // invalid: the layout's own choice
     FirstMapStep firstMap;     // none: the project gets no map
     ImportProgressFn progress; // while the source is read; false cancels
@@ -74,6 +75,9 @@ struct ImportSummary {
     QString projectFile;
     int stations = 0, lines = 0;
     int sourceStops = 0; // stops or points of the source that became the stations
+    int foldedStretches = 0;
+    int postGroups = 0;
+    bool postsMerged = false;
     QList<SkippedRoute> skipped;
     bool mapDrawn = false;
     QStringList mapNote; // what drawing the first map reported, or why no map was drawn
@@ -99,8 +103,9 @@ QString someNames(const QStringList &names, const QString &more = QString());
 // routines (the project file, prefs.ptf, the web loader page, stations.ptf, lines.ptf,
 // line_stations.ptf, line_graphic.ptf, station_positions.ptf, line_edges.ptf). The first-map
 // step then runs on the new project before it is moved; its failure leaves the project
-// without a map, which the summary says. On failure or cancellation nothing is left behind
-// (a replaced project stays as it was).
+// without a map, which the summary says. On the maps it draws, each line's name gets its
+// readable colour (line_map_line_text_color.ptf) on a box of the line's colour. On failure or cancellation nothing is
+// left behind (a replaced project stays as it was).
 Result importNetwork(const ImportRequest &request, ImportSummary &summary);
 
 // Writes a network read before (the second half of importNetwork).

@@ -108,6 +108,7 @@ Result readLineGraph(const QByteArray &json, ImportedNetwork &network)
             continue;
         const QJsonObject props = feature.value(QLatin1String("properties")).toObject();
         const QString label = cleanImportedName(props.value(QLatin1String("station_label")).toString());
+        const bool labelled = !label.trimmed().isEmpty();
         QString stationId = keyOf(props.value(QLatin1String("station_id")));
         QString key = keyOf(props.value(QLatin1String("id")));
         if (key.isEmpty())
@@ -119,11 +120,11 @@ Result readLineGraph(const QByteArray &json, ImportedNetwork &network)
         const bool placed = readPosition(geometry, lon, lat);
         node.lon = lon;
         node.lat = lat;
-        if (!label.isEmpty()) {
+        if (labelled) {
             if (!placed)
                 return Result::failure(QCoreApplication::translate(
                                            "Import", "The station \"%1\" of the line graph has no valid coordinates.")
-                                           .arg(label));
+                                           .arg(fittedName(label)));
             if (stationId.isEmpty())
                 stationId = QLatin1Char('#') + key;
             auto it = stationOfId.find(stationId);
@@ -167,7 +168,9 @@ Result readLineGraph(const QByteArray &json, ImportedNetwork &network)
             continue;
         for (const QJsonValue &l : props.value(QLatin1String("lines")).toArray()) {
             const QJsonObject line = l.toObject();
-            const QString label = cleanImportedName(line.value(QLatin1String("label")).toString());
+            QString label = cleanImportedName(line.value(QLatin1String("label")).toString());
+            if (label.trimmed().isEmpty())
+                label.clear();
             QString key = keyOf(line.value(QLatin1String("id")));
             if (key.isEmpty())
                 key = label;
@@ -248,9 +251,9 @@ Result readLineGraph(const QByteArray &json, ImportedNetwork &network)
                 if (i != trunk)
                     join(ways[trunk].first, ways[i].first);
         }
-        const QString name = draft.label.isEmpty() ? draft.key : draft.label;
+        const QString name = draft.label.isEmpty() ? cleanImportedName(draft.key) : draft.label;
         if (stationEdges.isEmpty()) {
-            network.skipped.append({draft.key, name, -1, SkippedRoute::TooFewStops});
+            network.skipped.append({draft.key, fittedName(name), -1, SkippedRoute::TooFewStops});
             continue;
         }
 
@@ -258,6 +261,7 @@ Result readLineGraph(const QByteArray &json, ImportedNetwork &network)
         line.id = int(network.lines.size()) + 1;
         line.name = lineNames.take(name);
         line.color = draft.color.isValid() ? draft.color : paletteColor(colorless++);
+        line.textColor = readableTextColor(line.color);
         for (const auto &[a, b] : stationEdges) {
             for (int s : {a, b}) {
                 if (stations[s].id == 0) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 
 namespace corvetta {
 
@@ -15,7 +16,12 @@ QString cleanImportedName(const QString &raw)
     for (QChar &c : out)
         if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
             c = QLatin1Char(' ');
-    return out.simplified();
+    return out;
+}
+
+QString fittedName(const QString &name)
+{
+    return cutToLength(name, kImportedNameLength).trimmed();
 }
 
 QString cutToLength(const QString &text, int length)
@@ -30,7 +36,7 @@ QString cutToLength(const QString &text, int length)
 
 QString UniqueNames::take(const QString &name)
 {
-    const QString cut = cutToLength(name, kImportedNameLength);
+    const QString cut = fittedName(name);
     if (!taken(cut)) {
         m_taken.insert(cut.toCaseFolded());
         return cut;
@@ -38,9 +44,7 @@ QString UniqueNames::take(const QString &name)
     const QString key = cut.toCaseFolded();
     for (int n = m_nextSuffix.value(key, 2);; ++n) {
         const QString suffix = QStringLiteral(" (%1)").arg(n);
-        QString stem = cutToLength(cut, kImportedNameLength - int(suffix.size()));
-        while (!stem.isEmpty() && stem.back().isSpace())
-            stem.chop(1);
+        const QString stem = cutToLength(cut, kImportedNameLength - int(suffix.size())).trimmed();
         const QString candidate = stem + suffix;
         if (taken(candidate))
             continue;
@@ -70,7 +74,170 @@ QColor paletteColor(int n)
     return QColor::fromRgb(kPalette[size_t(std::max(n, 0)) % kPalette.size()]);
 }
 
-QList<int> stationOrderFromEdges(const QList<std::pair<int, int>> &edges, const QHash<int, int> &firstSeen)
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    // Relative luminance of a colour in sRGB.
+    const auto luminance = [](const QColor &c) {
+        const auto linear = [](int channel) {
+            const double v = channel / 255.0;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.red()) + 0.7152 * linear(c.green()) + 0.0722 * linear(c.blue());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableTextColor(const QColor &line, const QColor &given)
+{
+    constexpr double kReadable = 4.5;
+    if (given.isValid() && contrastRatio(given, line) >= kReadable)
+        return given;
+    const QColor black(0, 0, 0), white(255, 255, 255);
+    return contrastRatio(black, line) >= contrastRatio(white, line) ? black : white;
+}
+
+namespace {
+
+bool isNumber(const QString &word)
+{
+    return !word.isEmpty() && std::all_of(word.cbegin(), word.cend(), [](QChar c) { return c.isDigit(); });
+}
+
+// A word that names a platform, a track or a bay of a station, in the languages feeds are
+// written in.
+bool isPlatformWord(QString word)
+{
+    static const QSet<QString> words = {
+        QStringLiteral("peron"),     QStringLiteral("perron"),    QStringLiteral("platform"),
+        QStringLiteral("plattform"), QStringLiteral("platforma"), QStringLiteral("plataforma"),
+        QStringLiteral("track"),     QStringLiteral("gleis"),     QStringLiteral("bahnsteig"),
+        QStringLiteral("bstg"),      QStringLiteral("steig"),     QStringLiteral("quai"),
+        QStringLiteral("voie"),      QStringLiteral("andén"),     QStringLiteral("anden"),
+        QStringLiteral("binario"),   QStringLiteral("spoor"),     QStringLiteral("nástupiště"),
+        QStringLiteral("laituri"),   QStringLiteral("spår"),
+    };
+    while (word.endsWith(QLatin1Char('.')))
+        word.chop(1);
+    return words.contains(word.toCaseFolded());
+}
+
+// Punctuation that may end the words kept of a name ("Central, track 1" → "Central").
+QString withoutTrailingPunctuation(QString word)
+{
+    while (!word.isEmpty() && (word.back().isPunct() || word.back().isSpace()) && word.back() != QLatin1Char(')'))
+        word.chop(1);
+    return word;
+}
+
+} // namespace
+
+QString parentStationName(const QList<std::pair<QString, QString>> &stops)
+{
+    if (stops.isEmpty())
+        return {};
+    QStringList common = stops.first().second.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const auto &[id, name] : stops) {
+        const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        qsizetype same = 0;
+        while (same < common.size() && same < words.size() && common[same] == words[same])
+            ++same;
+        common.resize(same);
+    }
+    while (!common.isEmpty()) {
+        const QString last = withoutTrailingPunctuation(common.last());
+        if (last.isEmpty() || isNumber(last) || isPlatformWord(last)) {
+            common.removeLast();
+            continue;
+        }
+        common.last() = last;
+        break;
+    }
+    if (!common.isEmpty())
+        return common.join(QLatin1Char(' '));
+    const auto smallest = std::min_element(stops.cbegin(), stops.cend(), [](const auto &a, const auto &b) {
+        // Numbers by their value, so that "9" comes before "10".
+        if (isNumber(a.first) && isNumber(b.first) && a.first.size() != b.first.size())
+            return a.first.size() < b.first.size();
+        return a.first < b.first;
+    });
+    return smallest->second;
+}
+
+QString stopPostBase(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    const qsizetype space = trimmed.lastIndexOf(QLatin1Char(' '));
+    if (space <= 0)
+        return {};
+    const QString number = trimmed.mid(space + 1);
+    if (number.size() > 2 || !isNumber(number))
+        return {};
+    return trimmed.left(space).trimmed();
+}
+
+double metresBetween(double lat1, double lon1, double lat2, double lon2)
+{
+    constexpr double kEarthRadius = 6371008.8;
+    constexpr double kRad = M_PI / 180;
+    const double dLat = (lat2 - lat1) * kRad, dLon = (lon2 - lon1) * kRad;
+    const double a = std::pow(std::sin(dLat / 2), 2) +
+                     std::cos(lat1 * kRad) * std::cos(lat2 * kRad) * std::pow(std::sin(dLon / 2), 2);
+    return 2 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(a)));
+}
+
+QList<int> stopPostGroups(const QList<NamedPlace> &places, int *groups)
+{
+    QList<int> groupOf(places.size(), -1);
+    // The places by the name before their post number.
+    QHash<QString, QList<int>> byBase;
+    for (int i = 0; i < places.size(); ++i) {
+        if (!places[i].hasPosition)
+            continue;
+        const QString base = stopPostBase(places[i].name);
+        if (!base.isEmpty())
+            byBase[base.toCaseFolded()].append(i);
+    }
+    int count = 0;
+    QList<QString> bases = byBase.keys();
+    std::sort(bases.begin(), bases.end());
+    for (const QString &base : std::as_const(bases)) {
+        const QList<int> &members = byBase[base];
+        if (members.size() < 2)
+            continue;
+        // Joined by steps within the distance: a walk from each place not yet grouped.
+        QList<int> local(members.size(), -1);
+        for (int start = 0; start < members.size(); ++start) {
+            if (local[start] >= 0)
+                continue;
+            local[start] = start;
+            QList<int> reached{start};
+            for (qsizetype k = 0; k < reached.size(); ++k) {
+                const NamedPlace &a = places[members[reached[k]]];
+                for (int j = 0; j < members.size(); ++j) {
+                    if (local[j] >= 0)
+                        continue;
+                    const NamedPlace &b = places[members[j]];
+                    if (metresBetween(a.latitude, a.longitude, b.latitude, b.longitude) <= kStopPostDistanceMetres) {
+                        local[j] = start;
+                        reached.append(j);
+                    }
+                }
+            }
+            if (reached.size() < 2)
+                continue;
+            for (int k : std::as_const(reached))
+                groupOf[members[k]] = count;
+            ++count;
+        }
+    }
+    if (groups)
+        *groups = count;
+    return groupOf;
+}
+
+QList<int> stationOrderFromEdges(const QList<std::pair<int, int>> &edges, const QHash<int, int> &firstSeen,
+                                 const std::function<bool(const QList<int> &way)> &reversed)
 {
     const auto before = [&firstSeen](int a, int b) {
         const int ra = firstSeen.value(a, INT_MAX), rb = firstSeen.value(b, INT_MAX);
@@ -148,8 +315,8 @@ QList<int> stationOrderFromEdges(const QList<std::pair<int, int>> &edges, const 
             if (at == end1)
                 break;
         }
-        // Start at the end the source met first.
-        if (before(path.last(), path.first()))
+        // Start at the end the line runs from, else at the end the source met first.
+        if (reversed ? reversed(path) : before(path.last(), path.first()))
             std::reverse(path.begin(), path.end());
         for (int s : path) {
             order.append(s);

@@ -104,8 +104,8 @@ void TstGtfs::townFeedBecomesANetwork()
     // Platforms are one station with their parent; the two Markets 30 m apart are one, the one
     // 2 km away another; the quoted name keeps its comma and quotes, its line break a space.
     // Unserved stops and those only skipped routes serve are no stations.
-    QCOMPARE(stationNames(net), (QStringList{"1 Airport", "2 Bridge", "3 Central", "4 Dock", "5 East", "6 Xylo",
-                                             "7 Fair", "8 Garden", "9 Loop North", "10 Loop East", "11 Loop South",
+    QCOMPARE(stationNames(net), (QStringList{"1 Airport", "2 Bridge", "3 Central", "4 Dock", "5 East", "6 Garden",
+                                             "7 Fair", "8 Xylo", "9 Loop North", "10 Loop East", "11 Loop South",
                                              "12 Market", "13 Harbour, \"Old\" Pier North", "14 Market (2)"}));
     QCOMPARE(net.stations[2].latitude, 48.0002);
     QCOMPARE(net.stations[2].longitude, 7.8202);
@@ -125,10 +125,11 @@ void TstGtfs::townFeedBecomesANetwork()
     QCOMPARE(one.edges, (Edges{{1, 2}, {2, 3}, {3, 4}}));
     // Sharing the trunk A-B-C.
     QCOMPARE(net.lines[1].stations, QList<int>({1, 2, 3, 5}));
-    // A branch served by a less frequent pattern follows the main one, as it runs in
-    // direction 0 (the trip of direction 1 runs it the other way).
-    QCOMPARE(net.lines[2].stations, QList<int>({6, 2, 3, 4, 7, 8}));
-    QCOMPARE(net.lines[2].edges, (Edges{{6, 2}, {2, 3}, {3, 4}, {2, 7}, {7, 8}}));
+    // Walked along its stretches: the longest way first (Garden-Fair-Bridge-Central-Dock, the
+    // way the main pattern Xylo-Bridge-Central-Dock runs in direction 0), then the branch to
+    // Xylo from where it leaves.
+    QCOMPARE(net.lines[2].stations, QList<int>({6, 7, 2, 3, 4, 8}));
+    QCOMPARE(net.lines[2].edges, (Edges{{8, 2}, {2, 3}, {3, 4}, {2, 7}, {7, 6}}));
     QVERIFY(!net.lines[2].isRing());
     // A pattern closing on its first station: a ring.
     QCOMPARE(net.lines[3].stations, QList<int>({9, 10, 11, 9}));
@@ -396,6 +397,14 @@ void TstGtfs::badFeedsSayWhy_data()
            })
         << "Nothing to import: no route of the chosen types runs between two stations. The feed also has routes "
            "of these types: Bus (3): 2 routes; Bus (700): 1 route.";
+    // A byte changed in an archive: the damage is told, not the row it made wrong ("the trip
+    // T1q is not in trips.txt"), whether the entry is stored or compressed.
+    QTest::newRow("a zip entry with a wrong check sum")
+        << Change([](FeedCopy &f) { QFile::copy(importFixture("town-crc.zip"), f.path("feed.zip")); })
+        << "The feed %1 is damaged: CRC error in stop_times.txt.";
+    QTest::newRow("a zip entry whose compressed data is damaged")
+        << Change([](FeedCopy &f) { QFile::copy(importFixture("town-inflate.zip"), f.path("feed.zip")); })
+        << "The feed %1 is damaged: Zlib error: data error in stop_times.txt.";
     QTest::newRow("an empty file") << Change([](FeedCopy &f) { f.write("routes.txt", ""); })
                                    << "The feed's routes.txt is empty: it has not even a header.";
     QTest::newRow("a quotation mark never closed")

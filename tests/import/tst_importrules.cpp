@@ -10,7 +10,13 @@ class TstImportRules : public QObject {
     Q_OBJECT
 private slots:
     void namesAreCutThenMadeUnique();
-    void namesLoseControlCharacters();
+    void namesAreKeptAsWritten_data();
+    void namesAreKeptAsWritten();
+    void parentStationNames_data();
+    void parentStationNames();
+    void stopPosts();
+    void readableNames_data();
+    void readableNames();
     void stationOrderFromEdges_data();
     void stationOrderFromEdges();
     void colours();
@@ -43,10 +49,121 @@ void TstImportRules::namesAreCutThenMadeUnique()
     QCOMPARE(names.take(QString::fromUtf8("東京")), QString::fromUtf8("東京"));
 }
 
-void TstImportRules::namesLoseControlCharacters()
+void TstImportRules::namesAreKeptAsWritten_data()
 {
-    QCOMPARE(cleanImportedName(QStringLiteral("  Main St,\r\nNorth\tGate  ")), QStringLiteral("Main St, North Gate"));
-    QCOMPARE(cleanImportedName(QStringLiteral("\u2028\x01")), QString());
+    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<QStringList>("taken");
+    // Each control character one space; inner blanks stay; the ends are trimmed.
+    QTest::newRow("control characters") << QStringList{"  Main St,\r\nNorth\tGate  ", "\u2028\x01"}
+                                        << QStringList{"Main St,  North Gate", ""};
+    QTest::newRow("inner double spaces stay") << QStringList{"Busch Blvd @  N Boulevard", "Busch Blvd @ N Boulevard"}
+                                              << QStringList{"Busch Blvd @  N Boulevard", "Busch Blvd @ N Boulevard"};
+    // Cut to 64 where a space follows the 63rd character: no space at the end, and a name
+    // alike after that gets its number after the trimmed text.
+    const QString cutAtSpace = QString(63, 'x') + QStringLiteral(" Street");
+    QTest::newRow("cut at a space") << QStringList{cutAtSpace, cutAtSpace + QStringLiteral(" North")}
+                                    << QStringList{QString(63, 'x'), QString(60, 'x') + QStringLiteral(" (2)")};
+    const QString suffixAtSpace = QString(59, 'y') + QStringLiteral(" zzzz");
+    QTest::newRow("the number after a trimmed stem")
+        << QStringList{suffixAtSpace, suffixAtSpace}
+        << QStringList{suffixAtSpace.left(64), QString(59, 'y') + QStringLiteral(" (2)")};
+}
+
+void TstImportRules::namesAreKeptAsWritten()
+{
+    QFETCH(QStringList, written);
+    QFETCH(QStringList, taken);
+    UniqueNames names;
+    QStringList out;
+    for (const QString &w : written)
+        out.append(names.take(cleanImportedName(w)));
+    QCOMPARE(out, taken);
+}
+
+void TstImportRules::parentStationNames_data()
+{
+    QTest::addColumn<QStringList>("stops"); // "ID name"
+    QTest::addColumn<QString>("name");
+    QTest::newRow("platform words and numbers go")
+        << QStringList{"2901p1 Warszawa Stadion peron 1", "2901p2 Warszawa Stadion peron 2"} << "Warszawa Stadion";
+    QTest::newRow("one platform alone") << QStringList{"9 Hauptbahnhof Gleis 3"} << "Hauptbahnhof";
+    QTest::newRow("punctuation before the platform")
+        << QStringList{"1 Central, track 1", "2 Central, track 2"} << "Central";
+    QTest::newRow("abbreviated") << QStringList{"a Marktplatz Bstg. 1", "b Marktplatz Bstg. 2"} << "Marktplatz";
+    QTest::newRow("nothing shared: the smallest ID's name")
+        << QStringList{"10 South Gate", "9 North Gate", "11 East Gate"} << "North Gate";
+    QTest::newRow("only platform words shared")
+        << QStringList{"b Platform 2 East", "a Platform 1 West"} << "Platform 1 West";
+}
+
+void TstImportRules::parentStationNames()
+{
+    QFETCH(QStringList, stops);
+    QFETCH(QString, name);
+    QList<std::pair<QString, QString>> named;
+    for (const QString &s : stops)
+        named.append({s.section(' ', 0, 0), s.section(' ', 1)});
+    QCOMPARE(parentStationName(named), name);
+}
+
+void TstImportRules::stopPosts()
+{
+    QCOMPARE(stopPostBase(QStringLiteral("Raszyńska 03")), QStringLiteral("Raszyńska"));
+    QCOMPARE(stopPostBase(QStringLiteral("Pl. Narutowicza 9")), QStringLiteral("Pl. Narutowicza"));
+    for (const char *none : {"Bitwy Warszawskiej 1920", "Gate 101", "Raszyńska", "03", "Line 3a"})
+        QVERIFY2(stopPostBase(QString::fromUtf8(none)).isEmpty(), none);
+    // 01 and 02 100 m apart, 03 140 m beyond 02 (a step within 150 m), 04 far away, a stop of
+    // another name beside them, and one without a position.
+    const QList<NamedPlace> places = {
+        {"Rondo 01", 52.0, 21.0, true},  {"Rondo 02", 52.0009, 21.0, true}, {"Rondo 03", 52.00216, 21.0, true},
+        {"Rondo 04", 52.01, 21.0, true}, {"Most 01", 52.0, 21.0001, true},  {"Rondo 05", 0, 0, false},
+    };
+    int groups = 0;
+    QCOMPARE(stopPostGroups(places, &groups), (QList<int>{0, 0, 0, -1, -1, -1}));
+    QCOMPARE(groups, 1);
+}
+
+void TstImportRules::readableNames_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("given"); // empty: none
+    QTest::addColumn<QString>("text");
+    QTest::newRow("yellow without a text colour") << "#ffff33"
+                                                  << ""
+                                                  << "#000000";
+    QTest::newRow("yellow with white") << "#ffff00"
+                                       << "#ffffff"
+                                       << "#000000";
+    QTest::newRow("sand") << "#d5cfa3"
+                          << ""
+                          << "#000000";
+    QTest::newRow("readable as given") << "#ffff00"
+                                       << "#000080"
+                                       << "#000080";
+    QTest::newRow("white on dark blue") << "#09346d"
+                                        << "#ffffff"
+                                        << "#ffffff";
+    QTest::newRow("red on a palette colour") << "#3cb44b"
+                                             << "#ff0000"
+                                             << "#000000";
+    QTest::newRow("dark green on a dark palette colour") << "#4363d8"
+                                                         << "#2c7d00"
+                                                         << "#ffffff";
+    QTest::newRow("the same colour") << "#800000"
+                                     << "#800000"
+                                     << "#ffffff";
+}
+
+void TstImportRules::readableNames()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, given);
+    QFETCH(QString, text);
+    const QColor chosen = readableTextColor(QColor(line), given.isEmpty() ? QColor() : QColor(given));
+    QCOMPARE(chosen.name(), text);
+    if (chosen.name() == given)
+        QVERIFY(contrastRatio(chosen, QColor(line)) >= 4.5);
+    QCOMPARE(contrastRatio(Qt::black, Qt::white), 21.0);
 }
 
 void TstImportRules::stationOrderFromEdges_data()
