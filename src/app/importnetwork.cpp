@@ -53,7 +53,7 @@ QString ImportNetworkCommand::run(const QString &startFolder)
     ImportRequest request;
     request.source = source;
     if (importSourceKind(importSourcePath(source)) == ImportSourceKind::Feed) {
-        const auto types = chooseRouteTypes(source);
+        const auto types = chooseRouteTypes(source, request.mergePosts);
         if (!types)
             return {};
         request.routeTypes = *types;
@@ -138,7 +138,7 @@ bool ImportNetworkCommand::checkLineGraph(const QString &source)
     return true;
 }
 
-std::optional<RouteTypeFilter> ImportNetworkCommand::chooseRouteTypes(const QString &source)
+std::optional<RouteTypeFilter> ImportNetworkCommand::chooseRouteTypes(const QString &source, bool &mergePosts)
 {
     QList<RouteTypeCount> types;
     const Result read = readRouteTypes(importSourcePath(source), types);
@@ -156,10 +156,23 @@ std::optional<RouteTypeFilter> ImportNetworkCommand::chooseRouteTypes(const QStr
         items.append(tr("%1 (%2): %3").arg(routeTypeText(t.type)).arg(t.type).arg(count));
         ticks.append(taken.contains(t.type));
     }
-    const auto chosen =
-        m_prompts.chooseItems(tr("Import network"), tr("Import the routes of these types:"), items, ticks);
+    // Stops named alike but for a post number: one station each, when the user ticks it.
+    const ResultOf<int> postGroups = countStopPostGroups(importSourcePath(source));
+    ItemsOption posts;
+    posts.text = tr("Merge stop posts");
+    posts.objectName = QStringLiteral("cbMergePosts");
+    const QString groups =
+        postGroups.value == 1 ? tr("1 group of stops") : tr("%1 groups of stops").arg(postGroups.value);
+    posts.note = tr("Stop posts: %1 in the feed named alike but for a number of one or two digits, within %2 m "
+                    "(\"Main Street 01\", \"Main Street 02\"). Merged, each group is one station named without "
+                    "the number.")
+                     .arg(groups)
+                     .arg(kStopPostDistanceMetres);
+    const auto chosen = m_prompts.chooseItems(tr("Import network"), tr("Import the routes of these types:"), items,
+                                              ticks, postGroups.ok && postGroups.value > 0 ? &posts : nullptr);
     if (!chosen)
         return std::nullopt;
+    mergePosts = posts.checked;
     QList<int> codes;
     for (qsizetype i = 0; i < types.size(); ++i)
         if (chosen->value(i))
@@ -179,6 +192,14 @@ QString ImportNetworkCommand::summaryText(const ImportSummary &summary)
     lines.append(tr("Imported %1 and %2 into %3.").arg(stations, lineCount, shownPath(summary.projectFile)));
     if (summary.sourceStops > summary.stations)
         lines.append(tr("The stations stand for %1 stops of the source.").arg(summary.sourceStops));
+    if (summary.postGroups > 0 && summary.postsMerged)
+        lines.append(
+            summary.postGroups == 1
+                ? tr("Stop posts merged: the posts of 1 stop are now one station.")
+                : tr("Stop posts merged: the posts of %1 stops are now one station each.").arg(summary.postGroups));
+    if (summary.foldedStretches > 0)
+        lines.append(tr("Express stretches folded into the way through the stations they pass: %1.")
+                         .arg(summary.foldedStretches));
     const SkippedRouteGroups groups = groupSkippedRoutes(summary.skipped);
     if (!groups.notChosen.isEmpty()) {
         QStringList types;

@@ -39,8 +39,9 @@ public:
 private:
     // The project file to write and whether it replaces a project; empty when the user stops.
     QString chooseProjectFile(const QString &source, const QString &startFolder, bool &replace);
-    // The route types to take, from the feed's own; no value when the user stops.
-    std::optional<RouteTypeFilter> chooseRouteTypes(const QString &source);
+    // The route types to take, from the feed's own, and whether the posts of a stop are to be
+    // one station (asked when the feed has such stops); no value when the user stops.
+    std::optional<RouteTypeFilter> chooseRouteTypes(const QString &source, bool &mergePosts);
     // Reads a line graph; false after saying what is wrong with it.
     bool checkLineGraph(const QString &source);
 

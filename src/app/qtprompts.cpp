@@ -3,6 +3,7 @@
 #include "corvetta_version.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -292,7 +293,7 @@ std::optional<QFont> QtPrompts::chooseFont(const QFont &initial)
 }
 
 std::optional<QList<bool>> QtPrompts::chooseItems(const QString &caption, const QString &text, const QStringList &items,
-                                                  const QList<bool> &checked)
+                                                  const QList<bool> &checked, ItemsOption *option)
 {
     QDialog dialog(parentWidget());
     dialog.setObjectName(QStringLiteral("dlgChooseItems"));
@@ -312,8 +313,26 @@ std::optional<QList<bool>> QtPrompts::chooseItems(const QString &caption, const 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->setObjectName(QStringLiteral("bbChooseItems"));
     stackListDialog(dialog, label, list, buttons);
+    QCheckBox *box = nullptr;
+    if (option) {
+        // Below the list, above the buttons.
+        auto *layout = static_cast<QVBoxLayout *>(dialog.layout());
+        int at = layout->indexOf(buttons);
+        if (!option->note.isEmpty()) {
+            auto *note = new QLabel(boxText(option->note), &dialog);
+            note->setObjectName(QStringLiteral("lChooseItemsOption"));
+            note->setWordWrap(true);
+            layout->insertWidget(at++, note);
+        }
+        box = new QCheckBox(option->text, &dialog);
+        box->setObjectName(option->objectName);
+        box->setChecked(option->checked);
+        layout->insertWidget(at, box);
+    }
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
+    if (box)
+        option->checked = box->isChecked();
     QList<bool> ticks;
     for (int i = 0; i < list->count(); ++i)
         ticks.append(list->item(i)->checkState() == Qt::Checked);

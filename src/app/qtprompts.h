@@ -29,7 +29,7 @@ public:
     std::optional<QColor> chooseColor(const QColor &initial) override;
     std::optional<QFont> chooseFont(const QFont &initial) override;
     std::optional<QList<bool>> chooseItems(const QString &caption, const QString &text, const QStringList &items,
-                                           const QList<bool> &checked) override;
+                                           const QList<bool> &checked, ItemsOption *option = nullptr) override;
     void beep() override;
 
 private:

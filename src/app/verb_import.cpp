@@ -16,12 +16,15 @@ namespace corvetta {
 namespace {
 
 constexpr const char *kImportUsage =
-    "Usage: corvetta import SOURCE -o PROJECT.ppr [--route-types LIST] [--max-size WxH] [--force]\n"
+    "Usage: corvetta import SOURCE -o PROJECT.ppr [--route-types LIST] [--merge-posts] [--max-size WxH]\n"
+    "                       [--force]\n"
     "Imports a timetable feed (GTFS: a .zip archive or a folder) or a line graph (GeoJSON) as a\n"
     "new project in a new or empty folder. --route-types lists the route types to take, as codes,\n"
     "ranges and the words default and all (default: rail, subway, tram, cable tram, funicular,\n"
-    "monorail; e.g. default,3,700-899 adds buses). --max-size bounds the first map (e.g.\n"
-    "1200x800). --force replaces a project that is all the target folder holds.\n";
+    "monorail; e.g. default,3,700-899 adds buses). --merge-posts makes the posts of a stop one\n"
+    "station: stops named alike but for a number of one or two digits (\"Main Street 01\",\n"
+    "\"Main Street 02\") within 150 m. --max-size bounds the first map (e.g. 1200x800). --force\n"
+    "replaces a project that is all the target folder holds.\n";
 
 int usageError(QTextStream &err, const QString &why)
 {
@@ -86,6 +89,7 @@ int runImportVerb(const QStringList &args)
     QStringList positional;
     QString output;
     bool force = false;
+    bool mergePosts = false;
     RouteTypeFilter types = RouteTypeFilter::defaults();
     QSize maxSize;
     for (int i = 0; i < args.size(); ++i) {
@@ -105,6 +109,8 @@ int runImportVerb(const QStringList &args)
                 return usageError(err, QStringLiteral("%1 needs the project file to write").arg(arg));
         } else if (arg == QLatin1String("--force")) {
             force = true;
+        } else if (arg == QLatin1String("--merge-posts")) {
+            mergePosts = true;
         } else if (arg == QLatin1String("--route-types")) {
             if (!value(given))
                 return usageError(err, QStringLiteral("--route-types needs a list"));
@@ -141,6 +147,7 @@ int runImportVerb(const QStringList &args)
     request.projectFile = projectFile.absoluteFilePath();
     request.replace = force;
     request.routeTypes = types;
+    request.mergePosts = mergePosts;
     request.maxMapSize = maxSize;
     request.firstMap = programFirstMapStep();
     request.programDirectory = defaultProgramDirectory();

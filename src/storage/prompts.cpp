@@ -48,7 +48,7 @@ int Prompts::showList(const ListMessage &message)
 }
 
 std::optional<QList<bool>> Prompts::chooseItems(const QString &, const QString &, const QStringList &,
-                                                const QList<bool> &checked)
+                                                const QList<bool> &checked, ItemsOption *)
 {
     return checked;
 }
@@ -144,14 +144,22 @@ std::optional<QFont> ScriptedPrompts::chooseFont(const QFont &)
 }
 
 std::optional<QList<bool>> ScriptedPrompts::chooseItems(const QString &caption, const QString &text,
-                                                        const QStringList &items, const QList<bool> &checked)
+                                                        const QStringList &items, const QList<bool> &checked,
+                                                        ItemsOption *option)
 {
     QStringList lines{text};
     for (qsizetype i = 0; i < items.size(); ++i)
         lines.append((checked.value(i) ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) + items[i]);
+    if (option) {
+        if (!option->note.isEmpty())
+            lines.append(option->note);
+        lines.append((option->checked ? QStringLiteral("{x} ") : QStringLiteral("{ } ")) + option->text);
+    }
     record(PromptRecord::ChooseItems, lines.join(QLatin1Char('\n')), caption);
     if (itemAnswers.isEmpty())
         return std::nullopt;
+    if (option && !optionAnswers.isEmpty())
+        option->checked = optionAnswers.takeFirst();
     return itemAnswers.takeFirst();
 }
 

@@ -63,6 +63,15 @@ struct ListMessage {
     QString entriesText() const;
 };
 
+// A check box below a list of items to tick: one more choice that is none of the items, with a
+// note that explains it.
+struct ItemsOption {
+    QString text;         // of the check box
+    QString note;         // shown above it; may be empty
+    QString objectName;   // of the check box
+    bool checked = false; // shown first; afterwards what the user chose (when not cancelled)
+};
+
 // Every message, question and chooser the program shows goes through this interface:
 // the widgets layer shows real dialogs, tests and the command line answer from a script.
 // The core never opens a dialog itself.
@@ -100,8 +109,10 @@ public:
     virtual std::optional<QFont> chooseFont(const QFont &initial) = 0;
     // A list of items to tick, ticked as `checked` to begin with; the ticks as the user left
     // them, or no value when the user cancels. Without a list to show: `checked` as it is.
+    // With an `option`, its check box is shown below the list and its choice left in it.
     virtual std::optional<QList<bool>> chooseItems(const QString &caption, const QString &text,
-                                                   const QStringList &items, const QList<bool> &checked);
+                                                   const QStringList &items, const QList<bool> &checked,
+                                                   ItemsOption *option = nullptr);
     // The refusal of a bad key or value in an entry field.
     virtual void beep() {}
 
@@ -125,7 +136,8 @@ struct PromptRecord {
         ChooseColor,
         ChooseFont,
         Beep,
-        ChooseItems, // the text, then a line per item: "[x] item" or "[ ] item"
+        ChooseItems, // the text, then a line per item: "[x] item" or "[ ] item", then an
+                     // option's note and its check box: "{x} text" or "{ } text"
         List,        // the summary, then a line per entry
     };
     Kind kind;
@@ -153,8 +165,9 @@ public:
     QString chooseDirectory(const QString &caption, const QString &startDir) override;
     std::optional<QColor> chooseColor(const QColor &initial) override;
     std::optional<QFont> chooseFont(const QFont &initial) override;
+    // The ticks from itemAnswers; an option's choice from optionAnswers (as given when empty).
     std::optional<QList<bool>> chooseItems(const QString &caption, const QString &text, const QStringList &items,
-                                           const QList<bool> &checked) override;
+                                           const QList<bool> &checked, ItemsOption *option = nullptr) override;
     void beep() override;
 
     // Answers are taken in order; when a queue is empty the default answer is used
@@ -170,6 +183,7 @@ public:
     QList<QColor> colorAnswers;
     QList<QFont> fontAnswers;
     QList<QList<bool>> itemAnswers;
+    QList<bool> optionAnswers;
     QList<int> listAnswers;
 
     QList<PromptRecord> records;

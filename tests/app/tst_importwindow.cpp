@@ -53,6 +53,8 @@ class TstImportWindow : public QObject {
     Q_OBJECT
 private slots:
     void severalImportsInOneSession();
+    void stopPostsMergedWhenTicked_data();
+    void stopPostsMergedWhenTicked();
     void stoppingAtAnyStepWritesNothing_data();
     void stoppingAtAnyStepWritesNothing();
 };
@@ -138,6 +140,38 @@ void TstImportWindow::severalImportsInOneSession()
 
     // The imported project is edited like any other: a station deleted takes its shape along.
     QVERIFY(shell.dm.DeleteStationByName("Bridge"));
+    QCOMPARE(checkProjectIntegrity(shell.dm), QStringList());
+}
+
+void TstImportWindow::stopPostsMergedWhenTicked_data()
+{
+    QTest::addColumn<bool>("merge");
+    QTest::addColumn<int>("stations");
+    QTest::newRow("left unticked") << false << 9;
+    QTest::newRow("ticked") << true << 8;
+}
+
+// The route types come with a check box for the feed's stop posts, unticked.
+void TstImportWindow::stopPostsMergedWhenTicked()
+{
+    QFETCH(bool, merge);
+    QFETCH(int, stations);
+    QTemporaryDir workspace;
+    Shell shell;
+    shell.prompts.fileAnswers = {importFixture("corridor"), QDir(workspace.path()).filePath("c/c.ppr")};
+    shell.prompts.itemAnswers = {{true, true}};
+    shell.prompts.optionAnswers = {merge};
+    shell.importNetwork();
+    QCOMPARE(shell.prompts.records[2].kind, PromptRecord::ChooseItems);
+    QCOMPARE(shell.prompts.records[2].text,
+             QStringLiteral("Import the routes of these types:\n[x] Tram (0): 1 route\n[x] Rail (2): 2 routes\n"
+                            "Stop posts: 1 group of stops in the feed named alike but for a number of one or two "
+                            "digits, within 150 m (\"Main Street 01\", \"Main Street 02\"). Merged, each group is "
+                            "one station named without the number.\n{ } Merge stop posts"));
+    QCOMPARE(shell.dm.cdsStations.rowCount(), stations);
+    QCOMPARE(shell.lastMessage().contains("Stop posts merged: the posts of 1 stop are now one station."), merge);
+    QVERIFY2(shell.lastMessage().contains("Express stretches folded into the way through the stations they pass: 2."),
+             qPrintable(shell.lastMessage()));
     QCOMPARE(checkProjectIntegrity(shell.dm), QStringList());
 }
 

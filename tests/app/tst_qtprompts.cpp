@@ -8,6 +8,7 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
@@ -72,7 +73,7 @@ struct BoxedPrompts : QtPrompts {
     QString openFile(const FileRequest &) override { return files.isEmpty() ? QString() : files.takeFirst(); }
     QString saveFile(const FileRequest &) override { return files.isEmpty() ? QString() : files.takeFirst(); }
     std::optional<QList<bool>> chooseItems(const QString &, const QString &, const QStringList &,
-                                           const QList<bool> &checked) override
+                                           const QList<bool> &checked, ItemsOption * = nullptr) override
     {
         return checked;
     }
@@ -381,6 +382,34 @@ void TestQtPrompts::itemsAreTickedAndUnticked()
     answer(false);
     QCOMPARE(prompts.chooseItems(QStringLiteral("Import network"), QStringLiteral("Types:"), items, {true, true}),
              std::nullopt);
+
+    // A check box below the list, with its note; what the user ticks is left in the option,
+    // and nothing of it changes when the user cancels.
+    ItemsOption option{QStringLiteral("Merge stop posts"), QStringLiteral("Stop posts: 2 groups"),
+                       QStringLiteral("cbMergePosts"), false};
+    QString note;
+    const auto tick = [&](bool accept) {
+        whenModalShown(&context, [&, accept](QWidget *modal) {
+            auto *box = modal->findChild<QCheckBox *>(QStringLiteral("cbMergePosts"));
+            auto *label = modal->findChild<QLabel *>(QStringLiteral("lChooseItemsOption"));
+            note = label ? label->text() : QString();
+            if (box && !box->isChecked())
+                box->click();
+            auto *buttons = modal->findChild<QDialogButtonBox *>(QStringLiteral("bbChooseItems"));
+            buttons->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        });
+    };
+    tick(false);
+    QCOMPARE(prompts.chooseItems(QStringLiteral("Import network"), QStringLiteral("Types:"), items, {true, false},
+                                 &option),
+             std::nullopt);
+    QVERIFY(!option.checked);
+    tick(true);
+    QCOMPARE(prompts.chooseItems(QStringLiteral("Import network"), QStringLiteral("Types:"), items, {true, false},
+                                 &option),
+             (QList<bool>{true, false}));
+    QVERIFY(option.checked);
+    QCOMPARE(note, QStringLiteral("Stop posts: 2 groups"));
 }
 
 void TestQtPrompts::listIsOneBoxThatShowsAnEntry()

@@ -30,6 +30,7 @@ class TstVerbImport : public QObject {
 private slots:
     void importThenCheckIsClean();
     void firstMapIsDrawnWithItsNamesFree();
+    void expressFoldedAndPostsMerged();
     void mapTooLargeForTheBoundsIsRefusedWithItsReason();
     void wrongArgumentsExitWithTwo_data();
     void wrongArgumentsExitWithTwo();
@@ -89,6 +90,31 @@ void TstVerbImport::firstMapIsDrawnWithItsNamesFree()
     QImage image(png);
     QVERIFY(!image.isNull());
     QVERIFY(image.width() >= 100 && image.height() >= 100);
+}
+
+void TstVerbImport::expressFoldedAndPostsMerged()
+{
+    QTemporaryDir dir;
+    const QString kept = QDir(dir.path()).filePath("kept/kept.ppr");
+    const VerbRun apart = import({importFixture("corridor"), "-o", kept});
+    QCOMPARE(apart.status, 0);
+    QVERIFY2(apart.err.contains("Imported 9 stations and 3 lines into "), qPrintable(apart.err));
+    QVERIFY2(apart.err.contains("\nStop posts kept apart: 1 group of stops named alike but for a number, within "
+                                "150 m (--merge-posts makes each group one station).\nExpress stretches folded into "
+                                "the way through the stations they pass: 2.\n"),
+             qPrintable(apart.err));
+
+    const QString merged = QDir(dir.path()).filePath("merged/merged.ppr");
+    const VerbRun together = import({importFixture("corridor"), "--merge-posts", "-o", merged});
+    QCOMPARE(together.status, 0);
+    QVERIFY2(together.err.contains("Imported 8 stations and 3 lines into "), qPrintable(together.err));
+    QVERIFY2(together.err.contains("\nStop posts merged: the posts of 1 stop are now one station.\n"),
+             qPrintable(together.err));
+    for (const QString &project : {kept, merged}) {
+        const VerbRun checked = check(project);
+        QVERIFY2(checked.out.contains(QStringLiteral("No problems found.\n")), qPrintable(checked.out));
+        QCOMPARE(checked.status, 0);
+    }
 }
 
 void TstVerbImport::mapTooLargeForTheBoundsIsRefusedWithItsReason()
