@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -52,8 +53,11 @@ inline const QRegularExpression &allowedName()
     return names;
 }
 
-// The files of an input, by name; a later file of the same name replaces the earlier.
-inline QList<std::pair<QString, QByteArray>> splitProject(const QByteArray &input)
+// The files of an input: each line "#>> <name>" begins one, which ends at the next such line.
+// `fileName` gives the file a name stands for, or nothing for a name that is no file (the part
+// is left out). By file; a later file of the same name replaces the earlier.
+inline QList<std::pair<QString, QByteArray>> splitInput(const QByteArray &input,
+                                                        const std::function<QString(const QString &)> &fileName)
 {
     const QByteArray marker("#>> ");
     QList<qsizetype> starts;
@@ -69,9 +73,9 @@ inline QList<std::pair<QString, QByteArray>> splitProject(const QByteArray &inpu
             lineEnd = end;
         const QString name =
             QString::fromUtf8(input.mid(start + marker.size(), lineEnd - start - marker.size())).trimmed();
-        if (!allowedName().match(name).hasMatch())
+        const QString file = fileName(name);
+        if (file.isEmpty())
             continue;
-        const QString file = name.contains(QLatin1Char('.')) ? name : name + QStringLiteral(".ptf");
         const qsizetype contentStart = std::min(lineEnd + 1, end);
         files.removeIf([&](const auto &f) { return f.first == file; });
         files.append({file, input.mid(contentStart, end - contentStart)});
@@ -79,14 +83,30 @@ inline QList<std::pair<QString, QByteArray>> splitProject(const QByteArray &inpu
     return files;
 }
 
+// The table files and the project file of an input.
+inline QList<std::pair<QString, QByteArray>> splitProject(const QByteArray &input)
+{
+    return splitInput(input, [](const QString &name) {
+        if (!allowedName().match(name).hasMatch())
+            return QString();
+        return name.contains(QLatin1Char('.')) ? name : name + QStringLiteral(".ptf");
+    });
+}
+
+// A temporary folder for one input: in memory where the system offers it.
+inline std::unique_ptr<QTemporaryDir> temporaryFolder()
+{
+    const QString root =
+        QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    return std::make_unique<QTemporaryDir>(QDir(root).filePath(QStringLiteral("corvetta-fuzz-XXXXXX")));
+}
+
 // A project folder holding the files of one input, opened in a data module (unless `open` is
 // false: open() then opens it).
 struct FuzzedProject {
     explicit FuzzedProject(const QByteArray &input, bool open = true)
     {
-        const QString root =
-            QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-        dir = std::make_unique<QTemporaryDir>(QDir(root).filePath(QStringLiteral("corvetta-fuzz-XXXXXX")));
+        dir = temporaryFolder();
         bool hasProjectFile = false;
         for (const auto &[name, bytes] : splitProject(input)) {
             QFile f(QDir(dir->path()).filePath(name));
