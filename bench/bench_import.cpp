@@ -1,15 +1,18 @@
 // Importing a timetable feed of Houston's size: 9,000 stops (400 stations with platforms, and
 // pairs of same-named stops across the road), 110 routes, 21,000 trips and 1.4 million
 // stop_times rows, written in an order not grouped by trip. Reports the whole import up to the
-// new project (reading, merging, patterns, writing; no map) against merely reading every row
-// of the feed's four files with the same CSV reader, and the peak memory of the process.
+// new project (reading, merging, patterns, stretches, writing; no map) against merely reading
+// every row of the feed's four files with the same CSV reader, and the peak memory of the
+// process. Each is run several times (--runs), alternately; the ratios are of the medians, and
+// the spread of the runs is printed beside them.
 //
-//   bench_import [--rows=N] [--big-rows=M] [--feed-dir=DIR] [benchmark flags]
+//   bench_import [--rows=N] [--big-rows=M] [--runs=R] [--feed-dir=DIR] [benchmark flags]
 //
 // --rows sets the feed's stop_times rows (default 1,400,000), --big-rows the rows of a second,
-// larger feed imported after it (default none; 7000000 for the scale figure), --feed-dir keeps
-// the generated feed in DIR (made when missing, reused when it holds one of that size) so that
-// bench/import_vs_pandas.py can read the same stop_times.txt.
+// larger feed imported after it (default none; 7000000 for the scale figure), --runs the runs
+// of each (default 7), --feed-dir keeps the generated feed in DIR (made when missing, reused
+// when it holds one of that size) so that bench/import_vs_pandas.py can read the same
+// stop_times.txt.
 
 #include "ratioharness.h"
 
@@ -39,6 +42,7 @@ constexpr int kStops = 9000, kStations = 400, kRoutes = 110, kTramRoutes = 3, kP
 struct Options {
     qint64 rows = 1400000;
     qint64 bigRows = 0;
+    int runs = 7;
     QString feedDir;
 };
 Options options;
@@ -258,25 +262,47 @@ int main(int argc, char **argv)
             options.rows = std::atoll(argv[i] + 7);
         else if (std::strncmp(argv[i], "--big-rows=", 11) == 0)
             options.bigRows = std::atoll(argv[i] + 11);
+        else if (std::strncmp(argv[i], "--runs=", 7) == 0)
+            options.runs = std::max(1, std::atoi(argv[i] + 7));
         else if (std::strncmp(argv[i], "--feed-dir=", 11) == 0)
             options.feedDir = QString::fromLocal8Bit(argv[i] + 11);
         else
             argv[kept++] = argv[i];
     }
     argc = kept;
-    // In this order, so that the peak memory after the first import is that import's.
-    // Five runs of each: a shared machine's hiccups weigh less in their mean.
-    benchmark::RegisterBenchmark("BM_ReadRows", BM_ReadRows)->Unit(benchmark::kMillisecond)->Iterations(5);
-    benchmark::RegisterBenchmark("BM_Import", BM_Import)->Unit(benchmark::kMillisecond)->Iterations(5);
+    // In this order, so that the peak memory after the first import is that import's. Several
+    // runs of each, and their median: a shared machine's hiccups do not move it.
+    const int runs = options.runs;
+    benchmark::RegisterBenchmark("BM_ReadRows", BM_ReadRows)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(runs);
+    benchmark::RegisterBenchmark("BM_Import", BM_Import)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(runs);
     if (options.bigRows > 0)
         benchmark::RegisterBenchmark("BM_ImportBig", BM_ImportBig)->Unit(benchmark::kMillisecond)->Iterations(1);
 
     // Real time is what a user waits; CPU time is steadier on a machine shared with others.
-    return bench::runWithRatios(argc, argv, [](const bench::RatioReporter &r) {
-        const std::string read = "BM_ReadRows/iterations:5", import = "BM_Import/iterations:5",
+    return bench::runWithRatios(argc, argv, [runs](const bench::RatioReporter &r) {
+        const std::string repeated = "/iterations:1/repeats:" + std::to_string(runs);
+        const std::string read = "BM_ReadRows" + repeated, import = "BM_Import" + repeated,
                           big = "BM_ImportBig/iterations:1";
-        bench::printRatio("import / reading every row, real time: %.2f (at most 1.5)\n", r.real(import), r.real(read));
-        bench::printRatio("import / reading every row, CPU time:  %.2f (at most 1.5)\n", r.cpu(import), r.cpu(read));
+        // The ratio of the medians, then how far the runs of each lay apart.
+        const auto spread = [](const std::vector<double> &t) {
+            return t.empty() ? std::string() : std::to_string(int(t.front())) + "-" + std::to_string(int(t.back()));
+        };
+        const auto report = [&](const char *what, double work, double base, const std::vector<double> &workRuns,
+                                const std::vector<double> &baseRuns) {
+            if (work <= 0 || base <= 0)
+                return;
+            std::printf("import / reading every row, %s: %.2f (at most 1.5); medians of %d runs, import %.0f ms "
+                        "(%s), reading %.0f ms (%s)\n",
+                        what, work / base, runs, work, spread(workRuns).c_str(), base, spread(baseRuns).c_str());
+        };
+        report("real time", r.real(import), r.real(read), r.realRuns(import), r.realRuns(read));
+        report("CPU time ", r.cpu(import), r.cpu(read), r.cpuRuns(import), r.cpuRuns(read));
         bench::printRatio("big import / import, real time:        %.2f (at most 5.5 for 7 M rows against 1.4 M)\n",
                           r.real(big), r.real(import));
         bench::printRatio("big import / import, CPU time:         %.2f (at most 5.5 for 7 M rows against 1.4 M)\n",

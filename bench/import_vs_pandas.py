@@ -2,7 +2,7 @@
 """Compares the import of a generated timetable feed with pandas reading its stop_times.txt.
 
 Runs bench_import on a feed of Houston's size (generated into a temporary folder), then times
-pandas.read_csv on that feed's stop_times.txt alone, and prints the ratio of the two:
+pandas.read_csv on that feed's stop_times.txt alone, and prints the ratio of the two medians:
 the whole import (reading, merging, patterns, writing the project) against pandas only reading
 one file of it. The import should take at most as long (a ratio of 1 or less).
 
@@ -12,6 +12,7 @@ one file of it. The import should take at most as long (a ratio of 1 or less).
 import argparse
 import json
 import os
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -24,7 +25,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("bench_import", help="the bench_import program")
     parser.add_argument("--rows", type=int, default=1400000, help="stop_times rows of the feed")
-    parser.add_argument("--repeat", type=int, default=3, help="runs of pandas; the fastest counts")
+    parser.add_argument("--repeat", type=int, default=5, help="runs of pandas; their median counts")
     args = parser.parse_args()
 
     with tempfile.TemporaryDirectory() as work:
@@ -34,20 +35,22 @@ def main():
                         "--benchmark_filter=^BM_Import/", f"--benchmark_out={report}",
                         "--benchmark_out_format=json"], check=True, stdout=subprocess.DEVNULL)
         with open(report) as f:
-            runs = [b for b in json.load(f)["benchmarks"] if b["name"].startswith("BM_Import/")]
+            runs = [b for b in json.load(f)["benchmarks"]
+                    if b["name"].startswith("BM_Import/") and b.get("run_type", "iteration") == "iteration"]
         if not runs:
             sys.exit("bench_import reported no import")
         scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[runs[0]["time_unit"]]
-        import_seconds = min(b["real_time"] for b in runs) * scale
-        import_cpu = min(b["cpu_time"] for b in runs) * scale
+        import_seconds = statistics.median(b["real_time"] for b in runs) * scale
+        import_cpu = statistics.median(b["cpu_time"] for b in runs) * scale
 
         stop_times = os.path.join(feed, "stop_times.txt")
-        pandas_seconds = pandas_cpu = float("inf")
+        real, cpu = [], []
         for _ in range(args.repeat):
             start, start_cpu = time.perf_counter(), time.process_time()
             frame = pandas.read_csv(stop_times)
-            pandas_seconds = min(pandas_seconds, time.perf_counter() - start)
-            pandas_cpu = min(pandas_cpu, time.process_time() - start_cpu)
+            real.append(time.perf_counter() - start)
+            cpu.append(time.process_time() - start_cpu)
+        pandas_seconds, pandas_cpu = statistics.median(real), statistics.median(cpu)
         rows = len(frame)
 
     print(f"stop_times rows:                       {rows}")

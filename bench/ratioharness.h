@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -19,29 +20,44 @@ namespace corvetta::bench {
 // Keeps the per-iteration times so that the ratios can be printed after the run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    // CPU and real time per iteration of the benchmark `name`, in its unit; 0 when it did not
-    // run.
-    double cpu(const std::string &name) const { return find(m_cpu, name); }
-    double real(const std::string &name) const { return find(m_real, name); }
+    // CPU and real time per iteration of the benchmark `name`, in its unit: the median of its
+    // repetitions (a benchmark that is repeated); 0 when it did not run.
+    double cpu(const std::string &name) const { return median(find(m_cpu, name)); }
+    double real(const std::string &name) const { return median(find(m_real, name)); }
+    // The times of every repetition, from the shortest to the longest.
+    std::vector<double> cpuRuns(const std::string &name) const { return find(m_cpu, name); }
+    std::vector<double> realRuns(const std::string &name) const { return find(m_real, name); }
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &r : runs)
             if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
-                m_cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
-                m_real[r.benchmark_name()] = r.GetAdjustedRealTime();
+                insertSorted(m_cpu[r.benchmark_name()], r.GetAdjustedCPUTime());
+                insertSorted(m_real[r.benchmark_name()], r.GetAdjustedRealTime());
             }
         ConsoleReporter::ReportRuns(runs);
     }
 
 private:
-    static double find(const std::map<std::string, double> &times, const std::string &name)
+    using Times = std::map<std::string, std::vector<double>>;
+    static std::vector<double> find(const Times &times, const std::string &name)
     {
         const auto it = times.find(name);
-        return it == times.end() ? 0.0 : it->second;
+        return it == times.end() ? std::vector<double>() : it->second;
+    }
+    static void insertSorted(std::vector<double> &times, double t)
+    {
+        times.insert(std::upper_bound(times.begin(), times.end(), t), t);
+    }
+    static double median(const std::vector<double> &sorted)
+    {
+        if (sorted.empty())
+            return 0.0;
+        const size_t n = sorted.size();
+        return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
     }
 
-    std::map<std::string, double> m_cpu, m_real;
+    Times m_cpu, m_real;
 };
 
 // Prints `format` with work / base when both were measured.
