@@ -317,6 +317,11 @@
         <translation>Die Datei %1 des Feeds kann nicht aus dem ZIP-Archiv gelesen werden: %2</translation>
     </message>
     <message>
+        <source>The feed %1 is damaged: %2 in %3.</source>
+        <extracomment>%1 is the archive, %2 what is wrong as the zip library says it (&quot;CRC error&quot;), %3 the file in it.</extracomment>
+        <translation>Der Feed %1 ist beschädigt: %2 in %3.</translation>
+    </message>
+    <message>
         <source>The feed %1 does not exist.</source>
         <translation>Der Feed %1 existiert nicht.</translation>
     </message>
@@ -476,6 +481,22 @@
         <translation>Netz importieren</translation>
     </message>
     <message>
+        <source>Merge stop posts</source>
+        <translation>Haltepositionen zusammenlegen</translation>
+    </message>
+    <message>
+        <source>1 group of stops</source>
+        <translation>1 Gruppe von Haltepunkten</translation>
+    </message>
+    <message>
+        <source>%1 groups of stops</source>
+        <translation>%1 Gruppen von Haltepunkten</translation>
+    </message>
+    <message>
+        <source>Stop posts: %1 in the feed named alike but for a number of one or two digits, within %2 m (&quot;Main Street 01&quot;, &quot;Main Street 02&quot;). Merged, each group is one station named without the number.</source>
+        <translation>Haltepositionen: %1 im Feed, deren Namen sich nur in einer ein- oder zweistelligen Nummer unterscheiden, innerhalb von %2 m („Hauptstraße 01“, „Hauptstraße 02“). Zusammengelegt ist jede Gruppe eine Station, benannt ohne die Nummer.</translation>
+    </message>
+    <message>
         <source>Networks (*.zip *.geojson *.json stops.txt);;GTFS feeds: zip archive or the stops.txt of a folder (*.zip stops.txt);;Line graphs (*.geojson *.json);;All files (*)</source>
         <translation>Netze (*.zip *.geojson *.json stops.txt);;GTFS-Fahrplandaten: ZIP-Archiv oder die stops.txt eines Ordners (*.zip stops.txt);;Liniengraphen (*.geojson *.json);;Alle Dateien (*)</translation>
     </message>
@@ -550,6 +571,18 @@
     <message>
         <source>The stations stand for %1 stops of the source.</source>
         <translation>Die Stationen stehen für %1 Haltepunkte der Quelle.</translation>
+    </message>
+    <message>
+        <source>Stop posts merged: the posts of 1 stop are now one station.</source>
+        <translation>Haltepositionen zusammengelegt: Die Positionen einer Haltestelle sind nun eine Station.</translation>
+    </message>
+    <message>
+        <source>Stop posts merged: the posts of %1 stops are now one station each.</source>
+        <translation>Haltepositionen zusammengelegt: Die Positionen von %1 Haltestellen sind nun je eine Station.</translation>
+    </message>
+    <message>
+        <source>Express stretches folded into the way through the stations they pass: %1.</source>
+        <translation>Expressabschnitte, die nun über die durchfahrenen Stationen führen: %1.</translation>
     </message>
     <message>
         <source>Skipped, of a route type not chosen: %1.</source>
