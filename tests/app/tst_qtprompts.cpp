@@ -400,14 +400,14 @@ void TestQtPrompts::itemsAreTickedAndUnticked()
         });
     };
     tick(false);
-    QCOMPARE(prompts.chooseItems(QStringLiteral("Import network"), QStringLiteral("Types:"), items, {true, false},
-                                 &option),
-             std::nullopt);
+    QCOMPARE(
+        prompts.chooseItems(QStringLiteral("Import network"), QStringLiteral("Types:"), items, {true, false}, &option),
+        std::nullopt);
     QVERIFY(!option.checked);
     tick(true);
-    QCOMPARE(prompts.chooseItems(QStringLiteral("Import network"), QStringLiteral("Types:"), items, {true, false},
-                                 &option),
-             (QList<bool>{true, false}));
+    QCOMPARE(
+        prompts.chooseItems(QStringLiteral("Import network"), QStringLiteral("Types:"), items, {true, false}, &option),
+        (QList<bool>{true, false}));
     QVERIFY(option.checked);
     QCOMPARE(note, QStringLiteral("Stop posts: 2 groups"));
 }
