@@ -54,6 +54,7 @@ public:
         auto f = std::make_unique<FolderFile>(m_dir.filePath(name));
         if (!f->open()) {
             result.fail(
+                Failure::Read,
                 QCoreApplication::translate("Import", "The feed's %1 cannot be read: %2").arg(name, f->errorString()));
             return nullptr;
         }
@@ -116,7 +117,8 @@ public:
         const zip_int64_t i = index(name);
         zip_file_t *f = i < 0 ? nullptr : zip_fopen_index(m_archive, zip_uint64_t(i), 0);
         if (!f) {
-            result.fail(QCoreApplication::translate("Import", "The feed's %1 cannot be read from the zip archive: %2")
+            result.fail(Failure::Read,
+                        QCoreApplication::translate("Import", "The feed's %1 cannot be read from the zip archive: %2")
                             .arg(name, QString::fromUtf8(zip_strerror(m_archive))));
             return nullptr;
         }
@@ -257,8 +259,8 @@ Result CsvReader::read(const QStringList &columns, const QStringList &required, 
                 if (!p.headerNames.contains(name))
                     missing.append(name);
             if (!missing.isEmpty()) {
-                result.fail(QCoreApplication::translate("Import", "The feed's %1 has no column %2.")
-                                .arg(m_fileName, missing.join(QStringLiteral(", "))));
+                result.fail(Failure::Input, QCoreApplication::translate("Import", "The feed's %1 has no column %2.")
+                                                .arg(m_fileName, missing.join(QStringLiteral(", "))));
                 return false;
             }
             p.askedOfColumn.assign(size_t(p.headerNames.size()), -1);
@@ -299,20 +301,22 @@ Result CsvReader::read(const QStringList &columns, const QStringList &required, 
     while (!p.stopped) {
         const qint64 n = m_file.read(piece.data(), kPieceSize);
         if (n < 0)
-            return Result::failure(m_file.readFailure(m_fileName));
+            return Result::failure(Failure::Read, m_file.readFailure(m_fileName));
         if (n == 0)
             break;
         done += n;
         if (csv_parse(&p.csv, piece.data(), size_t(n), &Parser::field, &Parser::endOfRecord, &p) != size_t(n)) {
             if (!readThrough(piece))
-                return Result::failure(m_file.readFailure(m_fileName));
-            return Result::failure(QCoreApplication::translate("Import", "The feed's %1 cannot be read: %2")
+                return Result::failure(Failure::Read, m_file.readFailure(m_fileName));
+            return Result::failure(Failure::Input,
+                                   QCoreApplication::translate("Import", "The feed's %1 cannot be read: %2")
                                        .arg(m_fileName, QString::fromUtf8(csv_strerror(csv_error(&p.csv)))));
         }
         if (csv_get_buffer_size(&p.csv) > kLongestField) {
             if (!readThrough(piece))
-                return Result::failure(m_file.readFailure(m_fileName));
-            return Result::failure(QCoreApplication::translate(
+                return Result::failure(Failure::Read, m_file.readFailure(m_fileName));
+            return Result::failure(Failure::Input,
+                                   QCoreApplication::translate(
                                        "Import",
                                        "The feed's %1 cannot be read: in row %2 a field runs on for more than 16 MB "
                                        "(a quotation mark that is never closed?).")
@@ -328,11 +332,12 @@ Result CsvReader::read(const QStringList &columns, const QStringList &required, 
         csv_fini(&p.csv, &Parser::field, &Parser::endOfRecord, &p);
     // A row that stopped the reading may be a damaged file's: the rest of it tells.
     if (!result && !readThrough(piece))
-        return Result::failure(m_file.readFailure(m_fileName));
+        return Result::failure(Failure::Read, m_file.readFailure(m_fileName));
     if (!result)
         return result;
     if (p.header)
         return Result::failure(
+            Failure::Input,
             QCoreApplication::translate("Import", "The feed's %1 is empty: it has not even a header.").arg(m_fileName));
     if (!tell())
         result.fail(Failure::Cancelled, importCancelledMessage());

@@ -72,7 +72,8 @@ ResultOf<RouteTypeFilter> RouteTypeFilter::parse(const QString &list)
         if (ends.size() == 1)
             okLast = okFirst;
         if (ends.size() > 2 || !okFirst || !okLast || first > last || last > uint(INT_MAX))
-            return Result::failure(QStringLiteral("\"%1\" is neither a route type, a range such as 700-899, "
+            return Result::failure(Failure::Input,
+                                   QStringLiteral("\"%1\" is neither a route type, a range such as 700-899, "
                                                   "\"default\" nor \"all\".")
                                        .arg(entry));
         f.m_ranges.append({int(first), int(last)});
@@ -363,6 +364,7 @@ Result checkFiles(const FeedSource &source, const QStringList &names)
     if (missing.isEmpty())
         return Result::success();
     return Result::failure(
+        Failure::Input,
         QCoreApplication::translate("Import", "The feed has no %1.").arg(missing.join(QStringLiteral(", "))));
 }
 
@@ -550,13 +552,15 @@ private:
                 Route route;
                 route.id = r.text(0);
                 if (!readNumber(r.field(1), route.type))
-                    return Result::failure(reader.where(r) +
-                                           QCoreApplication::translate("Import", "route_type \"%1\" is not a number.")
-                                               .arg(shown(r.field(1))));
+                    return Result::failure(
+                        Failure::Input,
+                        reader.where(r) + QCoreApplication::translate("Import", "route_type \"%1\" is not a number.")
+                                              .arg(shown(r.field(1))));
                 if (!m_routeOfId.insert(r.field(0), int(m_routes.size())))
                     return Result::failure(
+                        Failure::Input,
                         reader.where(r) +
-                        QCoreApplication::translate("Import", "the route \"%1\" is there twice.").arg(route.id));
+                            QCoreApplication::translate("Import", "the route \"%1\" is there twice.").arg(route.id));
                 route.shortName = cleanImportedName(r.text(2));
                 route.longName = cleanImportedName(r.text(3));
                 route.color = colorFromHex(r.text(4));
@@ -574,11 +578,12 @@ private:
             [this](CsvReader &reader, const CsvRecord &r) {
                 const int *route = m_routeOfId.find(r.field(1));
                 if (!route)
-                    return Result::failure(reader.where(r) +
-                                           QCoreApplication::translate(
-                                               "Import", "the trip \"%1\" runs on the route \"%2\", which routes.txt "
-                                                         "does not have.")
-                                               .arg(r.text(0), r.text(1)));
+                    return Result::failure(
+                        Failure::Input,
+                        reader.where(r) + QCoreApplication::translate(
+                                              "Import", "the trip \"%1\" runs on the route \"%2\", which routes.txt "
+                                                        "does not have.")
+                                              .arg(r.text(0), r.text(1)));
                 // Trips of routes not taken are known, so that their stop times pass.
                 int index = -1;
                 if (m_routes[*route].taken) {
@@ -596,8 +601,9 @@ private:
                 }
                 if (!m_tripOfId.insert(r.field(0), index))
                     return Result::failure(
+                        Failure::Input,
                         reader.where(r) +
-                        QCoreApplication::translate("Import", "the trip \"%1\" is there twice.").arg(r.text(0)));
+                            QCoreApplication::translate("Import", "the trip \"%1\" is there twice.").arg(r.text(0)));
                 return Result::success();
             });
     }
@@ -614,18 +620,20 @@ private:
                 if (!lat.empty() || !lon.empty()) {
                     if (!readNumber(lat, stop.lat) || !readNumber(lon, stop.lon) || std::abs(stop.lat) > 90 ||
                         std::abs(stop.lon) > 180)
-                        return Result::failure(reader.where(r) +
-                                               QCoreApplication::translate(
-                                                   "Import", "the stop \"%1\" lies at %2, %3, which is no place on "
-                                                             "the globe.")
-                                                   .arg(stop.id, shown(lat), shown(lon)));
+                        return Result::failure(Failure::Input,
+                                               reader.where(r) +
+                                                   QCoreApplication::translate(
+                                                       "Import", "the stop \"%1\" lies at %2, %3, which is no place on "
+                                                                 "the globe.")
+                                                       .arg(stop.id, shown(lat), shown(lon)));
                     stop.hasPosition = true;
                 }
                 stop.parentKey = std::string(trimmed(r.field(4)));
                 if (!m_stopOfId.insert(r.field(0), int(m_stops.size())))
                     return Result::failure(
+                        Failure::Input,
                         reader.where(r) +
-                        QCoreApplication::translate("Import", "the stop \"%1\" is there twice.").arg(stop.id));
+                            QCoreApplication::translate("Import", "the stop \"%1\" is there twice.").arg(stop.id));
                 m_stops.push_back(std::move(stop));
                 return Result::success();
             });
@@ -695,14 +703,16 @@ private:
             return shown(key.isShort() ? key.text() : longId);
         };
         if (!tripKnown)
-            return Result::failure(where + QCoreApplication::translate("Import", "the trip \"%1\" is not in trips.txt.")
+            return Result::failure(Failure::Input,
+                                   where + QCoreApplication::translate("Import", "the trip \"%1\" is not in trips.txt.")
                                                .arg(name(p.trip, p.longTrip)));
         if (!stopKnown)
-            return Result::failure(where + QCoreApplication::translate("Import", "the stop \"%1\" is not in stops.txt.")
+            return Result::failure(Failure::Input,
+                                   where + QCoreApplication::translate("Import", "the stop \"%1\" is not in stops.txt.")
                                                .arg(name(p.stop, p.longStop)));
-        return Result::failure(
-            where +
-            QCoreApplication::translate("Import", "stop_sequence \"%1\" is not a number.").arg(shown(p.badSequence)));
+        return Result::failure(Failure::Input,
+                               where + QCoreApplication::translate("Import", "stop_sequence \"%1\" is not a number.")
+                                           .arg(shown(p.badSequence)));
     }
 
     Result readStopTimes()
@@ -1216,8 +1226,9 @@ Result readRouteTypes(const QString &sourcePath, QList<RouteTypeCount> &types)
             int type = 0;
             if (!readNumber(r.field(0), type))
                 return Result::failure(
+                    Failure::Input,
                     reader.where(r) +
-                    QCoreApplication::translate("Import", "route_type \"%1\" is not a number.").arg(r.text(0)));
+                        QCoreApplication::translate("Import", "route_type \"%1\" is not a number.").arg(r.text(0)));
             ++count[type];
             return Result::success();
         });

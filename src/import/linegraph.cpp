@@ -87,13 +87,14 @@ Result readLineGraph(const QByteArray &json, ImportedNetwork &network)
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (doc.isNull())
         return Result::failure(
-            QCoreApplication::translate("Import", "The line graph is not valid JSON: %1 (at byte %2).")
-                .arg(error.errorString())
-                .arg(error.offset));
+            Failure::Input, QCoreApplication::translate("Import", "The line graph is not valid JSON: %1 (at byte %2).")
+                                .arg(error.errorString())
+                                .arg(error.offset));
     const QJsonValue featuresValue = doc.object().value(QLatin1String("features"));
     if (!doc.isObject() || !featuresValue.isArray())
-        return Result::failure(QCoreApplication::translate(
-            "Import", "The file is not a line graph: it holds no GeoJSON feature collection."));
+        return Result::failure(Failure::Input,
+                               QCoreApplication::translate(
+                                   "Import", "The file is not a line graph: it holds no GeoJSON feature collection."));
     const QJsonArray features = featuresValue.toArray();
 
     // The points first: edges may come before the nodes they join.
@@ -122,7 +123,8 @@ Result readLineGraph(const QByteArray &json, ImportedNetwork &network)
         node.lat = lat;
         if (labelled) {
             if (!placed)
-                return Result::failure(QCoreApplication::translate(
+                return Result::failure(Failure::Input,
+                                       QCoreApplication::translate(
                                            "Import", "The station \"%1\" of the line graph has no valid coordinates.")
                                            .arg(fittedName(label)));
             if (stationId.isEmpty())
@@ -159,6 +161,7 @@ Result readLineGraph(const QByteArray &json, ImportedNetwork &network)
             const auto node = nodeOfKey.constFind(key);
             if (node == nodeOfKey.cend())
                 return Result::failure(
+                    Failure::Input,
                     QCoreApplication::translate(
                         "Import", "The edge %1 of the line graph names the node \"%2\", which the file does not have.")
                         .arg(edgeName(props, edgeIndex), key));
@@ -275,8 +278,9 @@ Result readLineGraph(const QByteArray &json, ImportedNetwork &network)
         network.lines.append(line);
     }
     if (network.lines.isEmpty())
-        return Result::failure(QCoreApplication::translate(
-            "Import", "The line graph holds no line between two stations: nothing to import."));
+        return Result::failure(Failure::Input,
+                               QCoreApplication::translate(
+                                   "Import", "The line graph holds no line between two stations: nothing to import."));
 
     // The stations in the order the lines first serve them.
     network.stations.resize(firstSeen.size());
@@ -299,7 +303,8 @@ Result readLineGraphFile(const QString &path, ImportedNetwork &network)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Result::failure(QCoreApplication::translate("Import", "The line graph %1 cannot be read: %2")
+        return Result::failure(Failure::Read,
+                               QCoreApplication::translate("Import", "The line graph %1 cannot be read: %2")
                                    .arg(path, file.errorString()));
     return readLineGraph(file.readAll(), network);
 }

@@ -429,12 +429,16 @@ void TstGtfs::badFeedsSayWhy()
     QCOMPARE(read.message(),
              message.contains(QLatin1String("%1")) ? message.arg(QDir::toNativeSeparators(zip)) : message);
     QVERIFY(net.stations.isEmpty() && net.lines.isEmpty());
+    // A damaged archive cannot be read; everything else is a feed that is not as it should be.
+    QCOMPARE(int(read.kind), int(message.contains(" is damaged: ") ? Failure::Read : Failure::Input));
 
-    // In the windows' language, every word of it: the feed's own words where the English has them.
+    // In the windows' language, every word of it: the feed's own words where the English has them;
+    // the failure of the same kind.
     const MarkingTranslator translation;
     const Result translated = readGtfsFeed(source, RouteTypeFilter::defaults(), net);
     QCOMPARE(MarkingTranslator::plain(translated.message()), read.message());
     QCOMPARE(MarkingTranslator::untranslated(translated.message()), QString());
+    QCOMPARE(int(translated.kind), int(read.kind));
 }
 
 void TstGtfs::progressCountsRowsAndCanCancel()
