@@ -9,7 +9,7 @@ set -euo pipefail
 src="${1:-$(dirname "$0")/../src}"
 
 core="base storage linemap/prefs linemap/geometry linemap/render linemap/output linemap/editor linemap/names
-      linemap/layout linemap/arrange web import"
+      linemap/layout linemap/arrange linemap/route web import"
 declare -A may=(
     [base]=""
     [storage]="base"
@@ -25,6 +25,10 @@ declare -A may=(
     [linemap/layout]="base linemap/prefs/linemapprefs.h linemap/prefs/maplimits.h linemap/geometry"
     [linemap/arrange]="base storage linemap/prefs linemap/geometry linemap/render linemap/output linemap/editor
                        linemap/names linemap/layout"
+    # Drawing one line into a map as it stands: the layout's stages on the map's own raster,
+    # the result put into the editor's working copy and saved as the editor saves.
+    [linemap/route]="base storage linemap/prefs linemap/geometry linemap/render linemap/output linemap/editor
+                     linemap/names linemap/layout linemap/arrange"
     [import]="base storage linemap/prefs linemap/geometry linemap/render linemap/output linemap/editor
               linemap/names linemap/layout linemap/arrange"
     # The show switches need the renderer's flags, not the renderer.

@@ -51,7 +51,12 @@ QString usage()
                           "                            as a new project in a new or empty folder\n"
                           "  arrange-names PROJECT.ppr --map NAME-or-ID [--report]\n"
                           "                            place the map's station names and line labels so that\n"
-                          "                            they collide with nothing; --report only lists collisions\n");
+                          "                            they collide with nothing; --report only lists collisions\n"
+                          "  route-line PROJECT.ppr --map NAME-or-ID --line NAME [--make-room] [--stats] [--redraw]\n"
+                          "                            draw one line into the map automatically, moving nothing\n"
+                          "                            else (--make-room: lines may shift a raster to give it a\n"
+                          "                            lane); a line the map shows is drawn on where its drawing\n"
+                          "                            ends, anew only with --redraw; #5 names the line with ID 5\n");
 }
 
 bool hasDisplay()
@@ -83,7 +88,7 @@ int runProgram(int argc, char *argv[])
         // The verbs work on files only: no display, no window.
         if (verb == QLatin1String("check") || verb == QLatin1String("render") || verb == QLatin1String("website") ||
             verb == QLatin1String("layout") || verb == QLatin1String("arrange-names") ||
-            verb == QLatin1String("import")) {
+            verb == QLatin1String("import") || verb == QLatin1String("route-line")) {
             // Fonts and images need a GUI application, but never a display.
             if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -100,6 +105,8 @@ int runProgram(int argc, char *argv[])
                 return runImportVerb(rest);
             if (verb == QLatin1String("arrange-names"))
                 return runArrangeNamesVerb(rest);
+            if (verb == QLatin1String("route-line"))
+                return runRouteLineVerb(rest);
             return runWebsiteVerb(rest);
         }
     }

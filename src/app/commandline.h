@@ -19,6 +19,7 @@ int runWebsiteVerb(const QStringList &args);
 int runArrangeNamesVerb(const QStringList &args);
 int runLayoutVerb(const QStringList &args);
 int runImportVerb(const QStringList &args);
+int runRouteLineVerb(const QStringList &args);
 
 // The editor: the main window, with the project named on the command line opened.
 int runEditorWindow(QApplication &app);

@@ -1,6 +1,7 @@
 #include "linemap/arrange/storedlines.h"
 
 #include "linemap/editor/savesections.h"
+#include "linemap/editor/storedform.h"
 
 #include <set>
 #include <tuple>
@@ -37,22 +38,6 @@ void normalise(QList<TLineSection> &sections)
     }
 }
 
-// The section a station row lies on, one along `direction` when there is one.
-int sectionFor(const QList<TLineSection> &sections, QPoint at, int direction)
-{
-    const TAlignment wanted = OrientationOf(direction * 45);
-    int any = -1;
-    for (int i = 0; i < sections.size(); ++i) {
-        if (!PointOnSection(sections[i].points(), at.x(), at.y(), true))
-            continue;
-        if (OrientationOf(sections[i].Degree) == wanted)
-            return i;
-        if (any < 0)
-            any = i;
-    }
-    return any;
-}
-
 } // namespace
 
 LineDrawing storedLine(const layout::DrawnLine &line)
@@ -72,7 +57,7 @@ LineDrawing storedLine(const layout::DrawnLine &line)
     out.connections = connectionRowsOf(out.sections);
     for (const layout::StationStop &stop : line.stops) {
         // The layout puts every stop on its line.
-        const int section = std::max(0, sectionFor(out.sections, stop.at, stop.direction));
+        const int section = std::max(0, sectionOfStop(out.sections, stop.at, stop.direction * 45));
         out.stations.append({out.lineId, section + 1, stop.stationId, stop.at.x(), stop.at.y()});
     }
     return out;

@@ -11,8 +11,18 @@ namespace corvetta {
 // sections, or move one end of the current section with what hangs on it.
 enum TWorkMode { WM_DRAW = 0, WM_MOVE = 1, WM_MODIFY = 2 };
 
+// A station the line stops at, placed together with its sections (drawn automatically): its
+// point, and the direction the section it lies on should run in, when it matters (−1 not).
+struct PlacedStop {
+    int stationId = 0;
+    int x = 0, y = 0;
+    TDirection direction = kNoDirection;
+    bool operator==(const PlacedStop &) const = default;
+};
+
 // The single values of the line open on the section page: its colour and pen width with the
-// "default" boxes, and what was deleted. Part of what is saved, so Undo takes them back.
+// "default" boxes, what was deleted, and the stations placed with the sections. Part of what
+// is saved, so Undo takes them back.
 struct LineValues {
     TColor AktLineColor = 0;
     int AktDrawWidth = 0;
@@ -27,6 +37,9 @@ struct LineValues {
     int LineWidthChoice = 0;
     bool LineSectionsDeleted = false; // "Delete all" was used
     bool LineSectionsChanged = false; // a single section was deleted
+    // Saving writes these as the line's station rows, each on the section it lies on (in the
+    // direction asked for where it lies on two); one that lies on no section is left off.
+    QList<PlacedStop> PlacedStops;
 
     bool operator==(const LineValues &) const = default;
 };

@@ -75,7 +75,7 @@ public:
         m_targets = normaliseSections(m_state.AktLineSections);
         if (m_state.LineSectionsDeleted) {
             removeMapRows<LineMapStationRow>(m_rows.stations, m_dm.cdsLineMapStations.fileName(),
-                                             &MapRows::saveStations);
+                                             &MapRows::saveStations, placedRows());
             removeMapRows<LineMapStationPrefsRow>(m_rows.stationPrefs, m_dm.cdsLineMapIndividualStationPrefs.fileName(),
                                                   &MapRows::saveStationPrefs);
         } else {
@@ -166,11 +166,33 @@ private:
             if (!placed)
                 changed = true; // the station's section is gone: so is its place on this line
         }
-        if (!changed && !t.hasUnwrittenRows())
+        // The stations placed with the sections take the place of what the line had there.
+        const QList<S> placed = placedRows();
+        m_placedTaken = true;
+        for (const S &p : placed) {
+            kept.removeIf([&](const S &k) { return k.StationID == p.StationID; });
+            kept.append(p);
+        }
+        if (!changed && placed.isEmpty() && !t.hasUnwrittenRows())
             return;
         deleteRows<S>(t, {{&S::LineID, m_lineId}});
         appendRows(t, kept);
         wrote(m_rows.saveStations(m_dm), mapFile(m_dm.cdsLineMapStations.fileName()));
+    }
+
+    // The rows of the stations placed with the sections, on the stored sections.
+    QList<LineMapStationRow> placedRows() const
+    {
+        QList<LineMapStationRow> rows;
+        for (const PlacedStop &p : m_state.PlacedStops) {
+            const int section = sectionOfStop(m_state.AktLineSections, QPoint(p.x, p.y), p.direction);
+            if (section < 0)
+                continue;
+            if (std::any_of(rows.cbegin(), rows.cend(), [&](const auto &r) { return r.StationID == p.stationId; }))
+                continue;
+            rows.append({m_lineId, section + 1, p.stationId, p.x, p.y});
+        }
+        return rows;
     }
 
     // --- 7: station text rows of sections ---------------------------------------------------
@@ -219,12 +241,16 @@ private:
         wrote(m_rows.saveStationPrefs(m_dm), mapFile(m_dm.cdsLineMapIndividualStationPrefs.fileName()));
     }
 
-    // After "Delete all": every row of the line goes from one of the map's own files.
-    template <class R> void removeMapRows(Table &t, const QString &prefix, Result (MapRows::*save)(Tdm1 &))
+    // After "Delete all": every row of the line goes from one of the map's own files (and
+    // `instead` come in).
+    template <class R>
+    void removeMapRows(Table &t, const QString &prefix, Result (MapRows::*save)(Tdm1 &), const QList<R> &instead = {})
     {
         if (!reload(t, prefix))
             return;
         deleteRows<R>(t, {{&R::LineID, m_lineId}});
+        appendRows(t, instead);
+        m_placedTaken = m_placedTaken || !instead.isEmpty();
         wrote((m_rows.*save)(m_dm), mapFile(prefix));
     }
 
@@ -288,6 +314,10 @@ private:
         }
         m_state.aLineConnections = connectionRowsOf(m_state.AktLineSections);
         m_state.ModifyMoveSections.clear();
+        // The placed stations are rows of the map now (or rows waiting to be written); when
+        // the rows could not be read, they wait for the next save.
+        if (m_placedTaken)
+            m_state.PlacedStops.clear();
     }
 
     // --- a line without sections --------------------------------------------------------------
@@ -317,6 +347,7 @@ private:
     LineEditState &m_state;
     ResultOf<SavedLine> &m_result;
     QHash<int, QList<SectionTarget>> m_targets; // old SectionID → where it went
+    bool m_placedTaken = false;                 // the placed stations are in the rows
 };
 
 } // namespace

@@ -107,7 +107,8 @@ enum class SectionEditor::Kind {
     Width,
     Mode,
     Cursor,
-    Selection
+    Selection,
+    Drawing
 };
 
 struct SectionEditor::Context {
@@ -165,6 +166,8 @@ QString SectionEditor::commandText(Kind kind, const LineEditState &next)
     case Kind::WidthBox:
     case Kind::Width:
         return QCoreApplication::translate("MapEditor", "Line width");
+    case Kind::Drawing:
+        return QCoreApplication::translate("MapEditor", "Draw automatically");
     case Kind::Mode:
     case Kind::Cursor:
     case Kind::Selection:
@@ -849,6 +852,62 @@ void SectionEditor::setLineWidth(int width)
 }
 
 // --- saving and cancelling --------------------------------------------------------------------
+
+bool SectionEditor::placeDrawing(const QList<QLine> &pieces, const QList<PlacedStop> &stops, bool replace, int penWidth)
+{
+    const LineEditState &now = state();
+    if (!now.LineMode || now.DrawMode)
+        return false;
+    LineEditState s = now;
+    if (penWidth > 0 && s.LineDefaultWidth) {
+        s.LineDefaultWidth = false;
+        s.LineWidthChoice = s.AktDrawWidth = penWidth;
+    }
+    if (replace) {
+        s.AktLineSections.clear();
+        s.aLineConnections.clear();
+        s.PlacedStops.clear();
+    }
+    int group = 0;
+    for (const TLineSection &t : s.AktLineSections)
+        group = std::max(group, t.Group);
+    ++group;
+    for (const QLine &p : pieces) {
+        if (!inLimits(p.x1()) || !inLimits(p.y1()) || !inLimits(p.x2()) || !inLimits(p.y2()))
+            continue;
+        TLineSection n;
+        n.Group = group;
+        n.StartX = p.x1();
+        n.StartY = p.y1();
+        n.EndX = p.x2();
+        n.EndY = p.y2();
+        n.Degree = DirectionOf(n.StartX, n.StartY, n.EndX, n.EndY);
+        if (n.Degree == kNoDirection)
+            continue;
+        n.Length = sectionLength(n.points());
+        s.AktLineSections.append(n);
+    }
+    for (const PlacedStop &p : stops) {
+        s.PlacedStops.removeIf([&](const PlacedStop &q) { return q.stationId == p.stationId; });
+        s.PlacedStops.append(p);
+    }
+    if (s.AktLineSections.size() > now.AktLineSections.size() || replace) {
+        if (s.AktLineSections.isEmpty()) {
+            s.AktLineStep = -1;
+        } else {
+            makeCurrent(s, int(s.AktLineSections.size()) - 1, CursorAt::End, m_doc.raster());
+            s.AktLineStepGroup = group;
+        }
+    }
+    s.SelectedSections.clear();
+    if (s.WorkMode == WM_MOVE && s.AktLineStep >= 0)
+        s.SelectedSections = {s.AktLineStep};
+    if (s.AktLineSections.isEmpty())
+        s.WorkMode = WM_DRAW;
+    refreshCursorDegree(s);
+    commit(s, Kind::Drawing);
+    return true;
+}
 
 ResultOf<SavedLine> SectionEditor::save()
 {

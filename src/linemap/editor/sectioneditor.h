@@ -5,6 +5,7 @@
 #include "linemap/editor/savesections.h"
 #include "linemap/editor/storedline.h"
 
+#include <QLine>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -75,6 +76,13 @@ public:
     void deleteSection();
     // "Delete all" in Draw mode, "Deselect all" in Move mode.
     void deleteAllSections();
+    // "Draw automatically": `pieces` (map pixels, each in one of the eight directions) become
+    // sections of the line, after its sections (`replace`: instead of them), and `stops` the
+    // line's stations placed with them; one step of the history. The last new section becomes
+    // current with the cursor at its end; a line drawn with the map's pen width takes
+    // `penWidth` instead, when it is given (the width the other lines have). Refused (false)
+    // while started or no line is open.
+    bool placeDrawing(const QList<QLine> &pieces, const QList<PlacedStop> &stops, bool replace, int penWidth = 0);
     // The colour box, the default colour box, the width field and the default width box.
     void setLineDefaultColor(bool on);
     void setLineColor(TColor color);

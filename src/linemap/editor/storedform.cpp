@@ -321,6 +321,20 @@ QList<TLineConnection> connectionRowsOf(const QList<TLineSection> &sections)
     return rows;
 }
 
+int sectionOfStop(const QList<TLineSection> &sections, QPoint at, TDirection direction)
+{
+    int any = -1;
+    for (int i = 0; i < sections.size(); ++i) {
+        if (!PointOnSection(sections[i].points(), at.x(), at.y(), true))
+            continue;
+        if (direction != kNoDirection && OrientationOf(sections[i].Degree) == OrientationOf(direction))
+            return i;
+        if (any < 0)
+            any = i;
+    }
+    return any;
+}
+
 QHash<int, QList<SectionTarget>> normaliseSections(QList<TLineSection> &s)
 {
     for (TLineSection &t : s)

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPoint>
 
 namespace corvetta {
 
@@ -24,6 +25,10 @@ void mergeSections(QList<TLineSection> &sections, QList<int> *newIndex = nullptr
 // The connection points of a line: a row for each section end where three or more ends meet,
 // and the two closing rows of a ring line.
 QList<TLineConnection> connectionRowsOf(const QList<TLineSection> &sections);
+
+// The index of the section a station at `at` lies on: the first one along `direction` (any
+// direction of the same orientation), else the first it lies on at all; −1 when none.
+int sectionOfStop(const QList<TLineSection> &sections, QPoint at, TDirection direction = kNoDirection);
 
 // Where the stations and text rows of one stored section go: a section of the stored line and
 // the displacement of the part of the old section that became it.

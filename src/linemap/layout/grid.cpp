@@ -32,6 +32,23 @@ Grid Grid::uniform(int width, int height)
     return g;
 }
 
+Grid Grid::overDrawnMap(int width, int height, const std::vector<std::vector<int>> &drawn,
+                        const std::vector<int> &stations)
+{
+    Grid g = uniform(width, height);
+    for (const std::vector<int> &run : drawn) {
+        for (const int node : run)
+            g.m_use[size_t(node)] = Path;
+        g.forEachWay(run, [&](int grid, int d) {
+            uint8_t &closed = g.m_closed[size_t(grid) * 8 + size_t(d)];
+            closed = uint8_t(std::min(255, closed + 1)); // drawn ways are never opened again
+        });
+    }
+    for (const int node : stations)
+        g.m_use[size_t(node)] = Station;
+    return g;
+}
+
 int Grid::dirBetween(int a, int b) const
 {
     const int dx = b % m_w - a % m_w, dy = b / m_w - a / m_w;

@@ -35,6 +35,11 @@ public:
 
     Grid() = default;
     static Grid uniform(int width, int height);
+    // A grid laid over a map that is drawn already: `drawn` are runs of grid nodes, each one
+    // straight piece from one end to the other (ends included), `stations` the nodes of the
+    // stations' symbols. Their nodes are used and the ways they take closed, by no edge.
+    static Grid overDrawnMap(int width, int height, const std::vector<std::vector<int>> &drawn,
+                             const std::vector<int> &stations);
 
     int width() const { return m_w; }
     int height() const { return m_h; }

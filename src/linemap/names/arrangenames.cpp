@@ -136,21 +136,6 @@ Result writeRows(Tdm1 &dm, MapRows &rows, const Snapshot &from, const Snapshot &
     return result;
 }
 
-// The map image, as the editor writes it when a page is saved.
-Result writeMapImage(Tdm1 &dm, const TLineMapPrefs &prefs, const MapRows &rows)
-{
-    const MapScene scene = MapScene::build(dm, rows.lineMapId(), prefs, rows);
-    RenderSettings settings;
-    settings.show = kEditorDefaultShow;
-    QImage image = renderSceneImage(scene, settings);
-    if (image.isNull()) {
-        // A picture that cannot be read is left out, as the editor leaves it out.
-        settings.show &= ~SHOW_IMAGE;
-        image = renderSceneImage(scene, settings);
-    }
-    return SaveLineMapImage(image, dm.state.projectDirectory, rows.lineMapId());
-}
-
 // The lines the user reads: what was done, then the names that found no free place.
 QStringList summaryOf(const QString &mapName, const NameArrangement &a)
 {
@@ -200,11 +185,26 @@ Result readMap(Tdm1 &dm, int lineMapId, TLineMapPrefs &prefs, MapRows &rows)
 
 } // namespace
 
-ArrangedNames arrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows)
+// The map image, as the editor writes it when a page is saved.
+Result writeStoredMapImage(Tdm1 &dm, const TLineMapPrefs &prefs, const MapRows &rows)
+{
+    const MapScene scene = MapScene::build(dm, rows.lineMapId(), prefs, rows);
+    RenderSettings settings;
+    settings.show = kEditorDefaultShow;
+    QImage image = renderSceneImage(scene, settings);
+    if (image.isNull()) {
+        // A picture that cannot be read is left out, as the editor leaves it out.
+        settings.show &= ~SHOW_IMAGE;
+        image = renderSceneImage(scene, settings);
+    }
+    return SaveLineMapImage(image, dm.state.projectDirectory, rows.lineMapId());
+}
+
+ArrangedNames arrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows, const NameFilter &movable)
 {
     ArrangedNames out;
     const MapScene scene = MapScene::build(dm, rows.lineMapId(), prefs, rows);
-    out.arrangement = arrangeSceneNames(scene);
+    out.arrangement = arrangeSceneNames(scene, kNameClearance, movable);
     out.summary = summaryText(prefs.Name, out.arrangement);
     if (!out.arrangement.changesRows()) {
         out.result.messages = summaryOf(prefs.Name, out.arrangement);
@@ -216,7 +216,7 @@ ArrangedNames arrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows)
     if (!out.result.take(writeRows(dm, rows, before, after)))
         return out;
     out.result.messages += summaryOf(prefs.Name, out.arrangement);
-    out.notes = writeMapImage(dm, prefs, rows).messages;
+    out.notes = writeStoredMapImage(dm, prefs, rows).messages;
     out.result.messages += out.notes;
     out.undo = {rows.lineMapId(),    before.stationTexts, after.stationTexts, before.transferTexts,
                 after.transferTexts, before.labelShifts,  after.labelShifts};
@@ -257,7 +257,7 @@ Result undoArrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows, con
     result.tell(QCoreApplication::translate("ArrangeNames",
                                             "The names of the line map %1 stand as they did before they were arranged.")
                     .arg(prefs.Name));
-    result.messages += writeMapImage(dm, prefs, rows).messages;
+    result.messages += writeStoredMapImage(dm, prefs, rows).messages;
     return result;
 }
 

@@ -46,8 +46,12 @@ void applyNameArrangement(Tdm1 &dm, MapRows &rows, const NameArrangement &arrang
 // project's files first. Fails, writing nothing, when the map cannot be read; a file that
 // cannot be written is reported, and the rows stay as they were, in memory and on disk.
 ArrangedNames arrangeNames(Tdm1 &dm, int lineMapId);
-// The same on rows already read (an open map's): `rows` change with the files.
-ArrangedNames arrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows);
+// The same on rows already read (an open map's): `rows` change with the files. With `movable`
+// only the names it takes are placed anew.
+ArrangedNames arrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows, const NameFilter &movable = {});
+
+// Draws the stored map as the editor writes its image when a page is saved, and writes it.
+Result writeStoredMapImage(Tdm1 &dm, const TLineMapPrefs &prefs, const MapRows &rows);
 
 // Puts back the rows an arrangement replaced. Refused, changing nothing, when the rows were
 // changed since the arrangement wrote them.

@@ -270,7 +270,8 @@ public:
 
     QList<NameCollision> collisions() const;
     int countCollisions() const;
-    void arrange();
+    // Only the names `movable` takes move (all without it).
+    void arrange(const NameFilter &movable = {});
     void fillChanges(NameArrangement &out) const;
     int names() const { return int(m_items.size()); }
 
@@ -1076,14 +1077,14 @@ bool Arranger::harmoniseRuns()
     return changed;
 }
 
-void Arranger::arrange()
+void Arranger::arrange(const NameFilter &movable)
 {
 
     const qint64 budget = std::max(kMinTries, kTriesPerName * qint64(m_items.size()));
     QList<int> order;
     for (size_t i = 0; i < m_items.size(); ++i) {
         Item &item = m_items[i];
-        item.movable = collides(int(i), item.cands[item.current]);
+        item.movable = (!movable || movable(item.text)) && collides(int(i), item.cands[item.current]);
         if (item.movable) {
             expand(int(i));
             order.append(int(i));
@@ -1286,7 +1287,7 @@ QList<NameCollision> findNameCollisions(const MapScene &scene, int clearance)
     return Arranger(scene, clearance).collisions();
 }
 
-NameArrangement arrangeSceneNames(const MapScene &scene, int clearance)
+NameArrangement arrangeSceneNames(const MapScene &scene, int clearance, const NameFilter &movable)
 {
     Arranger a(scene, clearance);
     NameArrangement out;
@@ -1295,7 +1296,7 @@ NameArrangement arrangeSceneNames(const MapScene &scene, int clearance)
     out.collidedBefore = a.countCollisions();
     if (out.collidedBefore == 0)
         return out;
-    a.arrange();
+    a.arrange(movable);
     a.fillChanges(out);
     out.after = a.collisions();
     return out;

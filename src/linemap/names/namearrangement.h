@@ -31,6 +31,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace corvetta {
@@ -96,7 +97,12 @@ struct NameArrangement {
 // The names of the scene that collide, as it stands.
 QList<NameCollision> findNameCollisions(const MapScene &scene, int clearance = kNameClearance);
 
-// Arranges the names of the scene; changes nothing.
-NameArrangement arrangeSceneNames(const MapScene &scene, int clearance = kNameClearance);
+// Which names an arrangement may move.
+using NameFilter = std::function<bool(const SceneText &)>;
+
+// Arranges the names of the scene; changes nothing. With `movable` only the names it takes
+// move (the others stay where they are, in the way or not).
+NameArrangement arrangeSceneNames(const MapScene &scene, int clearance = kNameClearance,
+                                  const NameFilter &movable = {});
 
 } // namespace corvetta

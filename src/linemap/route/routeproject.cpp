@@ -1,0 +1,304 @@
+#include "linemap/route/routeproject.h"
+
+#include "linemap/editor/mapdocument.h"
+#include "linemap/editor/sectioneditor.h"
+#include "linemap/layout/linegraph.h"
+#include "linemap/names/arrangenames.h"
+#include "linemap/render/mapscene.h"
+#include "linemap/render/renderer.h"
+#include "storage/linemaprows.h"
+#include "storage/networkrows.h"
+#include "storage/tdm1.h"
+
+#include <QCoreApplication>
+#include <QSet>
+
+#include <algorithm>
+
+namespace corvetta::route {
+
+namespace {
+
+// The stations of a line in the order of its station list (line_stations.ptf).
+QList<int> stationsInOrder(const Tdm1 &dm, int lineId)
+{
+    QList<LineStationRow> rows = readRows<LineStationRow>(dm.cdsLineStations, {{&LineStationRow::LineID, lineId}});
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto &a, const auto &b) { return a.LineStationNumber < b.LineStationNumber; });
+    QList<int> out;
+    for (const LineStationRow &r : rows)
+        out.append(r.StationID);
+    return out;
+}
+
+QList<int> servedStations(const Tdm1 &dm, int lineId)
+{
+    QList<int> out;
+    for (const int s : stationsInOrder(dm, lineId))
+        if (!out.contains(s))
+            out.append(s);
+    return out;
+}
+
+// The line's stops as the open page has them: its stored rows that lie on the working copy,
+// and the stations placed with it.
+QList<DrawnStop> openLineStops(const MapDocument &doc)
+{
+    const LineEditState &s = doc.lineState();
+    QList<DrawnStop> out;
+    for (const LineMapStationRow &r :
+         readRows<LineMapStationRow>(doc.rows().stations, {{&LineMapStationRow::LineID, s.AktLineID}})) {
+        const bool onLine = std::any_of(s.AktLineSections.cbegin(), s.AktLineSections.cend(), [&](const auto &t) {
+            return PointOnSection(t.points(), r.XPos, r.YPos, true);
+        });
+        const bool replaced = std::any_of(s.PlacedStops.cbegin(), s.PlacedStops.cend(),
+                                          [&](const PlacedStop &p) { return p.stationId == r.StationID; });
+        if (onLine && !replaced)
+            out.append({s.AktLineID, r.StationID, QPoint(r.XPos, r.YPos)});
+    }
+    for (const PlacedStop &p : s.PlacedStops)
+        out.append({s.AktLineID, p.stationId, QPoint(p.x, p.y)});
+    return out;
+}
+
+// The names and labels drawn on the map, but those of line `lineId`.
+QList<QRect> nameBoxes(const MapDocument &doc, int lineId)
+{
+    MapScene scene = MapScene::build(doc.dm(), doc.lineMapId(), doc.prefs(), doc.rows());
+    const LineEditState &s = doc.lineState();
+    if (s.AktLineID > 0)
+        scene.setLineSections(s.AktLineID, sceneSectionsOf(s.AktLineSections));
+    const RenderSettings settings;
+    QList<QRect> out;
+    for (const QList<SceneText> &texts : {sceneStationTexts(scene, settings), lineLabelTexts(scene, settings)})
+        for (const SceneText &t : texts)
+            if (t.lineId != lineId || t.kind == SceneText::TransferName)
+                out.append(t.place.bounds);
+    return out;
+}
+
+// The pen width most lines of the map are drawn with, when it is not the map's own; 0 else.
+int usualPenWidth(const MapDocument &doc, int lineId)
+{
+    QHash<int, int> count;
+    for (const LineMapLineRow &r :
+         readRows<LineMapLineRow>(doc.dm().cdsLineMapLines, {{&LineMapLineRow::LineMapID, doc.lineMapId()}}))
+        if (r.LineID != lineId)
+            ++count[r.DefaultWidth ? doc.prefs().LineDrawWidth : r.DrawWidth];
+    int best = 0, most = 0;
+    for (auto it = count.cbegin(); it != count.cend(); ++it)
+        if (it.value() > most || (it.value() == most && it.key() < best)) {
+            best = it.key();
+            most = it.value();
+        }
+    return best == doc.prefs().LineDrawWidth ? 0 : best;
+}
+
+} // namespace
+
+DrawnMap drawnMapOf(const MapDocument &doc)
+{
+    const Tdm1 &dm = doc.dm();
+    const LineEditState &open = doc.lineState();
+    const int openLine = open.AktLineID;
+    DrawnMap map;
+    map.width = doc.prefs().Width;
+    map.height = doc.prefs().Height;
+    map.raster = doc.raster();
+    QSet<int> lines;
+    for (const LineMapLineSectionRow &r : readRows<LineMapLineSectionRow>(
+             dm.cdsLineMapLineSections, {{&LineMapLineSectionRow::LineMapID, doc.lineMapId()}})) {
+        lines.insert(r.LineID);
+        if (r.LineID != openLine)
+            map.pieces.append({r.LineID, QPoint(r.StartX, r.StartY), QPoint(r.EndX, r.EndY)});
+    }
+    if (openLine > 0) {
+        for (const TLineSection &t : open.AktLineSections)
+            map.pieces.append({openLine, QPoint(t.StartX, t.StartY), QPoint(t.EndX, t.EndY)});
+        map.stops = openLineStops(doc);
+    }
+    for (const LineMapStationRow &r : readRows<LineMapStationRow>(doc.rows().stations))
+        if (r.LineID != openLine)
+            map.stops.append({r.LineID, r.StationID, QPoint(r.XPos, r.YPos)});
+    map.names = nameBoxes(doc, openLine);
+    for (const int line : lines)
+        map.lineStations.insert(line, servedStations(dm, line));
+    for (const StationNameRow &s : readRows<StationNameRow>(dm.cdsStations))
+        map.stationNames.insert(s.ID, s.Station);
+    for (const LineNameRow &l : readRows<LineNameRow>(dm.cdsLines))
+        map.lineNames.insert(l.ID, l.Line);
+    return map;
+}
+
+LineToRoute lineToRoute(const Tdm1 &dm, int lineId)
+{
+    LineToRoute line;
+    line.lineId = lineId;
+    line.stations = servedStations(dm, lineId);
+    for (const LineEdgeRow &e : lineEdges(dm))
+        if (e.LineID == lineId)
+            line.stretches.append({e.FromStationID, e.ToStationID});
+    if (line.stretches.isEmpty()) {
+        const QList<int> order = stationsInOrder(dm, lineId);
+        for (int i = 0; i + 1 < order.size(); ++i)
+            if (order[i] != order[i + 1])
+                line.stretches.append({order[i], order[i + 1]});
+    }
+    return line;
+}
+
+Positions positionsOf(const Tdm1 &dm)
+{
+    layout::Input input;
+    input.positions = layout::Positions::Geographic;
+    for (const StationPositionRow &p : stationPositions(dm))
+        input.stations.append({p.StationID, p.Longitude, p.Latitude, QString()});
+    const std::vector<QPointF> planar = layout::projectPositions(input);
+    Positions out;
+    for (int i = 0; i < input.stations.size(); ++i)
+        if (std::isfinite(planar[size_t(i)].x()) && std::isfinite(planar[size_t(i)].y()))
+            out.insert(input.stations[i].id, planar[size_t(i)]);
+    return out;
+}
+
+Drawn drawnPart(const MapDocument &doc)
+{
+    const LineEditState &s = doc.lineState();
+    if (s.AktLineID <= 0 || s.AktLineSections.isEmpty())
+        return Drawn::Nothing;
+    const QList<DrawnStop> stops = openLineStops(doc);
+    for (const int station : servedStations(doc.dm(), s.AktLineID))
+        if (std::none_of(stops.cbegin(), stops.cend(), [&](const DrawnStop &d) { return d.stationId == station; }))
+            return Drawn::Part;
+    return Drawn::Whole;
+}
+
+RoutedLine drawOpenLine(SectionEditor &editor, const RouteOptions &options)
+{
+    const MapDocument &doc = editor.document();
+    const int lineId = doc.lineState().AktLineID;
+    RoutedLine routed = routeLine(drawnMapOf(doc), lineToRoute(doc.dm(), lineId), positionsOf(doc.dm()), options);
+    if (!routed.result)
+        return routed;
+    QList<PlacedStop> stops;
+    for (const DrawnStop &s : routed.stops)
+        stops.append({s.stationId, s.at.x(), s.at.y(), s.direction});
+    // A line new to the map takes the pen the others have.
+    const bool newLine = !findRow<LineMapLineRow>(
+        doc.dm().cdsLineMapLines, {{&LineMapLineRow::LineMapID, doc.lineMapId()}, {&LineMapLineRow::LineID, lineId}});
+    editor.placeDrawing(routed.pieces, stops, options.redraw, newLine ? usualPenWidth(doc, lineId) : 0);
+    return routed;
+}
+
+QList<ViolationEntry> violationEntries(const RoutedLine &routed)
+{
+    QList<ViolationEntry> out;
+    for (const Violation &v : routed.violations)
+        out.append({v.text, v.stationId});
+    return out;
+}
+
+ResultOf<SavedLine> saveDrawnLine(SectionEditor &editor, QList<NameCollision> *collisions)
+{
+    MapDocument &doc = editor.document();
+    const int lineId = doc.lineState().AktLineID;
+    QSet<int> placed;
+    for (const PlacedStop &p : doc.lineState().PlacedStops)
+        placed.insert(p.stationId);
+    ResultOf<SavedLine> saved = editor.save();
+    if (!saved || placed.isEmpty())
+        return saved;
+    // The names of the stations placed with the line, where they collide with something.
+    const ArrangedNames arranged = arrangeNames(doc.dm(), doc.prefs(), doc.rows(), [&](const SceneText &t) {
+        return t.lineId == lineId &&
+               (t.kind == SceneText::LineLabel || (t.kind == SceneText::StationName && placed.contains(t.stationId)));
+    });
+    if (!arranged.result.ok)
+        saved.take(arranged.result);
+    if (arranged.arrangement.changesRows())
+        doc.notifyChanged();
+    if (collisions) {
+        // Those of the line's names, and those the line runs through.
+        collisions->clear();
+        const QString name = doc.lineName(lineId);
+        for (const NameCollision &c : arranged.arrangement.after) {
+            const bool own = c.kind != SceneText::TransferName && c.lineId == lineId;
+            const bool crossed = std::any_of(c.with.cbegin(), c.with.cend(), [&](const NameObstacle &o) {
+                return o.kind == NameObstacle::Line && o.name == name;
+            });
+            if (own || crossed)
+                collisions->append(c);
+        }
+    }
+    return saved;
+}
+
+RoutedIntoMap routeLineIntoMap(Tdm1 &dm, int lineMapId, int lineId, const RouteOptions &options)
+{
+    RoutedIntoMap out;
+    MapDocument doc(dm, lineMapId);
+    if (!out.result.take(doc.load()))
+        return out;
+    SectionEditor editor(doc);
+    if (!editor.openLine(lineId)) {
+        out.result.fail(QCoreApplication::translate("RouteLine", "There is no line %1.").arg(lineId));
+        return out;
+    }
+    RouteOptions opts = options;
+    const Drawn drawn = drawnPart(doc);
+    if (drawn == Drawn::Whole && !opts.redraw) {
+        editor.cancel();
+        out.result.tell(QCoreApplication::translate("RouteLine", "The map shows %1 already; nothing was drawn.")
+                            .arg(doc.lineName(lineId)));
+        return out;
+    }
+    out.routed = drawOpenLine(editor, opts);
+    if (!out.routed.result) {
+        editor.cancel();
+        out.result.take(out.routed.result);
+        return out;
+    }
+    if (out.routed.pieces.isEmpty() && out.routed.stops.isEmpty()) {
+        editor.cancel();
+        return out;
+    }
+    const ResultOf<SavedLine> saved = saveDrawnLine(editor, &out.collisions);
+    out.result.take(saved);
+    if (!saved) {
+        editor.cancel();
+        return out;
+    }
+    out.drawn = true;
+    out.result.messages += writeStoredMapImage(dm, doc.prefs(), doc.rows()).messages;
+    return out;
+}
+
+QList<int> linesMissingFrom(const Tdm1 &dm, int lineMapId)
+{
+    QSet<int> onMap, stationsOnMap;
+    for (const LineMapLineRow &r :
+         readRows<LineMapLineRow>(dm.cdsLineMapLines, {{&LineMapLineRow::LineMapID, lineMapId}}))
+        onMap.insert(r.LineID);
+    for (const int line : onMap)
+        for (const int s : servedStations(dm, line))
+            stationsOnMap.insert(s);
+    QList<std::pair<int, int>> missing; // −shared stations, line
+    for (const LineNameRow &l : readRows<LineNameRow>(dm.cdsLines)) {
+        if (onMap.contains(l.ID))
+            continue;
+        const QList<int> served = servedStations(dm, l.ID);
+        if (served.size() < 2)
+            continue;
+        int shared = 0;
+        for (const int s : served)
+            shared += stationsOnMap.contains(s) ? 1 : 0;
+        missing.append({-shared, l.ID});
+    }
+    std::sort(missing.begin(), missing.end());
+    QList<int> out;
+    for (const auto &m : missing)
+        out.append(m.second);
+    return out;
+}
+
+} // namespace corvetta::route
