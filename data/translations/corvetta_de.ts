@@ -616,6 +616,10 @@
 <context>
     <name>MapEditor</name>
     <message>
+        <source>Draw automatically</source>
+        <translation>Automatisch zeichnen</translation>
+    </message>
+    <message>
         <source>Error loading the file %1!</source>
         <translation>Fehler beim Laden der Datei %1!</translation>
     </message>
@@ -1220,6 +1224,69 @@
     <message>
         <source>Show</source>
         <translation>Anzeigen</translation>
+    </message>
+</context>
+<context>
+    <name>RouteLine</name>
+    <message>
+        <source>%1 cannot be drawn automatically: none of its stations is on the map, and the project keeps no positions to place them by. Place one of its stations first.</source>
+        <translation>%1 kann nicht automatisch gezeichnet werden: keine ihrer Stationen ist auf dem Linienplan, und das Projekt kennt keine geografische Lage, nach der sie sich platzieren ließen. Platzieren Sie zuerst eine ihrer Stationen.</translation>
+    </message>
+    <message>
+        <source>Line %1</source>
+        <translation>Linie %1</translation>
+    </message>
+    <message>
+        <source>line %1</source>
+        <translation>Linie %1</translation>
+    </message>
+    <message>
+        <source>%1: no place was found for %2.</source>
+        <translation>%1: für %2 wurde kein Platz gefunden.</translation>
+    </message>
+    <message>
+        <source>%1: no room for %2 between %3 and %4.</source>
+        <translation>%1: kein Platz für %2 zwischen %3 und %4.</translation>
+    </message>
+    <message>
+        <source>between %1 and %2</source>
+        <translation>zwischen %1 und %2</translation>
+    </message>
+    <message>
+        <source>%1 runs on top of %2 %3.</source>
+        <translation>%1 verläuft auf %2 %3.</translation>
+    </message>
+    <message>
+        <source>%1 runs on top of another line %2.</source>
+        <translation>%1 verläuft auf einer anderen Linie %2.</translation>
+    </message>
+    <message>
+        <source>%1 passes through the symbol of %2 %3.</source>
+        <translation>%1 führt durch das Symbol von %2 %3.</translation>
+    </message>
+    <message>
+        <source>%1 crosses another line not at a right angle %2.</source>
+        <translation>%1 kreuzt eine andere Linie nicht im rechten Winkel %2.</translation>
+    </message>
+    <message>
+        <source>%1 turns sharply %2.</source>
+        <translation>%1 knickt scharf ab %2.</translation>
+    </message>
+    <message>
+        <source>%1 turns sharply at %2.</source>
+        <translation>%1 knickt bei %2 scharf ab.</translation>
+    </message>
+    <message>
+        <source>%1 crosses %2 between %3 and %4.</source>
+        <translation>%1 kreuzt %2 zwischen %3 und %4.</translation>
+    </message>
+    <message>
+        <source>There is no line %1.</source>
+        <translation>Es gibt keine Linie %1.</translation>
+    </message>
+    <message>
+        <source>The map shows %1 already; nothing was drawn.</source>
+        <translation>Der Linienplan zeigt %1 schon; es wurde nichts gezeichnet.</translation>
     </message>
 </context>
 <context>

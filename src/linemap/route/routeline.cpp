@@ -527,6 +527,7 @@ public:
         fitPositions();
         if (!anyPlaced() && !m_fit) {
             out.result = Result::failure(
+                Failure::Input,
                 QCoreApplication::translate("RouteLine",
                                             "%1 cannot be drawn automatically: none of its stations is on the map, and "
                                             "the project keeps no positions to place them by. Place one of its "
@@ -1028,8 +1029,8 @@ private:
                     End e;
                     e.node = node;
                     const double dist = std::hypot(xx - st.target.x(), yy - st.target.y());
-                    e.cost = m_moveCost * dist / m_cell + (m_raster.name[size_t(node)] ? m_costs.name : 0) +
-                             lookahead(s, run, node);
+                    e.cost =
+                        m_moveCost * dist + (m_raster.name[size_t(node)] ? m_costs.name : 0) + lookahead(s, run, node);
                     out.push_back(e);
                 }
         return out;
