@@ -1229,6 +1229,54 @@
 <context>
     <name>RouteLine</name>
     <message>
+        <source>Draw automatically</source>
+        <translation>Automatisch zeichnen</translation>
+    </message>
+    <message>
+        <source>Line %1 was drawn along its cheapest way; it breaks these rules of the map (%2):</source>
+        <translation>Linie %1 wurde auf ihrem günstigsten Weg gezeichnet; sie verletzt diese Regeln des Linienplans (%2):</translation>
+    </message>
+    <message>
+        <source>Whole line</source>
+        <translation>Ganze Linie</translation>
+    </message>
+    <message>
+        <source>From its last drawn station</source>
+        <translation>Ab ihrer letzten gezeichneten Station</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Line %1 is drawn in part. Draw the whole line anew, or go on from where its drawing ends?</source>
+        <translation>Linie %1 ist zum Teil gezeichnet. Die ganze Linie neu zeichnen oder dort weiterzeichnen, wo ihre Zeichnung endet?</translation>
+    </message>
+    <message>
+        <source>Line %1 is drawn on this map already. Draw it anew?</source>
+        <translation>Linie %1 ist auf diesem Linienplan schon gezeichnet. Neu zeichnen?</translation>
+    </message>
+    <message>
+        <source>Line %1 has no stretch left to draw on this map.</source>
+        <translation>Linie %1 hat auf diesem Linienplan keinen Abschnitt mehr zu zeichnen.</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1: keeps the map's rules.</source>
+        <translation>%1: hält die Regeln des Linienplans ein.</translation>
+    </message>
+    <message>
+        <source>Add lines automatically</source>
+        <translation>Linien automatisch hinzufügen</translation>
+    </message>
+    <message>
+        <source>%1 of %2 lines were drawn into the map:</source>
+        <translation>%1 von %2 Linien wurden in den Linienplan gezeichnet:</translation>
+    </message>
+    <message>
         <source>%1 cannot be drawn automatically: none of its stations is on the map, and the project keeps no positions to place them by. Place one of its stations first.</source>
         <translation>%1 kann nicht automatisch gezeichnet werden: keine ihrer Stationen ist auf dem Linienplan, und das Projekt kennt keine geografische Lage, nach der sie sich platzieren ließen. Platzieren Sie zuerst eine ihrer Stationen.</translation>
     </message>
@@ -1902,6 +1950,14 @@ Ersetzen?</translation>
 <context>
     <name>corvetta::TSectionPage</name>
     <message>
+        <source>Draw a&amp;utomatically</source>
+        <translation>A&amp;utomatisch zeichnen</translation>
+    </message>
+    <message>
+        <source>Draw the line into the map automatically, moving nothing else</source>
+        <translation>Die Linie automatisch in den Linienplan zeichnen, ohne etwas anderes zu verschieben</translation>
+    </message>
+    <message>
         <source>&amp;Start</source>
         <translation>&amp;Start</translation>
     </message>
@@ -2335,6 +2391,30 @@ Ersetzen?</translation>
 </context>
 <context>
     <name>corvetta::TfmEditLineNetworkPlans</name>
+    <message>
+        <source>Add lines automatically…</source>
+        <translation>Linien automatisch hinzufügen …</translation>
+    </message>
+    <message>
+        <source>Draws the lines the selected map does not show into it, moving nothing else</source>
+        <translation>Zeichnet die Linien, die der gewählte Linienplan nicht zeigt, hinein, ohne etwas anderes zu verschieben</translation>
+    </message>
+    <message>
+        <source>The map %1 shows every line of the project.</source>
+        <translation>Der Linienplan %1 zeigt jede Linie des Projekts.</translation>
+    </message>
+    <message>
+        <source>Add lines automatically</source>
+        <translation>Linien automatisch hinzufügen</translation>
+    </message>
+    <message>
+        <source>Lines the map %1 does not show, those sharing the most stations with it first:</source>
+        <translation>Linien, die der Linienplan %1 nicht zeigt, die mit den meisten gemeinsamen Stationen zuerst:</translation>
+    </message>
+    <message>
+        <source>Drawing lines into the map %1…</source>
+        <translation>Linien werden in den Linienplan %1 gezeichnet …</translation>
+    </message>
     <message>
         <source>Minimum allowed is %1 Pixel</source>
         <translation>Erlaubt sind mindestens %1 Pixel</translation>

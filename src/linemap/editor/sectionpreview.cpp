@@ -1,6 +1,7 @@
 #include "linemap/editor/sectionpreview.h"
 
 #include "linemap/editor/sectioneditor.h"
+#include "linemap/editor/storedform.h"
 
 namespace corvetta {
 
@@ -21,6 +22,12 @@ PreviewOverlay sectionPreviewOverlay(const SectionEditor &e)
     o.runEnd = e.cursorPosition();
     o.markers = e.connectionMarkers();
     o.markerHalfSize = e.markerHalfSize();
+    // The stations placed with the sections (drawn automatically), where they lie on them.
+    for (const PlacedStop &p : s.PlacedStops) {
+        const int section = sectionOfStop(s.AktLineSections, QPoint(p.x, p.y), p.direction);
+        if (section >= 0)
+            o.stations.append({s.AktLineID, section + 1, p.stationId, p.x, p.y});
+    }
     return o;
 }
 

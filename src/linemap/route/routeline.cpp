@@ -29,11 +29,13 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // What drawing into a finished map costs besides the layout's own costs, in grid cells of the
 // layout (a cell is Limits::minCellRasters rasters).
 constexpr double kCrossingCells = 3;      // crossing another line between stations
+constexpr double kGeoCrossingCells = 0.5; // … where the geography of the stretches crosses it
 constexpr double kSkewAtStationCells = 1; // crossing another line at a shared station, not at a right angle
 constexpr double kSpreadStopCells = 2;    // stopping beside another line's station, not parallel to it
 constexpr double kNameCost = 1.5;         // a raster point under a name, in raster steps
 constexpr double kBundleGain = 0.5;       // a step beside a line that runs the same stretch costs this much less
 constexpr int kMaxNeed = 48;              // stations of one run counted in the search, at most
+constexpr double kLookaheadCells = 4;     // places at a station weighed by the next run: up to this much dearer
 constexpr qint64 kMaxStates = qint64(1) << 23;
 
 // The offset of one lane to the right of direction d, in raster steps (as the layout draws
@@ -177,6 +179,20 @@ public:
         return false;
     }
 
+    // Whether one line only is drawn through `node`, straight on, or ends there.
+    bool passesOrEnds(int node) const
+    {
+        if (line[size_t(node)] < 0)
+            return false;
+        const unsigned w = ways[size_t(node)];
+        if (std::popcount(w) == 1)
+            return true;
+        for (int e = 0; e < 4; ++e)
+            if (w == ((1u << e) | (1u << (e + 4))))
+                return true;
+        return false;
+    }
+
     // The drawn runs of a straight piece from a to b, on the raster, within the map.
     std::vector<std::vector<int>> nodesOf(QPoint a, QPoint b) const
     {
@@ -259,19 +275,44 @@ struct SearchSpace {
     const Raster &raster;
     int self = 0;
     std::vector<uint8_t> lanes;
+    // The lines the run's stretches cross in the geography: crossing them costs this instead.
+    QSet<int> crossedByGeography;
+    double geographicCrossing = 0;
 };
 
 class Search {
 public:
     Search(const SearchSpace &space, const SearchCosts &costs) : m_s(space), m_c(costs) {}
 
+    // A target as the search reached it: at what cost, by which path (none: not reached).
+    struct Reached {
+        double cost = kInf;
+        std::vector<int> path;
+    };
+
     // The cheapest path from one of the sources to one of the targets, with at least `need`
     // free raster points inside it; empty when there is none.
     std::vector<int> find(const std::vector<End> &sources, const std::vector<End> &targets, int need)
     {
+        std::vector<int> best;
+        double cost = kInf;
+        for (Reached &r : findAll(sources, targets, need, 0))
+            if (r.cost < cost) {
+                cost = r.cost;
+                best = std::move(r.path);
+            }
+        return best;
+    }
+
+    // The cheapest path to each target that costs at most `slack` more than the cheapest of
+    // all (with no slack: the cheapest alone).
+    std::vector<Reached> findAll(const std::vector<End> &sources, const std::vector<End> &targets, int need,
+                                 double slack)
+    {
         const Raster &r = m_s.raster;
+        std::vector<Reached> none(targets.size());
         if (sources.empty() || targets.empty())
-            return {};
+            return none;
         int x0 = r.width(), x1 = -1, y0 = r.height(), y1 = -1;
         for (const auto *list : {&sources, &targets})
             for (const End &e : *list) {
@@ -284,10 +325,12 @@ public:
         for (int margin = 8 + span / 2 + need;; margin *= 3) {
             const int wx0 = std::max(0, x0 - margin), wx1 = std::min(r.width() - 1, x1 + margin);
             const int wy0 = std::max(0, y0 - margin), wy1 = std::min(r.height() - 1, y1 + margin);
-            std::vector<int> path = findIn(sources, targets, need, wx0, wy0, wx1, wy1);
+            std::vector<Reached> reached = findIn(sources, targets, need, slack, wx0, wy0, wx1, wy1);
             const bool whole = wx0 == 0 && wy0 == 0 && wx1 == r.width() - 1 && wy1 == r.height() - 1;
-            if (!path.empty() || whole || m_tooLarge)
-                return path;
+            const bool any =
+                std::any_of(reached.begin(), reached.end(), [](const Reached &x) { return !x.path.empty(); });
+            if (any || whole || m_tooLarge)
+                return reached;
         }
     }
 
@@ -309,9 +352,10 @@ private:
     static constexpr int kAtEnd = 9;
     static constexpr int kStates = 10;
 
-    std::vector<int> findIn(const std::vector<End> &sources, const std::vector<End> &targets, int need, int wx0,
-                            int wy0, int wx1, int wy1)
+    std::vector<Reached> findIn(const std::vector<End> &sources, const std::vector<End> &targets, int need,
+                                double slack, int wx0, int wy0, int wx1, int wy1)
     {
+        std::vector<Reached> reached(targets.size());
         const Raster &r = m_s.raster;
         const Grid &grid = r.grid;
         const int ww = wx1 - wx0 + 1, wh = wy1 - wy0 + 1;
@@ -319,7 +363,7 @@ private:
         const qint64 states = qint64(ww) * wh * kStates * layers;
         if (states > kMaxStates) {
             m_tooLarge = true;
-            return {};
+            return reached;
         }
         std::vector<float> g(size_t(states), std::numeric_limits<float>::infinity());
         std::vector<int32_t> parent(size_t(states), -1);
@@ -342,7 +386,7 @@ private:
             ty1 = std::max(ty1, r.y(node));
         }
         if (tx1 < 0)
-            return {};
+            return reached;
         const double minStep = m_c.step * (1 - m_c.bundleGain);
         const auto lowerBound = [&](int node, int counted) {
             const int xx = r.x(node), yy = r.y(node);
@@ -366,18 +410,32 @@ private:
             sourceAt[size_t(cell(s.node))] = i;
             relax(index(cell(s.node), kAtStart, 0), s.cost, lowerBound(s.node, 0), -1);
         }
-        qint64 goal = -1;
+        double best = kInf;
+        size_t left = 0;
+        for (const int t : targetAt)
+            left += t >= 0 ? 1 : 0;
         while (!open.empty()) {
             const Entry top = open.top();
             open.pop();
             if (float(top.g) > g[size_t(top.state)])
                 continue;
+            if (top.f > best + slack)
+                break;
             const int counted = int(top.state % layers);
             const int k = int((top.state / layers) % kStates);
             const qint64 c = top.state / layers / kStates;
             if (k == kAtEnd) {
-                goal = top.state;
-                break;
+                Reached &to = reached[size_t(targetAt[size_t(c)])];
+                if (!to.path.empty())
+                    continue;
+                to.cost = top.g;
+                for (qint64 st = top.state; st >= 0; st = parent[size_t(st)])
+                    to.path.push_back(nodeOf(st / layers / kStates));
+                std::reverse(to.path.begin(), to.path.end());
+                best = std::min(best, top.g);
+                if (slack <= 0 || --left == 0)
+                    break;
+                continue;
             }
             const int node = nodeOf(c);
             const int xx = r.x(node), yy = r.y(node);
@@ -438,7 +496,8 @@ private:
                     if (nowCounted < need)
                         ++nowCounted;
                 } else if (r.crossable(next, d, m_s.self)) {
-                    cost += m_c.crossing;
+                    cost +=
+                        m_s.crossedByGeography.contains(r.line[size_t(next)]) ? m_s.geographicCrossing : m_c.crossing;
                 } else {
                     if (!m_c.bestEffort)
                         continue;
@@ -451,13 +510,7 @@ private:
                 relax(index(nc, d, nowCounted), cost, lowerBound(next, nowCounted), top.state);
             }
         }
-        if (goal < 0)
-            return {};
-        std::vector<int> path;
-        for (qint64 st = goal; st >= 0; st = parent[size_t(st)])
-            path.push_back(nodeOf(st / layers / kStates));
-        std::reverse(path.begin(), path.end());
-        return path;
+        return reached;
     }
 
     const SearchSpace &m_s;
@@ -505,8 +558,11 @@ public:
         const layout::Costs &c = options.costs;
         m_costs.step = c.step;
         m_costs.diagonal = c.diagonal;
-        m_costs.turn[1] = c.bend45 * cell;
-        m_costs.turn[2] = c.bend90 * cell;
+        // A line reads best turning at a station: a bend between two stations costs more.
+        m_costs.turn[1] = (c.bend45 + c.bendBetween) * cell;
+        m_costs.turn[2] = (c.bend90 + c.bendBetween) * cell;
+        m_stationTurn[1] = c.bend45 * cell;
+        m_stationTurn[2] = c.bend90 * cell;
         m_costs.crossing = kCrossingCells * cell;
         m_costs.through = c.through * cell;
         m_sharpAtStation = (c.bend135 + c.sharpAtStation) * cell;
@@ -888,9 +944,9 @@ private:
         case 0:
             return 0;
         case 1:
-            return m_costs.turn[1];
+            return m_stationTurn[1];
         case 2:
-            return m_costs.turn[2];
+            return m_stationTurn[2];
         case 3:
             return m_sharpAtStation;
         default:
@@ -937,7 +993,7 @@ private:
     }
 
     // Where a run may start or end at station s.
-    std::vector<End> endsAt(int s, int run)
+    std::vector<End> endsAt(int s, int run, bool ahead = true)
     {
         std::vector<End> out;
         Station &st = m_stations[size_t(s)];
@@ -962,7 +1018,7 @@ private:
                 seen.insert(node);
                 End e;
                 e.node = node;
-                e.cost = lookahead(s, run, node) + (m_raster.name[size_t(node)] ? m_costs.name : 0);
+                e.cost = (ahead ? lookahead(s, run, node) : 0) + (m_raster.name[size_t(node)] ? m_costs.name : 0);
                 bool any = false;
                 for (int d = 0; d < 8; ++d) {
                     e.ways[d] = way(d);
@@ -974,7 +1030,7 @@ private:
             for (const OtherStop &o : stops) {
                 // At the station's point, crossing the line there (a station the line only
                 // passes is passed beside its symbol).
-                if (st.served)
+                if (st.served && m_raster.passesOrEnds(o.node))
                     add(o.node, [&](int d) {
                         if (m_raster.ways[size_t(o.node)] >> d & 1)
                             return kInf;
@@ -1106,26 +1162,44 @@ private:
 
     void routeRuns()
     {
+        int last = -1; // the station the last run ended at: the next goes on from there
         while (true) {
             int pick = -1;
             double best = kInf;
-            // Runs between two stations with places first, the shortest first; then runs out
-            // from a station with a place.
+            // Runs between two stations with places first, then runs out from a station with a
+            // place; each on from where the last one ended where one does, else from an end of
+            // the line, else the shortest first.
             for (int pass = 0; pass < 2 && pick < 0; ++pass)
                 for (int r = 0; r < int(m_runs.size()); ++r) {
-                    const Run &run = m_runs[size_t(r)];
+                    Run &run = m_runs[size_t(r)];
                     if (run.done)
                         continue;
                     const bool pa = placed(run.a), pb = placed(run.b);
                     if (pass == 0 ? !(pa && pb) : !(pa || pb))
                         continue;
                     const auto wa = whereNow(run.a), wb = whereNow(run.b);
-                    const double len = wa && wb ? std::hypot(wa->x() - wb->x(), wa->y() - wb->y()) : 0;
-                    if (len < best) {
-                        best = len;
+                    double rank = wa && wb ? std::hypot(wa->x() - wb->x(), wa->y() - wb->y()) : 0;
+                    const auto isEnd = [&](int st) { return m_stations[size_t(st)].runs.size() == 1; };
+                    if (last >= 0 && (run.a == last || run.b == last))
+                        rank -= 1e9;
+                    else if (isEnd(run.a) || isEnd(run.b))
+                        rank -= 1e6;
+                    if (rank < best) {
+                        best = rank;
                         pick = r;
                     }
                 }
+            if (pick >= 0) {
+                // From the station it goes on from, or from the line's end.
+                Run &run = m_runs[size_t(pick)];
+                const bool flip = run.b == last || (run.a != last && !placed(run.a)) ||
+                                  (run.a != last && placed(run.b) && m_stations[size_t(run.b)].runs.size() == 1 &&
+                                   m_stations[size_t(run.a)].runs.size() != 1);
+                if (flip) {
+                    std::swap(run.a, run.b);
+                    std::reverse(run.chain.begin(), run.chain.end());
+                }
+            }
             if (pick < 0) {
                 // A part of the line with no station on the map: placed by the positions.
                 for (int r = 0; r < int(m_runs.size()) && pick < 0; ++r) {
@@ -1153,6 +1227,7 @@ private:
             if (!placed(run.b) && !m_stations[size_t(run.b)].hasTarget)
                 targetFor(run.b, run.a, int(run.chain.size()) + 1);
             routeOne(pick);
+            last = run.b;
         }
         for (const Run &run : m_runs)
             if (!run.done)
@@ -1202,16 +1277,20 @@ private:
             notPlaced(from.empty() ? run.a : run.b);
             return;
         }
-        SearchSpace space{m_raster, m_line.lineId, lanesOf(run)};
-        const int chain = servedInChain(run);
-        // Room for the stations between the ends: counted in the search only where the ends
-        // lie too close together to leave it anyway.
-        int nearest = std::numeric_limits<int>::max();
-        for (const End &a : from)
-            for (const End &b : to)
-                nearest = std::min(nearest, m_raster.chebyshev(a.node, b.node));
-        const int need = nearest - 1 < chain + 1 ? std::min(chain, kMaxNeed) : 0;
-        std::vector<int> path = Search(space, m_costs).find(from, to, need);
+        const SearchSpace space = spaceOf(run);
+        const int need = needOf(run, from, to);
+        std::vector<int> path;
+        // Where the run ends at a station the line goes on from, the place it takes there is
+        // the one the next run starts best from too.
+        const int next = nextRunAt(run.b, r);
+        if (next >= 0) {
+            to = endsAt(run.b, r, false);
+            const std::vector<Search::Reached> reached =
+                Search(space, m_costs).findAll(from, to, need, kLookaheadCells * m_cell);
+            path = viaBest(run.b, next, to, reached);
+        } else {
+            path = Search(space, m_costs).find(from, to, need);
+        }
         bool broken = false;
         if (path.empty()) {
             SearchCosts relaxed = m_costs;
@@ -1293,6 +1372,106 @@ private:
             st.ways = (1u << m_raster.dirBetween(path[size_t(at)], path[size_t(at) - 1])) |
                       (1u << m_raster.dirBetween(path[size_t(at)], path[size_t(at) + 1]));
         }
+    }
+
+    // Where a run may go: beside the lines of its stretch, across those its geography crosses.
+    SearchSpace spaceOf(const Run &run) const
+    {
+        SearchSpace space{m_raster, m_line.lineId, lanesOf(run), {}, kGeoCrossingCells * m_cell};
+        if (m_positions.isEmpty())
+            return space;
+        std::vector<int> along{run.a};
+        along.insert(along.end(), run.chain.begin(), run.chain.end());
+        along.push_back(run.b);
+        for (size_t i = 0; i + 1 < along.size(); ++i) {
+            const int a = m_stations[size_t(along[i])].id, b = m_stations[size_t(along[i + 1])].id;
+            if (!m_positions.contains(a) || !m_positions.contains(b))
+                continue;
+            for (auto it = m_map.lineStations.cbegin(); it != m_map.lineStations.cend(); ++it) {
+                if (it.key() == m_line.lineId || space.crossedByGeography.contains(it.key()))
+                    continue;
+                const QList<int> &o = it.value();
+                for (int k = 0; k + 1 < o.size(); ++k) {
+                    const int c = o[k], d = o[k + 1];
+                    if (c == a || c == b || d == a || d == b || !m_positions.contains(c) || !m_positions.contains(d))
+                        continue;
+                    if (segmentsCross(m_positions.value(a), m_positions.value(b), m_positions.value(c),
+                                      m_positions.value(d))) {
+                        space.crossedByGeography.insert(it.key());
+                        break;
+                    }
+                }
+            }
+        }
+        return space;
+    }
+
+    // Room for the stations between the ends: counted in the search only where the ends lie
+    // too close together to leave it anyway.
+    int needOf(const Run &run, const std::vector<End> &from, const std::vector<End> &to) const
+    {
+        const int chain = servedInChain(run);
+        int nearest = std::numeric_limits<int>::max();
+        for (const End &a : from)
+            for (const End &b : to)
+                nearest = std::min(nearest, m_raster.chebyshev(a.node, b.node));
+        return nearest - 1 < chain + 1 ? std::min(chain, kMaxNeed) : 0;
+    }
+
+    // A run still to draw from station s, where s is another line's station the line has no
+    // place at yet, and its other end has a place or one to go to; −1.
+    int nextRunAt(int s, int run) const
+    {
+        const Station &st = m_stations[size_t(s)];
+        if (st.node >= 0 || st.status != Station::Shared)
+            return -1;
+        for (const int r : st.runs) {
+            const Run &n = m_runs[size_t(r)];
+            if (r == run || n.done || n.a == n.b)
+                continue;
+            const int other = n.a == s ? n.b : n.a;
+            if (placed(other) || m_stations[size_t(other)].hasTarget)
+                return r;
+        }
+        return -1;
+    }
+
+    // Of the paths to the places at station s, the one from whose end the next run goes on
+    // cheapest; the cheapest path when the next run finds no way from any.
+    std::vector<int> viaBest(int s, int next, const std::vector<End> &at, std::vector<Search::Reached> reached)
+    {
+        std::vector<End> via;
+        std::vector<int> which;
+        for (size_t i = 0; i < at.size(); ++i) {
+            const std::vector<int> &p = reached[i].path;
+            if (p.size() < 2)
+                continue;
+            End e = at[i];
+            e.cost = reached[i].cost;
+            e.arrived = m_raster.dirBetween(p[p.size() - 2], p.back());
+            for (int d = 0; d < 8; ++d)
+                if (e.ways[d] != kInf)
+                    e.ways[d] += stationTurn(turnSteps(e.arrived, d));
+            via.push_back(e);
+            which.push_back(int(i));
+        }
+        if (via.empty())
+            return {};
+        const Run &n = m_runs[size_t(next)];
+        const int other = n.a == s ? n.b : n.a;
+        std::vector<End> to = endsAt(other, next);
+        int pick = -1;
+        if (!to.empty()) {
+            const std::vector<int> on = Search(spaceOf(n), m_costs).find(via, to, 0);
+            for (size_t i = 0; !on.empty() && i < via.size(); ++i)
+                if (via[i].node == on.front())
+                    pick = which[i];
+        }
+        if (pick < 0)
+            for (size_t i = 0; i < which.size(); ++i)
+                if (pick < 0 || reached[size_t(which[i])].cost < reached[size_t(pick)].cost)
+                    pick = which[i];
+        return std::move(reached[size_t(pick)].path);
     }
 
     // What a path drawn without keeping the rules breaks.
@@ -1506,6 +1685,7 @@ private:
     Raster m_raster;
     SearchCosts m_costs;
     double m_sharpAtStation = kInf;
+    double m_stationTurn[3] = {0, 1, 1.5}; // a line turning at a station by 45°, 90°
     double m_moveCost = 2;
     int m_cell = 6;
     int m_spacing = 6;

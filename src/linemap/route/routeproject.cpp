@@ -4,6 +4,7 @@
 #include "linemap/editor/sectioneditor.h"
 #include "linemap/layout/linegraph.h"
 #include "linemap/names/arrangenames.h"
+#include "linemap/output/mapexport.h"
 #include "linemap/render/mapscene.h"
 #include "linemap/render/renderer.h"
 #include "storage/linemaprows.h"
@@ -190,11 +191,67 @@ RoutedLine drawOpenLine(SectionEditor &editor, const RouteOptions &options)
     return routed;
 }
 
-QList<ViolationEntry> violationEntries(const RoutedLine &routed)
+ListMessage violationList(const QString &lineName, const RoutedLine &routed)
 {
-    QList<ViolationEntry> out;
+    ListMessage list;
+    if (routed.violations.isEmpty())
+        return list;
+    list.caption = QCoreApplication::translate("RouteLine", "Draw automatically");
+    list.summary = QCoreApplication::translate("RouteLine", "Line %1 was drawn along its cheapest way; it breaks "
+                                                            "these rules of the map (%2):")
+                       .arg(lineName)
+                       .arg(routed.violations.size());
     for (const Violation &v : routed.violations)
-        out.append({v.text, v.stationId});
+        list.entries.append({v.text, ListEntry::Station, v.stationId});
+    return list;
+}
+
+DrawnAutomatically drawAutomatically(SectionEditor &editor, const RouteOptions &options)
+{
+    DrawnAutomatically out;
+    MapDocument &doc = editor.document();
+    const LineEditState &s = doc.lineState();
+    if (!s.LineMode || s.DrawMode)
+        return out;
+    const QString name = doc.lineName(s.AktLineID);
+    RouteOptions opts = options;
+    Prompts *prompts = doc.dm().prompts();
+    const QString caption = QCoreApplication::translate("RouteLine", "Draw automatically");
+    switch (drawnPart(doc)) {
+    case Drawn::Nothing:
+        break;
+    case Drawn::Part: {
+        const QStringList buttons{QCoreApplication::translate("RouteLine", "Whole line"),
+                                  QCoreApplication::translate("RouteLine", "From its last drawn station"),
+                                  QCoreApplication::translate("RouteLine", "Cancel")};
+        const int answer = prompts ? prompts->choose(QCoreApplication::translate(
+                                                         "RouteLine", "Line %1 is drawn in part. Draw the whole line "
+                                                                      "anew, or go on from where its drawing ends?")
+                                                         .arg(name),
+                                                     buttons, caption)
+                                   : 1;
+        if (answer != 0 && answer != 1)
+            return out;
+        opts.redraw = answer == 0;
+        break;
+    }
+    case Drawn::Whole:
+        if (!prompts ||
+            !prompts->confirm(QCoreApplication::translate("RouteLine", "Line %1 is drawn on this map already. Draw it "
+                                                                       "anew?")
+                                  .arg(name),
+                              caption))
+            return out;
+        opts.redraw = true;
+        break;
+    }
+    const RoutedLine routed = drawOpenLine(editor, opts);
+    out.result = routed.result;
+    out.drawn = routed.result.ok && (!routed.pieces.isEmpty() || !routed.stops.isEmpty());
+    if (routed.result.ok && !out.drawn)
+        out.result.tell(
+            QCoreApplication::translate("RouteLine", "Line %1 has no stretch left to draw on this map.").arg(name));
+    out.broken = violationList(name, routed);
     return out;
 }
 
@@ -217,23 +274,25 @@ ResultOf<SavedLine> saveDrawnLine(SectionEditor &editor, QList<NameCollision> *c
         saved.take(arranged.result);
     if (arranged.arrangement.changesRows())
         doc.notifyChanged();
-    if (collisions) {
-        // Those of the line's names, and those the line runs through.
+    // Those of the line's names that still collide, and those the line runs through.
+    if (collisions)
         collisions->clear();
-        const QString name = doc.lineName(lineId);
-        for (const NameCollision &c : arranged.arrangement.after) {
-            const bool own = c.kind != SceneText::TransferName && c.lineId == lineId;
-            const bool crossed = std::any_of(c.with.cbegin(), c.with.cend(), [&](const NameObstacle &o) {
-                return o.kind == NameObstacle::Line && o.name == name;
-            });
-            if (own || crossed)
-                collisions->append(c);
-        }
+    const QString name = doc.lineName(lineId);
+    for (const NameCollision &c : arranged.arrangement.after) {
+        const bool own = c.kind != SceneText::TransferName && c.lineId == lineId;
+        const bool crossed = std::any_of(c.with.cbegin(), c.with.cend(), [&](const NameObstacle &o) {
+            return o.kind == NameObstacle::Line && o.name == name;
+        });
+        if (!own && !crossed)
+            continue;
+        if (collisions)
+            collisions->append(c);
+        saved.warn(describeNameCollision(c));
     }
     return saved;
 }
 
-RoutedIntoMap routeLineIntoMap(Tdm1 &dm, int lineMapId, int lineId, const RouteOptions &options)
+RoutedIntoMap routeLineIntoMap(Tdm1 &dm, int lineMapId, int lineId, const RouteOptions &options, bool writeImage)
 {
     RoutedIntoMap out;
     MapDocument doc(dm, lineMapId);
@@ -269,7 +328,8 @@ RoutedIntoMap routeLineIntoMap(Tdm1 &dm, int lineMapId, int lineId, const RouteO
         return out;
     }
     out.drawn = true;
-    out.result.messages += writeStoredMapImage(dm, doc.prefs(), doc.rows()).messages;
+    if (writeImage)
+        out.result.messages += writeStoredMapImage(dm, doc.prefs(), doc.rows()).messages;
     return out;
 }
 
@@ -298,6 +358,56 @@ QList<int> linesMissingFrom(const Tdm1 &dm, int lineMapId)
     QList<int> out;
     for (const auto &m : missing)
         out.append(m.second);
+    return out;
+}
+
+LinesAdded addLinesAutomatically(Tdm1 &dm, int lineMapId, const QList<int> &lines, const RouteOptions &options,
+                                 const std::function<bool(int done, int lineId)> &progress)
+{
+    LinesAdded out;
+    QList<ListEntry> entries;
+    const auto lineName = [&](int id) {
+        const QString n = dm.LineNameByID(id);
+        return QCoreApplication::translate("RouteLine", "Line %1").arg(n.isEmpty() ? QString::number(id) : n);
+    };
+    for (int i = 0; i < lines.size(); ++i) {
+        if (progress && !progress(i, lines[i]))
+            break;
+        RoutedIntoMap done = routeLineIntoMap(dm, lineMapId, lines[i], options, false);
+        if (!done.result.ok && !done.routed.result.ok) {
+            // Refused: nothing of it to start from. The others go on.
+            entries.append({QCoreApplication::translate("RouteLine", "%1: %2")
+                                .arg(lineName(lines[i]), done.result.messages.value(0))});
+            continue;
+        }
+        if (!done.result.ok) {
+            out.result = done.result;
+            break;
+        }
+        if (!done.drawn)
+            continue;
+        ++out.added;
+        if (done.routed.violations.isEmpty() && done.collisions.isEmpty())
+            entries.append(
+                {QCoreApplication::translate("RouteLine", "%1: keeps the map's rules.").arg(lineName(lines[i]))});
+        for (const Violation &v : done.routed.violations)
+            entries.append({v.text, ListEntry::Station, v.stationId});
+        for (const NameCollision &c : done.collisions)
+            entries.append(
+                {QCoreApplication::translate("RouteLine", "%1: %2").arg(lineName(lines[i]), describeNameCollision(c)),
+                 ListEntry::Station, c.stationId});
+    }
+    if (out.added > 0) {
+        TLineMapPrefs prefs;
+        MapRows rows(dm);
+        if (prepareMapForOutput(dm, lineMapId, prefs, rows))
+            out.result.messages += writeStoredMapImage(dm, prefs, rows).messages;
+    }
+    out.list.caption = QCoreApplication::translate("RouteLine", "Add lines automatically");
+    out.list.summary = QCoreApplication::translate("RouteLine", "%1 of %2 lines were drawn into the map:")
+                           .arg(out.added)
+                           .arg(lines.size());
+    out.list.entries = entries;
     return out;
 }
 

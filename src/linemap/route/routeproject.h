@@ -10,9 +10,12 @@
 #include "linemap/editor/savesections.h"
 #include "linemap/names/namearrangement.h"
 #include "linemap/route/routeline.h"
+#include "storage/prompts.h"
 
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 namespace corvetta {
 
@@ -41,17 +44,25 @@ Drawn drawnPart(const MapDocument &doc);
 // A refusal changes nothing.
 RoutedLine drawOpenLine(SectionEditor &editor, const RouteOptions &options);
 
-// The violations of a drawing as a list message's entries, each naming its station.
-struct ViolationEntry {
-    QString text;
-    int stationId = 0;
+// What a drawing breaks, as one list message whose entries name their stations; an empty
+// message when it breaks nothing.
+ListMessage violationList(const QString &lineName, const RoutedLine &routed);
+
+// The section page's "Draw automatically": for a line that is drawn in part it asks whether to
+// draw the whole line anew or go on from where its drawing ends, for a line drawn whole whether
+// to draw it anew (through the data module's prompts); then drawOpenLine(). The result is
+// the refusal, if any; the list says what the drawing breaks.
+struct DrawnAutomatically {
+    Result result;
+    ListMessage broken;
+    bool drawn = false;
 };
-QList<ViolationEntry> violationEntries(const RoutedLine &routed);
+DrawnAutomatically drawAutomatically(SectionEditor &editor, const RouteOptions &options = {});
 
 // "Save changes" of the section page: saves the open line (saveLineSections()), then places the
 // names of the stations that were placed with its sections anew, where they collide with
 // something; the other names stay as they are. `collisions` receives the names of the line that
-// still collide, and the names its drawing now covers.
+// still collide, and the names its drawing now covers; the result has them as warnings.
 ResultOf<SavedLine> saveDrawnLine(SectionEditor &editor, QList<NameCollision> *collisions = nullptr);
 
 // Drawing line `lineId` into map `lineMapId` and saving it, as the editor would: the map's
@@ -63,11 +74,24 @@ struct RoutedIntoMap {
     QList<NameCollision> collisions;
     bool drawn = false; // something was added to the map
 };
-RoutedIntoMap routeLineIntoMap(Tdm1 &dm, int lineMapId, int lineId, const RouteOptions &options);
+RoutedIntoMap routeLineIntoMap(Tdm1 &dm, int lineMapId, int lineId, const RouteOptions &options,
+                               bool writeImage = true);
 
 // The lines of the project that map `lineMapId` does not show, the one sharing the most stations
 // with the map first (then by ID).
 QList<int> linesMissingFrom(const Tdm1 &dm, int lineMapId);
+
+// "Add lines automatically…" of the line maps manager: draws the lines into map `lineMapId` in
+// their order (routeLineIntoMap()), then writes the map image once. Stops at the first line
+// that cannot be written. `progress`, when given, hears of each line before it is drawn and may
+// stop the rest. The list names every line with what it breaks.
+struct LinesAdded {
+    Result result; // what stopped it
+    ListMessage list;
+    int added = 0;
+};
+LinesAdded addLinesAutomatically(Tdm1 &dm, int lineMapId, const QList<int> &lines, const RouteOptions &options = {},
+                                 const std::function<bool(int done, int lineId)> &progress = {});
 
 } // namespace route
 } // namespace corvetta

@@ -5,6 +5,7 @@
 #include "linemap/prefs/linemapedits.h"
 #include "linemap/prefs/stationtextrules.h"
 #include "linemap/render/stationname_preview.h"
+#include "linemap/route/routeproject.h"
 #include "linemap/ui/arrangenamesactions.h"
 #include "linemap/ui/editlinemaplines.h"
 #include "linemap/ui/prefsfields.h"
@@ -212,6 +213,9 @@ void TfmEditLineNetworkPlans::buildControls()
     btLineMapArrange = named(new QPushButton(tr("Arrange automatically…")), "btLineMapArrange");
     btLineMapArrange->setAutoDefault(false);
     btLineMapArrange->setToolTip(tr("Draws the selected map's network anew as a new map beside it"));
+    btLineMapAddLines = named(new QPushButton(tr("Add lines automatically…")), "btLineMapAddLines");
+    btLineMapAddLines->setAutoDefault(false);
+    btLineMapAddLines->setToolTip(tr("Draws the lines the selected map does not show into it, moving nothing else"));
     btSave = named(new QPushButton(tr("Save changes")), "btSave");
     btCancel = named(new QPushButton(tr("Close without save")), "btCancel");
     btClose = named(new QPushButton(tr("Close window")), "btClose");
@@ -241,6 +245,7 @@ void TfmEditLineNetworkPlans::buildControls()
     left->addWidget(bbLineMapWork);
     left->addWidget(btLineMapPrint);
     left->addWidget(btLineMapArrange);
+    left->addWidget(btLineMapAddLines);
     m_arrangeNames = new ArrangeNamesActions(m_dm, "btArrangeNames", "btUndoArrangeNames", this);
     m_arrangeNames->setTarget([this] {
         QListWidgetItem *item = selectedItem(lbMaps);
@@ -286,6 +291,7 @@ void TfmEditLineNetworkPlans::buildControls()
     connect(bbLineMapWork, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::bbLineMapWorkClick);
     connect(btLineMapPrint, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::btLineMapPrintClick);
     connect(btLineMapArrange, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::btLineMapArrangeClick);
+    connect(btLineMapAddLines, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::btLineMapAddLinesClick);
     connect(btSave, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::btSaveClick);
     connect(btCancel, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::cancelEdit);
     connect(btClose, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::close);
@@ -566,7 +572,8 @@ void TfmEditLineNetworkPlans::hideEvent(QHideEvent *event)
 void TfmEditLineNetworkPlans::updateSelectionButtons()
 {
     const bool selected = selectedItem(lbMaps) != nullptr;
-    for (QPushButton *b : {btLineMapEdit, btLineMapDelete, bbLineMapWork, btLineMapPrint, btLineMapArrange})
+    for (QPushButton *b :
+         {btLineMapEdit, btLineMapDelete, bbLineMapWork, btLineMapPrint, btLineMapArrange, btLineMapAddLines})
         b->setEnabled(selected);
     m_arrangeNames->update();
 }
@@ -576,7 +583,7 @@ void TfmEditLineNetworkPlans::openSettings()
     lbMaps->setEnabled(false);
     for (QWidget *w : std::initializer_list<QWidget *>{
              btNewLineMap, btLineMapEdit, btLineMapDelete, bbLineMapWork, btLineMapPrint, btLineMapArrange,
-             m_arrangeNames->arrangeButton(), m_arrangeNames->undoButton(), btClose})
+             btLineMapAddLines, m_arrangeNames->arrangeButton(), m_arrangeNames->undoButton(), btClose})
         w->hide();
     // The settings are something else changing: what was arranged stays as it is.
     m_arrangeNames->forget();
@@ -601,7 +608,7 @@ void TfmEditLineNetworkPlans::closeSettings(bool afterSave)
     lbMaps->setEnabled(true);
     for (QWidget *w : std::initializer_list<QWidget *>{
              btNewLineMap, btLineMapEdit, btLineMapDelete, bbLineMapWork, btLineMapPrint, btLineMapArrange,
-             m_arrangeNames->arrangeButton(), m_arrangeNames->undoButton(), btClose})
+             btLineMapAddLines, m_arrangeNames->arrangeButton(), m_arrangeNames->undoButton(), btClose})
         w->show();
     m_editMode = false;
     setEditing(false);
@@ -763,6 +770,52 @@ void TfmEditLineNetworkPlans::btLineMapArrangeClick()
     if (arranged.lineMapId >= 0)
         lbMaps->setCurrentItem(insertSorted(lbMaps, arranged.name));
     m_dm.prompts()->show(arranged.result);
+}
+
+void TfmEditLineNetworkPlans::btLineMapAddLinesClick()
+{
+    QListWidgetItem *item = selectedItem(lbMaps);
+    if (!item || isEditing())
+        return;
+    const int mapId = m_dm.LineMapIDByName(item->text());
+    const QList<int> missing = route::linesMissingFrom(m_dm, mapId);
+    if (missing.isEmpty()) {
+        m_dm.prompts()->information(tr("The map %1 shows every line of the project.").arg(item->text()));
+        return;
+    }
+    // Which of them: all, to begin with.
+    QStringList names;
+    for (const int line : missing)
+        names.append(m_dm.LineNameByID(line));
+    const std::optional<QList<bool>> chosen =
+        m_dm.prompts()->chooseItems(tr("Add lines automatically"),
+                                    tr("Lines the map %1 does not show, those sharing the most stations with it "
+                                       "first:")
+                                        .arg(item->text()),
+                                    names, QList<bool>(names.size(), true));
+    if (!chosen)
+        return;
+    QList<int> lines;
+    for (int i = 0; i < missing.size() && i < chosen->size(); ++i)
+        if (chosen->at(i))
+            lines.append(missing[i]);
+    if (lines.isEmpty())
+        return;
+    QProgressDialog progress(tr("Drawing lines into the map %1…").arg(item->text()), tr("Cancel"), 0, int(lines.size()),
+                             this);
+    progress.setObjectName(QStringLiteral("dlgAddLinesProgress"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(400);
+    const route::LinesAdded added = route::addLinesAutomatically(m_dm, mapId, lines, {}, [&progress](int done, int) {
+        progress.setValue(done);
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+    progress.reset();
+    m_dm.prompts()->show(added.result);
+    m_dm.prompts()->showList(added.list);
+    if (added.added > 0)
+        noteSaved(StepLineMaps);
 }
 
 void TfmEditLineNetworkPlans::openLineMapEditor(int lineMapId, bool writeImageOnClose)

@@ -75,6 +75,7 @@ private:
     void bbLineMapWorkClick();
     void btLineMapPrintClick();
     void btLineMapArrangeClick();
+    void btLineMapAddLinesClick();
     void btSaveClick();
     void updateSelectionButtons();
 
@@ -114,7 +115,8 @@ private:
     QLabel *lMaps;
     QListWidget *lbMaps;
     QPushButton *btNewLineMap, *btLineMapEdit, *btLineMapDelete, *bbLineMapWork, *btLineMapPrint;
-    QPushButton *btLineMapArrange; // "Arrange automatically…": a new map drawn from the selected one's network
+    QPushButton *btLineMapArrange;  // "Arrange automatically…": a new map drawn from the selected one's network
+    QPushButton *btLineMapAddLines; // "Add lines automatically…": the lines it lacks drawn into the selected map
     QPushButton *btSave, *btCancel, *btClose;
     ArrangeNamesActions *m_arrangeNames; // btArrangeNames, btUndoArrangeNames
     QGroupBox *gbLineMapEdit;

@@ -3,6 +3,7 @@
 #include "linemap/editor/mapdocument.h"
 #include "linemap/editor/sectioneditor.h"
 #include "linemap/editor/sectionpreview.h"
+#include "linemap/route/routeproject.h"
 #include "linemap/ui/editor/pagewidgets.h"
 #include "storage/prompts.h"
 #include "storage/tdm1.h"
@@ -115,6 +116,12 @@ void TSectionPage::buildControls()
     modeColumn->addWidget(rbMove);
     modeColumn->addWidget(rbModify);
     modeColumn->addStretch();
+    // Drawing the line automatically into the map as it stands.
+    bbLineDrawAutomatically = named(new QPushButton, "bbLineDrawAutomatically");
+    bbLineDrawAutomatically->setAutoDefault(false);
+    setCaptionAndKeys(bbLineDrawAutomatically, tr("Draw a&utomatically"),
+                      tr("Draw the line into the map automatically, moving nothing else"));
+    modeColumn->addWidget(bbLineDrawAutomatically);
     row->addLayout(modeColumn);
 
     // The compass, with Start/Stop in its middle.
@@ -187,6 +194,7 @@ void TSectionPage::buildControls()
         if (m_editor)
             m_editor->startStop();
     });
+    connect(bbLineDrawAutomatically, &QPushButton::clicked, this, &TSectionPage::drawAutomatically);
     connect(bbDeleteSection, &QPushButton::clicked, this, [this] {
         if (m_editor)
             m_editor->deleteSection();
@@ -271,6 +279,7 @@ void TSectionPage::refresh()
     setCaptionAndKeys(bbLineDrawOnOff, withMnemonic(e ? e->startStopCaption() : QStringLiteral("Start")),
                       tr("Start or stop drawing, moving or adjusting"), tr("Enter"));
     bbLineDrawOnOff->setEnabled(open && e->startStopEnabled());
+    bbLineDrawAutomatically->setEnabled(open && !e->isStarted());
     showDirectionButtons([&](TDirection dir) { return open && e->directionEnabled(dir); });
 
     const QString del = e ? e->deleteCaption() : QStringLiteral("Delete");
@@ -383,9 +392,24 @@ void TSectionPage::saveClick()
         cobLineColor->colorValue() != m_editor->state().LineColorChoice)
         m_editor->setLineColor(cobLineColor->colorValue());
     BusyCursor busy;
-    const Result saved = m_editor->save();
+    // A line drawn automatically has the names of its new stations placed as it is saved.
+    const auto saved = route::saveDrawnLine(*m_editor);
     busy.done();
     finishSave(saved);
+}
+
+void TSectionPage::drawAutomatically()
+{
+    if (!isOpen() || m_editor->isStarted())
+        return;
+    BusyCursor busy;
+    const route::DrawnAutomatically drawn = route::drawAutomatically(*m_editor);
+    busy.done();
+    if (!m_prompts)
+        return;
+    m_prompts->show(drawn.result);
+    if (!drawn.broken.entries.isEmpty())
+        m_prompts->showList(drawn.broken);
 }
 
 void TSectionPage::saveForClose()

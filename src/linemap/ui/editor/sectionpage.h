@@ -66,11 +66,14 @@ private:
     void buildControls();
     void stepSizeChosen(int row);
     void listSelectionChanged();
+    // "Draw automatically".
+    void drawAutomatically();
 
     SectionList *lbLineSections1;
     QListWidget *lbStepSize1;
     QRadioButton *rbDraw, *rbMove, *rbModify;
     QPushButton *bbLineDrawOnOff;
+    QPushButton *bbLineDrawAutomatically;
     QPushButton *bbDeleteSection, *bbDeleteAllSections;
     QCheckBox *cbLineDefaultColor;
     TFrameColorChoice2 *cobLineColor;
