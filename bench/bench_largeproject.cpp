@@ -5,6 +5,7 @@
 // much longer each takes at 4x than at 1x. A step whose work grows with the data takes at most
 // about 4 times as long; one that grows with its square takes 16 times: the goal is below 5.
 
+#include "base/prompts.h"
 #include "linemap/editor/linetexteditor.h"
 #include "linemap/editor/mapdocument.h"
 #include "linemap/editor/sectioneditor.h"
@@ -19,7 +20,6 @@
 #include "storage/networkedits.h"
 #include "storage/networkrows.h"
 #include "storage/programdir.h"
-#include "storage/prompts.h"
 #include "storage/tdm1.h"
 
 #include <QDir>
@@ -52,7 +52,7 @@ struct LargeProject {
           lines(kLinesPerScale * scale), maps(kMapsPerScale * scale)
     {
         ScriptedPrompts quiet;
-        Tdm1 build(&quiet);
+        Tdm1 build;
         build.state.programDirectory = defaultProgramDirectory();
         build.createProject(ppr);
         for (int s = 1; s <= stations; ++s)
@@ -116,7 +116,7 @@ struct LargeProject {
 
     void reopen()
     {
-        dm = std::make_unique<Tdm1>(&prompts);
+        dm = std::make_unique<Tdm1>();
         dm->state.programDirectory = defaultProgramDirectory();
         dm->LoadProject(ppr);
     }
@@ -145,7 +145,7 @@ void BM_OpenProject(benchmark::State &state)
 {
     LargeProject &p = project(int(state.range(0)));
     for (auto _ : state) {
-        Tdm1 dm(&p.prompts);
+        Tdm1 dm;
         dm.state.programDirectory = defaultProgramDirectory();
         benchmark::DoNotOptimize(dm.LoadProject(p.ppr));
     }

@@ -23,6 +23,7 @@
 
 #include "ratioharness.h"
 
+#include "base/prompts.h"
 #include "import/gtfs.h"
 #include "import/importer.h"
 #include "import/linegraph.h"
@@ -37,7 +38,6 @@
 #include "storage/linemaprows.h"
 #include "storage/maprows.h"
 #include "storage/networkrows.h"
-#include "storage/prompts.h"
 #include "storage/tdm1.h"
 #include "stressnetworks.h"
 
@@ -287,7 +287,7 @@ Row importAndJudge(const Network &n)
         return row;
     }
     ScriptedPrompts prompts;
-    Tdm1 dm(&prompts);
+    Tdm1 dm;
     dm.state.programDirectory = request.programDirectory;
     dm.state.leaveFilesAlone = true;
     dm.LoadProject(request.projectFile);
@@ -360,7 +360,7 @@ void printFigures()
 // The laid-out map in tables of its own, as a project holds it, for drawing it.
 struct DrawnMap {
     ScriptedPrompts prompts;
-    Tdm1 dm{&prompts};
+    Tdm1 dm;
     MapRows rows{dm};
     TLineMapPrefs prefs;
 };

@@ -2,8 +2,8 @@
 // line drawn (20 sections a line). Reports the time of LoadProject and its ratio to
 // decoding the same bytes with QString::fromUtf8 alone.
 
+#include "base/prompts.h"
 #include "storage/programdir.h"
-#include "storage/prompts.h"
 #include "storage/ptf.h"
 #include "storage/tdm1.h"
 
@@ -32,7 +32,7 @@ struct GeneratedProject {
     GeneratedProject()
     {
         ScriptedPrompts prompts;
-        Tdm1 dm(&prompts);
+        Tdm1 dm;
         dm.state.programDirectory = defaultProgramDirectory();
         ppr = QDir(dir.path()).filePath(QStringLiteral("big.ppr"));
         dm.createProject(ppr);
@@ -101,7 +101,7 @@ double loadSeconds = 0, decodeSeconds = 0;
 void BM_LoadProject(benchmark::State &state)
 {
     ScriptedPrompts prompts;
-    Tdm1 dm(&prompts);
+    Tdm1 dm;
     dm.state.programDirectory = defaultProgramDirectory();
     QElapsedTimer timer;
     qint64 total = 0, runs = 0;

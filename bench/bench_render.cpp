@@ -2,13 +2,13 @@
 // and drawing a scene built once, as the editor redraws) against replaying its primitives on
 // a bare painter, and how the drawing time grows with four times the stations.
 
+#include "base/prompts.h"
 #include "densemap.h"
 #include "linemap/geometry/geometry.h"
 #include "linemap/render/mapscene.h"
 #include "linemap/render/renderer.h"
 #include "ratioharness.h"
 #include "storage/maprows.h"
-#include "storage/prompts.h"
 #include "storage/tdm1.h"
 
 #include <benchmark/benchmark.h>

@@ -4,12 +4,12 @@
 // the heap bytes of the line's sections: a step that keeps only what it changed stays a small
 // fraction of the line, whatever the line's length.
 
+#include "base/prompts.h"
 #include "linemap/editor/mapdocument.h"
 #include "linemap/editor/sectioneditor.h"
 #include "ratioharness.h"
 #include "storage/linemaprows.h"
 #include "storage/networkrows.h"
-#include "storage/prompts.h"
 #include "storage/tdm1.h"
 
 #include <QDir>
@@ -40,7 +40,7 @@ qint64 heapInUse()
 // on the section page.
 struct LongLine {
     ScriptedPrompts prompts;
-    Tdm1 dm{&prompts};
+    Tdm1 dm;
     QTemporaryDir dir;
     std::unique_ptr<MapDocument> doc;
     std::unique_ptr<SectionEditor> editor;

@@ -3,13 +3,13 @@
 // The dense generated map the benchmarks draw and edit: 60 lines of 40 sections wandering over a
 // 1200 × 1200 map on a raster of 20, with stations and transfer stations.
 
+#include "base/prompts.h"
 #include "linemap/geometry/geometry.h"
 #include "linemap/prefs/linemapprefs.h"
 #include "linemap/render/canvas.h"
 #include "linemap/render/mapscene.h"
 #include "linemap/render/renderer.h"
 #include "storage/maprows.h"
-#include "storage/prompts.h"
 #include "storage/tdm1.h"
 
 #include <benchmark/benchmark.h>
@@ -25,7 +25,7 @@ constexpr int kSide = 1200, kRaster = 20, kLines = 60, kSectionsPerLine = 40;
 
 struct DenseMap {
     ScriptedPrompts prompts;
-    Tdm1 dm{&prompts};
+    Tdm1 dm;
     MapRows rows{dm};
     TLineMapPrefs prefs;
 };

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const Result &r : saved)
         check(r.ok, "a table of an opened project cannot be written");
     ScriptedPrompts prompts;
-    Tdm1 again(&prompts);
+    Tdm1 again;
     again.state.programDirectory = programDirectory();
     const Result reopened = again.LoadProject(dm.state.projectFilePath);
     check(reopened.ok, "a project the program wrote does not open");

@@ -11,7 +11,7 @@
 // file gets a valid one. fuzz/corpus/<target>/ holds sample projects in this form, written
 // from project folders by fuzz/projectinput.sh.
 
-#include "storage/prompts.h"
+#include "base/prompts.h"
 #include "storage/tdm1.h"
 
 #include <QByteArray>
@@ -136,7 +136,7 @@ struct FuzzedProject {
 
     std::unique_ptr<QTemporaryDir> dir;
     ScriptedPrompts prompts;
-    Tdm1 dm{&prompts};
+    Tdm1 dm;
     Result opened;
 };
 

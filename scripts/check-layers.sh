@@ -65,4 +65,19 @@ while IFS= read -r -d '' file; do
         fi
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
 done < <(find "$src" \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)
+
+# The user's settings (recent projects, window places) belong to the windows: no core file
+# reads or writes them. And the core asks through the prompts it is given: the data module
+# holds none, and storage defines no prompts of its own.
+for folder in $core; do
+    [[ -d "$src/$folder" ]] || continue
+    while IFS= read -r hit; do
+        echo "$hit: the core keeps no user settings (QSettings belongs to the windows)"
+        status=1
+    done < <(grep -rlE '#[[:space:]]*include[[:space:]]*<QSettings>|\bQSettings\b' "$src/$folder" | sed "s#^$src/##")
+done
+if grep -rqE '\bclass[[:space:]]+Prompts\b[^;]' "$src/storage"; then
+    echo "storage: defines a prompts interface (it lives in base)"
+    status=1
+fi
 exit $status

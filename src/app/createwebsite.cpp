@@ -1,6 +1,6 @@
 #include "app/createwebsite.h"
 
-#include "storage/prompts.h"
+#include "base/prompts.h"
 #include "storage/tdm1.h"
 #include "web/copywebfiles.h"
 

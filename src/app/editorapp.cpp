@@ -79,7 +79,7 @@ int runEditorWindow(QApplication &app)
 
     // One data module and one set of prompts for the whole run.
     QtPrompts prompts;
-    Tdm1 dm(&prompts);
+    Tdm1 dm;
     dm.state.programDirectory = programDirectory;
     TfmMain window(dm, prompts);
     prompts.setFallbackParent(&window);

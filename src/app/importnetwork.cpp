@@ -1,8 +1,8 @@
 #include "app/importnetwork.h"
 
 #include "app/newprojectfolder.h"
+#include "base/prompts.h"
 #include "import/linegraph.h"
-#include "storage/prompts.h"
 
 #include <QDir>
 #include <QFileInfo>

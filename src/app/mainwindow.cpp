@@ -9,8 +9,10 @@
 #include "app/importnetwork.h"
 #include "app/makerinfo.h"
 #include "app/newprojectfolder.h"
+#include "app/recentprojects.h"
 #include "app/sampleproject.h"
 #include "app/webview.h"
+#include "base/prompts.h"
 #include "corvetta_version.h"
 #include "linemap/output/mapexport.h"
 #include "linemap/prefs/linemapedits.h"
@@ -21,8 +23,6 @@
 #include "network/editproject.h"
 #include "network/editstations.h"
 #include "storage/projectcopy.h"
-#include "storage/prompts.h"
-#include "storage/recentprojects.h"
 #include "widgets/failedsave.h"
 #include "widgets/windowgeometry.h"
 
@@ -275,9 +275,9 @@ namespace {
 
 // Shows an editor of the network modally; true when it saved something. The next editing
 // step's button shows as soon as the editor saved what it builds on.
-template <typename Editor> bool runNetworkEditor(Tdm1 &dm, TfmMain *window)
+template <typename Editor> bool runNetworkEditor(Tdm1 &dm, Prompts &prompts, TfmMain *window)
 {
-    Editor editor(dm, window);
+    Editor editor(dm, prompts, window);
     if constexpr (std::is_base_of_v<EditStateDialog, Editor>)
         QObject::connect(&editor, &EditStateDialog::saved, window, &TfmMain::showEditStep);
     editor.exec();
@@ -289,18 +289,18 @@ template <typename Editor> bool runNetworkEditor(Tdm1 &dm, TfmMain *window)
 void TfmMain::wireDialogs()
 {
     // Each dialog is made when it is opened, so it always starts from the tables as they are.
-    hooks.editProject = [this] { return runNetworkEditor<TfmEditProject>(m_dm, this); };
-    hooks.editStations = [this] { return runNetworkEditor<TfmEditStations>(m_dm, this); };
-    hooks.editLines = [this] { return runNetworkEditor<TfmEditLines>(m_dm, this); };
-    hooks.assignStations = [this] { return runNetworkEditor<TfmEditLineStations>(m_dm, this); };
+    hooks.editProject = [this] { return runNetworkEditor<TfmEditProject>(m_dm, m_prompts, this); };
+    hooks.editStations = [this] { return runNetworkEditor<TfmEditStations>(m_dm, m_prompts, this); };
+    hooks.editLines = [this] { return runNetworkEditor<TfmEditLines>(m_dm, m_prompts, this); };
+    hooks.assignStations = [this] { return runNetworkEditor<TfmEditLineStations>(m_dm, m_prompts, this); };
     hooks.editLineNetworkPlans = [this] {
-        TfmEditLineNetworkPlans dialog(m_dm, this);
+        TfmEditLineNetworkPlans dialog(m_dm, m_prompts, this);
         connect(&dialog, &EditStateDialog::saved, this, &TfmMain::showEditStep);
         dialog.exec();
         return false; // maps are the last step: nothing further to show
     };
     hooks.editLineMap = [this](int lineMapId) {
-        TfmEditLineMapLines editor(m_dm, this);
+        TfmEditLineMapLines editor(m_dm, m_prompts, this);
         editor.execForMap(lineMapId);
     };
     hooks.createWebsite = [this] {

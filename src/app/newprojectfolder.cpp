@@ -1,7 +1,7 @@
 #include "app/newprojectfolder.h"
 
+#include "base/prompts.h"
 #include "import/importer.h"
-#include "storage/prompts.h"
 
 #include <QDir>
 #include <QFileInfo>

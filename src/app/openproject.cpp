@@ -1,6 +1,6 @@
 #include "app/openproject.h"
 
-#include "storage/prompts.h"
+#include "base/prompts.h"
 #include "storage/tdm1.h"
 
 namespace corvetta {
@@ -8,7 +8,8 @@ namespace corvetta {
 ProjectWindowState openProject(Tdm1 &dm, Prompts &prompts, const QString &projectFilePath)
 {
     prompts.show(dm.openProjectFile(projectFilePath));
-    const ResultOf<ProjectWindowState> loaded = dm.loadOpenedProject();
+    const QString question = dm.pendingQuestion();
+    const ResultOf<ProjectWindowState> loaded = dm.loadOpenedProject(!question.isEmpty() && prompts.confirm(question));
     prompts.show(loaded);
     return loaded.value;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/prompts.h"
+#include "base/prompts.h"
 
 class QTextStream;
 

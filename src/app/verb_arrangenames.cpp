@@ -2,10 +2,10 @@
 #include "app/openproject.h"
 #include "app/printingprompts.h"
 
+#include "base/prompts.h"
 #include "linemap/names/arrangenames.h"
 #include "linemap/output/mapexport.h"
 #include "storage/programdir.h"
-#include "storage/prompts.h"
 #include "storage/tdm1.h"
 
 #include <QFileInfo>
@@ -72,7 +72,7 @@ int runArrangeNamesVerb(const QStringList &args)
     // What opening the project says goes to standard error; an old project is not converted.
     PrintingPrompts prompts(err);
     prompts.defaultConfirm = false;
-    Tdm1 dm(&prompts);
+    Tdm1 dm;
     dm.state.programDirectory = defaultProgramDirectory();
     openProject(dm, prompts, info.absoluteFilePath());
     if (dm.state.projectFilePath.isEmpty())

@@ -1,10 +1,10 @@
 #include "app/commandline.h"
 #include "app/printingprompts.h"
 
+#include "base/prompts.h"
 #include "linemap/geometry/integrity.h"
 #include "linemap/names/arrangenames.h"
 #include "storage/programdir.h"
-#include "storage/prompts.h"
 #include "storage/tdm1.h"
 
 #include <QFileInfo>
@@ -68,7 +68,7 @@ int runCheckVerb(const QStringList &args)
 
     PrintingPrompts prompts(out);
     prompts.defaultConfirm = convert;
-    Tdm1 dm(&prompts);
+    Tdm1 dm;
     dm.state.programDirectory = defaultProgramDirectory();
     // Without --convert the check looks and leaves every file as it is. A file that fails to
     // load does not stop the opening, so the result of the load says little; a refused

@@ -2,10 +2,10 @@
 #include "app/openproject.h"
 #include "app/printingprompts.h"
 
+#include "base/prompts.h"
 #include "linemap/arrange/arrangemap.h"
 #include "linemap/output/mapexport.h"
 #include "storage/programdir.h"
-#include "storage/prompts.h"
 #include "storage/tdm1.h"
 
 #include <QElapsedTimer>
@@ -100,7 +100,7 @@ int runLayoutVerb(const QStringList &args)
 
     PrintingPrompts prompts(err);
     prompts.defaultConfirm = false;
-    Tdm1 dm(&prompts);
+    Tdm1 dm;
     dm.state.programDirectory = defaultProgramDirectory();
     openProject(dm, prompts, project.absoluteFilePath());
     if (dm.state.projectFilePath.isEmpty())

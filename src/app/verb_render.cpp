@@ -2,10 +2,10 @@
 #include "app/openproject.h"
 #include "app/printingprompts.h"
 
+#include "base/prompts.h"
 #include "linemap/output/mapexport.h"
 #include "storage/maprows.h"
 #include "storage/programdir.h"
-#include "storage/prompts.h"
 #include "storage/tdm1.h"
 
 #include <QFileInfo>
@@ -165,7 +165,7 @@ int runRenderVerb(const QStringList &args)
     // its files stay as they are.
     PrintingPrompts prompts(err);
     prompts.defaultConfirm = false;
-    Tdm1 dm(&prompts);
+    Tdm1 dm;
     dm.state.programDirectory = defaultProgramDirectory();
     dm.state.leaveFilesAlone = true;
     openProject(dm, prompts, project.absoluteFilePath());

@@ -2,8 +2,8 @@
 #include "app/openproject.h"
 #include "app/printingprompts.h"
 
+#include "base/prompts.h"
 #include "storage/programdir.h"
-#include "storage/prompts.h"
 #include "storage/tdm1.h"
 #include "web/copywebfiles.h"
 
@@ -61,7 +61,7 @@ int runWebsiteVerb(const QStringList &args)
     }
     // Every message goes to standard error; every question is answered No.
     PrintingPrompts prompts(err);
-    Tdm1 dm(&prompts);
+    Tdm1 dm;
     dm.state.programDirectory = defaultProgramDirectory();
     dm.state.leaveFilesAlone = true;
     if (!openProject(dm, prompts, projectFile).projectOpen) {

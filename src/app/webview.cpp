@@ -1,6 +1,6 @@
 #include "app/webview.h"
 
-#include "storage/prompts.h"
+#include "base/prompts.h"
 
 #include "storage/tdm1.h"
 #include "web/webpreview.h"

@@ -6,7 +6,6 @@
 #include "linemap/prefs/maplimits.h"
 #include "storage/linemaprows.h"
 #include "storage/networkrows.h"
-#include "storage/prompts.h"
 #include "storage/tdm1.h"
 
 #include <QCoreApplication>
@@ -442,8 +441,7 @@ Result writeImportedProject(const ImportedNetwork &network, const ImportRequest 
                                  ignored);
 
     // The program's own routines write every file, as if the user had made the project.
-    ScriptedPrompts unseen;
-    Tdm1 dm(&unseen);
+    Tdm1 dm;
     dm.state.programDirectory = request.programDirectory;
     Result created = dm.createProject(QDir(building.path()).filePath(target.fileName()));
     if (!created) {

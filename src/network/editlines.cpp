@@ -1,6 +1,6 @@
 #include "network/editlines.h"
 
-#include "storage/prompts.h"
+#include "base/prompts.h"
 #include "storage/tdm1.h"
 #include "widgets/colorchoiceframe.h"
 #include "widgets/windowgeometry.h"
@@ -17,7 +17,7 @@
 
 namespace corvetta {
 
-TfmEditLines::TfmEditLines(Tdm1 &dm, QWidget *parent) : EditStateDialog(dm, parent)
+TfmEditLines::TfmEditLines(Tdm1 &dm, Prompts &prompts, QWidget *parent) : EditStateDialog(dm, prompts, parent)
 {
     setObjectName(QStringLiteral("TfmEditLines"));
     setWindowTitle(tr("Edit lines"));
@@ -48,7 +48,7 @@ TfmEditLines::TfmEditLines(Tdm1 &dm, QWidget *parent) : EditStateDialog(dm, pare
     lLineColor = named(new QLabel(tr("Line color")), "lLineColor");
     cbStandardColor = named(new QCheckBox(tr("Standard")), "cbStandardColor");
     pLineColorChoice = named(new QWidget, "pLineColorChoice");
-    fLineColorChoice = new TFrameColorChoice2(dm.prompts(), pLineColorChoice);
+    fLineColorChoice = new TFrameColorChoice2(&prompts, pLineColorChoice);
     fLineColorChoice->setObjectName(QStringLiteral("fLineColorChoice"));
     auto *panel = new QHBoxLayout(pLineColorChoice);
     panel->setContentsMargins(0, 0, 0, 0);
@@ -226,7 +226,7 @@ void TfmEditLines::btSaveClick()
     const LineSaved saved = saveLineAsEdited(m_dm, oldName, trimName(leLineName->text()), color);
     if (!saved.result) {
         // Nothing was stored: the user keeps the edit area to try again.
-        m_dm.prompts()->show(saved.result);
+        m_prompts.show(saved.result);
         return;
     }
     if (saved.name != oldName) {
@@ -235,7 +235,7 @@ void TfmEditLines::btSaveClick()
         insertSorted(lbLines, saved.name);
     }
     closeEditArea(true);
-    m_dm.prompts()->show(saved.result);
+    m_prompts.show(saved.result);
 }
 
 void TfmEditLines::showColor(int color)
@@ -274,13 +274,12 @@ void TfmEditLines::btLineDeleteClick()
     if (!item || isEditing())
         return;
     const QString name = item->text();
-    if (!m_dm.prompts()->confirm(tr("Do you really want to delete the line %1?").arg(name), QString(),
-                                 Risk::Destructive))
+    if (!m_prompts.confirm(tr("Do you really want to delete the line %1?").arg(name), QString(), Risk::Destructive))
         return;
     const Result deleted = deleteLineNamed(m_dm, name);
     if (deleted)
         delete item;
-    m_dm.prompts()->show(deleted);
+    m_prompts.show(deleted);
 }
 
 } // namespace corvetta

@@ -13,6 +13,8 @@ class QWidget;
 
 namespace corvetta {
 
+class Prompts;
+
 class TFrameColorChoice2;
 
 // Creates, renames and deletes lines and chooses each line's colour: the project's default
@@ -20,7 +22,7 @@ class TFrameColorChoice2;
 class TfmEditLines : public EditStateDialog {
     Q_OBJECT
 public:
-    explicit TfmEditLines(Tdm1 &dm, QWidget *parent = nullptr);
+    TfmEditLines(Tdm1 &dm, Prompts &prompts, QWidget *parent = nullptr);
 
     TFrameColorChoice2 *colorFrame() const { return fLineColorChoice; }
 

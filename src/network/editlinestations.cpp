@@ -1,6 +1,6 @@
 #include "network/editlinestations.h"
 
-#include "storage/prompts.h"
+#include "base/prompts.h"
 #include "storage/tdm1.h"
 #include "widgets/windowgeometry.h"
 
@@ -18,7 +18,8 @@ namespace corvetta {
 
 bool TfmEditLineStations::s_offerNewStations = false;
 
-TfmEditLineStations::TfmEditLineStations(Tdm1 &dm, QWidget *parent) : EditStateDialog(dm, parent)
+TfmEditLineStations::TfmEditLineStations(Tdm1 &dm, Prompts &prompts, QWidget *parent)
+    : EditStateDialog(dm, prompts, parent)
 {
     setObjectName(QStringLiteral("TfmEditLineStations"));
     setWindowTitle(tr("Assign stations to line"));
@@ -314,7 +315,7 @@ void TfmEditLineStations::btSaveClick()
     for (int i = 0; i < lbLineStations->count(); ++i)
         names.append(lbLineStations->item(i)->text());
     const Result saved = assignLineStations(m_dm, m_lineName, names);
-    m_dm.prompts()->show(saved);
+    m_prompts.show(saved);
     // A failed step keeps the assignment open, so the user's order is not lost silently.
     if (saved)
         closeAssignArea(true);

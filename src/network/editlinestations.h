@@ -10,12 +10,14 @@ class QRadioButton;
 
 namespace corvetta {
 
+class Prompts;
+
 // Assigns to a line its stations in travelling order: stations are taken from all stations
 // or from the recall list, inserted after the selected entry, moved and removed.
 class TfmEditLineStations : public EditStateDialog {
     Q_OBJECT
 public:
-    explicit TfmEditLineStations(Tdm1 &dm, QWidget *parent = nullptr);
+    TfmEditLineStations(Tdm1 &dm, Prompts &prompts, QWidget *parent = nullptr);
     ~TfmEditLineStations() override;
 
 protected:

@@ -1,7 +1,7 @@
 #include "network/editproject.h"
 
+#include "base/prompts.h"
 #include "storage/networkedits.h"
-#include "storage/prompts.h"
 #include "storage/tdm1.h"
 #include "widgets/colorchoiceframe.h"
 #include "widgets/windowgeometry.h"
@@ -14,7 +14,8 @@
 
 namespace corvetta {
 
-TfmEditProject::TfmEditProject(Tdm1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
+TfmEditProject::TfmEditProject(Tdm1 &dm, Prompts &prompts, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("TfmEditProject"));
     setWindowTitle(tr("Project options"));
@@ -30,7 +31,7 @@ TfmEditProject::TfmEditProject(Tdm1 &dm, QWidget *parent) : QDialog(parent), m_d
 
     gbStandardColor = new QGroupBox(tr("Default color"));
     gbStandardColor->setObjectName(QStringLiteral("gbStandardColor"));
-    fLineColorChoice = new TFrameColorChoice2(dm.prompts());
+    fLineColorChoice = new TFrameColorChoice2(&prompts);
     fLineColorChoice->setObjectName(QStringLiteral("fLineColorChoice"));
     auto *group = new QHBoxLayout(gbStandardColor);
     group->addWidget(fLineColorChoice);
@@ -94,7 +95,7 @@ void TfmEditProject::btSaveClick()
         return;
     const Result stored = saveDefaultLineColor(m_dm, fLineColorChoice->AktRed(), fLineColorChoice->AktGreen(),
                                                fLineColorChoice->AktBlue());
-    m_dm.prompts()->show(stored);
+    m_prompts.show(stored);
     // Save stays so the user can try again.
     if (!stored)
         return;

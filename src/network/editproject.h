@@ -8,6 +8,8 @@ class QTabWidget;
 
 namespace corvetta {
 
+class Prompts;
+
 class Tdm1;
 class TFrameColorChoice2;
 
@@ -15,7 +17,7 @@ class TFrameColorChoice2;
 class TfmEditProject : public QDialog {
     Q_OBJECT
 public:
-    explicit TfmEditProject(Tdm1 &dm, QWidget *parent = nullptr);
+    TfmEditProject(Tdm1 &dm, Prompts &prompts, QWidget *parent = nullptr);
 
     TFrameColorChoice2 *colorFrame() const { return fLineColorChoice; }
     bool savedSomething() const { return m_savedSomething; }
@@ -35,6 +37,7 @@ private:
     void btSaveClick();
 
     Tdm1 &m_dm;
+    Prompts &m_prompts;
     bool m_savedSomething = false;
     QTabWidget *pcRubrik;
     QWidget *tsLineOptions;

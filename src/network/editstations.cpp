@@ -1,6 +1,6 @@
 #include "network/editstations.h"
 
-#include "storage/prompts.h"
+#include "base/prompts.h"
 #include "storage/tdm1.h"
 #include "widgets/windowgeometry.h"
 
@@ -16,7 +16,7 @@
 
 namespace corvetta {
 
-TfmEditStations::TfmEditStations(Tdm1 &dm, QWidget *parent) : EditStateDialog(dm, parent)
+TfmEditStations::TfmEditStations(Tdm1 &dm, Prompts &prompts, QWidget *parent) : EditStateDialog(dm, prompts, parent)
 {
     setObjectName(QStringLiteral("TfmEditStations"));
     setWindowTitle(tr("Edit stations"));
@@ -215,7 +215,7 @@ void TfmEditStations::saveNewStations()
         insertSorted(lbStations, name);
     // What could not be stored is left for the user to try again.
     mStationNames->setPlainText((saved.notSaved.isEmpty() ? saved.typed : saved.notSaved).join(QLatin1Char('\n')));
-    m_dm.prompts()->show(saved.result);
+    m_prompts.show(saved.result);
     if (saved.result)
         closeEditArea(!saved.added.isEmpty());
     else if (!saved.added.isEmpty())
@@ -229,7 +229,7 @@ void TfmEditStations::saveRename()
     bool renamed = false;
     if (newName != oldName && !newName.isEmpty()) {
         const Result result = renameStationAsTyped(m_dm, oldName, newName);
-        m_dm.prompts()->show(result);
+        m_prompts.show(result);
         // A name that could not be stored stays in the field, to be corrected or tried again.
         if (!result)
             return;
@@ -275,13 +275,12 @@ void TfmEditStations::btStationDeleteClick()
     if (!item || isEditing())
         return;
     const QString name = item->text();
-    if (!m_dm.prompts()->confirm(tr("Do you really want to delete the station %1?").arg(name), QString(),
-                                 Risk::Destructive))
+    if (!m_prompts.confirm(tr("Do you really want to delete the station %1?").arg(name), QString(), Risk::Destructive))
         return;
     const Result deleted = deleteStationNamed(m_dm, name);
     if (deleted)
         delete item;
-    m_dm.prompts()->show(deleted);
+    m_prompts.show(deleted);
 }
 
 } // namespace corvetta

@@ -13,12 +13,14 @@ class QPushButton;
 
 namespace corvetta {
 
+class Prompts;
+
 // Creates, renames and deletes the project's stations. New stations are entered several at
 // a time, one per line, and may be put on the recall list the line stations editor offers.
 class TfmEditStations : public EditStateDialog {
     Q_OBJECT
 public:
-    explicit TfmEditStations(Tdm1 &dm, QWidget *parent = nullptr);
+    TfmEditStations(Tdm1 &dm, Prompts &prompts, QWidget *parent = nullptr);
 
 protected:
     void showEvent(QShowEvent *event) override;

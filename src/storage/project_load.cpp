@@ -1,7 +1,7 @@
 #include "storage/tdm1.h"
 
+#include "base/prompts.h"
 #include "base/result.h"
-#include "storage/prompts.h"
 #include "storage/ptf.h"
 #include "storage/savefile.h"
 
@@ -414,15 +414,20 @@ Result Tdm1::openProjectFile(const QString &projectFilePath)
     return result;
 }
 
-ResultOf<ProjectWindowState> Tdm1::loadOpenedProject()
+QString Tdm1::pendingQuestion() const
+{
+    // Converting in memory changes nothing the user keeps: there is nothing to ask.
+    return m_conversionPending && !state.leaveFilesAlone ? conversionQuestion() : QString();
+}
+
+ResultOf<ProjectWindowState> Tdm1::loadOpenedProject(bool convert)
 {
     if (m_conversionPending) {
         m_conversionPending = false;
-        // Converting in memory changes nothing the user keeps: there is nothing to ask.
-        if (!state.leaveFilesAlone && !m_prompts->confirm(conversionQuestion())) {
+        if (!state.leaveFilesAlone && !convert) {
             cdsProject.clear();
             state.projectFilePath.clear();
-            return Result::failure();
+            return Result::failure(Failure::Cancelled);
         }
         Result converted = convertProjectToUtf8(*this);
         if (!converted) {
@@ -479,10 +484,12 @@ Result Tdm1::loadProjectTables()
     return result;
 }
 
-ResultOf<ProjectWindowState> Tdm1::LoadProject(const QString &projectFilePath)
+ResultOf<ProjectWindowState> Tdm1::LoadProject(const QString &projectFilePath, Prompts *prompts)
 {
     ResultOf<ProjectWindowState> result = openProjectFile(projectFilePath);
-    const ResultOf<ProjectWindowState> loaded = loadOpenedProject();
+    const QString question = pendingQuestion();
+    const ResultOf<ProjectWindowState> loaded =
+        loadOpenedProject(!question.isEmpty() && prompts && prompts->confirm(question));
     result.take(loaded);
     result.value = loaded.value;
     return result;

@@ -122,7 +122,7 @@ QList<FieldDef> lineMapPrefsFields()
 
 } // namespace
 
-Tdm1::Tdm1(Prompts *prompts)
+Tdm1::Tdm1()
     : cdsProject(QStringLiteral("cdsProject"),
                  {textField("DataStandard", 20), textField("DataVersion", 20), textField("PTFVersion", 20),
                   textField("ProgName", 32), textField("ProgVersion", 8), textField("ProgType", 20),
@@ -201,8 +201,7 @@ Tdm1::Tdm1(Prompts *prompts)
                           {intField("StationID"), floatField("Longitude"), floatField("Latitude")},
                           {indexOn("idxStationID", {"StationID"})}),
       cdsLineEdges(QStringLiteral("cdsLineEdges"), ints({"LineID", "FromStationID", "ToStationID"}),
-                   {indexOn("idxLineID", {"LineID"}), indexOn("idxEdge", {"LineID", "FromStationID", "ToStationID"})}),
-      m_prompts(prompts)
+                   {indexOn("idxLineID", {"LineID"}), indexOn("idxEdge", {"LineID", "FromStationID", "ToStationID"})})
 {
     // The files of the catalogue. The project file itself (cdsProject) is named by the user.
     cdsPrefs.setFileName(QStringLiteral("prefs.ptf"));

@@ -60,9 +60,8 @@ struct ProjectWindowState {
 // the table file operations (ptf.h).
 class Tdm1 {
 public:
-    explicit Tdm1(Prompts *prompts);
+    Tdm1();
 
-    Prompts *prompts() const { return m_prompts; }
     ProjectState state;
 
     // --- the catalogue ----------------------------------------------------------------
@@ -146,14 +145,17 @@ public:
     // --- loading (project_load.cpp) -----------------------------------------------------
     // Opening a project takes two steps, so that what reading the project file reported can
     // be shown before the question whether a project of an older version is to be converted:
-    // openProjectFile reads the project file; loadOpenedProject then asks the question when
-    // the project needs it (through the prompts), converts it and reads every table. A file
-    // that cannot be read is reported and does not stop the opening; the result fails only
-    // when the conversion was refused or went wrong, and then no project is open.
-    // LoadProject does both steps. The value is what the main window shows afterwards.
+    // openProjectFile reads the project file; pendingQuestion() is then the question for
+    // the caller to ask (empty when the project needs no conversion), and
+    // loadOpenedProject(answer) converts the project when the answer was Yes and reads every
+    // table. A file that cannot be read is reported and does not stop the opening; the result
+    // fails only when the conversion was refused (Failure::Cancelled) or went wrong, and then
+    // no project is open. LoadProject does both steps, asking `prompts` (none: the answer is
+    // No). The value is what the main window shows afterwards.
     Result openProjectFile(const QString &projectFilePath);
-    ResultOf<ProjectWindowState> loadOpenedProject();
-    ResultOf<ProjectWindowState> LoadProject(const QString &projectFilePath);
+    QString pendingQuestion() const;
+    ResultOf<ProjectWindowState> loadOpenedProject(bool convert = false);
+    ResultOf<ProjectWindowState> LoadProject(const QString &projectFilePath, Prompts *prompts = nullptr);
     // What the main window shows of the open project: its title, and the steps whose tables
     // before them have a file (stations before lines, lines before assigning stations,
     // assigned stations before line maps); project options and stations always.
@@ -234,7 +236,6 @@ private:
     Result refreshHeader(const Result &written);
     Result loadProjectTables();
 
-    Prompts *m_prompts;
     bool m_conversionPending = false; // the project file just read asks for the conversion
 };
 

@@ -1,6 +1,6 @@
 #include "web/copywebfiles.h"
 
-#include "storage/prompts.h"
+#include "base/prompts.h"
 #include "storage/ptf.h"
 #include "storage/savefile.h"
 #include "storage/tdm1.h"

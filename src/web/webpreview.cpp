@@ -1,6 +1,6 @@
 #include "web/webpreview.h"
 
-#include "storage/prompts.h"
+#include "base/prompts.h"
 #include "storage/ptf.h"
 #include "storage/tdm1.h"
 #include "web/copywebfiles.h"

@@ -1,6 +1,6 @@
 #include "widgets/colorchoiceframe.h"
 
-#include "storage/prompts.h"
+#include "base/prompts.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

@@ -8,7 +8,8 @@
 
 namespace corvetta {
 
-EditStateDialog::EditStateDialog(Tdm1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
+EditStateDialog::EditStateDialog(Tdm1 &dm, Prompts &prompts, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_prompts(prompts)
 {
     setModal(true);
 }

@@ -12,6 +12,8 @@ class QListWidgetItem;
 
 namespace corvetta {
 
+class Prompts;
+
 class Tdm1;
 
 // A modal editor of network data with a browse state (the list and its buttons) and an
@@ -20,7 +22,7 @@ class Tdm1;
 class EditStateDialog : public QDialog {
     Q_OBJECT
 public:
-    EditStateDialog(Tdm1 &dm, QWidget *parent);
+    EditStateDialog(Tdm1 &dm, Prompts &prompts, QWidget *parent);
 
     bool isEditing() const { return m_editing; }
     // Whether anything was saved since the dialog was last shown.
@@ -43,6 +45,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
     Tdm1 &m_dm;
+    Prompts &m_prompts;
 
 private:
     bool m_editing = false;

@@ -1,6 +1,6 @@
 #include "widgets/failedsave.h"
 
-#include "storage/prompts.h"
+#include "base/prompts.h"
 
 #include <QCoreApplication>
 

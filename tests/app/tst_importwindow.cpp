@@ -22,7 +22,7 @@ namespace {
 
 // The main window on a data module that answers its prompts from a script.
 struct Shell {
-    Shell() : dm(&prompts), window(withProgramDirectory(dm), prompts)
+    Shell() : window(withProgramDirectory(dm), prompts)
     {
         window.hooks.editLineMap = [this](int id) { mapsOpened.append(id); };
     }

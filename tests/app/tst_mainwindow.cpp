@@ -95,7 +95,7 @@ Tdm1 &withProgramDirectory(Tdm1 &dm, const QString &folder)
 // data folder is this build's unless another is given.
 struct Shell {
     explicit Shell(const QString &programDirectory = programDataDir())
-        : dm(&prompts), window(withProgramDirectory(dm, programDirectory), prompts)
+        : window(withProgramDirectory(dm, programDirectory), prompts)
     {
         window.openUrl = [this](const QUrl &url) {
             openedUrls.append(url);

@@ -88,7 +88,7 @@ struct BoxedPrompts : QtPrompts {
 
 // A copy of the sample project, opened on real question boxes.
 struct SampleProject {
-    SampleProject() : dm(&prompts)
+    SampleProject()
     {
         const QString sample = QDir(testSourceDir()).filePath(QStringLiteral("../data/samples/SampleTown"));
         QDirIterator files(sample, QDir::Files, QDirIterator::Subdirectories);
@@ -478,7 +478,7 @@ void TestQtPrompts::destructiveQuestionsDefaultToNo_data()
 {
     QTest::addColumn<Destroying>("destroying");
     QTest::newRow("delete a station") << Destroying([](SampleProject &p) {
-        TfmEditStations window(p.dm);
+        TfmEditStations window(p.dm, p.prompts);
         window.show();
         selectFirst(&window, "lbStations");
         const QString name = window.findChild<QListWidget *>(QStringLiteral("lbStations"))->item(0)->text();
@@ -486,7 +486,7 @@ void TestQtPrompts::destructiveQuestionsDefaultToNo_data()
         return p.dm.StationIDByName(name) > 0;
     });
     QTest::newRow("delete a line") << Destroying([](SampleProject &p) {
-        TfmEditLines window(p.dm);
+        TfmEditLines window(p.dm, p.prompts);
         window.show();
         selectFirst(&window, "lbLines");
         const QString name = window.findChild<QListWidget *>(QStringLiteral("lbLines"))->item(0)->text();
@@ -494,7 +494,7 @@ void TestQtPrompts::destructiveQuestionsDefaultToNo_data()
         return p.dm.LineIDByName(name) > 0;
     });
     QTest::newRow("delete a line map") << Destroying([](SampleProject &p) {
-        TfmEditLineNetworkPlans window(p.dm);
+        TfmEditLineNetworkPlans window(p.dm, p.prompts);
         window.show();
         selectFirst(&window, "lbMaps");
         const QString name = window.findChild<QListWidget *>(QStringLiteral("lbMaps"))->item(0)->text();

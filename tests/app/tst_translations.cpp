@@ -366,7 +366,7 @@ void TestTranslations::windowsWriteNumbersInTheirLanguage()
     QLocale::setDefault(windowLocale(QStringLiteral("de"), QLocale(QStringLiteral("de_DE"))));
     QVERIFY(installTranslations(*qApp, QStringLiteral("de"), programDataDir()));
     SampleProject p;
-    TfmPrintLineMap output(p.dm);
+    TfmPrintLineMap output(p.dm, p.prompts);
     const bool opened = output.openForMap(lineMapNames(p.dm).constFirst());
     const QString zoom = child<QLineEdit>(output, "leZoomFactor")->text();
     const QString size = child<QLabel>(output, "lStatusImageSize")->text();

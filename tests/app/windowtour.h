@@ -66,21 +66,21 @@ inline void tourEveryWindow(const std::function<void(QWidget *, const QString &)
         visit(&window, QStringLiteral("main"));
     }
     {
-        TfmEditStations dialog(p.dm);
+        TfmEditStations dialog(p.dm, p.prompts);
         dialog.show();
         visit(&dialog, QStringLiteral("stations"));
         click(dialog, "btNewStation");
         visit(&dialog, QStringLiteral("stations new"));
     }
     {
-        TfmEditLines dialog(p.dm);
+        TfmEditLines dialog(p.dm, p.prompts);
         dialog.show();
         child<QListWidget>(dialog, "lbLines")->setCurrentRow(0);
         click(dialog, "btLineEdit");
         visit(&dialog, QStringLiteral("lines edit"));
     }
     {
-        TfmEditLineStations dialog(p.dm);
+        TfmEditLineStations dialog(p.dm, p.prompts);
         dialog.show();
         child<QListWidget>(dialog, "lbLines")->setCurrentRow(0);
         click(dialog, "btStationEdit");
@@ -88,12 +88,12 @@ inline void tourEveryWindow(const std::function<void(QWidget *, const QString &)
         visit(&dialog, QStringLiteral("line stations"));
     }
     {
-        TfmEditProject dialog(p.dm);
+        TfmEditProject dialog(p.dm, p.prompts);
         dialog.show();
         visit(&dialog, QStringLiteral("project"));
     }
     {
-        TfmEditLineNetworkPlans dialog(p.dm);
+        TfmEditLineNetworkPlans dialog(p.dm, p.prompts);
         dialog.show();
         visit(&dialog, QStringLiteral("maps"));
         child<QListWidget>(dialog, "lbMaps")->setCurrentRow(0);
@@ -104,14 +104,14 @@ inline void tourEveryWindow(const std::function<void(QWidget *, const QString &)
         }
     }
     {
-        TfmPrintLineMap dialog(p.dm);
+        TfmPrintLineMap dialog(p.dm, p.prompts);
         if (!dialog.openForMap(lineMapNames(p.dm).constFirst()))
             qFatal("map output does not open");
         dialog.show();
         visit(&dialog, QStringLiteral("output"));
     }
     {
-        TfmEditLineMapLines editor(p.dm);
+        TfmEditLineMapLines editor(p.dm, p.prompts);
         if (!editor.openForMap(p.dm.cdsLineMaps.intValue(0, QStringLiteral("ID"))))
             qFatal("the line map editor does not open");
         editor.show();

@@ -78,7 +78,7 @@ struct Editors : Fixture {
 
     template <typename Dialog> std::unique_ptr<Dialog> open()
     {
-        auto dialog = std::make_unique<Dialog>(dm);
+        auto dialog = std::make_unique<Dialog>(dm, prompts);
         dialog->show();
         dialog->activateWindow();
         if (!QTest::qWaitForWindowActive(dialog.get()))

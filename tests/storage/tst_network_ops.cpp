@@ -513,7 +513,7 @@ void TstNetworkOps::shapeRowsFollowDeletedStationsAndLines()
     QCOMPARE(n.problems(), QStringList());
 
     const auto onDisk = [&n] {
-        Tdm1 reread(&n.prompts);
+        Tdm1 reread;
         reread.state = n.dm.state;
         reread.loadStationPositions();
         reread.loadLineEdges();
@@ -561,7 +561,7 @@ void TstNetworkOps::deletedStationJoinsTheStretchesThroughIt()
     QCOMPARE(n.problems(), QStringList());
 
     QVERIFY(n.dm.DeleteStationByName("B"));
-    Tdm1 reread(&n.prompts);
+    Tdm1 reread;
     reread.state = n.dm.state;
     QVERIFY(reread.loadLineEdges());
     // The ways through B become one stretch each; a branch point and a turn-back have no one

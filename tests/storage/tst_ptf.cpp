@@ -1,4 +1,4 @@
-#include "storage/prompts.h"
+#include "base/prompts.h"
 #include "storage/ptf.h"
 #include "storage/table.h"
 #include "testsupport.h"

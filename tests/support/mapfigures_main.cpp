@@ -6,8 +6,8 @@
 
 #include "mapfigures.h"
 
+#include "base/prompts.h"
 #include "storage/programdir.h"
-#include "storage/prompts.h"
 #include "storage/tdm1.h"
 
 #include <QCoreApplication>
@@ -50,7 +50,7 @@ int main(int argc, char **argv)
         return 2;
     }
     ScriptedPrompts prompts;
-    Tdm1 dm(&prompts);
+    Tdm1 dm;
     dm.state.programDirectory = defaultProgramDirectory();
     dm.state.leaveFilesAlone = true;
     const auto opened = dm.LoadProject(QFileInfo(project).absoluteFilePath());

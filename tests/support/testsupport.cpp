@@ -44,7 +44,7 @@ QString scratchDir()
     return shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
 }
 
-Fixture::Fixture() : dm(&prompts)
+Fixture::Fixture()
 {
     dm.state.programDirectory = programDataDir();
 }
@@ -76,7 +76,8 @@ void Fixture::openEmpty()
 bool Fixture::open(const QString &projectFilePath)
 {
     prompts.show(dm.openProjectFile(projectFilePath));
-    const ResultOf<ProjectWindowState> loaded = dm.loadOpenedProject();
+    const QString question = dm.pendingQuestion();
+    const ResultOf<ProjectWindowState> loaded = dm.loadOpenedProject(!question.isEmpty() && prompts.confirm(question));
     prompts.show(loaded);
     shown = loaded.value;
     return loaded.ok;

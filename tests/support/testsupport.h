@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/prompts.h"
+#include "base/prompts.h"
 #include "storage/tdm1.h"
 #include "web/copywebfiles.h"
 

@@ -1,4 +1,4 @@
-#include "storage/prompts.h"
+#include "base/prompts.h"
 #include "widgets/colorchoiceframe.h"
 
 #include <QComboBox>

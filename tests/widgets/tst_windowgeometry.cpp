@@ -20,20 +20,20 @@ using namespace corvetta::test;
 
 namespace {
 
-std::unique_ptr<QWidget> makeWindow(const QString &kind, Tdm1 &dm)
+std::unique_ptr<QWidget> makeWindow(const QString &kind, Tdm1 &dm, Prompts &prompts)
 {
     if (kind == QLatin1String("TfmEditStations"))
-        return std::make_unique<TfmEditStations>(dm, nullptr);
+        return std::make_unique<TfmEditStations>(dm, prompts, nullptr);
     if (kind == QLatin1String("TfmEditLines"))
-        return std::make_unique<TfmEditLines>(dm, nullptr);
+        return std::make_unique<TfmEditLines>(dm, prompts, nullptr);
     if (kind == QLatin1String("TfmEditLineStations"))
-        return std::make_unique<TfmEditLineStations>(dm, nullptr);
+        return std::make_unique<TfmEditLineStations>(dm, prompts, nullptr);
     if (kind == QLatin1String("TfmEditProject"))
-        return std::make_unique<TfmEditProject>(dm, nullptr);
+        return std::make_unique<TfmEditProject>(dm, prompts, nullptr);
     if (kind == QLatin1String("TfmEditLineNetworkPlans"))
-        return std::make_unique<TfmEditLineNetworkPlans>(dm, nullptr);
+        return std::make_unique<TfmEditLineNetworkPlans>(dm, prompts, nullptr);
     if (kind == QLatin1String("fmPrintLineMap"))
-        return std::make_unique<TfmPrintLineMap>(dm, nullptr);
+        return std::make_unique<TfmPrintLineMap>(dm, prompts, nullptr);
     auto plain = std::make_unique<QWidget>();
     plain->setMinimumSize(300, 200);
     plain->resize(400, 300);
@@ -94,7 +94,7 @@ private slots:
         f.prompts.defaultConfirm = false;
         QRect placed;
         {
-            auto window = makeWindow(kind, f.dm);
+            auto window = makeWindow(kind, f.dm, f.prompts);
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window.get()));
             const QSize size = window->minimumSizeHint().expandedTo(window->minimumSize()) + QSize(20, 10);
@@ -103,7 +103,7 @@ private slots:
             placed = QRect(window->pos(), window->size());
             window->hide(); // as a dialog's exec() ends
         }
-        const auto again = makeWindow(kind, f.dm);
+        const auto again = makeWindow(kind, f.dm, f.prompts);
         again->show();
         QVERIFY(QTest::qWaitForWindowExposed(again.get()));
         QCOMPARE(QRect(again->pos(), again->size()), placed);
@@ -121,7 +121,7 @@ private slots:
             settings.setValue(QStringLiteral("size"), QSize(area.width() + 800, 1400));
         }
         Fixture f;
-        const auto window = makeWindow(QStringLiteral("plain"), f.dm);
+        const auto window = makeWindow(QStringLiteral("plain"), f.dm, f.prompts);
         QVERIFY2(area.contains(window->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
                                                                    .arg(window->x())
                                                                    .arg(window->y())
@@ -135,7 +135,7 @@ private slots:
         Fixture f;
         QRect normal;
         {
-            const auto window = makeWindow(QStringLiteral("plain"), f.dm);
+            const auto window = makeWindow(QStringLiteral("plain"), f.dm, f.prompts);
             window->move(screenArea().topLeft() + QPoint(40, 30));
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -144,7 +144,7 @@ private slots:
             window->showMaximized();
             window->close();
         }
-        const auto window = makeWindow(QStringLiteral("plain"), f.dm);
+        const auto window = makeWindow(QStringLiteral("plain"), f.dm, f.prompts);
         QVERIFY(window->windowState() & Qt::WindowMaximized);
         QCOMPARE(QRect(window->pos(), window->size()), normal);
     }

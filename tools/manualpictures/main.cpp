@@ -155,27 +155,27 @@ void copyProject(const QString &from, const QString &to)
 }
 
 // The network editors: browsing, and editing the first entry.
-void networkEditors(Tdm1 &dm, Pictures &pictures)
+void networkEditors(Tdm1 &dm, Prompts &prompts, Pictures &pictures)
 {
     {
-        TfmEditProject w(dm);
+        TfmEditProject w(dm, prompts);
         pictures.grab(w, QStringLiteral("project_options.png"));
     }
     {
-        TfmEditStations w(dm);
+        TfmEditStations w(dm, prompts);
         selectRow(w, "lbStations", QStringLiteral("Central Station"));
         pictures.grab(w, QStringLiteral("stations.png"));
         click(w, "btNewStation");
         pictures.grab(w, QStringLiteral("stations_new.png"));
     }
     {
-        TfmEditLines w(dm);
+        TfmEditLines w(dm, prompts);
         selectRow(w, "lbLines", QStringLiteral("2"));
         click(w, "btLineEdit");
         pictures.grab(w, QStringLiteral("lines.png"));
     }
     {
-        TfmEditLineStations w(dm);
+        TfmEditLineStations w(dm, prompts);
         selectRow(w, "lbLines", QStringLiteral("2"));
         click(w, "btStationEdit");
         pictures.grab(w, QStringLiteral("line_stations.png"));
@@ -184,9 +184,9 @@ void networkEditors(Tdm1 &dm, Pictures &pictures)
 
 // The line maps manager: the list, then the settings of the first map, tab by tab, and the
 // preview of each line direction (the name on one side above, on the other below).
-void mapManager(Tdm1 &dm, Pictures &pictures, const QString &mapName)
+void mapManager(Tdm1 &dm, Prompts &prompts, Pictures &pictures, const QString &mapName)
 {
-    TfmEditLineNetworkPlans w(dm);
+    TfmEditLineNetworkPlans w(dm, prompts);
     w.show();
     selectRow(w, "lbMaps", mapName);
     pictures.grab(w, QStringLiteral("plans.png"));
@@ -217,9 +217,9 @@ void mapManager(Tdm1 &dm, Pictures &pictures, const QString &mapName)
 
 // The line map editor on the map: as it opens, then each page on the first line, every page
 // closed without saving.
-void mapEditor(Tdm1 &dm, Pictures &pictures, int mapId, const QString &lineName)
+void mapEditor(Tdm1 &dm, Prompts &prompts, Pictures &pictures, int mapId, const QString &lineName)
 {
-    TfmEditLineMapLines w(dm);
+    TfmEditLineMapLines w(dm, prompts);
     if (!w.openForMap(mapId))
         fail(QStringLiteral("the line map editor cannot open the map"));
     w.resize(1280, 860);
@@ -258,9 +258,9 @@ void mapEditor(Tdm1 &dm, Pictures &pictures, int mapId, const QString &lineName)
 
 // Map output of the map, and its save dialog (the program's own, through the prompts) with
 // the scale set to a poster's.
-void mapOutput(Tdm1 &dm, Pictures &pictures, const QString &mapName)
+void mapOutput(Tdm1 &dm, Prompts &prompts, Pictures &pictures, const QString &mapName)
 {
-    TfmPrintLineMap w(dm);
+    TfmPrintLineMap w(dm, prompts);
     if (!w.openForMap(mapName))
         fail(QStringLiteral("map output cannot open the map"));
     w.resize(1200, 760);
@@ -346,7 +346,7 @@ int main(int argc, char *argv[])
     copyProject(project.absolutePath(), copy);
 
     QuietPrompts prompts;
-    Tdm1 dm(&prompts);
+    Tdm1 dm;
     dm.state.programDirectory = defaultProgramDirectory();
     Pictures pictures(out);
 
@@ -359,10 +359,10 @@ int main(int argc, char *argv[])
 
     const QString mapName = dm.cdsLineMaps.textValue(0, QStringLiteral("Name"));
     const int mapId = dm.cdsLineMaps.intValue(0, QStringLiteral("ID"));
-    networkEditors(dm, pictures);
-    mapManager(dm, pictures, mapName);
-    mapEditor(dm, pictures, mapId, dm.LineNameByID(dm.cdsLines.intValue(0, QStringLiteral("ID"))));
-    mapOutput(dm, pictures, mapName);
+    networkEditors(dm, prompts, pictures);
+    mapManager(dm, prompts, pictures, mapName);
+    mapEditor(dm, prompts, pictures, mapId, dm.LineNameByID(dm.cdsLines.intValue(0, QStringLiteral("ID"))));
+    mapOutput(dm, prompts, pictures, mapName);
     {
         TfmCreateWebsite w(dm, prompts);
         child<QLineEdit>(w, "leDirName")->setText(QDir(QDir::homePath()).filePath(QStringLiteral("SampleTown-site")));

@@ -1,5 +1,6 @@
 #include "townplan.h"
 
+#include "base/prompts.h"
 #include "linemap/geometry/geometry.h"
 #include "linemap/names/arrangenames.h"
 #include "linemap/output/mapexport.h"
@@ -7,7 +8,6 @@
 #include "storage/linemaprows.h"
 #include "storage/maprows.h"
 #include "storage/programdir.h"
-#include "storage/prompts.h"
 #include "storage/ptf.h"
 #include "storage/tdm1.h"
 
@@ -173,7 +173,7 @@ bool clearFolder(const QString &folder, const QString &projectFileName, QString 
 
 class Writer {
 public:
-    Writer(const TownPlan &plan, const QString &folder) : m_plan(plan), m_folder(folder), m_dm(&m_prompts)
+    Writer(const TownPlan &plan, const QString &folder) : m_plan(plan), m_folder(folder)
     {
         m_dm.state.programDirectory = defaultProgramDirectory();
     }

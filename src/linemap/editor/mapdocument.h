@@ -13,6 +13,8 @@
 
 namespace corvetta {
 
+class Prompts;
+
 class Tdm1;
 
 // One line map open in the editor: the map's preference record, its own copies of its
@@ -40,6 +42,10 @@ public:
     Result load();
 
     Tdm1 &dm() const { return m_dm; }
+    // Where the editors of the document ask their questions and beep; none: they ask nothing
+    // (a question is answered No).
+    Prompts *prompts() const { return m_prompts; }
+    void setPrompts(Prompts *prompts) { m_prompts = prompts; }
     int lineMapId() const { return m_lineMapId; }
     QString mapName() const;
     const TLineMapPrefs &prefs() const { return m_prefs; }
@@ -78,6 +84,7 @@ signals:
     void modifiedChanged(bool modified);
 
 private:
+    Prompts *m_prompts = nullptr;
     Tdm1 &m_dm;
     int m_lineMapId;
     TLineMapPrefs m_prefs;

@@ -1,9 +1,9 @@
 #include "linemap/editor/sectioneditor.h"
 
+#include "base/prompts.h"
 #include "linemap/editor/mapdocument.h"
 #include "linemap/editor/sectioncommands.h"
 #include "storage/maprows.h"
-#include "storage/prompts.h"
 #include "storage/tdm1.h"
 
 #include <QCoreApplication>
@@ -523,8 +523,8 @@ bool SectionEditor::step(TDirection dir)
     } else {
         done = adjustStep(s, dir);
         kind = Kind::Adjust;
-        if (!done && m_doc.dm().prompts())
-            m_doc.dm().prompts()->beep();
+        if (!done && m_doc.prompts())
+            m_doc.prompts()->beep();
     }
     if (done && now.DrawMode && s != now) {
         m_passBack.append(now);

@@ -2,12 +2,12 @@
 
 #include <QCoreApplication>
 
+#include "base/prompts.h"
 #include "linemap/editor/canvasrules.h"
 #include "linemap/editor/listchange.h"
 #include "linemap/editor/mapdocument.h"
 #include "linemap/editor/storedline.h"
 #include "storage/linemaprows.h"
-#include "storage/prompts.h"
 #include "storage/tdm1.h"
 
 #include <algorithm>
@@ -470,7 +470,7 @@ bool StationEditor::askSwap(const SwapQuestion &q)
     m_question = q;
     if (m_swapHint)
         m_swapHint(&q);
-    Prompts *prompts = m_doc.dm().prompts();
+    Prompts *prompts = m_doc.prompts();
     const bool yes = prompts && prompts->confirm(swapQuestionText(q));
     m_question.reset();
     if (m_swapHint)

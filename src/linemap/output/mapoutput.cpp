@@ -1,6 +1,6 @@
 #include "linemap/output/mapoutput.h"
 
-#include "storage/prompts.h"
+#include "base/prompts.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "linemap/ui/arrangenamesactions.h"
 
+#include "base/prompts.h"
 #include "storage/maprows.h"
-#include "storage/prompts.h"
 #include "storage/tdm1.h"
 #include "widgets/busycursor.h"
 #include "widgets/named.h"
@@ -11,8 +11,9 @@
 
 namespace corvetta {
 
-ArrangeNamesActions::ArrangeNamesActions(Tdm1 &dm, const char *arrangeName, const char *undoName, QWidget *parent)
-    : QObject(parent), m_dm(dm)
+ArrangeNamesActions::ArrangeNamesActions(Tdm1 &dm, Prompts &prompts, const char *arrangeName, const char *undoName,
+                                         QWidget *parent)
+    : QObject(parent), m_dm(dm), m_prompts(prompts)
 {
     m_arrange = named(new QPushButton(tr("Arrange names"), parent), arrangeName);
     m_arrange->setToolTip(tr("Place the station names and line labels of the map so that none touches another "
@@ -60,7 +61,7 @@ void ArrangeNamesActions::arrange()
     update();
     if (done.undo.isValid())
         emit changed();
-    Prompts *prompts = m_dm.prompts();
+    Prompts *prompts = &m_prompts;
     if (!done.result) {
         prompts->show(done.result);
         return;
@@ -97,7 +98,7 @@ void ArrangeNamesActions::undo()
     update();
     if (undone)
         emit changed();
-    m_dm.prompts()->show(undone);
+    m_prompts.show(undone);
 }
 
 } // namespace corvetta

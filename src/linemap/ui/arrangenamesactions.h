@@ -11,6 +11,8 @@ class QWidget;
 
 namespace corvetta {
 
+class Prompts;
+
 class MapRows;
 class Tdm1;
 struct TLineMapPrefs;
@@ -30,7 +32,7 @@ public:
         MapRows *rows = nullptr;
     };
 
-    ArrangeNamesActions(Tdm1 &dm, const char *arrangeName, const char *undoName, QWidget *parent);
+    ArrangeNamesActions(Tdm1 &dm, Prompts &prompts, const char *arrangeName, const char *undoName, QWidget *parent);
 
     QPushButton *arrangeButton() const { return m_arrange; }
     QPushButton *undoButton() const { return m_undo; }
@@ -54,6 +56,7 @@ signals:
 
 private:
     Tdm1 &m_dm;
+    Prompts &m_prompts;
     std::function<Target()> m_target;
     ArrangedNamesUndo m_undoRows;
     QPushButton *m_arrange, *m_undo;

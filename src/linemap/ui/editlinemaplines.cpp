@@ -1,5 +1,6 @@
 #include "linemap/ui/editlinemaplines.h"
 
+#include "base/prompts.h"
 #include "linemap/editor/mapdocument.h"
 #include "linemap/ui/arrangenamesactions.h"
 #include "linemap/ui/editor/editorpage.h"
@@ -9,7 +10,6 @@
 #include "linemap/ui/editor/sectionpage.h"
 #include "linemap/ui/editor/stationpage.h"
 #include "linemap/ui/editor/transferstationpage.h"
-#include "storage/prompts.h"
 #include "storage/tdm1.h"
 #include "widgets/busycursor.h"
 #include "widgets/showelementboxes.h"
@@ -67,7 +67,8 @@ constexpr TShowElements kEditorViewAll = SHOW_RASTER | SHOW_IMAGE | SHOW_LINES |
 
 } // namespace
 
-TfmEditLineMapLines::TfmEditLineMapLines(Tdm1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
+TfmEditLineMapLines::TfmEditLineMapLines(Tdm1 &dm, Prompts &prompts, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("TfmEditLineMapLines"));
     // "[*]" shows a "*" while the open page holds changes that are not saved.
@@ -75,11 +76,11 @@ TfmEditLineMapLines::TfmEditLineMapLines(Tdm1 &dm, QWidget *parent) : QDialog(pa
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setSizeGripEnabled(true);
     buildControls();
-    m_sectionPage = new TSectionPage(dm.prompts());
+    m_sectionPage = new TSectionPage(&prompts);
     setPage(PageKind::Lines, m_sectionPage);
-    setPage(PageKind::LineText, new TLineTextPage(dm.prompts()));
-    setPage(PageKind::Stations, new TStationPage(dm.prompts()));
-    setPage(PageKind::TransferStations, new TMultiStationPage(dm.prompts()));
+    setPage(PageKind::LineText, new TLineTextPage(&prompts));
+    setPage(PageKind::Stations, new TStationPage(&prompts));
+    setPage(PageKind::TransferStations, new TMultiStationPage(&prompts));
     showPanelFor(false);
     resize(1180, 860);
     rememberWindowGeometry(this, QStringLiteral("TfmEditLineMapLines"));
@@ -147,7 +148,7 @@ void TfmEditLineMapLines::buildControls()
         connect(b, &QPushButton::clicked, this, [this, i] { openPage(PageKind(i)); });
     }
     // The names of the whole map, while no page is open.
-    m_arrangeNames = new ArrangeNamesActions(m_dm, "bbArrangeNames", "bbUndoArrangeNames", pSelectLine);
+    m_arrangeNames = new ArrangeNamesActions(m_dm, m_prompts, "bbArrangeNames", "bbUndoArrangeNames", pSelectLine);
     m_arrangeNames->setTarget([this] {
         if (!m_doc || isEditing())
             return ArrangeNamesActions::Target();
@@ -260,8 +261,9 @@ void TfmEditLineMapLines::setPage(PageKind kind, EditorPage *page)
 
 bool TfmEditLineMapLines::openForMap(int lineMapId)
 {
-    Prompts *prompts = m_dm.prompts();
+    Prompts *prompts = &m_prompts;
     auto doc = std::make_unique<MapDocument>(m_dm, lineMapId);
+    doc->setPrompts(&m_prompts);
     if (doc->mapName().isEmpty()) {
         prompts->information(tr("The line map %1 does not exist.").arg(lineMapId));
         return false;
@@ -343,7 +345,7 @@ bool TfmEditLineMapLines::writeMapImage()
     BusyCursor busy;
     const Result written = SaveLineMapImage(m_painter.mapImage(), m_dm.state.projectDirectory, m_doc->lineMapId());
     busy.done();
-    m_dm.prompts()->show(written);
+    m_prompts.show(written);
     return written.ok;
 }
 
@@ -659,8 +661,8 @@ bool TfmEditLineMapLines::closeOpenPage()
         return true;
     const QString caption = m_current->lineCaption();
     const QString question = tr("Save the changes on the open page before the line map editor closes?");
-    const int choice = m_dm.prompts()->choose(caption.isEmpty() ? question : caption + QLatin1Char('\n') + question,
-                                              {tr("Save"), tr("Discard"), tr("Go back")});
+    const int choice = m_prompts.choose(caption.isEmpty() ? question : caption + QLatin1Char('\n') + question,
+                                        {tr("Save"), tr("Discard"), tr("Go back")});
     if (choice == 0)
         m_current->saveForClose();
     else if (choice == 1)

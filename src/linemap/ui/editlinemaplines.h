@@ -22,6 +22,8 @@ class QStatusBar;
 
 namespace corvetta {
 
+class Prompts;
+
 class ArrangeNamesActions;
 class EditorPage;
 class MapDocument;
@@ -42,7 +44,7 @@ class Tdm1;
 class TfmEditLineMapLines : public QDialog {
     Q_OBJECT
 public:
-    explicit TfmEditLineMapLines(Tdm1 &dm, QWidget *parent = nullptr);
+    TfmEditLineMapLines(Tdm1 &dm, Prompts &prompts, QWidget *parent = nullptr);
     ~TfmEditLineMapLines() override;
 
     // The pages the window switches between. Each is opened by its button beside the line list.
@@ -113,6 +115,7 @@ private:
     std::optional<QPoint> zoomAnchor() const;
 
     Tdm1 &m_dm;
+    Prompts &m_prompts;
     std::unique_ptr<MapDocument> m_doc;
     PreviewPainter m_painter;
     TShowElements m_show = kEditorDefaultShow; // the view switches: raster … transfer stations

@@ -1,5 +1,6 @@
 #include "linemap/ui/editlinenetworkplans.h"
 
+#include "base/prompts.h"
 #include "linemap/arrange/arrangemap.h"
 #include "linemap/prefs/backgroundimage.h"
 #include "linemap/prefs/linemapedits.h"
@@ -10,7 +11,6 @@
 #include "linemap/ui/editlinemaplines.h"
 #include "linemap/ui/prefsfields.h"
 #include "linemap/ui/printlinemap.h"
-#include "storage/prompts.h"
 #include "storage/tdm1.h"
 #include "widgets/colorchoiceframe.h"
 #include "widgets/windowgeometry.h"
@@ -122,7 +122,8 @@ void fillChoices(QComboBox *box, const QList<TextDirectionChoice> &choices, int 
 
 } // namespace
 
-TfmEditLineNetworkPlans::TfmEditLineNetworkPlans(Tdm1 &dm, QWidget *parent) : EditStateDialog(dm, parent)
+TfmEditLineNetworkPlans::TfmEditLineNetworkPlans(Tdm1 &dm, Prompts &prompts, QWidget *parent)
+    : EditStateDialog(dm, prompts, parent)
 {
     setObjectName(QStringLiteral("TfmEditLineNetworkPlans"));
     setWindowTitle(tr("Edit line maps"));
@@ -156,7 +157,7 @@ NumberEdit *TfmEditLineNetworkPlans::numberField(const char *name, bool allowMin
 
 TFrameColorChoice2 *TfmEditLineNetworkPlans::colorFrame(const char *name, TColor TLineMapPrefs::*color)
 {
-    auto *frame = named(new TFrameColorChoice2(m_dm.prompts()), name);
+    auto *frame = named(new TFrameColorChoice2(&m_prompts), name);
     // The frame takes a typed value when its field is left: read it once the frame is done.
     const auto take = [this, frame, color] {
         if (m_showing || !frame->hasColor() || !isEditing())
@@ -246,7 +247,7 @@ void TfmEditLineNetworkPlans::buildControls()
     left->addWidget(btLineMapPrint);
     left->addWidget(btLineMapArrange);
     left->addWidget(btLineMapAddLines);
-    m_arrangeNames = new ArrangeNamesActions(m_dm, "btArrangeNames", "btUndoArrangeNames", this);
+    m_arrangeNames = new ArrangeNamesActions(m_dm, m_prompts, "btArrangeNames", "btUndoArrangeNames", this);
     m_arrangeNames->setTarget([this] {
         QListWidgetItem *item = selectedItem(lbMaps);
         return ArrangeNamesActions::Target{item ? m_dm.LineMapIDByName(item->text()) : -1};
@@ -624,7 +625,7 @@ void TfmEditLineNetworkPlans::btNewLineMapClick()
     lbMaps->clearSelection();
     lbMaps->setCurrentItem(nullptr);
     m_editing = nullptr;
-    m_dm.prompts()->show(newLineMapSettings(m_dm, m_prefs));
+    m_prompts.show(newLineMapSettings(m_dm, m_prefs));
     openSettings();
     // A new map is something to save even when the template's values are kept.
     m_editMode = true;
@@ -638,7 +639,7 @@ void TfmEditLineNetworkPlans::btLineMapEditClick()
     if (!item || isEditing())
         return;
     m_editing = item;
-    m_dm.prompts()->show(lineMapSettings(m_dm, item->text(), m_prefs));
+    m_prompts.show(lineMapSettings(m_dm, item->text(), m_prefs));
     openSettings();
     eMapName->selectAll();
 }
@@ -670,7 +671,7 @@ void TfmEditLineNetworkPlans::btSaveClick()
 
     const QString name = trimName(eMapName->text());
     if (name.isEmpty()) {
-        m_dm.prompts()->beep();
+        m_prompts.beep();
         eMapName->setFocus();
         return;
     }
@@ -679,7 +680,7 @@ void TfmEditLineNetworkPlans::btSaveClick()
     const LineMapSaved saved = saveLineMapSettings(m_dm, oldName, m_prefs);
     if (saved.lineMapId < 0) {
         // Nothing was stored: the settings stay open.
-        m_dm.prompts()->show(saved.result);
+        m_prompts.show(saved.result);
         return;
     }
     if (name != oldName) {
@@ -689,11 +690,11 @@ void TfmEditLineNetworkPlans::btSaveClick()
     }
     if (!saved.settingsSaved) {
         // The map is stored, its settings are not: they stay open, to be saved again.
-        m_dm.prompts()->show(saved.result);
+        m_prompts.show(saved.result);
         return;
     }
     closeSettings(true);
-    m_dm.prompts()->show(saved.result);
+    m_prompts.show(saved.result);
     // After the settings of an existing map, its editor opens and writes the map image when it closes.
     if (!oldName.isEmpty() && saved.settingsSaved)
         openLineMapEditor(saved.lineMapId, true);
@@ -705,8 +706,7 @@ void TfmEditLineNetworkPlans::btLineMapDeleteClick()
     if (!item || isEditing())
         return;
     const QString name = item->text();
-    if (!m_dm.prompts()->confirm(tr("Do you really want to delete the line map %1?").arg(name), QString(),
-                                 Risk::Destructive))
+    if (!m_prompts.confirm(tr("Do you really want to delete the line map %1?").arg(name), QString(), Risk::Destructive))
         return;
     delete item;
     m_arrangeNames->forget();
@@ -714,7 +714,7 @@ void TfmEditLineNetworkPlans::btLineMapDeleteClick()
     // A map the cascade could not remove stays in the list, so that it can be deleted again.
     if (!deleted && m_dm.LineMapIDByName(name) >= 0)
         lbMaps->setCurrentItem(insertSorted(lbMaps, name));
-    m_dm.prompts()->show(deleted);
+    m_prompts.show(deleted);
     updateSelectionButtons();
 }
 
@@ -724,7 +724,7 @@ void TfmEditLineNetworkPlans::bbLineMapWorkClick()
     if (!item || isEditing())
         return;
     if (const Result possible = linesExistForMaps(m_dm); !possible) {
-        m_dm.prompts()->show(possible);
+        m_prompts.show(possible);
         return;
     }
     // The editor changes names as well.
@@ -738,7 +738,7 @@ void TfmEditLineNetworkPlans::btLineMapPrintClick()
     if (!item || isEditing())
         return;
     if (const Result possible = linesExistForMaps(m_dm); !possible) {
-        m_dm.prompts()->show(possible);
+        m_prompts.show(possible);
         return;
     }
     openMapOutput(item->text());
@@ -750,7 +750,7 @@ void TfmEditLineNetworkPlans::btLineMapArrangeClick()
     if (!item || isEditing())
         return;
     if (const Result possible = linesExistForMaps(m_dm); !possible) {
-        m_dm.prompts()->show(possible);
+        m_prompts.show(possible);
         return;
     }
     // The layout asks now and then whether to go on: the progress shows after a moment and
@@ -769,7 +769,7 @@ void TfmEditLineNetworkPlans::btLineMapArrangeClick()
     progress.reset();
     if (arranged.lineMapId >= 0)
         lbMaps->setCurrentItem(insertSorted(lbMaps, arranged.name));
-    m_dm.prompts()->show(arranged.result);
+    m_prompts.show(arranged.result);
 }
 
 void TfmEditLineNetworkPlans::btLineMapAddLinesClick()
@@ -780,7 +780,7 @@ void TfmEditLineNetworkPlans::btLineMapAddLinesClick()
     const int mapId = m_dm.LineMapIDByName(item->text());
     const QList<int> missing = route::linesMissingFrom(m_dm, mapId);
     if (missing.isEmpty()) {
-        m_dm.prompts()->information(tr("The map %1 shows every line of the project.").arg(item->text()));
+        m_prompts.information(tr("The map %1 shows every line of the project.").arg(item->text()));
         return;
     }
     // Which of them: all, to begin with.
@@ -788,7 +788,7 @@ void TfmEditLineNetworkPlans::btLineMapAddLinesClick()
     for (const int line : missing)
         names.append(m_dm.LineNameByID(line));
     const std::optional<QList<bool>> chosen =
-        m_dm.prompts()->chooseItems(tr("Add lines automatically"),
+        m_prompts.chooseItems(tr("Add lines automatically"),
                                     tr("Lines the map %1 does not show, those sharing the most stations with it "
                                        "first:")
                                         .arg(item->text()),
@@ -812,21 +812,21 @@ void TfmEditLineNetworkPlans::btLineMapAddLinesClick()
         return !progress.wasCanceled();
     });
     progress.reset();
-    m_dm.prompts()->show(added.result);
-    m_dm.prompts()->showList(added.list);
+    m_prompts.show(added.result);
+    m_prompts.showList(added.list);
     if (added.added > 0)
         noteSaved(StepLineMaps);
 }
 
 void TfmEditLineNetworkPlans::openLineMapEditor(int lineMapId, bool writeImageOnClose)
 {
-    TfmEditLineMapLines editor(m_dm, this);
+    TfmEditLineMapLines editor(m_dm, m_prompts, this);
     editor.execForMap(lineMapId, writeImageOnClose);
 }
 
 void TfmEditLineNetworkPlans::openMapOutput(const QString &mapName)
 {
-    TfmPrintLineMap output(m_dm, this);
+    TfmPrintLineMap output(m_dm, m_prompts, this);
     output.execForMap(mapName);
 }
 
@@ -983,14 +983,14 @@ void TfmEditLineNetworkPlans::sizeLeft(NumberEdit *field, int &value)
     if (*typed > kMaxMapSide || qint64(*typed) * other > kMaxMapPixels) {
         m_inEntry = true;
         const qint64 most = *typed > kMaxMapSide ? kMaxMapSide : kMaxMapPixels;
-        m_dm.prompts()->information(tr("Maximum allowed is %1 Pixel").arg(QString::number(most)));
+        m_prompts.information(tr("Maximum allowed is %1 Pixel").arg(QString::number(most)));
         m_inEntry = false;
         field->setNumber(value);
         return;
     }
     if (*typed < 1) {
         // A map needs at least one pixel each way.
-        m_dm.prompts()->beep();
+        m_prompts.beep();
         field->setNumber(value);
         return;
     }
@@ -1008,7 +1008,7 @@ void TfmEditLineNetworkPlans::rasterLeft()
     if (*typed < 1) {
         // A grid of no width would leave the editor stepping one pixel at a time.
         m_inEntry = true;
-        m_dm.prompts()->information(tr("Minimum allowed is %1 Pixel").arg(1));
+        m_prompts.information(tr("Minimum allowed is %1 Pixel").arg(1));
         m_inEntry = false;
         eLineRasterWidth->setNumber(m_prefs.LineRasterWidth);
         return;
@@ -1108,7 +1108,7 @@ void TfmEditLineNetworkPlans::sbBackgroundImageClick()
     request.caption = tr("Background image");
     request.filter = backgroundImageFilter();
     request.startPath = m_prefs.BackgroundImage.isEmpty() ? m_dm.state.projectDirectory : m_prefs.BackgroundImage;
-    const QString chosen = m_dm.prompts()->openFile(request);
+    const QString chosen = m_prompts.openFile(request);
     if (chosen.isEmpty())
         return;
     setBackgroundImage(chosen.trimmed());
@@ -1126,7 +1126,7 @@ void TfmEditLineNetworkPlans::pickFont(QLineEdit *field, TFontPrefs &font)
 {
     if (!isEditing())
         return;
-    const auto chosen = m_dm.prompts()->chooseFont(font.toQFont());
+    const auto chosen = m_prompts.chooseFont(font.toQFont());
     if (!chosen)
         return;
     TFontPrefs picked = font;

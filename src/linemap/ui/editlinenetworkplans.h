@@ -23,6 +23,8 @@ class QWidget;
 
 namespace corvetta {
 
+class Prompts;
+
 class ArrangeNamesActions;
 class NumberEdit;
 class PicturePreview;
@@ -34,7 +36,7 @@ class TFrameColorChoice2;
 class TfmEditLineNetworkPlans : public EditStateDialog {
     Q_OBJECT
 public:
-    explicit TfmEditLineNetworkPlans(Tdm1 &dm, QWidget *parent = nullptr);
+    TfmEditLineNetworkPlans(Tdm1 &dm, Prompts &prompts, QWidget *parent = nullptr);
 
     // The largest width and height of a map, and its largest number of pixels.
     static constexpr int kMaxMapSide = kLargestMapSide;

@@ -1,6 +1,6 @@
 #include "linemap/ui/printlinemap.h"
 
-#include "storage/prompts.h"
+#include "base/prompts.h"
 #include "storage/tdm1.h"
 #include "widgets/busycursor.h"
 #include "widgets/showelementboxes.h"
@@ -89,7 +89,8 @@ QFont footerFont()
 
 } // namespace
 
-TfmPrintLineMap::TfmPrintLineMap(Tdm1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm), m_rows(dm)
+TfmPrintLineMap::TfmPrintLineMap(Tdm1 &dm, Prompts &prompts, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_prompts(prompts), m_rows(dm)
 {
     setObjectName(QStringLiteral("fmPrintLineMap"));
     setWindowTitle(tr("Line map output"));
@@ -244,7 +245,7 @@ int TfmPrintLineMap::execForMap(const QString &mapName)
 
 bool TfmPrintLineMap::openForMap(const QString &mapName)
 {
-    Prompts *prompts = m_dm.prompts();
+    Prompts *prompts = &m_prompts;
     const int id = m_dm.LineMapIDByName(mapName);
     if (id < 0) {
         prompts->information(tr("The line map %1 does not exist.").arg(mapName));
@@ -290,14 +291,14 @@ void TfmPrintLineMap::applyEntry(const SizeEntry &entry)
         return;
     case SizeEntry::Empty:
         showSize();
-        m_dm.prompts()->beep();
+        m_prompts.beep();
         return;
     case SizeEntry::Refused:
         // Restored before the box opens: the focus leaving the field for the box then finds
         // nothing changed and does not show the box a second time.
         showSize();
         m_inEntry = true;
-        m_dm.prompts()->information(entry.message);
+        m_prompts.information(entry.message);
         m_inEntry = false;
         return;
     case SizeEntry::Accepted:
@@ -346,13 +347,13 @@ void TfmPrintLineMap::sbBackgroundImageClick()
     request.filter = backgroundImageFilter();
     const QString current = eBackgroundImage->text().trimmed();
     request.startPath = current.isEmpty() ? m_dm.state.projectDirectory : current;
-    const QString chosen = m_dm.prompts()->openFile(request);
+    const QString chosen = m_prompts.openFile(request);
     if (chosen.isEmpty())
         return;
     if (isBackgroundImageFile(chosen)) {
         eBackgroundImage->setText(chosen);
     } else {
-        m_dm.prompts()->beep();
+        m_prompts.beep();
         eBackgroundImage->clear();
     }
     choices().backgroundImage = eBackgroundImage->text();
@@ -375,8 +376,7 @@ bool TfmPrintLineMap::drawPreview()
     const QImage image = renderSceneImage(*m_scene, options.settings(), &result);
     if (!result.ok || image.isNull()) {
         // The preview the user had stays, and so does what it was drawn with.
-        m_dm.prompts()->information(result.messages.isEmpty() ? tr("The line map could not be drawn.")
-                                                              : result.message());
+        m_prompts.information(result.messages.isEmpty() ? tr("The line map could not be drawn.") : result.message());
         return false;
     }
     m_preview = image;
@@ -446,13 +446,13 @@ void TfmPrintLineMap::tbSaveClick()
     };
     QString type;
     request.chosenType = &type;
-    const QString chosen = m_dm.prompts()->saveFileAtScale(request, scale);
+    const QString chosen = m_prompts.saveFileAtScale(request, scale);
     if (chosen.isEmpty())
         return;
     const QString path = outputFileName(chosen, type);
     const OutputFormat format = outputFormatFor(path);
     if (format == OutputFormat::Unknown) {
-        m_dm.prompts()->show(Result::failure(unknownFormatMessage(path)));
+        m_prompts.show(Result::failure(unknownFormatMessage(path)));
         return;
     }
     MapRenderOptions options = m_drawn;
@@ -460,7 +460,7 @@ void TfmPrintLineMap::tbSaveClick()
     // be a whole percentage).
     const SizeEntry entry = fileSizeFromPreview(scale.percent, preview, mapWidth, mapHeight, format);
     if (entry.outcome != SizeEntry::Accepted) {
-        m_dm.prompts()->information(entry.message);
+        m_prompts.information(entry.message);
         return;
     }
     options.size = entry.size;
@@ -483,7 +483,7 @@ void TfmPrintLineMap::tbSaveClick()
         StatusBar->showMessage(tr("Saved as %1").arg(shownPath), 15000);
     else
         StatusBar->clearMessage();
-    m_dm.prompts()->show(written);
+    m_prompts.show(written);
 }
 
 void TfmPrintLineMap::tbCopyClick()

@@ -22,6 +22,8 @@ class QToolButton;
 
 namespace corvetta {
 
+class Prompts;
+
 class Tdm1;
 
 // "Line map output": draws one map into a preview at a chosen zoom, with chosen elements
@@ -31,7 +33,7 @@ class Tdm1;
 class TfmPrintLineMap : public QDialog {
     Q_OBJECT
 public:
-    explicit TfmPrintLineMap(Tdm1 &dm, QWidget *parent = nullptr);
+    TfmPrintLineMap(Tdm1 &dm, Prompts &prompts, QWidget *parent = nullptr);
 
     // Prepares the window for the map and shows it modally; returns QDialog::Rejected
     // without showing anything when the map cannot be drawn (after saying why).
@@ -78,6 +80,7 @@ private:
     QString replacementImage() const;
 
     Tdm1 &m_dm;
+    Prompts &m_prompts;
     int m_mapId = -1;                // the map shown
     TLineMapPrefs m_prefs;           // AktMapPrefs
     MapRows m_rows;                  // the map's own station and text rows

@@ -74,6 +74,7 @@ struct EditorFixture {
     {
         ed.reset();
         doc = std::make_unique<MapDocument>(fx.dm, 1);
+        doc->setPrompts(&fx.prompts);
         doc->load();
         ed = std::make_unique<SectionEditor>(*doc);
     }
@@ -140,7 +141,7 @@ struct EditorFixture {
     QStringList problems() const
     {
         ScriptedPrompts prompts;
-        Tdm1 fresh(&prompts);
+        Tdm1 fresh;
         fresh.state.programDirectory = programDataDir();
         fresh.LoadProject(fx.path(QStringLiteral("test.ppr")));
         return checkProjectIntegrity(fresh) + prompts.messages();

@@ -29,6 +29,7 @@ struct EditorProject {
 
     EditorProject()
     {
+        doc.setPrompts(&f.prompts);
         f.openEmpty();
         Tdm1 &dm = f.dm;
         appendLineMap(dm, {1, "Town"});

@@ -251,7 +251,7 @@ public:
         createProject();
         restart();
         ScriptedPrompts prompts;
-        Tdm1 fresh(&prompts);
+        Tdm1 fresh;
         fresh.state.programDirectory = programDataDir();
         fresh.LoadProject(pprPath());
         m_mapTables = mapTablesOf(fresh);
@@ -380,7 +380,7 @@ private:
     void createProject()
     {
         ScriptedPrompts prompts;
-        Tdm1 dm(&prompts);
+        Tdm1 dm;
         dm.state.programDirectory = programDataDir();
         dm.createProject(pprPath());
         const int stations = 8 + int(m_rng() % 8);
@@ -420,7 +420,7 @@ private:
                 continue;
             const auto editor = [&](const std::function<void(MapDocument &)> &edit) {
                 ScriptedPrompts answers;
-                Tdm1 program(&answers);
+                Tdm1 program;
                 program.state.programDirectory = programDataDir();
                 program.LoadProject(pprPath());
                 MapDocument doc(program, 1);
@@ -456,7 +456,7 @@ private:
     void restart()
     {
         closeEditor();
-        m_dm = std::make_unique<Tdm1>(&m_prompts);
+        m_dm = std::make_unique<Tdm1>();
         m_dm->state.programDirectory = programDataDir();
         const Result opened = m_dm->LoadProject(pprPath());
         if (!opened.ok || !opened.messages.isEmpty())
@@ -873,6 +873,7 @@ private:
             return QString();
         const QString name = names[index(s.a, names.size())];
         auto doc = std::make_unique<MapDocument>(*m_dm, m_dm->LineMapIDByName(name));
+        doc->setPrompts(&m_prompts);
         const Result loaded = doc->load();
         if (!loaded.ok || !loaded.messages.isEmpty()) {
             fail(QStringLiteral("open"), QStringLiteral("opening map %1 said: %2").arg(name, loaded.message()));
@@ -1663,7 +1664,7 @@ private:
         if (m_failure)
             return;
         ScriptedPrompts prompts;
-        Tdm1 fresh(&prompts);
+        Tdm1 fresh;
         fresh.state.programDirectory = programDataDir();
         const Result opened = fresh.LoadProject(pprPath());
         if (!opened.ok || !opened.messages.isEmpty()) {

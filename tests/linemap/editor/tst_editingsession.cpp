@@ -14,7 +14,7 @@ namespace {
 
 // The project as a later run of the program reads it from disk.
 struct OnDisk {
-    explicit OnDisk(const Fixture &fx) : dm(&prompts)
+    explicit OnDisk(const Fixture &fx)
     {
         dm.state.programDirectory = programDataDir();
         dm.LoadProject(fx.path(QStringLiteral("test.ppr")));

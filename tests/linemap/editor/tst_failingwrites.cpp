@@ -64,7 +64,7 @@ struct Project : EditorFixture {
     // The project as the next run of the program reads it.
     struct Disk {
         ScriptedPrompts prompts;
-        Tdm1 dm{&prompts};
+        Tdm1 dm;
     };
     std::unique_ptr<Disk> disk() const
     {

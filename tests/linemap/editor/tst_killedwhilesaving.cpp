@@ -10,6 +10,7 @@
 //
 // CORVETTA_KILLS sets how many kills (default 150, within about 20 seconds).
 
+#include "base/prompts.h"
 #include "linemap/editor/linetexteditor.h"
 #include "linemap/editor/mapdocument.h"
 #include "linemap/editor/previewpainter.h"
@@ -21,7 +22,6 @@
 #include "storage/linemaprows.h"
 #include "storage/networkedits.h"
 #include "storage/networkrows.h"
-#include "storage/prompts.h"
 #include "storage/tdm1.h"
 #include "web/copywebfiles.h"
 
@@ -68,7 +68,7 @@ QString projectFile(const QString &dir)
 void buildProject(const QString &dir)
 {
     ScriptedPrompts prompts;
-    Tdm1 dm(&prompts);
+    Tdm1 dm;
     dm.state.programDirectory = test::programDataDir();
     dm.createProject(projectFile(dir));
     for (int s = 1; s <= kStations; ++s)
@@ -148,7 +148,7 @@ QString saveVersion(Tdm1 &dm, MapDocument &doc, int v)
 int keepSaving(const QString &ppr)
 {
     ScriptedPrompts prompts;
-    Tdm1 dm(&prompts);
+    Tdm1 dm;
     dm.state.programDirectory = test::programDataDir();
     if (!dm.LoadProject(ppr))
         return 3;
@@ -198,7 +198,7 @@ void TestKilledWhileSaving::everyFileStaysWhole()
     QElapsedTimer clock;
     {
         ScriptedPrompts prompts;
-        Tdm1 dm(&prompts);
+        Tdm1 dm;
         dm.state.programDirectory = test::programDataDir();
         QVERIFY(dm.LoadProject(ppr));
         MapDocument doc(dm, 1);
@@ -266,7 +266,7 @@ void TestKilledWhileSaving::everyFileStaysWhole()
         // The project opens without a word and, as the kill left it, the check finds nothing
         // it would call damage; saving the line again leaves it clean.
         ScriptedPrompts prompts;
-        Tdm1 dm(&prompts);
+        Tdm1 dm;
         dm.state.programDirectory = test::programDataDir();
         const Result opened = dm.LoadProject(ppr);
         QVERIFY2(opened.ok && opened.messages.isEmpty(), qPrintable(opened.message()));
@@ -284,7 +284,7 @@ void TestKilledWhileSaving::everyFileStaysWhole()
             const ResultOf<SavedLine> saved = sections.save();
             QVERIFY2(saved.ok && saved.messages.isEmpty(), qPrintable(saved.messages.join("\n")));
             ScriptedPrompts again;
-            Tdm1 fresh(&again);
+            Tdm1 fresh;
             fresh.state.programDirectory = test::programDataDir();
             QVERIFY(fresh.LoadProject(ppr));
             QCOMPARE(checkProjectIntegrity(fresh), QStringList());
@@ -299,7 +299,7 @@ void TestKilledWhileSaving::everyFileStaysWhole()
     // What a killed save left behind is taken neither by opening the project nor by
     // publishing it.
     ScriptedPrompts prompts;
-    Tdm1 dm(&prompts);
+    Tdm1 dm;
     dm.state.programDirectory = test::programDataDir();
     QVERIFY(dm.LoadProject(ppr));
     QCOMPARE(checkProjectIntegrity(dm), QStringList());

@@ -65,7 +65,7 @@ QStringList textRows(EditorFixture &f, int lineId = 1)
 QStringList connectionRows(EditorFixture &f, int lineId = 1)
 {
     ScriptedPrompts prompts;
-    Tdm1 dm(&prompts);
+    Tdm1 dm;
     dm.state = f.fx.dm.state;
     dm.loadLineMapLineConnections();
     const Table &t = dm.cdsLineMapLineConnections;
@@ -413,7 +413,7 @@ void TstSaveSections::deleteAllRemovesEveryTrace()
     QVERIFY(!f.ed->isOpen());
 
     ScriptedPrompts prompts;
-    Tdm1 fresh(&prompts);
+    Tdm1 fresh;
     fresh.state.programDirectory = programDataDir();
     fresh.LoadProject(f.fx.path("test.ppr"));
     fresh.LoadLineMapStations(1);

@@ -44,7 +44,7 @@ TLineMapPrefs fixturePrefs()
 struct Map {
     Map() { prefs = fixturePrefs(); }
     ScriptedPrompts prompts;
-    Tdm1 dm{&prompts};
+    Tdm1 dm;
     test::MapBuilder builder{dm};
     TLineMapPrefs prefs;
     QHash<QString, int> ids;

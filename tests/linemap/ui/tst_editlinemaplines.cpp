@@ -206,7 +206,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, caption);
         Project p;
-        TfmEditLineMapLines w(p.dm);
+        TfmEditLineMapLines w(p.dm, p.prompts);
         QVERIFY(w.openForMap(1));
         QObject *o = w.findChild<QObject *>(name);
         QVERIFY2(o, qPrintable(name));
@@ -237,7 +237,7 @@ private slots:
     void layout()
     {
         Project p;
-        TfmEditLineMapLines w(p.dm);
+        TfmEditLineMapLines w(p.dm, p.prompts);
         QCOMPARE(w.windowTitle(), QStringLiteral("Line map editor[*]"));
         QVERIFY(w.openForMap(1));
         for (const char *name : {"ScrollBox1",     "iPreview",
@@ -306,7 +306,7 @@ private slots:
         prefs.Width = width;
         prefs.Height = height;
         QVERIFY(UpdateLineMapPrefs(p.dm, 1, prefs));
-        TfmEditLineMapLines w(p.dm);
+        TfmEditLineMapLines w(p.dm, p.prompts);
         QVERIFY(w.openForMap(1));
         w.show();
         QApplication::processEvents();
@@ -331,7 +331,7 @@ private slots:
     {
         Project p;
         enlargeMap(p, 3000, 2000);
-        TfmEditLineMapLines w(p.dm);
+        TfmEditLineMapLines w(p.dm, p.prompts);
         QVERIFY(w.openForMap(1));
         w.show();
         QApplication::processEvents();
@@ -378,7 +378,7 @@ private slots:
         Project p;
         const int width = kLargestMapSide, height = int(kLargestMapPixels / kLargestMapSide);
         enlargeMap(p, width, height);
-        TfmEditLineMapLines w(p.dm);
+        TfmEditLineMapLines w(p.dm, p.prompts);
         QVERIFY(w.openForMap(1));
         w.resize(800, 600);
         w.show();
@@ -413,7 +413,7 @@ private slots:
         QFETCH(QString, closeButton);
         Project p;
         enlargeMap(p, 3000, 2000);
-        TfmEditLineMapLines w(p.dm);
+        TfmEditLineMapLines w(p.dm, p.prompts);
         QVERIFY(w.openForMap(1));
         w.resize(800, 600);
         w.show();
@@ -435,7 +435,7 @@ private slots:
     void undoInsideAPass()
     {
         Project p;
-        TfmEditLineMapLines w(p.dm);
+        TfmEditLineMapLines w(p.dm, p.prompts);
         QVERIFY(w.openForMap(1));
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -483,7 +483,7 @@ private slots:
     void drawAndSaveByButtons()
     {
         Project p;
-        TfmEditLineMapLines w(p.dm);
+        TfmEditLineMapLines w(p.dm, p.prompts);
         QVERIFY(w.openForMap(1));
         w.show();
         selectLine(w, QStringLiteral("Blue"));
@@ -547,7 +547,7 @@ private slots:
     void drawUndoAndSaveByKeys()
     {
         Project p;
-        TfmEditLineMapLines w(p.dm);
+        TfmEditLineMapLines w(p.dm, p.prompts);
         QVERIFY(w.openForMap(1));
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -610,7 +610,7 @@ private slots:
     void backingUpAfterATurnIntoTheEdgeByKeys()
     {
         Project p;
-        TfmEditLineMapLines w(p.dm);
+        TfmEditLineMapLines w(p.dm, p.prompts);
         QVERIFY(w.openForMap(1));
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -637,7 +637,7 @@ private slots:
     void moveMode()
     {
         Project p;
-        TfmEditLineMapLines w(p.dm);
+        TfmEditLineMapLines w(p.dm, p.prompts);
         QVERIFY(w.openForMap(1));
         w.show();
         selectLine(w, QStringLiteral("Red"));
@@ -666,7 +666,7 @@ private slots:
     void lineColour()
     {
         Project p;
-        TfmEditLineMapLines w(p.dm);
+        TfmEditLineMapLines w(p.dm, p.prompts);
         QVERIFY(w.openForMap(1));
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -699,7 +699,7 @@ private slots:
         const TShowElements all = SHOW_RASTER | SHOW_IMAGE | SHOW_LINES | SHOW_STATIONS | SHOW_MULTIPLE_STATIONS;
         Project p;
         {
-            TfmEditLineMapLines w(p.dm);
+            TfmEditLineMapLines w(p.dm, p.prompts);
             QVERIFY(w.openForMap(1));
             w.show();
             QCOMPARE(w.showElements(), all);
@@ -717,7 +717,7 @@ private slots:
         const QImage image(p.mapImage());
         QCOMPARE(image.pixelColor(20, 250).lightness() > 240, true);
 
-        TfmEditLineMapLines next(p.dm);
+        TfmEditLineMapLines next(p.dm, p.prompts);
         QVERIFY(next.openForMap(1));
         QCOMPARE(next.showElements(), TShowElements(SHOW_IMAGE | SHOW_STATIONS | SHOW_MULTIPLE_STATIONS));
         QVERIFY(!child<QCheckBox>(next, "cbShowLines")->isChecked());
@@ -730,7 +730,7 @@ private slots:
     void buttonsStayUnderThePointer()
     {
         Project p;
-        TfmEditLineMapLines w(p.dm);
+        TfmEditLineMapLines w(p.dm, p.prompts);
         QVERIFY(w.openForMap(1));
         w.show();
         selectLine(w, QStringLiteral("Blue"));
@@ -788,7 +788,7 @@ private slots:
         QFETCH(bool, closes);
         QFETCH(int, storedSections);
         Project p;
-        TfmEditLineMapLines w(p.dm);
+        TfmEditLineMapLines w(p.dm, p.prompts);
         QVERIFY(w.openForMap(1));
         w.show();
         selectLine(w, QStringLiteral("Blue"));
@@ -883,7 +883,7 @@ private slots:
         QFETCH(QPoint, mapPoint);
         QFETCH(QPoint, cursor);
         Project p;
-        TfmEditLineMapLines w(p.dm);
+        TfmEditLineMapLines w(p.dm, p.prompts);
         QVERIFY(w.openForMap(1));
         w.show();
         click(w, "bbEditLine");
@@ -902,7 +902,7 @@ private slots:
     void zoomKeys()
     {
         Project p;
-        TfmEditLineMapLines w(p.dm);
+        TfmEditLineMapLines w(p.dm, p.prompts);
         QVERIFY(w.openForMap(1));
         w.show();
         const QImage before = w.painter().frame();
@@ -929,7 +929,7 @@ private slots:
     void viewFollowsCursor()
     {
         Project p;
-        TfmEditLineMapLines w(p.dm);
+        TfmEditLineMapLines w(p.dm, p.prompts);
         QVERIFY(w.openForMap(1));
         w.resize(900, 700);
         w.show();
@@ -964,7 +964,7 @@ private slots:
         appendLineMapStation(stations, {1, 1, 1, 100, 100});
         appendLineMapStation(stations, {1, 1, 2, 120, 100});
         QVERIFY(p.dm.saveLineMapStations(1, stations).ok);
-        TfmEditLineMapLines w(p.dm);
+        TfmEditLineMapLines w(p.dm, p.prompts);
         QVERIFY(w.openForMap(1));
         w.show();
         const QImage before = w.painter().mapImage();
@@ -1011,7 +1011,7 @@ private slots:
         }
         QVERIFY(p.dm.SaveStations());
         QVERIFY(p.dm.saveLineMapStations(1, stations).ok);
-        TfmEditLineMapLines w(p.dm);
+        TfmEditLineMapLines w(p.dm, p.prompts);
         QVERIFY(w.openForMap(1));
         w.resize(800, 600);
         w.show();
@@ -1035,11 +1035,11 @@ private slots:
     void imageWrittenOnClose()
     {
         Project p;
-        TfmEditLineMapLines w(p.dm);
+        TfmEditLineMapLines w(p.dm, p.prompts);
         QTimer::singleShot(0, &w, [&w] { w.close(); });
         w.execForMap(1, true);
         QVERIFY(QFileInfo::exists(p.mapImage()));
-        TfmEditLineMapLines v(p.dm);
+        TfmEditLineMapLines v(p.dm, p.prompts);
         QVERIFY(!v.openForMap(7));
         QCOMPARE(p.prompts.messages(), QStringList{QStringLiteral("The line map 7 does not exist.")});
     }
@@ -1064,7 +1064,7 @@ private slots:
         QFETCH(QString, message);
         Project p;
         p.write(file, "not a table");
-        TfmEditLineMapLines w(p.dm);
+        TfmEditLineMapLines w(p.dm, p.prompts);
         QCOMPARE(w.openForMap(1), opens);
         if (message.contains(QLatin1String("%1")))
             message = message.arg(p.dm.projectFile(file));

@@ -130,7 +130,7 @@ private slots:
     void newMapStartsFromTemplateAsNextNumber()
     {
         Project p;
-        Plans w(p.dm);
+        Plans w(p.dm, p.prompts);
         w.show();
         QCOMPARE(child<QListWidget>(w, "lbMaps")->count(), 3);
         click(w, "btNewLineMap");
@@ -165,7 +165,7 @@ private slots:
     void newMapWithTakenNameIsRefused()
     {
         Project p;
-        Plans w(p.dm);
+        Plans w(p.dm, p.prompts);
         w.show();
         click(w, "btNewLineMap");
         enter(w, "eMapName", QStringLiteral("Beta"));
@@ -185,7 +185,7 @@ private slots:
     {
         Project p;
         QVERIFY(p.dm.cdsLineMaps.appendValues({{"ID", std::numeric_limits<int>::max()}, {"Name", "Last"}}));
-        Plans w(p.dm);
+        Plans w(p.dm, p.prompts);
         w.show();
         click(w, "btNewLineMap");
         const QString name = child<QLineEdit>(w, "eMapName")->text();
@@ -216,7 +216,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QStringList, messages);
         Project p;
-        Plans w(p.dm);
+        Plans w(p.dm, p.prompts);
         w.show();
         selectMap(w, QStringLiteral("Alpha"));
         click(w, "btLineMapEdit");
@@ -236,7 +236,7 @@ private slots:
         const int anger = p.dm.StationIDByName(QStringLiteral("Anger")), u1 = p.dm.LineIDByName(QStringLiteral("U1"));
         QVERIFY(
             p.dm.ReplaceLineStations(u1, {QStringLiteral("Anger"), QStringLiteral("Berg"), QStringLiteral("Dorf")}));
-        Plans w(p.dm);
+        Plans w(p.dm, p.prompts);
         w.show();
         selectMap(w, QStringLiteral("Alpha"));
         // Nothing drawn on the map and no geographic positions: nothing to start from.
@@ -267,7 +267,7 @@ private slots:
     void mapAreaEntries()
     {
         Project p;
-        Plans w(p.dm);
+        Plans w(p.dm, p.prompts);
         w.show();
         selectMap(w, QStringLiteral("Alpha"));
         click(w, "btLineMapEdit");
@@ -308,7 +308,7 @@ private slots:
     void renameOntoAnotherMapIsRefused()
     {
         Project p;
-        Plans w(p.dm);
+        Plans w(p.dm, p.prompts);
         w.show();
         selectMap(w, QStringLiteral("Alpha"));
         click(w, "btLineMapEdit");
@@ -324,7 +324,7 @@ private slots:
     void renameSavesAndOpensTheEditor()
     {
         Project p;
-        Plans w(p.dm);
+        Plans w(p.dm, p.prompts);
         w.show();
         selectMap(w, QStringLiteral("Beta"));
         click(w, "btLineMapEdit");
@@ -347,7 +347,7 @@ private slots:
     void switchingSideKeepsShownOffsets()
     {
         Project p;
-        Plans w(p.dm);
+        Plans w(p.dm, p.prompts);
         w.show();
         selectMap(w, QStringLiteral("Alpha"));
         click(w, "btLineMapEdit");
@@ -374,7 +374,7 @@ private slots:
     void horizontalLineDirections()
     {
         Project p;
-        Plans w(p.dm);
+        Plans w(p.dm, p.prompts);
         w.show();
         selectMap(w, QStringLiteral("Alpha"));
         click(w, "btLineMapEdit");
@@ -417,7 +417,7 @@ private slots:
         QFETCH(QString, alignment);
         QFETCH(bool, free);
         Project p;
-        Plans w(p.dm);
+        Plans w(p.dm, p.prompts);
         w.show();
         selectMap(w, QStringLiteral("Alpha"));
         click(w, "btLineMapEdit");
@@ -453,7 +453,7 @@ private slots:
         for (const QString &f : perMap)
             QVERIFY(QFile::exists(p.path(f)));
 
-        Plans w(dm);
+        Plans w(dm, p.prompts);
         w.show();
         selectMap(w, QStringLiteral("Beta"));
         p.prompts.confirmAnswers = {false};
@@ -490,7 +490,7 @@ private slots:
     {
         Project p;
         QVERIFY(DeleteLineMapPrefs(p.dm, 3));
-        Plans w(p.dm);
+        Plans w(p.dm, p.prompts);
         w.show();
         const auto listed = [&] {
             return child<QListWidget>(w, "lbMaps")->findItems(QStringLiteral("Gamma"), Qt::MatchExactly).size();
@@ -537,7 +537,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(QStringList, messages);
         Project p;
-        Plans w(p.dm);
+        Plans w(p.dm, p.prompts);
         w.show();
         selectMap(w, QStringLiteral("Alpha"));
         click(w, "btLineMapEdit");
@@ -561,7 +561,7 @@ private slots:
         chosen.setBold(true);
         p.prompts.fontAnswers = {chosen};
         {
-            Plans w(p.dm);
+            Plans w(p.dm, p.prompts);
             w.show();
             selectMap(w, QStringLiteral("Gamma"));
             click(w, "btLineMapEdit");
@@ -612,7 +612,7 @@ private slots:
         picture.fill(Qt::red);
         QVERIFY(picture.save(p.path(QStringLiteral("back.bmp"))));
         p.write(QStringLiteral("notes.txt"), "x");
-        Plans w(p.dm);
+        Plans w(p.dm, p.prompts);
         w.show();
         selectMap(w, QStringLiteral("Alpha"));
         click(w, "btLineMapEdit");
@@ -636,7 +636,7 @@ private slots:
     {
         {
             Project p(false);
-            Plans w(p.dm);
+            Plans w(p.dm, p.prompts);
             w.show();
             // Nothing selected: the buttons cannot act, and show it.
             for (const char *name :
@@ -649,7 +649,7 @@ private slots:
             QVERIFY(w.editorOpened.isEmpty() && w.outputOpened.isEmpty());
         }
         Project p;
-        Plans w(p.dm);
+        Plans w(p.dm, p.prompts);
         w.show();
         selectMap(w, QStringLiteral("Beta"));
         click(w, "bbLineMapWork");
@@ -663,7 +663,7 @@ private slots:
     void previewFollowsTheSettings()
     {
         Project p;
-        Plans w(p.dm);
+        Plans w(p.dm, p.prompts);
         w.show();
         selectMap(w, QStringLiteral("Alpha"));
         click(w, "btLineMapEdit");
@@ -708,7 +708,7 @@ private slots:
         QVERIFY(p.dm.saveLineMapStations(alpha, stations).ok);
         const QString texts = Tdm1::perMapFileName(QStringLiteral("lmisp_"), alpha);
 
-        Plans w(p.dm);
+        Plans w(p.dm, p.prompts);
         w.show();
         auto *undo = child<QPushButton>(w, "btUndoArrangeNames");
         QVERIFY(!undo->isEnabled());

@@ -129,7 +129,7 @@ void TstPrintLineMap::opensAtFittingZoom()
     QFETCH(int, mapWidth);
     QFETCH(int, mapHeight);
     MapProject p(mapWidth, mapHeight);
-    TfmPrintLineMap w(p.dm);
+    TfmPrintLineMap w(p.dm, p.prompts);
     QVERIFY(w.openForMap(QStringLiteral("Plan")));
     QCOMPARE(p.prompts.messages(), QStringList());
     QTEST(sizeTexts(w), "fields");
@@ -148,11 +148,11 @@ void TstPrintLineMap::mapRowsAreTheWindowsOwn()
     // Another window shows the rows of another map in the data module's per-map table: the
     // output window reads its map's rows for itself and leaves those alone.
     MapProject p(1000, 800);
-    TfmPrintLineMap alone(p.dm);
+    TfmPrintLineMap alone(p.dm, p.prompts);
     QVERIFY(alone.openForMap(QStringLiteral("Plan")));
     appendLineMapStation(p.dm, {99, 1, 42, 500, 100});
     const Row other = p.dm.cdsLineMapStations.row(0);
-    TfmPrintLineMap w(p.dm);
+    TfmPrintLineMap w(p.dm, p.prompts);
     QVERIFY(w.openForMap(QStringLiteral("Plan")));
     QCOMPARE(p.dm.cdsLineMapStations.rowCount(), 1);
     QCOMPARE(p.dm.cdsLineMapStations.row(0), other);
@@ -210,7 +210,7 @@ void TstPrintLineMap::sizeEntries()
     QFETCH(QString, message);
     QFETCH(bool, beeps);
     MapProject p;
-    TfmPrintLineMap w(p.dm);
+    TfmPrintLineMap w(p.dm, p.prompts);
     QVERIFY(w.openForMap(QStringLiteral("Plan")));
     p.prompts.clear();
     enter(child<QLineEdit>(w, field.toLatin1().constData()), text);
@@ -224,7 +224,7 @@ void TstPrintLineMap::sizeEntries()
 void TstPrintLineMap::entryTakesEffectOnUpdatePreview()
 {
     MapProject p;
-    TfmPrintLineMap w(p.dm);
+    TfmPrintLineMap w(p.dm, p.prompts);
     QVERIFY(w.openForMap(QStringLiteral("Plan")));
     enter(child<QLineEdit>(w, "leZoomFactor"), QStringLiteral("25"));
     QCOMPARE(w.preview().size(), QSize(1200, 500));
@@ -247,7 +247,7 @@ void TstPrintLineMap::windowShowsTheWholeMap()
     QFETCH(int, width);
     QFETCH(int, height);
     MapProject p(width, height);
-    TfmPrintLineMap w(p.dm);
+    TfmPrintLineMap w(p.dm, p.prompts);
     QVERIFY(w.openForMap(QStringLiteral("Plan")));
     w.show();
     QApplication::processEvents();
@@ -269,7 +269,7 @@ void TstPrintLineMap::windowShowsTheWholeMap()
 void TstPrintLineMap::unknownMapIsRefused()
 {
     MapProject p;
-    TfmPrintLineMap w(p.dm);
+    TfmPrintLineMap w(p.dm, p.prompts);
     QVERIFY(!w.openForMap(QStringLiteral("Nowhere")));
     QCOMPARE(p.prompts.messages().size(), 1);
     QVERIFY(!child<QToolButton>(w, "tbSave")->isEnabled());
@@ -289,7 +289,7 @@ void TstPrintLineMap::unknownMapIsRefused()
 void TstPrintLineMap::damagedSizeIsRefused()
 {
     MapProject p(std::numeric_limits<int>::max(), 1000);
-    TfmPrintLineMap w(p.dm);
+    TfmPrintLineMap w(p.dm, p.prompts);
     QVERIFY(!w.openForMap(QStringLiteral("Plan")));
     QCOMPARE(p.prompts.messages(),
              QStringList{"The line map Plan cannot be drawn: brought down from 2147483647 x 1000 to at most 1200 "
@@ -333,7 +333,7 @@ void TstPrintLineMap::save()
     QFETCH(QString, written);
     QFETCH(QByteArray, signature);
     MapProject p;
-    TfmPrintLineMap w(p.dm);
+    TfmPrintLineMap w(p.dm, p.prompts);
     QVERIFY(w.openForMap(QStringLiteral("Plan")));
     p.prompts.clear();
     p.prompts.fileAnswers = {p.path(fileName)};
@@ -361,7 +361,7 @@ void TstPrintLineMap::save()
 void TstPrintLineMap::saveAtAScaleOfItsOwn()
 {
     MapProject p; // 2400 x 1000, shown at 50 %
-    TfmPrintLineMap w(p.dm);
+    TfmPrintLineMap w(p.dm, p.prompts);
     QVERIFY(w.openForMap(QStringLiteral("Plan")));
     enter(child<QLineEdit>(w, "leZoomFactor"), QStringLiteral("150"));
     QCOMPARE(p.prompts.messages(),
@@ -423,7 +423,7 @@ void TstPrintLineMap::saveAtAScaleOfItsOwn()
 void TstPrintLineMap::savedSizeIsThePreviews()
 {
     MapProject p(5504, 8576);
-    TfmPrintLineMap w(p.dm);
+    TfmPrintLineMap w(p.dm, p.prompts);
     QVERIFY(w.openForMap(QStringLiteral("Plan")));
     QCOMPARE(w.preview().size(), QSize(771, 1200));
     QCOMPARE(sizeTexts(w), QStringList({"14", "771", "1200"}));
@@ -438,7 +438,7 @@ void TstPrintLineMap::savedSizeIsThePreviews()
 void TstPrintLineMap::deletePreviewDisablesSaveAndPrint()
 {
     MapProject p;
-    TfmPrintLineMap w(p.dm);
+    TfmPrintLineMap w(p.dm, p.prompts);
     QVERIFY(w.openForMap(QStringLiteral("Plan")));
     QTest::mouseClick(child<QToolButton>(w, "tbClear"), Qt::LeftButton);
     QVERIFY(!w.hasPreview());
@@ -458,7 +458,7 @@ void TstPrintLineMap::showChoicesSurviveReopening()
 {
     MapProject p;
     {
-        TfmPrintLineMap w(p.dm);
+        TfmPrintLineMap w(p.dm, p.prompts);
         QVERIFY(w.openForMap(QStringLiteral("Plan")));
         QVERIFY(!child<QCheckBox>(w, "cbShowRaster")->isChecked());
         for (const char *name : {"cbShowImage", "cbShowLines", "cbShowStations", "cbShowMultipleStations"})
@@ -467,7 +467,7 @@ void TstPrintLineMap::showChoicesSurviveReopening()
         child<QCheckBox>(w, "cbShowLines")->setChecked(false);
         enter(child<QLineEdit>(w, "leZoomFactor"), QStringLiteral("25"));
     }
-    TfmPrintLineMap again(p.dm);
+    TfmPrintLineMap again(p.dm, p.prompts);
     QVERIFY(again.openForMap(QStringLiteral("Plan")));
     QVERIFY(child<QCheckBox>(again, "cbShowRaster")->isChecked());
     QVERIFY(!child<QCheckBox>(again, "cbShowLines")->isChecked());
@@ -497,7 +497,7 @@ void TstPrintLineMap::backgroundImagePicker()
     QFETCH(QString, chosen);
     QFETCH(bool, taken);
     MapProject p(2400, 1000, true);
-    TfmPrintLineMap w(p.dm);
+    TfmPrintLineMap w(p.dm, p.prompts);
     QVERIFY(w.openForMap(QStringLiteral("Plan")));
     auto *use = child<QCheckBox>(w, "cbBackgroundImage");
     QCOMPARE(use->text(), QStringLiteral("Change background image"));
@@ -519,7 +519,7 @@ void TstPrintLineMap::unreadableBackgroundKeepsPreview()
 {
     MapProject p;
     p.write(QStringLiteral("broken.jpg"), QByteArray("this is no picture"));
-    TfmPrintLineMap w(p.dm);
+    TfmPrintLineMap w(p.dm, p.prompts);
     QVERIFY(w.openForMap(QStringLiteral("Plan")));
     const QImage before = w.preview();
     child<QCheckBox>(w, "cbBackgroundImage")->setChecked(true);
@@ -555,7 +555,7 @@ void TstPrintLineMap::printedImageFillsThePage()
 void TstPrintLineMap::printPreviewPageHasMapAndFooter()
 {
     MapProject p;
-    TfmPrintLineMap w(p.dm);
+    TfmPrintLineMap w(p.dm, p.prompts);
     QVERIFY(w.openForMap(QStringLiteral("Plan")));
     QImage page(800, 1100, QImage::Format_RGB32);
     page.fill(Qt::white);
@@ -581,7 +581,7 @@ void TstPrintLineMap::printPreviewPageHasMapAndFooter()
 void TstPrintLineMap::copyPutsPreviewOnClipboard()
 {
     MapProject p;
-    TfmPrintLineMap w(p.dm);
+    TfmPrintLineMap w(p.dm, p.prompts);
     QVERIFY(w.openForMap(QStringLiteral("Plan")));
     QTest::mouseClick(child<QToolButton>(w, "tbCopy"), Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->image().size(), QSize(1200, 500));

@@ -62,7 +62,7 @@ enum Station { A = 1, B, C, D, E, F };
 //   Ghost (3) serves A and B but was never drawn on the map.
 struct Town {
     HookPrompts prompts;
-    Tdm1 dm{&prompts};
+    Tdm1 dm;
     QTemporaryDir dir;
 
     Town()
@@ -118,7 +118,7 @@ struct Town {
     QStringList checkFromDisk() const
     {
         ScriptedPrompts q;
-        Tdm1 fresh(&q);
+        Tdm1 fresh;
         fresh.state.programDirectory = programDataDir();
         if (!fresh.LoadProject(path(QStringLiteral("test.ppr"))))
             return {QStringLiteral("not opened")};
@@ -130,7 +130,7 @@ struct Town {
     QStringList storedStations(int lineId) const
     {
         ScriptedPrompts q;
-        Tdm1 fresh(&q);
+        Tdm1 fresh;
         Table t = fresh.cdsLineMapStations;
         fresh.state = dm.state;
         fresh.LoadLineMapStations(1, t);
@@ -286,7 +286,7 @@ void TestStationPages::stationPageSession()
 {
     Town t;
     QCOMPARE(t.checkFromDisk(), QStringList());
-    TfmEditLineMapLines w(t.dm);
+    TfmEditLineMapLines w(t.dm, t.prompts);
     QVERIFY(w.openForMap(1));
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -454,7 +454,7 @@ void TestStationPages::stationPageSession()
 void TestStationPages::stationPageRefusalsAndFailures()
 {
     Town t;
-    TfmEditLineMapLines w(t.dm);
+    TfmEditLineMapLines w(t.dm, t.prompts);
     QVERIFY(w.openForMap(1));
     w.show();
     selectLine(w, QStringLiteral("Ghost"));
@@ -510,7 +510,7 @@ void TestStationPages::failedSaveOffersSaveProjectAs()
     writeFileAt(t.path(QStringLiteral("notes.txt")), "mine");
     writeFileAt(t.path(QStringLiteral("stations.ptf.bak1")), "old");
     TfmMain main(t.dm, t.prompts); // offers "Save project as…" to every window
-    TfmEditLineMapLines w(t.dm);
+    TfmEditLineMapLines w(t.dm, t.prompts);
     QVERIFY(w.openForMap(1));
     w.show();
     selectLine(w, QStringLiteral("Red"));
@@ -561,7 +561,7 @@ void TestStationPages::failedSaveOffersSaveProjectAs()
     QVERIFY(!QFileInfo::exists(t.mapImage()));
     QCOMPARE(t.storedStations(1).size(), 4);
     ScriptedPrompts q;
-    Tdm1 reopened(&q);
+    Tdm1 reopened;
     reopened.state.programDirectory = programDataDir();
     QVERIFY(reopened.LoadProject(target));
     QCOMPARE(q.messages(), QStringList());
@@ -582,7 +582,7 @@ void TestStationPages::transferStationSession()
     QVERIFY(t.dm.saveLineMapStations(1, stations) && t.dm.saveLineMapMultiStationPrefs(1, multi));
     QCOMPARE(t.checkFromDisk(), QStringList());
 
-    TfmEditLineMapLines w(t.dm);
+    TfmEditLineMapLines w(t.dm, t.prompts);
     QVERIFY(w.openForMap(1));
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -669,7 +669,7 @@ void TestStationPages::transferStationSession()
 void TestStationPages::lineTextSession()
 {
     Town t;
-    TfmEditLineMapLines w(t.dm);
+    TfmEditLineMapLines w(t.dm, t.prompts);
     QVERIFY(w.openForMap(1));
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -763,7 +763,7 @@ void TestStationPages::manySavesInOneRun()
     // Red's rows in one of the map-wide line text files, as stored.
     const auto storedOffsets = [&] {
         ScriptedPrompts q;
-        Tdm1 fresh(&q);
+        Tdm1 fresh;
         fresh.state = t.dm.state;
         fresh.loadLineMapLineTextTables();
         QStringList out;
@@ -794,7 +794,7 @@ void TestStationPages::manySavesInOneRun()
         QVERIFY(!w.isEditing());
     };
 
-    TfmEditLineMapLines w(t.dm);
+    TfmEditLineMapLines w(t.dm, t.prompts);
     QVERIFY(w.openForMap(1));
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -828,7 +828,7 @@ void TestStationPages::manySavesInOneRun()
 
     // The editor closed and opened again in the same run.
     QVERIFY(w.close());
-    TfmEditLineMapLines again(t.dm);
+    TfmEditLineMapLines again(t.dm, t.prompts);
     QVERIFY(again.openForMap(1));
     again.show();
     extendRed(again, "bbDir90");

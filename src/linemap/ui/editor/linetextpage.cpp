@@ -1,11 +1,11 @@
 #include "linemap/ui/editor/linetextpage.h"
 
+#include "base/prompts.h"
 #include "linemap/editor/linetexteditor.h"
 #include "linemap/editor/mapdocument.h"
 #include "linemap/editor/pagepreview.h"
 #include "linemap/ui/editor/pagewidgets.h"
 #include "linemap/ui/editor/sectionpage.h"
-#include "storage/prompts.h"
 #include "widgets/busycursor.h"
 #include "widgets/colorchoiceframe.h"
 

@@ -1,9 +1,9 @@
 #include "linemap/ui/editor/pagebase.h"
 
+#include "base/prompts.h"
 #include "linemap/editor/mapdocument.h"
 #include "linemap/editor/pagesupport.h"
 #include "linemap/ui/editor/pagewidgets.h"
-#include "storage/prompts.h"
 #include "widgets/failedsave.h"
 
 #include <QCoreApplication>

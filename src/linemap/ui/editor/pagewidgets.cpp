@@ -1,6 +1,6 @@
 #include "linemap/ui/editor/pagewidgets.h"
 
-#include "storage/prompts.h"
+#include "base/prompts.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

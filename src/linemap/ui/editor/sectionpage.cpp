@@ -1,11 +1,11 @@
 #include "linemap/ui/editor/sectionpage.h"
 
+#include "base/prompts.h"
 #include "linemap/editor/mapdocument.h"
 #include "linemap/editor/sectioneditor.h"
 #include "linemap/editor/sectionpreview.h"
 #include "linemap/route/routeproject.h"
 #include "linemap/ui/editor/pagewidgets.h"
-#include "storage/prompts.h"
 #include "storage/tdm1.h"
 #include "widgets/busycursor.h"
 #include "widgets/colorchoiceframe.h"

@@ -1,4 +1,4 @@
-#include "storage/recentprojects.h"
+#include "app/recentprojects.h"
 
 #include <QDir>
 #include <QSettings>

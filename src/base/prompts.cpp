@@ -1,4 +1,4 @@
-#include "storage/prompts.h"
+#include "base/prompts.h"
 
 #include <QCoreApplication>
 
