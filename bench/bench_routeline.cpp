@@ -17,6 +17,7 @@
 
 #include "ratioharness.h"
 
+#include "base/prompts.h"
 #include "import/importer.h"
 #include "linemap/editor/mapdocument.h"
 #include "linemap/editor/sectioneditor.h"
@@ -30,7 +31,6 @@
 #include "storage/linemaprows.h"
 #include "storage/maprows.h"
 #include "storage/networkrows.h"
-#include "storage/prompts.h"
 #include "storage/tdm1.h"
 
 #include <QDir>
@@ -117,7 +117,7 @@ void addNetworks()
 // A project opened as the command line opens it.
 struct Opened {
     ScriptedPrompts prompts;
-    Tdm1 dm{&prompts};
+    Tdm1 dm;
     int map = -1;
     explicit Opened(const QString &project)
     {

@@ -103,9 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(again.load().ok, "a map the editor saved does not open again");
 
         ScriptedPrompts prompts;
-        Tdm1 fresh(&prompts);
+        Tdm1 fresh;
         fresh.state.programDirectory = programDirectory();
-        check(fresh.LoadProject(p.dm.state.projectFilePath).ok, "a project the editor saved does not open");
+        check(fresh.LoadProject(p.dm.state.projectFilePath, &prompts).ok, "a project the editor saved does not open");
         for (const auto &[held, read] : {std::pair{&p.dm.cdsLineMapLines, &fresh.cdsLineMapLines},
                                          {&p.dm.cdsLineMapLineSections, &fresh.cdsLineMapLineSections},
                                          {&p.dm.cdsLineMapLineConnections, &fresh.cdsLineMapLineConnections},

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FuzzedProject p(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), false);
     // What `corvetta check` says of the folder as it was given; it writes nothing.
     ScriptedPrompts checkPrompts;
-    Tdm1 checker(&checkPrompts);
+    Tdm1 checker;
     checker.state.programDirectory = programDirectory();
     ProjectCheck checked = checkProject(checker, checkPrompts, p.projectFile(), false);
     p.open();

@@ -132,7 +132,7 @@ struct FuzzedProject {
     }
 
     QString projectFile() const { return QDir(dir->path()).filePath(QStringLiteral("project.ppr")); }
-    void open() { opened = dm.LoadProject(projectFile()); }
+    void open() { opened = dm.LoadProject(projectFile(), &prompts); }
 
     std::unique_ptr<QTemporaryDir> dir;
     ScriptedPrompts prompts;

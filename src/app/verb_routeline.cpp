@@ -2,12 +2,12 @@
 #include "app/openproject.h"
 #include "app/printingprompts.h"
 
+#include "base/prompts.h"
 #include "linemap/names/namearrangement.h"
 #include "linemap/output/mapexport.h"
 #include "linemap/route/routeproject.h"
 #include "storage/networkrows.h"
 #include "storage/programdir.h"
-#include "storage/prompts.h"
 #include "storage/tdm1.h"
 
 #include <QElapsedTimer>
@@ -123,7 +123,7 @@ int runRouteLineVerb(const QStringList &args)
 
     PrintingPrompts prompts(err);
     prompts.defaultConfirm = false;
-    Tdm1 dm(&prompts);
+    Tdm1 dm;
     dm.state.programDirectory = defaultProgramDirectory();
     openProject(dm, prompts, project.absoluteFilePath());
     if (dm.state.projectFilePath.isEmpty())

@@ -162,8 +162,8 @@ void TstImportWindow::stopPostsMergedWhenTicked()
     shell.prompts.itemAnswers = {{true, true}};
     shell.prompts.optionAnswers = {merge};
     shell.importNetwork();
-    QCOMPARE(shell.prompts.records[2].kind, PromptRecord::ChooseItems);
-    QCOMPARE(shell.prompts.records[2].text,
+    QCOMPARE(shell.prompts.records[1].kind, PromptRecord::ChooseItems);
+    QCOMPARE(shell.prompts.records[1].text,
              QStringLiteral("Import the routes of these types:\n[x] Tram (0): 1 route\n[x] Rail (2): 2 routes\n"
                             "Stop posts: 1 group of stops in the feed named alike but for a number of one or two "
                             "digits, within 150 m (\"Main Street 01\", \"Main Street 02\"). Merged, each group is "

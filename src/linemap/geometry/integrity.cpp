@@ -1,7 +1,7 @@
 #include "linemap/geometry/integrity.h"
 
+#include "base/prompts.h"
 #include "linemap/geometry/geometry.h"
-#include "storage/prompts.h"
 #include "storage/tdm1.h"
 
 #include <QDir>
@@ -379,7 +379,8 @@ ProjectCheck checkProject(Tdm1 &dm, Prompts &prompts, const QString &projectFile
     dm.state.leaveFilesAlone = !convert;
     const Result read = dm.openProjectFile(projectFilePath);
     prompts.show(read);
-    const ResultOf<ProjectWindowState> loaded = dm.loadOpenedProject();
+    const QString question = dm.pendingQuestion();
+    const ResultOf<ProjectWindowState> loaded = dm.loadOpenedProject(!question.isEmpty() && prompts.confirm(question));
     prompts.show(loaded);
     check.opening = read.messages + loaded.messages;
     check.opened = !dm.state.projectFilePath.isEmpty();

@@ -179,12 +179,15 @@ public:
         return false;
     }
 
-    // Whether one line only is drawn through `node`, straight on, or ends there.
+    // Whether a line may stop at `node` beside what is drawn there: nothing (a station symbol
+    // alone), or one line drawn straight through it or ending there.
     bool passesOrEnds(int node) const
     {
+        const unsigned w = ways[size_t(node)];
+        if (w == 0)
+            return true;
         if (line[size_t(node)] < 0)
             return false;
-        const unsigned w = ways[size_t(node)];
         if (std::popcount(w) == 1)
             return true;
         for (int e = 0; e < 4; ++e)

@@ -215,7 +215,7 @@ DrawnAutomatically drawAutomatically(SectionEditor &editor, const RouteOptions &
         return out;
     const QString name = doc.lineName(s.AktLineID);
     RouteOptions opts = options;
-    Prompts *prompts = doc.dm().prompts();
+    Prompts *prompts = doc.prompts();
     const QString caption = QCoreApplication::translate("RouteLine", "Draw automatically");
     switch (drawnPart(doc)) {
     case Drawn::Nothing:

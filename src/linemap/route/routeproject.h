@@ -6,11 +6,11 @@
 // the editor stores every line; the command line and the line maps manager do the same
 // through the editor's own classes, so that all three give one result.
 
+#include "base/prompts.h"
 #include "base/result.h"
 #include "linemap/editor/savesections.h"
 #include "linemap/names/namearrangement.h"
 #include "linemap/route/routeline.h"
-#include "storage/prompts.h"
 
 #include <QList>
 #include <QString>

@@ -789,10 +789,10 @@ void TfmEditLineNetworkPlans::btLineMapAddLinesClick()
         names.append(m_dm.LineNameByID(line));
     const std::optional<QList<bool>> chosen =
         m_prompts.chooseItems(tr("Add lines automatically"),
-                                    tr("Lines the map %1 does not show, those sharing the most stations with it "
-                                       "first:")
-                                        .arg(item->text()),
-                                    names, QList<bool>(names.size(), true));
+                              tr("Lines the map %1 does not show, those sharing the most stations with it "
+                                 "first:")
+                                  .arg(item->text()),
+                              names, QList<bool>(names.size(), true));
     if (!chosen)
         return;
     QList<int> lines;
