@@ -80,7 +80,7 @@ layout::Input inputOf(const ImportedNetwork &network)
     for (const ImportedStation &s : network.stations)
         in.stations.append({s.id, s.longitude, s.latitude, s.name});
     for (const ImportedLine &l : network.lines)
-        in.lines.append({l.id, l.edges, l.stations});
+        in.lines.append({l.id, l.edges, l.stations, l.name});
     return in;
 }
 

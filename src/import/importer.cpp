@@ -471,6 +471,8 @@ Result writeImportedProject(const ImportedNetwork &network, const ImportRequest 
             return result;
         summary.mapDrawn = map.ok;
         summary.mapNote = map.messages;
+        // What the map breaks of the rules kept wherever possible, listed after the summary.
+        result.warnings += map.warnings;
         if (!map.ok && !summary.mapNote.isEmpty())
             summary.mapNote.first().prepend(mapNotDrawnPrefix());
         else if (!map.ok)

@@ -13,7 +13,11 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
+#include <complex>
+#include <functional>
 #include <map>
+#include <numbers>
 #include <set>
 
 namespace corvetta {
@@ -57,13 +61,18 @@ QString uniqueMapName(const Tdm1 &dm, const QString &stem, const QString &tail, 
     return name;
 }
 
-QString stationName(const Tdm1 &dm, int id)
+// The name in field `field` of the row of table `t` with ID `id`; the ID when there is none.
+QString nameIn(const Table &t, const QString &field, int id)
 {
-    const Table &t = dm.cdsStations;
     for (int r = 0; r < t.rowCount(); ++r)
         if (t.intValue(r, QStringLiteral("ID")) == id)
-            return t.textValue(r, QStringLiteral("Station"));
+            return t.textValue(r, field);
     return QString::number(id);
+}
+
+QString stationName(const Tdm1 &dm, int id)
+{
+    return nameIn(dm.cdsStations, QStringLiteral("Station"), id);
 }
 
 // The lines drawn on a map, ascending.
@@ -332,6 +341,15 @@ ArrangedMap laidOut(Tdm1 &dm, const layout::Input &input, TLineMapPrefs prefs, c
     prefs.Name = name;
     out.name = name;
     out.result = writeMap(dm, prefs, outcome.layout, lineRows, out.lineMapId);
+    // The rules the map breaks where no drawing keeps them all come with it; a long list only
+    // in its beginning.
+    constexpr int kListed = 100;
+    if (out.result) {
+        out.result.warnings += outcome.result.warnings.mid(0, kListed);
+        if (outcome.result.warnings.size() > kListed)
+            out.result.warn(QCoreApplication::translate("MapLayout", "… and %1 more.")
+                                .arg(outcome.result.warnings.size() - kListed));
+    }
     return out;
 }
 
@@ -342,6 +360,65 @@ QString arrangedMapName(const Tdm1 &dm, const QString &name)
     return uniqueMapName(dm, name, QCoreApplication::translate("Project", " (arranged)"),
                          QCoreApplication::translate("Project", " (arranged %1)"));
 }
+
+namespace {
+
+// Map positions (pixels, y downward) fitted onto geographic ones (degrees) by a scale, a turn and
+// a shift, from the stations that have both: least squares in the plane of longitude shortened
+// by the cosine of the latitude.
+class MapOntoGeography {
+public:
+    MapOntoGeography() = default;
+    MapOntoGeography(const QList<int> &stations, const QHash<int, std::pair<double, double>> &geo,
+                     const std::function<QPointF(int)> &onMap)
+    {
+        std::vector<std::pair<std::complex<double>, std::complex<double>>> both;
+        double latitude = 0;
+        for (int s : stations)
+            if (geo.contains(s))
+                latitude += geo.value(s).second / std::max<qsizetype>(1, geo.size());
+        m_shorten = std::max(0.01, std::cos(latitude * std::numbers::pi / 180));
+        for (int s : stations) {
+            const QPointF m = onMap(s);
+            if (geo.contains(s) && std::isfinite(m.x()))
+                both.emplace_back(std::complex<double>(m.x(), -m.y()),
+                                  std::complex<double>(geo.value(s).first * m_shorten, geo.value(s).second));
+        }
+        if (both.size() < 2)
+            return;
+        std::complex<double> zMean, wMean;
+        for (const auto &[z, w] : both) {
+            zMean += z / double(both.size());
+            wMean += w / double(both.size());
+        }
+        std::complex<double> num;
+        double den = 0;
+        for (const auto &[z, w] : both) {
+            num += (w - wMean) * std::conj(z - zMean);
+            den += std::norm(z - zMean);
+        }
+        if (!(den > 0))
+            return;
+        m_a = num / den;
+        m_b = wMean - m_a * zMean;
+        m_ok = true;
+    }
+    // Degrees of longitude and latitude; no number where there is no fit or no place.
+    QPointF operator()(QPointF onMap) const
+    {
+        if (!m_ok || !std::isfinite(onMap.x()))
+            return {qQNaN(), qQNaN()};
+        const std::complex<double> w = m_a * std::complex<double>(onMap.x(), -onMap.y()) + m_b;
+        return {w.real() / m_shorten, w.imag()};
+    }
+
+private:
+    bool m_ok = false;
+    std::complex<double> m_a, m_b;
+    double m_shorten = 1;
+};
+
+} // namespace
 
 Result layoutInputOfMap(Tdm1 &dm, int lineMapId, ArrangeFrom from, layout::Input &input, bool *geographic)
 {
@@ -420,28 +497,35 @@ Result layoutInputOfMap(Tdm1 &dm, int lineMapId, ArrangeFrom from, layout::Input
             continue;
         // The stations it serves: its own list; none, when it has none (then every station its
         // stretches touch).
-        input.lines.append({line, edges, servedStations(dm, line)});
+        input.lines.append({line, edges, servedStations(dm, line), nameIn(dm.cdsLines, QStringLiteral("Line"), line)});
         for (int s : stationsOf(edges))
             needed.insert(s);
     }
     QList<int> stations(needed.begin(), needed.end());
     std::sort(stations.begin(), stations.end());
+    // Asked for geography where none of the stations has a position: nothing to start from.
+    if (useGeo && !stations.isEmpty() &&
+        std::none_of(stations.begin(), stations.end(), [&](int s) { return geo.contains(s); }))
+        return Result::failure(QCoreApplication::translate("MapLayout", "The station %1 has no geographic position.")
+                                   .arg(stationName(dm, stations.first())));
+    const auto onMap = [&](int s) {
+        const int n = mapCount.value(s);
+        return n > 0 ? QPointF(double(mapSum.value(s).first) / n, double(mapSum.value(s).second) / n)
+                     : QPointF(qQNaN(), qQNaN());
+    };
+    // A station without a geographic position takes its place on the map, fitted onto the
+    // geography of the others; one on neither takes a place between its neighbours (the
+    // layout's).
+    const MapOntoGeography fit = useGeo ? MapOntoGeography(stations, geo, onMap) : MapOntoGeography();
     for (int s : stations) {
         layout::Station st;
         st.id = s;
         st.name = stationName(dm, s);
-        if (useGeo) {
-            if (!geo.contains(s))
-                return Result::failure(
-                    QCoreApplication::translate("MapLayout", "The station %1 has no geographic position.")
-                        .arg(st.name));
-            st.x = geo.value(s).first;
-            st.y = geo.value(s).second;
-        } else {
-            const int n = std::max(1, mapCount.value(s));
-            st.x = double(mapSum.value(s).first) / n;
-            st.y = double(mapSum.value(s).second) / n;
-        }
+        QPointF p = onMap(s);
+        if (useGeo)
+            p = geo.contains(s) ? QPointF(geo.value(s).first, geo.value(s).second) : fit(p);
+        st.x = p.x();
+        st.y = p.y();
         input.stations.append(st);
     }
     input.positions = useGeo ? layout::Positions::Geographic : layout::Positions::Planar;

@@ -40,7 +40,9 @@ struct ArrangedMap {
 // lines of the project when the map has none). The stretches of a line are those the project
 // keeps (line_edges.ptf); else, for a line drawn on the map, its stations one after the other
 // along its drawn sections; else its stations in their order. From the map, only the drawn
-// lines and their stations on the map are taken. Fails, saying why, when a position is missing.
+// lines and their stations on the map are taken. A station without a geographic position takes
+// its place on the map, fitted onto the geography of the others; one without either is left
+// without a position, for the layout to place between its neighbours.
 Result layoutInputOfMap(Tdm1 &dm, int lineMapId, ArrangeFrom from, layout::Input &input, bool *geographic = nullptr);
 
 // "Arrange automatically": a new map "<name> (arranged)" with the settings of map `lineMapId`,

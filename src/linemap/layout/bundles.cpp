@@ -339,6 +339,21 @@ private:
         m_extraPoints.push_back(b);
     }
 
+    // Joins two points by one piece in one of the eight directions, or by two: first along the
+    // diagonal, then straight on.
+    void connect(QPoint a, QPoint b)
+    {
+        const QPoint d = b - a;
+        if (d.x() == 0 || d.y() == 0 || std::abs(d.x()) == std::abs(d.y())) {
+            extra(a, b);
+            return;
+        }
+        const int k = std::min(std::abs(d.x()), std::abs(d.y()));
+        const QPoint corner = a + QPoint(d.x() > 0 ? k : -k, d.y() > 0 ? k : -k);
+        extra(a, corner);
+        extra(corner, b);
+    }
+
     // Joins the line's run arriving at a station with a run leaving it.
     void join(const End &in, const End &out)
     {
@@ -383,6 +398,12 @@ private:
         QPoint x;
         qint64 ta = 0, tb = 0;
         if (!intersect(a, din, b, dout, x, &ta, &tb)) {
+            if (dout == opposite(din)) {
+                // Back the way it came (two of its edges leave by one way, in a drawing that
+                // could keep no better): straight across to the other run, or round a corner.
+                connect(a, b);
+                return;
+            }
             m_ok = false;
             return;
         }

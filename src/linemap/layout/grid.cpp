@@ -10,7 +10,7 @@ Grid Grid::uniform(int width, int height)
     g.m_w = width;
     g.m_h = height;
     const size_t nodes = size_t(width) * size_t(height);
-    g.m_use.assign(nodes, Free);
+    g.m_paths.assign(nodes, 0);
     g.m_closed.assign(nodes * 8, 0);
     g.m_owner.assign(nodes * 8, -1);
     g.m_pathAt.assign(nodes, -1);
@@ -60,13 +60,11 @@ int Grid::dirBetween(int a, int b) const
 
 void Grid::putStation(int node, int station)
 {
-    m_use[size_t(node)] = Station;
     m_stationAt[size_t(node)] = station;
 }
 
 void Grid::takeStation(int node)
 {
-    m_use[size_t(node)] = Free;
     m_stationAt[size_t(node)] = -1;
 }
 
@@ -89,7 +87,7 @@ template <class F> void Grid::forEachWay(const std::vector<int> &path, F &&f) co
 void Grid::markPath(int edge, const std::vector<int> &path)
 {
     for (size_t i = 1; i + 1 < path.size(); ++i) {
-        m_use[size_t(path[i])] = Path;
+        ++m_paths[size_t(path[i])];
         m_pathAt[size_t(path[i])] = edge;
     }
     forEachWay(path, [&](int grid, int d) {
@@ -100,10 +98,9 @@ void Grid::markPath(int edge, const std::vector<int> &path)
 
 void Grid::unmarkPath(const std::vector<int> &path)
 {
-    for (size_t i = 1; i + 1 < path.size(); ++i) {
-        m_use[size_t(path[i])] = Free;
-        m_pathAt[size_t(path[i])] = -1;
-    }
+    for (size_t i = 1; i + 1 < path.size(); ++i)
+        if (--m_paths[size_t(path[i])] == 0)
+            m_pathAt[size_t(path[i])] = -1;
     forEachWay(path, [&](int grid, int d) {
         if (--m_closed[size_t(grid) * 8 + size_t(d)] == 0)
             m_owner[size_t(grid) * 8 + size_t(d)] = -1;
@@ -121,7 +118,7 @@ int Grid::straightRun(int a, int b, int need) const
         if (closed(grid, d))
             return -1;
         grid += kDy[d] * m_w + kDx[d];
-        if (step + 1 < len && m_use[size_t(grid)] != Free)
+        if (step + 1 < len && use(grid) != Free)
             return -1;
     }
     return d;

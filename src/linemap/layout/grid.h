@@ -24,14 +24,16 @@ inline int turnSteps(int from, int to)
 // each joined to its eight neighbours, and what each node and each way out of it is used for.
 // A node holds at most one station or one path; a way out of a node is closed while a path
 // uses it, and so is the diagonal crossing a used diagonal, so that no two paths cross or
-// overlap between nodes.
+// overlap between nodes. A path drawn as best it can be, where no way keeps these rules, may
+// pass other paths' nodes and ways: the grid counts how many use each, and those used more
+// than once are the conflicts of the drawing.
 //
 // Variants: `uniform` is an empty grid whose border no path leaves. A grid laid over a map
 // that is drawn already starts with the sections and stations on it as used nodes and closed
 // ways that belong to no edge, so that new paths keep clear of them and cannot take them up.
 class Grid {
 public:
-    enum Use : uint8_t { Free = 0, Path = 1, Station = 2 };
+    enum Use { Free, Path, Station };
 
     Grid() = default;
     static Grid uniform(int width, int height);
@@ -50,8 +52,15 @@ public:
     // The direction from a node to a neighbouring one, −1 when they are no neighbours.
     int dirBetween(int a, int b) const;
 
-    Use use(int node) const { return Use(m_use[size_t(node)]); }
+    Use use(int node) const
+    {
+        return m_stationAt[size_t(node)] >= 0 ? Station : m_paths[size_t(node)] > 0 ? Path : Free;
+    }
+    // How many paths pass a node.
+    int paths(int node) const { return m_paths[size_t(node)]; }
     bool closed(int node, int d) const { return m_closed[size_t(node) * 8 + size_t(d)] != 0; }
+    // How many paths close a way (a grid border closes it once more).
+    int closedBy(int node, int d) const { return m_closed[size_t(node) * 8 + size_t(d)]; }
     // The edge whose path closes a way, −1 when none does (or what closes it is no edge).
     int owner(int node, int d) const { return m_owner[size_t(node) * 8 + size_t(d)]; }
     // The edge whose path passes a node, −1.
@@ -78,8 +87,8 @@ private:
     template <class F> void forEachWay(const std::vector<int> &path, F &&f) const;
 
     int m_w = 0, m_h = 0;
-    std::vector<uint8_t> m_use;    // grid node → Use
-    std::vector<uint8_t> m_closed; // grid node * 8 + direction: how many reasons close it
+    std::vector<uint16_t> m_paths;  // grid node → how many paths pass it
+    std::vector<uint16_t> m_closed; // grid node * 8 + direction: how many reasons close it
     std::vector<int> m_owner;      // grid node * 8 + direction: the edge that closes it, −1
     std::vector<int> m_pathAt;     // grid node → the edge whose path passes it, −1
     std::vector<int> m_stationAt;  // grid node → graph node placed there, −1

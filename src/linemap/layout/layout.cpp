@@ -86,18 +86,17 @@ Outcome layoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
 
     Outcome out;
     out.layout = mapOf(g, c, drawing, sized, routed, crossings);
-    out.layout.stats.violations = int(checkLayout(input, out.layout).size());
-    if (!sized.sideBySide)
-        out.result = Result::failure(
-            Failure::NoDrawing,
-            QCoreApplication::translate("MapLayout", "The lines cannot be drawn side by side: the bundles of lines do "
-                                                     "not fit between the stations."));
-    else if (out.layout.stats.violations > 0)
-        out.result = Result::failure(
-            Failure::NoDrawing,
-            QCoreApplication::translate("MapLayout", "The network cannot be arranged on the raster without breaking "
-                                                     "the map's rules (%1 problems remain).")
-                .arg(out.layout.stats.violations));
+    // The rules a map keeps wherever it can that this one breaks, where no drawing keeps them
+    // all: warnings that come with the map.
+    const RuleCheck check = checkLayout(input, out.layout);
+    if (!check.broken.isEmpty()) {
+        Outcome wrong = failed(QCoreApplication::translate(
+            "MapLayout", "The automatic layout drew a map that breaks rules no map may break:"));
+        wrong.result.messages += check.broken;
+        return wrong;
+    }
+    out.result.warnings = check.violations();
+    out.layout.stats.violations = int(out.result.warnings.size());
     return out;
 }
 

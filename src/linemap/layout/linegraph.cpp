@@ -10,7 +10,84 @@
 
 namespace corvetta::layout {
 
+namespace {
+
+bool known(QPointF p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+// Stations without a position (or with one that is no number) take the mean of their
+// neighbours' along the lines, as far as those have one, each a little apart from that mean so
+// that two of them do not fall on one point; stations no neighbour of which comes to have a
+// position stand in a row below the others.
+void placeWithoutPositions(const Input &input, std::vector<QPointF> &pos)
+{
+    QHash<int, int> indexOf;
+    for (int i = 0; i < input.stations.size(); ++i)
+        indexOf.insert(input.stations[i].id, i);
+    std::vector<int> missing;
+    for (int i = 0; i < int(pos.size()); ++i)
+        if (!known(pos[size_t(i)]) && indexOf.value(input.stations[i].id) == i)
+            missing.push_back(i);
+    if (missing.empty())
+        return;
+    std::vector<std::vector<int>> next(pos.size());
+    for (const Line &line : input.lines)
+        for (const auto &[a, b] : line.edges) {
+            const int i = indexOf.value(a, -1), j = indexOf.value(b, -1);
+            if (i >= 0 && j >= 0 && i != j) {
+                next[size_t(i)].push_back(j);
+                next[size_t(j)].push_back(i);
+            }
+        }
+    // A typical distance, for the small steps apart.
+    double lo = std::numeric_limits<double>::max(), hi = -lo;
+    for (const QPointF &p : pos)
+        if (known(p)) {
+            lo = std::min({lo, p.x(), p.y()});
+            hi = std::max({hi, p.x(), p.y()});
+        }
+    const double step = hi > lo ? (hi - lo) / 100 : 1;
+    // Outwards from the stations with positions, a ring of neighbours at a time.
+    for (bool placed = true; placed;) {
+        placed = false;
+        std::vector<std::pair<int, QPointF>> found;
+        for (const int i : missing) {
+            if (known(pos[size_t(i)]))
+                continue;
+            QPointF sum;
+            int n = 0;
+            for (const int j : next[size_t(i)])
+                if (known(pos[size_t(j)])) {
+                    sum += pos[size_t(j)];
+                    ++n;
+                }
+            if (n > 0)
+                found.emplace_back(i, sum / n);
+        }
+        for (int k = 0; k < int(found.size()); ++k) {
+            const double a = (found[size_t(k)].first % 16) * std::numbers::pi / 8;
+            pos[size_t(found[size_t(k)].first)] = found[size_t(k)].second + QPointF(std::cos(a), std::sin(a)) * step;
+            placed = true;
+        }
+    }
+    int row = 0;
+    for (const int i : missing)
+        if (!known(pos[size_t(i)]))
+            pos[size_t(i)] = QPointF(hi > lo ? lo + row++ * step * 10 : row++ * 10.0, hi > lo ? hi + step * 10 : 0);
+}
+
+} // namespace
+
 std::vector<QPointF> projectPositions(const Input &input)
+{
+    std::vector<QPointF> out = projectedAsGiven(input);
+    placeWithoutPositions(input, out);
+    return out;
+}
+
+std::vector<QPointF> projectedAsGiven(const Input &input)
 {
     std::vector<QPointF> out;
     out.reserve(input.stations.size());

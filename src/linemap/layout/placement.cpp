@@ -4,11 +4,12 @@
 
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 namespace corvetta::layout {
 
 std::vector<int> placeOnPath(const std::vector<int> &p, int w, const std::vector<QPointF> &positions, double spacing,
-                             double *distance)
+                             double *distance, const std::function<bool(int)> &usable)
 {
     const int k = int(positions.size());
     const auto dirOf = [&](int a, int b) {
@@ -19,7 +20,7 @@ std::vector<int> placeOnPath(const std::vector<int> &p, int w, const std::vector
     };
     std::vector<int> avail;
     for (int i = 1; i + 1 < int(p.size()); ++i)
-        if (dirOf(p[size_t(i - 1)], p[size_t(i)]) == dirOf(p[size_t(i)], p[size_t(i + 1)]))
+        if (usable ? usable(i) : dirOf(p[size_t(i - 1)], p[size_t(i)]) == dirOf(p[size_t(i)], p[size_t(i + 1)]))
             avail.push_back(i);
     const int a = int(avail.size());
     if (k == 0 || a < k)
@@ -77,18 +78,34 @@ std::vector<int> placeOnPath(const std::vector<int> &p, int w, const std::vector
 bool placeChains(const ContractedGraph &c, const std::vector<std::vector<int>> &paths, int width,
                  const std::vector<QPointF> &stationGeo, const Costs &costs, std::vector<int> &stationGrid)
 {
+    // The grid nodes stations stand on already: no chain's station may stand there too (the
+    // paths of a drawing at any price may pass them).
+    std::unordered_set<int> taken;
+    for (const int grid : stationGrid)
+        if (grid >= 0)
+            taken.insert(grid);
     for (int e = 0; e < int(c.edges.size()); ++e) {
         const ContractedEdge &ce = c.edges[size_t(e)];
         if (ce.chain.empty())
             continue;
+        const std::vector<int> &p = paths[size_t(e)];
         std::vector<QPointF> positions;
         for (int st : ce.chain)
             positions.push_back(stationGeo[size_t(st)]);
-        const std::vector<int> grids = placeOnPath(paths[size_t(e)], width, positions, costs.spacing);
+        const auto dirAt = [&](int i) { return p[size_t(i + 1)] - p[size_t(i)]; };
+        // Where the path runs straight on; else anywhere on it.
+        std::vector<int> grids = placeOnPath(p, width, positions, costs.spacing, nullptr, [&](int i) {
+            return dirAt(i - 1) == dirAt(i) && !taken.count(p[size_t(i)]);
+        });
+        if (grids.empty())
+            grids = placeOnPath(p, width, positions, costs.spacing, nullptr,
+                                [&](int i) { return !taken.count(p[size_t(i)]); });
         if (grids.empty())
             return false;
-        for (size_t j = 0; j < grids.size(); ++j)
+        for (size_t j = 0; j < grids.size(); ++j) {
             stationGrid[size_t(ce.chain[j])] = grids[j];
+            taken.insert(grids[j]);
+        }
     }
     return true;
 }

@@ -214,6 +214,17 @@ Router::End Router::endOf(int edge, int node) const
                     end.ports &= ~(1u << d);
         for (int d = 0; d < 8; ++d)
             end.portCost[d] = end.ports >> d & 1 ? portTurnCost(node, edge, d) : 0;
+        if (m_soft) {
+            // At any price: every way out, those the circular order or other paths keep the
+            // edge from dearly.
+            for (int d = 0; d < 8; ++d) {
+                if (!m_grid.inside(m_grid.x(end.grid) + kDx[d], m_grid.y(end.grid) + kDy[d]))
+                    continue;
+                if (!(end.ports >> d & 1))
+                    end.portCost[d] = portTurnCost(node, edge, d) + contested(end.grid);
+                end.ports |= 1u << d;
+            }
+        }
     }
     return end;
 }
@@ -259,7 +270,7 @@ void Router::candidatesOf(int node, int edge, std::vector<std::pair<int, double>
                     if (s >= 0 && m_open[size_t(s)] > 0)
                         crowd += m_costs.crowd;
                 }
-                if (room < int(m_graph.incident[size_t(node)].size()))
+                if (room < int(m_graph.incident[size_t(node)].size()) && !(m_soft && r > m_costs.candidateRadius))
                     continue;
                 double cost = m_costs.move * dist + crowd;
                 for (const auto &[at, ports] : drawn) {
@@ -333,8 +344,12 @@ bool Router::route(int edge)
     if (!search(edge, from, to, 0, path))
         return false;
     if (need > 0 && straightNodes(path) < need) {
-        // Too short for the stations of its chain: the cheapest path that is long enough.
-        if (!search(edge, from, to, need, path))
+        // Too short for the stations of its chain: the cheapest path that is long enough (at
+        // any price, the short one when none is found).
+        std::vector<int> longer;
+        if (search(edge, from, to, need, longer))
+            path = std::move(longer);
+        else if (!m_soft)
             return false;
     }
     if (reversed)
@@ -465,9 +480,11 @@ bool Router::findBlocking(int edge, std::vector<int> &blocking)
     return !blocking.empty();
 }
 
-bool Router::routeAll(const std::vector<int> &order, double bound, const std::function<bool()> &cancelled)
+bool Router::routeAll(const std::vector<int> &order, double bound, const std::function<bool()> &cancelled,
+                      bool atAnyPrice)
 {
     // An edge that finds no way takes up the paths in its way; they are routed again next.
+    // At any price, an edge that still finds none is drawn through the others.
     std::deque<int> queue(order.begin(), order.end());
     int ripped = 0;
     const int mostRipped = 4 + int(order.size()) / 8;
@@ -475,11 +492,15 @@ bool Router::routeAll(const std::vector<int> &order, double bound, const std::fu
     for (int done = 0; !queue.empty(); ++done) {
         const int e = queue.front();
         queue.pop_front();
+        if (m_routed[size_t(e)])
+            continue;
         if (cancelled && (done & 15) == 0 && cancelled())
             return false;
         if (!route(e)) {
             std::vector<int> blocking;
             if (ripped >= mostRipped || !findBlocking(e, blocking)) {
+                if (atAnyPrice && routeSoft(e))
+                    continue;
                 return false;
             }
             for (int b : blocking) {
@@ -495,9 +516,8 @@ bool Router::routeAll(const std::vector<int> &order, double bound, const std::fu
                     unplace(node);
             }
             ripped += int(blocking.size());
-            if (!route(e)) {
+            if (!route(e) && !(atAnyPrice && routeSoft(e)))
                 return false;
-            }
             for (auto it = blocking.rbegin(); it != blocking.rend(); ++it)
                 queue.push_front(*it);
         }
@@ -506,6 +526,96 @@ bool Router::routeAll(const std::vector<int> &order, double bound, const std::fu
             return false;
     }
     return true;
+}
+
+bool Router::routeSoft(int edge)
+{
+    m_soft = true;
+    const bool routed = route(edge);
+    m_soft = false;
+    return routed;
+}
+
+double Router::contested(int grid) const
+{
+    return m_costs.contested * m_costs.step * (1 + (m_history.empty() ? 0.0 : double(m_history[size_t(grid)])));
+}
+
+double Router::routedShare() const
+{
+    if (m_routed.empty())
+        return 1;
+    return double(std::count(m_routed.begin(), m_routed.end(), 1)) / double(m_routed.size());
+}
+
+std::vector<int> Router::conflicted(std::vector<int> *where) const
+{
+    std::vector<int> edges;
+    for (int e = 0; e < int(m_paths.size()); ++e) {
+        if (!m_routed[size_t(e)])
+            continue;
+        const std::vector<int> &p = m_paths[size_t(e)];
+        bool conflict = false;
+        for (size_t i = 0; i < p.size(); ++i) {
+            bool here = i > 0 && i + 1 < p.size() && (m_grid.paths(p[i]) > 1 || m_grid.stationAt(p[i]) >= 0);
+            if (i + 1 < p.size()) {
+                const int d = m_grid.dirBetween(p[i], p[i + 1]);
+                here = here || m_grid.closedBy(p[i], d) > 1;
+            }
+            if (here && where)
+                where->push_back(p[i]);
+            conflict = conflict || here;
+        }
+        if (conflict)
+            edges.push_back(e);
+    }
+    return edges;
+}
+
+int Router::negotiate(const std::vector<int> &order, int rounds, int hopeless, const std::function<bool()> &cancelled)
+{
+    if (m_history.empty())
+        m_history.assign(size_t(m_w) * size_t(m_h), 0);
+    // Every edge drawn: on a way of its own, taking up others in its way as far as the budget
+    // allows, else at the least price through other paths.
+    if (!routeAll(order, std::numeric_limits<double>::infinity(), cancelled, true))
+        return -1;
+    if (int(conflicted().size()) > hopeless)
+        return int(conflicted().size());
+    // Then the edges in conflict drawn again, one after the other, while the contested grid
+    // nodes grow dearer each round, until none is left, the conflicts stop falling, or the
+    // rounds or the steps allowed for them run out.
+    const qint64 firstSteps = m_steps;
+    std::vector<int> position(m_paths.size(), 0);
+    for (int i = 0; i < int(order.size()); ++i)
+        position[size_t(order[size_t(i)])] = i;
+    int fewest = std::numeric_limits<int>::max(), stale = 0;
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<int> where;
+        std::vector<int> edges = conflicted(&where);
+        if (edges.empty())
+            return 0;
+        if (int(edges.size()) < fewest) {
+            fewest = int(edges.size());
+            stale = 0;
+        } else if (++stale > m_limits.staleRounds) {
+            break;
+        }
+        if (m_steps - firstSteps > m_limits.negotiationSteps)
+            break;
+        if (cancelled && cancelled())
+            return int(edges.size());
+        for (const int grid : where)
+            m_history[size_t(grid)] += 1;
+        std::sort(edges.begin(), edges.end(), [&](int a, int b) { return position[size_t(a)] < position[size_t(b)]; });
+        for (const int e : edges) {
+            const std::vector<int> kept = m_paths[size_t(e)];
+            unmark(e);
+            if (!routeSoft(e))
+                mark(e, kept);
+        }
+    }
+    return int(conflicted().size());
 }
 
 } // namespace corvetta::layout

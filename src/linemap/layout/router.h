@@ -31,8 +31,10 @@ public:
     const Grid &grid() const { return m_grid; }
 
     // Routes the edges in this order. Stops when an edge finds no path, or when the cost so far
-    // passes `bound`; false then.
-    bool routeAll(const std::vector<int> &order, double bound, const std::function<bool()> &cancelled);
+    // passes `bound`; false then. `atAnyPrice`: an edge that finds no way of its own is drawn
+    // through other paths instead.
+    bool routeAll(const std::vector<int> &order, double bound, const std::function<bool()> &cancelled,
+                  bool atAnyPrice = false);
     // Moves single stations to a neighbouring grid node, re-routing their edges, while that
     // makes the drawing cheaper. Returns the rounds done.
     int improve(const std::function<bool()> &cancelled);
@@ -54,10 +56,25 @@ public:
     // displacement first. Returns how many were taken.
     int straighten(double farthest, double worthPerBend, const std::function<bool()> &cancelled);
 
+    // Draws every edge in this order not drawn yet, each on a way of its own where there is one,
+    // else at the least price through other paths (negotiated congestion): the edges in conflict
+    // are drawn again, one after the other, with the grid nodes they contest growing dearer each
+    // round, for at most `rounds` rounds; none when more than `hopeless` edges are in conflict
+    // at first. Returns how many edges are still in conflict (0: the drawing keeps every rule of
+    // the grid), −1 when an edge cannot be drawn at all.
+    int negotiate(const std::vector<int> &order, int rounds, int hopeless, const std::function<bool()> &cancelled);
+    // The edges whose paths share a grid node or a way with another path, or pass a station;
+    // `where`, when given, receives the grid nodes where they do.
+    std::vector<int> conflicted(std::vector<int> *where = nullptr) const;
+
     // Takes these edges off the grid again, and their stations left without a drawn edge.
     void clear(const std::vector<int> &edges);
 
     double totalCost() const;
+    // How many states the searches of this router have taken from their queues so far.
+    qint64 steps() const { return m_steps; }
+    // The share of the edges drawn.
+    double routedShare() const;
     // From now on straightening moves no station where that would take the mean distance of
     // the stations (the `counted` nodes and the stations of chains) from their positions past
     // `mean` cells, unless it lowers that distance.
@@ -76,6 +93,10 @@ private:
     };
 
     bool route(int edge);
+    // Routes the edge at any price: through other paths where no way of its own is left.
+    bool routeSoft(int edge);
+    // What passing a used grid node or way costs a path drawn at any price.
+    double contested(int grid) const;
     // Routes the edges in this order; false at the first that finds no way.
     bool routeEach(const std::vector<int> &edges);
     // The paths of these edges as they stand.
@@ -152,8 +173,11 @@ private:
     std::vector<int> m_crowd; // grid node → stations next to it with edges not routed yet
     std::vector<std::vector<int>> m_paths;
     std::vector<char> m_routed;
-    bool m_noSharpTurns = false; // while set, no edge takes a port where a line turns sharply
-    double m_pathBend = 0;       // extra for each bend of a path, while straightening
+    bool m_noSharpTurns = false;  // while set, no edge takes a port where a line turns sharply
+    qint64 m_steps = 0;           // states taken from the searches' queues
+    bool m_soft = false;          // while set, paths may pass used grid nodes and ways at a price
+    std::vector<float> m_history; // grid node → how often it was contested while negotiating
+    double m_pathBend = 0;        // extra for each bend of a path, while straightening
     // The limit of displacement: the nodes that are stations (the stations of chains count
     // too), and the sum of their distances from their positions allowed.
     std::vector<char> m_counted;

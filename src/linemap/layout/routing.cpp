@@ -205,31 +205,50 @@ Routed routeNetwork(const LineGraph &g, const ContractedGraph &c, double natural
         double finer;
         bool spread;
     };
+    // The largest grid a map can show: at the smallest raster, with cells wide enough for the
+    // widest bundle and a cell's margin round the map. Where the stations would span more, the
+    // long stretches without stations are shortened.
+    int mostLines = 1;
+    for (const ContractedEdge &e : c.edges)
+        mostLines = std::max(mostLines, int(e.lines.size()));
+    const double cellPixels = double(std::max(limits.minCellRasters, 2 * (mostLines / 2) + 2)) *
+                              double(limits.minLineWidth + limits.rasterOverLine);
+    double maxCellsX = limits.maxWidth / cellPixels - 3, maxCellsY = limits.maxHeight / cellPixels - 3;
+    const double maxArea = double(limits.maxPixels) / (cellPixels * cellPixels);
+    if ((maxCellsX + 3) * (maxCellsY + 3) > maxArea) {
+        const double f = std::sqrt(maxArea / ((maxCellsX + 3) * (maxCellsY + 3)));
+        maxCellsX = (maxCellsX + 3) * f - 3;
+        maxCellsY = (maxCellsY + 3) * f - 3;
+    }
+    Routed fallback;
+    double fallbackReached = -1;
+    bool anyGrid = false;
     // Spreading may also close a way that the stations' own positions leave open: each finer
     // grid is tried both ways.
     for (const Attempt attempt :
          {Attempt{1.0, false}, Attempt{0.7, true}, Attempt{0.7, false}, Attempt{0.5, true}, Attempt{0.5, false},
           Attempt{0.35, true}, Attempt{0.35, false}, Attempt{0.25, true}, Attempt{0.25, false}}) {
         const double cell = natural * attempt.finer;
-        const std::vector<QPointF> routedPos =
-            attempt.spread ? spreadCrowds(g, cell * costs.crowdedApart, limits) : g.pos;
+        std::vector<QPointF> routedPos = attempt.spread ? spreadCrowds(g, cell * costs.crowdedApart, limits) : g.pos;
+        std::vector<QPointF> originalPos = g.pos;
+        const Shortening shorter = Shortening::toFit(g, routedPos, maxCellsX * cell, maxCellsY * cell, cell);
+        if (shorter.cuts())
+            for (int s = 0; s < int(g.stationIds.size()); ++s) {
+                routedPos[size_t(s)] = shorter(routedPos[size_t(s)]);
+                originalPos[size_t(s)] = shorter(originalPos[size_t(s)]);
+            }
         const QRectF area = extentOf(g, routedPos);
         const int margin = costs.candidateRadius + 2;
         const double spanX = area.width() / cell, spanY = area.height() / cell;
         if (!std::isfinite(spanX) || !std::isfinite(spanY) ||
-            (spanX + 2 * margin + 1) * (spanY + 2 * margin + 1) > double(limits.maxGridNodes)) {
-            if (best.router)
-                break;
-            return failed(QCoreApplication::translate(
-                              "MapLayout", "The stations lie too far apart for the distances between them: the map "
-                                           "would need more than %1 grid cells.")
-                              .arg(limits.maxGridNodes));
-        }
+            (spanX + 2 * margin + 1) * (spanY + 2 * margin + 1) > double(limits.maxGridNodes))
+            continue;
+        anyGrid = true;
         const int w = int(std::ceil(spanX)) + 2 * margin + 1, h = int(std::ceil(spanY)) + 2 * margin + 1;
         std::vector<QPointF> geo(g.stationIds.size()), original(g.stationIds.size());
         for (int s = 0; s < int(g.stationIds.size()); ++s) {
             geo[size_t(s)] = (routedPos[size_t(s)] - area.topLeft()) / cell + QPointF(margin, margin);
-            original[size_t(s)] = (g.pos[size_t(s)] - area.topLeft()) / cell + QPointF(margin, margin);
+            original[size_t(s)] = (originalPos[size_t(s)] - area.topLeft()) / cell + QPointF(margin, margin);
         }
         std::vector<QPointF> nodeGeo;
         for (int s : c.nodeStation)
@@ -247,14 +266,25 @@ Routed routeNetwork(const LineGraph &g, const ContractedGraph &c, double natural
             }
             ways.push_back(std::move(way));
         }
+        const auto newRouter = [&]() {
+            return std::make_unique<Router>(c, Grid::uniform(w, h), nodeGeo, need, ways, costs, limits);
+        };
         std::unique_ptr<Router> here;
         int hereOrder = 0;
         double hereCost = std::numeric_limits<double>::infinity();
+        // The largest share of the edges an order drew before one found no way.
+        double reached = 0;
         for (int o = 0; o < int(orders.size()); ++o) {
             if (cancelled && cancelled())
                 return failed(cancelledText(), Failure::Cancelled);
-            auto router = std::make_unique<Router>(c, Grid::uniform(w, h), nodeGeo, need, ways, costs, limits);
+            auto router = newRouter();
             const bool routedAll = router->routeAll(orders[size_t(o)], hereCost, cancelled);
+            if (!routedAll && !here) {
+                reached = std::max(reached, router->routedShare());
+                // Where the first order gets nowhere near, the others will not either.
+                if (o == 0 && reached < limits.nearlyRouted)
+                    break;
+            }
             if (!routedAll)
                 continue;
             const double cost = router->totalCost();
@@ -266,8 +296,8 @@ Routed routeNetwork(const LineGraph &g, const ContractedGraph &c, double natural
         }
         // A network in several parts that no order draws whole: each part takes the cheapest
         // order that draws it, on the one grid, before a finer grid is tried.
-        if (!here && costs.partsApart && parts.size() > 1) {
-            auto router = std::make_unique<Router>(c, Grid::uniform(w, h), nodeGeo, need, ways, costs, limits);
+        if (!here && costs.partsApart && parts.size() > 1 && reached >= limits.nearlyRouted) {
+            auto router = newRouter();
             const double inf = std::numeric_limits<double>::infinity();
             bool whole = true;
             for (const std::vector<char> &part : parts) {
@@ -300,6 +330,24 @@ Routed routeNetwork(const LineGraph &g, const ContractedGraph &c, double natural
             if (whole)
                 here = std::move(router);
         }
+        // Negotiated, where an order came close: every edge drawn, the conflicts drawn again at
+        // rising prices.
+        if (!here && reached >= limits.promising) {
+            auto router = newRouter();
+            const int left = router->negotiate(orders.front(), limits.negotiationRounds, limits.fewConflicts, cancelled);
+            if (cancelled && cancelled())
+                return failed(cancelledText(), Failure::Cancelled);
+            if (left == 0)
+                here = std::move(router);
+        }
+        // The grid to draw on at any price when none keeps every path clear of the others: the
+        // one on which an order came closest.
+        if (!here && reached > fallbackReached) {
+            fallbackReached = reached;
+            fallback.router = newRouter();
+            fallback.stationGeo = geo;
+            fallback.originalGeo = original;
+        }
         if (!here)
             continue;
         const int hereRounds = here->improve(cancelled);
@@ -331,6 +379,23 @@ Routed routeNetwork(const LineGraph &g, const ContractedGraph &c, double natural
     }
     if (cancelled && cancelled())
         return failed(cancelledText(), Failure::Cancelled);
+    if (!best.router && fallback.router) {
+        // No grid keeps every path clear of the others: drawn at any price, negotiated as far
+        // as it goes.
+        const int left = fallback.router->negotiate(orders.front(), limits.negotiationRounds,
+                                                    std::numeric_limits<int>::max(), cancelled);
+        if (cancelled && cancelled())
+            return failed(cancelledText(), Failure::Cancelled);
+        if (left >= 0) {
+            fallback.conflicts = left;
+            return fallback;
+        }
+    }
+    if (!anyGrid)
+        return failed(QCoreApplication::translate(
+                          "MapLayout", "The stations lie too far apart for the distances between them: the map "
+                                       "would need more than %1 grid cells.")
+                          .arg(limits.maxGridNodes));
     if (!best.router)
         return failed(QCoreApplication::translate(
             "MapLayout", "The network cannot be arranged on the raster: some stretches between "

@@ -21,8 +21,9 @@ struct Routed {
     // Positions in the grid's coordinates, by station index: those routed from (spread where
     // crowded), and the input's own.
     std::vector<QPointF> stationGeo, originalGeo;
-    int order = 0;  // the edge order that won
-    int rounds = 0; // rounds of moving stations
+    int order = 0;     // the edge order that won
+    int rounds = 0;    // rounds of moving stations
+    int conflicts = 0; // edges whose paths still meet others' (a drawing at any price)
 };
 
 Routed routeNetwork(const LineGraph &graph, const ContractedGraph &contracted, double cell, const Costs &costs,

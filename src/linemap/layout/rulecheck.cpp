@@ -3,10 +3,12 @@
 #include "linemap/geometry/geometry.h"
 #include "linemap/layout/linegraph.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <set>
 #include <tuple>
@@ -71,10 +73,19 @@ bool clash(QPoint a, QPoint b, QPoint c, QPoint d, const QSet<quint64> &allowed)
 
 } // namespace
 
-QStringList checkLayout(const Input &input, const MapLayout &map)
+RuleCheck checkLayout(const Input &input, const MapLayout &map)
 {
-    QStringList problems;
+    RuleCheck out;
     const LineGraph g = buildLineGraph(input);
+    // Stations and lines by name, their IDs where they have none.
+    QHash<int, QString> stationNames, lineNames;
+    for (const Station &st : input.stations)
+        stationNames.insert(st.id, st.name.isEmpty() ? QStringLiteral("#%1").arg(st.id) : st.name);
+    for (const Line &l : input.lines)
+        lineNames.insert(l.id, l.name.isEmpty() ? QStringLiteral("#%1").arg(l.id) : l.name);
+    const auto station = [&](int id) { return stationNames.value(id, QStringLiteral("#%1").arg(id)); };
+    const auto line = [&](int id) { return lineNames.value(id, QStringLiteral("#%1").arg(id)); };
+    const auto tr = [](const char *text) { return QCoreApplication::translate("MapLayout", text); };
     const int cell = std::max(1, map.cell);
     QHash<int, QPoint> centre;
     for (const auto &[id, p] : map.centres)
@@ -90,31 +101,21 @@ QStringList checkLayout(const Input &input, const MapLayout &map)
             haveOrigin = true;
         }
         if ((p.x() - origin.x()) % cell != 0 || (p.y() - origin.y()) % cell != 0)
-            problems.append(QStringLiteral("Station %1 does not stand on a grid node").arg(id));
+            out.broken.append(tr("%1 does not stand on a node of the grid.").arg(station(id)));
         const quint64 key = (quint64(quint32(p.x())) << 32) | quint32(p.y());
         if (taken.contains(key))
-            problems.append(QStringLiteral("Stations %1 and %2 stand on one grid node").arg(taken.value(key)).arg(id));
+            out.broken.append(tr("%1 and %2 stand on one point.").arg(station(taken.value(key)), station(id)));
         else
             taken.insert(key, id);
     }
 
-    // Every station of every line drawn, on its line, neighbours a cell apart.
+    // Every station of every line drawn, on its line.
     QHash<int, const DrawnLine *> drawingOf;
     for (const DrawnLine &d : map.lines)
         drawingOf.insert(d.lineId, &d);
-    for (const GraphEdge &e : g.edges) {
-        if (!g.isStation(e.a) || !g.isStation(e.b))
-            continue;
-        const int a = g.stationIds[size_t(e.a)], b = g.stationIds[size_t(e.b)];
-        if (!centre.contains(a) || !centre.contains(b))
-            continue;
-        const QPoint d = centre.value(a) - centre.value(b);
-        if (std::max(std::abs(d.x()), std::abs(d.y())) < cell)
-            problems.append(QStringLiteral("Neighbouring stations %1 and %2 are less than a cell apart").arg(a).arg(b));
-    }
     for (int s = 0; s < int(g.stationIds.size()); ++s)
         if (g.isStation(s) && !g.incident[size_t(s)].empty() && !centre.contains(g.stationIds[size_t(s)]))
-            problems.append(QStringLiteral("Station %1 is lost").arg(g.stationIds[size_t(s)]));
+            out.broken.append(tr("%1 is not drawn.").arg(station(g.stationIds[size_t(s)])));
     for (int li = 0; li < int(g.lineIds.size()); ++li) {
         QSet<int> stations;
         for (const GraphEdge &e : g.edges)
@@ -126,7 +127,7 @@ QStringList checkLayout(const Input &input, const MapLayout &map)
         const DrawnLine *d = drawingOf.value(lineId);
         if (!d) {
             if (!stations.isEmpty())
-                problems.append(QStringLiteral("Line %1 is lost").arg(lineId));
+                out.broken.append(tr("Line %1 is not drawn.").arg(line(lineId)));
             continue;
         }
         QSet<int> rowed;
@@ -135,19 +136,17 @@ QStringList checkLayout(const Input &input, const MapLayout &map)
             if (std::none_of(d->pieces.begin(), d->pieces.end(), [&](const QLine &l) {
                     return PointOnSection({l.x1(), l.y1(), l.x2(), l.y2()}, stop.at.x(), stop.at.y(), true);
                 }))
-                problems.append(
-                    QStringLiteral("Station %1 of line %2 does not lie on the line").arg(stop.stationId).arg(lineId));
+                out.broken.append(tr("Line %1 stops at %2 off its way.").arg(line(lineId), station(stop.stationId)));
         }
         QList<int> sorted(stations.begin(), stations.end());
         std::sort(sorted.begin(), sorted.end());
         for (int s : sorted)
             if (!rowed.contains(s))
-                problems.append(QStringLiteral("Station %1 of line %2 is lost").arg(s).arg(lineId));
+                out.broken.append(tr("Line %1 does not stop at %2.").arg(line(lineId), station(s)));
         for (const QLine &l : d->pieces) {
             const int dx = l.dx(), dy = l.dy();
             if ((dx == 0 && dy == 0) || (dx != 0 && dy != 0 && std::abs(dx) != std::abs(dy)))
-                problems.append(
-                    QStringLiteral("A section of line %1 runs in none of the eight directions").arg(lineId));
+                out.broken.append(tr("A section of line %1 runs in none of the eight directions.").arg(line(lineId)));
         }
     }
 
@@ -202,7 +201,7 @@ QStringList checkLayout(const Input &input, const MapLayout &map)
     // Where a station's ways part, they meet too.
     for (const auto &[station, p] : map.junctions)
         crossingPoints.insert(pointKey(p));
-    int crossings = 0;
+    QSet<quint64> told; // pairs of paths
     for (int i = 0; i < int(segs.size()); ++i) {
         const Seg &s = segs[size_t(i)];
         const int cx = qFloor(double(std::min(s.a.x(), s.b.x())) / cell),
@@ -222,12 +221,16 @@ QStringList checkLayout(const Input &input, const MapLayout &map)
                             const QPoint c = centre.value(id);
                             allowed.insert((quint64(quint32(c.x())) << 32) | quint32(c.y()));
                         }
-                    if (clash(s.a, s.b, t.a, t.b, allowed))
-                        ++crossings;
+                    const quint64 pair =
+                        (quint64(quint32(std::min(s.path, t.path))) << 32) | quint32(std::max(s.path, t.path));
+                    if (!told.contains(pair) && clash(s.a, s.b, t.a, t.b, allowed)) {
+                        told.insert(pair);
+                        out.crossings.append(
+                            tr("The ways %1 – %2 and %3 – %4 cross or run on one another between stations.")
+                                .arg(station(ps.from), station(ps.to), station(pt.from), station(pt.to)));
+                    }
                 }
     }
-    if (crossings > 0)
-        problems.append(QStringLiteral("%1 places where the paths between stations cross or overlap").arg(crossings));
 
     // The circular order of the neighbours round each station.
     // Ways that leave a station together are told apart where they part: clockwise from the
@@ -275,7 +278,64 @@ QStringList checkLayout(const Input &input, const MapLayout &map)
         for (int i = 0; same && i < k; ++i)
             same = drawn[(shift + i) % k].first == geographic[i].second;
         if (!same)
-            problems.append(QStringLiteral("The neighbours of station %1 are not in their circular order").arg(s));
+            out.order.append(tr("The ways at %1 leave it in another order than in the geography.").arg(station(s)));
+    }
+
+    // Each stretch within 45° of its geographic direction.
+    for (const EdgePath &p : map.paths) {
+        if (p.points.size() < 2 || !indexOf.contains(p.from) || !indexOf.contains(p.to))
+            continue;
+        const QPointF a = g.pos[size_t(indexOf.value(p.from))], b = g.pos[size_t(indexOf.value(p.to))];
+        if (a == b)
+            continue; // stations on one point have no direction between them
+        const double drawn = bearingBetween(p.points.first(), p.points.last());
+        const double geographic = bearingBetween(a, b);
+        const double off = std::abs(std::remainder(drawn - geographic, 360.0));
+        if (off > 45 + 1e-6)
+            out.direction.append(tr("%1 – %2 runs %3° off its direction.")
+                                     .arg(station(p.from), station(p.to))
+                                     .arg(int(std::lround(off))));
+    }
+
+    // No line turning by more than 90° at a station where the geography turns less.
+    QHash<quint64, int> pathOf; // (station, neighbour) → path
+    const auto pairKey = [](int a, int b) { return (quint64(quint32(a)) << 32) | quint32(b); };
+    for (int i = 0; i < map.paths.size(); ++i) {
+        pathOf.insert(pairKey(map.paths[i].from, map.paths[i].to), i);
+        pathOf.insert(pairKey(map.paths[i].to, map.paths[i].from), i);
+    }
+    const auto leavesBy = [&](int at, int towards) {
+        const EdgePath &p = map.paths[pathOf.value(pairKey(at, towards))];
+        const QPoint a = p.from == at ? p.points[0] : p.points[p.points.size() - 1];
+        const QPoint b = p.from == at ? p.points[1] : p.points[p.points.size() - 2];
+        return bearingBetween(a, b);
+    };
+    for (const Line &l : input.lines) {
+        QHash<int, QList<int>> next; // station → its neighbours on the line
+        for (const auto &[a, b] : l.edges) {
+            if (a == b || !pathOf.contains(pairKey(a, b)))
+                continue;
+            next[a].append(b);
+            next[b].append(a);
+        }
+        QList<int> at = next.keys();
+        std::sort(at.begin(), at.end());
+        for (const int s : at) {
+            const QList<int> &n = next.value(s);
+            if (n.size() != 2 || !indexOf.contains(s) || !indexOf.contains(n[0]) || !indexOf.contains(n[1]))
+                continue;
+            const QPointF here = g.pos[size_t(indexOf.value(s))];
+            if (here == g.pos[size_t(indexOf.value(n[0]))] || here == g.pos[size_t(indexOf.value(n[1]))])
+                continue;
+            const double geographic =
+                std::abs(std::remainder(bearingBetween(here, g.pos[size_t(indexOf.value(n[0]))]) -
+                                            bearingBetween(here, g.pos[size_t(indexOf.value(n[1]))]),
+                                        360.0));
+            const double drawn = std::abs(std::remainder(leavesBy(s, n[0]) - leavesBy(s, n[1]), 360.0));
+            // The angle between the two ways out: under 90° is a turn sharper than 90°.
+            if (drawn < 90 - 1e-6 && geographic >= 90)
+                out.sharp.append(tr("Line %1 turns back sharply at %2.").arg(line(l.id), station(s)));
+        }
     }
 
     // The lines themselves: never on top of one another, meeting only at stations.
@@ -286,10 +346,28 @@ QStringList checkLayout(const Input &input, const MapLayout &map)
         centres.push_back(p);
     for (const auto &[station, p] : map.junctions)
         centres.push_back(p);
-    const int conflicts = lineConflicts(map.lines, centres, cell / 2, std::numeric_limits<int>::max());
-    if (conflicts > 0)
-        problems.append(QStringLiteral("%1 places where lines overlap or cross away from a station").arg(conflicts));
-    return problems;
+    std::vector<LineConflict> conflicts;
+    lineConflicts(map.lines, centres, cell / 2, std::numeric_limits<int>::max(), &conflicts);
+    QSet<quint64> toldLines;
+    for (const LineConflict &c : conflicts) {
+        // Once for each pair of lines near each station.
+        int nearest = 0;
+        qint64 least = std::numeric_limits<qint64>::max();
+        for (const auto &[id, p] : map.centres) {
+            const qint64 dx = p.x() - c.at.x(), dy = p.y() - c.at.y();
+            if (dx * dx + dy * dy < least) {
+                least = dx * dx + dy * dy;
+                nearest = id;
+            }
+        }
+        const quint64 key = (quint64(quint32(nearest)) << 40) ^ (quint64(quint32(c.lineA)) << 20) ^ quint32(c.lineB);
+        if (toldLines.contains(key))
+            continue;
+        toldLines.insert(key);
+        out.onOneAnother.append(tr("Lines %1 and %2 run on one another or cross away from a station, near %3.")
+                                    .arg(line(c.lineA), line(c.lineB), station(nearest)));
+    }
+    return out;
 }
 
 namespace {
@@ -466,7 +544,8 @@ std::vector<std::pair<QPoint, QPoint>> straightRuns(const QList<QLine> &pieces)
 
 } // namespace
 
-int lineConflicts(const QList<DrawnLine> &lines, const std::vector<QPoint> &centres, int reach, int limit)
+int lineConflicts(const QList<DrawnLine> &lines, const std::vector<QPoint> &centres, int reach, int limit,
+                  std::vector<LineConflict> *found)
 {
     std::vector<Seg> segs;
     for (int l = 0; l < lines.size(); ++l)
@@ -537,6 +616,8 @@ int lineConflicts(const QList<DrawnLine> &lines, const std::vector<QPoint> &cent
                 if (counted.contains(key))
                     continue;
                 counted.insert(key);
+                if (found)
+                    found->push_back({lines[s.line].lineId, lines[t.line].lineId, at});
                 if (++conflicts >= limit)
                     return conflicts;
             }

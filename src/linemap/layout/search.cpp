@@ -80,6 +80,8 @@ bool Router::search(int edge, const End &from, const End &to, int need, std::vec
     // A placed station with no port left for the edge: no search can help.
     if ((from.grid >= 0 && from.ports == 0) || (to.grid >= 0 && to.ports == 0))
         return false;
+    if (m_soft && blocking)
+        return false; // a drawing at any price finds no blocking paths
     std::vector<std::pair<int, double>> sources, cands;
     if (from.grid < 0) {
         candidatesOf(from.node, edge, sources);
@@ -112,7 +114,11 @@ bool Router::search(int edge, const End &from, const End &to, int need, std::vec
     const int margin = 4 + need + span / 2;
     const int wx0 = std::max(0, x0 - margin), wx1 = std::min(m_w - 1, x1 + margin);
     const int wy0 = std::max(0, y0 - margin), wy1 = std::min(m_h - 1, y1 + margin);
-    return searchIn(edge, from, to, need, sources, cands, wx0, wy0, wx1, wy1, path, blocking);
+    if (searchIn(edge, from, to, need, sources, cands, wx0, wy0, wx1, wy1, path, blocking))
+        return true;
+    // At any price the whole grid is searched.
+    return m_soft && (wx0 > 0 || wy0 > 0 || wx1 < m_w - 1 || wy1 < m_h - 1) &&
+           searchIn(edge, from, to, need, sources, cands, 0, 0, m_w - 1, m_h - 1, path, blocking);
 }
 
 bool Router::searchIn(int edge, const End &from, const End &to, int need,
@@ -217,6 +223,7 @@ bool Router::searchIn(int edge, const End &from, const End &to, int need,
         std::pop_heap(sc.heap.begin(), sc.heap.end(), cmp);
         const Scratch::Entry top = sc.heap.back();
         sc.heap.pop_back();
+        ++m_steps;
         const size_t state = size_t(top.state);
         if (top.g > sc.g[state])
             continue;
@@ -235,9 +242,12 @@ bool Router::searchIn(int edge, const End &from, const End &to, int need,
                 continue;
             double g = top.g + step + (d & 1 ? diag : 0);
             if (m_grid.closed(grid, d)) {
-                if (!blocking || m_grid.owner(grid, d) < 0)
+                if (m_soft)
+                    g += contested(grid);
+                else if (!blocking || m_grid.owner(grid, d) < 0)
                     continue;
-                g += through;
+                else
+                    g += through;
             }
             int nowCounted = counted;
             if (k == kAtStart) {
@@ -266,10 +276,16 @@ bool Router::searchIn(int edge, const End &from, const End &to, int need,
                     relax(index(nextCell, kAtEnd, nowCounted), g + sc.targetCost[nextCell], 0, int(state), origin);
                 }
             }
-            if (m_grid.use(next) == Grid::Free)
+            const Grid::Use use = m_grid.use(next);
+            if (use == Grid::Free)
                 relax(index(nextCell, d, nowCounted), g + crowding(next, from.node, to.node) + stray(next, nextCell),
                       lowerBound(next, nowCounted), int(state), origin);
-            else if (blocking && m_grid.use(next) == Grid::Path)
+            else if (m_soft)
+                // Through another path, or as a last way through a station.
+                relax(index(nextCell, d, nowCounted),
+                      g + contested(next) * (use == Grid::Path ? 1 : 10) + stray(next, nextCell),
+                      lowerBound(next, nowCounted), int(state), origin);
+            else if (blocking && use == Grid::Path)
                 relax(index(nextCell, d, nowCounted), g + through, lowerBound(next, nowCounted), int(state), origin);
         }
     }

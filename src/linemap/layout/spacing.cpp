@@ -162,4 +162,67 @@ std::vector<QPointF> spreadCrowds(const LineGraph &g, double least, const Limits
     return pos;
 }
 
+Shortening Shortening::toFit(const LineGraph &g, const std::vector<QPointF> &pos, double maxX, double maxY,
+                             double shortest)
+{
+    std::vector<double> xs, ys;
+    for (int s = 0; s < int(g.stationIds.size()); ++s)
+        if (!g.incident[size_t(s)].empty()) {
+            xs.push_back(pos[size_t(s)].x());
+            ys.push_back(pos[size_t(s)].y());
+        }
+    Shortening out;
+    out.m_x = fit(std::move(xs), maxX, shortest);
+    out.m_y = fit(std::move(ys), maxY, shortest);
+    return out;
+}
+
+Shortening::Axis Shortening::fit(std::vector<double> coords, double most, double shortest)
+{
+    std::sort(coords.begin(), coords.end());
+    coords.erase(std::unique(coords.begin(), coords.end()), coords.end());
+    if (coords.size() < 2 || !(most > 0) || coords.back() - coords.front() <= most)
+        return {};
+    std::vector<double> gaps;
+    for (size_t i = 0; i + 1 < coords.size(); ++i)
+        gaps.push_back(coords[i + 1] - coords[i]);
+    // The largest bound on a gap that fits: the span shrinks as the bound does.
+    const auto spanWith = [&](double bound) {
+        double span = 0;
+        for (const double gap : gaps)
+            span += std::min(gap, bound);
+        return span;
+    };
+    double lo = 0, hi = *std::max_element(gaps.begin(), gaps.end());
+    for (int i = 0; i < 60; ++i) {
+        const double mid = (lo + hi) / 2;
+        (spanWith(mid) <= most ? lo : hi) = mid;
+    }
+    lo = std::max(lo, shortest);
+    if (lo >= *std::max_element(gaps.begin(), gaps.end()))
+        return {};
+    Axis axis{{coords.front(), coords.front()}};
+    double to = coords.front();
+    for (size_t i = 0; i < gaps.size(); ++i) {
+        to += std::min(gaps[i], lo);
+        axis.emplace_back(coords[i + 1], to);
+    }
+    return axis;
+}
+
+double Shortening::along(const Axis &axis, double v)
+{
+    if (axis.empty())
+        return v;
+    if (v <= axis.front().first)
+        return axis.front().second + (v - axis.front().first);
+    if (v >= axis.back().first)
+        return axis.back().second + (v - axis.back().first);
+    const auto next = std::upper_bound(axis.begin(), axis.end(), v,
+                                       [](double x, const std::pair<double, double> &p) { return x < p.first; });
+    const auto prev = next - 1;
+    const double t = (v - prev->first) / (next->first - prev->first);
+    return prev->second + t * (next->second - prev->second);
+}
+
 } // namespace corvetta::layout

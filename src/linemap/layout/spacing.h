@@ -29,4 +29,25 @@ ContractedGraph contractForCell(const LineGraph &graph, double cell, const Costs
 // grows while the rest of the network keeps its shape.
 std::vector<QPointF> spreadCrowds(const LineGraph &graph, double least, const Limits &limits);
 
+// Long stretches without stations made shorter: along each axis, a gap between neighbouring
+// station coordinates longer than a bound is cut down to it, so that a network whose dense
+// centre needs small cells still fits the map; the stations keep their order along both axes.
+class Shortening {
+public:
+    // The bound is chosen as large as lets the stations (`pos`, by station index, those with
+    // lines) span at most `maxX` × `maxY` lengths, but no shorter than `shortest`; no gap is
+    // cut when they span no more already.
+    static Shortening toFit(const LineGraph &graph, const std::vector<QPointF> &pos, double maxX, double maxY,
+                            double shortest);
+    QPointF operator()(QPointF p) const { return {along(m_x, p.x()), along(m_y, p.y())}; }
+    bool cuts() const { return !m_x.empty() || !m_y.empty(); }
+
+private:
+    // Breakpoints (from, to), ascending; none: the axis stays as it is.
+    using Axis = std::vector<std::pair<double, double>>;
+    static Axis fit(std::vector<double> coords, double most, double shortest);
+    static double along(const Axis &axis, double v);
+    Axis m_x, m_y;
+};
+
 } // namespace corvetta::layout

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <vector>
@@ -42,6 +43,7 @@ struct Line {
     int id = 0;
     QList<std::pair<int, int>> edges;
     QList<int> stations; // none: every station its edges touch
+    QString name;        // for messages; the ID stands in when empty
 };
 
 enum class Positions { Planar, Geographic };
@@ -84,6 +86,9 @@ struct Costs {
     // Finding what stands in an edge's way: passing through another path costs this many
     // steps.
     double through = 20;
+    // Drawing an edge at any price: passing another path's grid node or way costs this many
+    // steps, and as much again each round it was contested in.
+    double contested = 4;
 };
 
 // The limits of the layout: the largest map it may make, and how far each stage may go.
@@ -103,6 +108,16 @@ struct Limits {
     // Spreading stops where stations heaped on a few spots would be compared with this many
     // others each.
     int spreadComparisons = 64;
+    int negotiationRounds = 40; // rounds of drawing the edges in conflict again, at most
+    int staleRounds = 4;        // … and no more once the conflicts have not fallen for this many
+    // … nor once their searches have taken this many states from their queues (a few seconds).
+    qint64 negotiationSteps = 20'000'000;
+    // A grid is negotiated where an order drew this share of the edges before one found no
+    // way, and where that leaves at most this many edges in conflict; an order that draws less
+    // than `nearlyRouted` of them is not followed by others on that grid.
+    double promising = 0.95;
+    int fewConflicts = 4;
+    double nearlyRouted = 0.8;
     int orderPasses = 50; // passes of ordering the lines on the edges, at most
     int lanePasses = 8;   // passes of shifting the lanes of bundles, at most
 };
@@ -246,7 +261,9 @@ struct MapLayout {
 };
 
 struct Outcome {
-    Result result; // why nothing could be drawn, in the program's words
+    // Why nothing could be drawn, in the program's words. A map that breaks rules no drawing
+    // could keep is drawn, with a warning for each rule it breaks.
+    Result result;
     MapLayout layout;
 };
 

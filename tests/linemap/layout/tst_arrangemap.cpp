@@ -128,7 +128,7 @@ private slots:
     void arrangesAHandDrawnMapFromItsPlaces();
     void storedAsTheLineMapEditorStoresIt();
     void sameProjectTwiceSameFiles();
-    void nothingWrittenWhenTheMapCannotKeepItsRules();
+    void nothingWrittenWhenNoMapFitsTheLimits();
     void aSessionOfArrangingEditingAndDeleting();
     void firstMapOfTheWholeNetwork();
     void anExpressLineStopsOnlyWhereItServes();
@@ -142,7 +142,8 @@ void TestArrangeMap::arrangesFromGeographyBesideTheOriginal()
     QVERIFY2(a.result, qPrintable(a.result.message()));
     QCOMPARE(a.name, QStringLiteral("Town (arranged)"));
     QVERIFY(a.geographic);
-    QCOMPARE(a.stats.violations, 0);
+    // What it breaks of the rules kept wherever possible comes with it, as warnings.
+    QCOMPARE(a.result.warnings.size(), a.stats.violations);
     // The original's rows are as they were; its own file is untouched.
     QCOMPARE(t.f.read(QStringLiteral("lms_1.ptf")), before.value(QStringLiteral("lms_1.ptf")));
     Tdm1 &dm = t.f.dm;
@@ -175,7 +176,7 @@ void TestArrangeMap::arrangesAHandDrawnMapFromItsPlaces()
     QVERIFY2(a.result, qPrintable(a.result.message()));
     QVERIFY(!a.geographic);
     QCOMPARE(problems(t.f.dm), QStringList());
-    // Asked for geography where the project has none, it says so and writes nothing.
+    // Asked for geography where the project has none at all, it says so and writes nothing.
     const QHash<QString, QByteArray> before = t.files();
     options.from = ArrangeFrom::Geographic;
     const ArrangedMap g = arrangeLineMap(t.f.dm, 1, options);
@@ -213,17 +214,17 @@ void TestArrangeMap::sameProjectTwiceSameFiles()
     QCOMPARE(one.files(), two.files());
 }
 
-void TestArrangeMap::nothingWrittenWhenTheMapCannotKeepItsRules()
+void TestArrangeMap::nothingWrittenWhenNoMapFitsTheLimits()
 {
     Town t;
     const QHash<QString, QByteArray> before = t.files();
     ArrangeOptions options;
-    options.limits.maxWidth = options.limits.maxHeight = 120;
+    options.limits.maxWidth = options.limits.maxHeight = 20; // no map fits
     const ArrangedMap a = arrangeLineMap(t.f.dm, 1, options);
     QVERIFY(!a.result);
     QCOMPARE(a.lineMapId, -1);
     QVERIFY2(a.result.message().contains(QStringLiteral("nothing was written")), qPrintable(a.result.message()));
-    QVERIFY2(a.result.message().contains(QStringLiteral("the largest allowed is 120 × 120 pixels")),
+    QVERIFY2(a.result.message().contains(QStringLiteral("the largest allowed is 20 × 20 pixels")),
              qPrintable(a.result.message()));
     QCOMPARE(t.files(), before);
     QCOMPARE(t.f.dm.LineMapIDByName(QStringLiteral("Town (arranged)")), -1);
@@ -270,11 +271,11 @@ void TestArrangeMap::firstMapOfTheWholeNetwork()
 {
     Town t;
     Tdm1 &dm = t.f.dm;
-    // Too small a bound: nothing written, and the message gives the bound.
+    // A bound no map fits: nothing written, and the message gives the bound.
     const QHash<QString, QByteArray> before = t.files();
-    const Result small = drawFirstMap(dm, QStringLiteral("Imported map"), QSize(150, 150));
+    const Result small = drawFirstMap(dm, QStringLiteral("Imported map"), QSize(20, 20));
     QVERIFY(!small);
-    QVERIFY2(small.message().contains(QStringLiteral("150 × 150")), qPrintable(small.message()));
+    QVERIFY2(small.message().contains(QStringLiteral("20 × 20")), qPrintable(small.message()));
     QCOMPARE(t.files(), before);
 
     QVERIFY(drawFirstMap(dm, QStringLiteral("Imported map"), QSize()));

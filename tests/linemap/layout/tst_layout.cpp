@@ -12,6 +12,8 @@
 using namespace corvetta;
 using namespace corvetta::layout;
 
+Q_DECLARE_METATYPE(corvetta::layout::Limits)
+
 namespace {
 
 // A network from stations on a plane (x right, y down, in metres) and lines as station orders.
@@ -25,7 +27,7 @@ struct Net {
     // A line through `stations`, stopping at `served` (none: at all of them).
     Net &line(int id, const QList<int> &stations, const QList<int> &served = {})
     {
-        Line l{id, {}, served};
+        Line l{id, {}, served, QStringLiteral("L%1").arg(id)};
         for (int i = 0; i + 1 < stations.size(); ++i)
             l.edges.append({stations[i], stations[i + 1]});
         input.lines.append(l);
@@ -41,7 +43,7 @@ TLineMapPrefs prefs()
 }
 
 // The map as stored, judged by the independent checker of maps.
-mapfigures::Figures judged(const Input &in, const MapLayout &map)
+mapfigures::Figures judged(const Input &in, const MapLayout &map, const Limits &limits = {})
 {
     mapfigures::StoredMap m;
     m.width = map.width;
@@ -82,7 +84,19 @@ mapfigures::Figures judged(const Input &in, const MapLayout &map)
         m.geography.insert(s.id,
                            in.positions == Positions::Planar ? QPointF(s.x, s.y) : mapfigures::planarOf(s.x, s.y, lat));
     }
-    return mapfigures::measure(m);
+    mapfigures::Limits bounds;
+    bounds.maxWidth = limits.maxWidth;
+    bounds.maxHeight = limits.maxHeight;
+    bounds.maxPixels = limits.maxPixels;
+    return mapfigures::measure(m, bounds);
+}
+
+// The rules kept wherever possible that a network with room to spare keeps: all but a stretch's
+// direction, which gives way first.
+QStringList brokenWithRoom(const Input &in, const MapLayout &map)
+{
+    const RuleCheck c = checkLayout(in, map);
+    return c.crossings + c.onOneAnother + c.order + c.sharp;
 }
 
 // The map of `in`, judged: when the layout says it drew a map, its own check and the
@@ -92,8 +106,9 @@ Outcome laidOut(const Input &in, const Limits &limits = {}, const Costs &costs =
     Outcome out = layoutMap(in, prefs(), limits, costs);
     if (out.result)
         [&] {
-            QCOMPARE(checkLayout(in, out.layout), QStringList());
-            const mapfigures::Figures f = judged(in, out.layout);
+            QCOMPARE(checkLayout(in, out.layout).broken, QStringList());
+            QCOMPARE(out.result.warnings, checkLayout(in, out.layout).violations());
+            const mapfigures::Figures f = judged(in, out.layout, limits);
             QVERIFY2(f.neverBroken() == 0, qPrintable(f.notPlaced.join('\n') + f.sharedPoint.join('\n') +
                                                       f.notOctilinear.join('\n') + f.outsideLimits.join('\n')));
         }();
@@ -219,6 +234,8 @@ private slots:
     void refusals_data();
     void refusals();
     void mapShrinksItsRasterToFitTheLimits();
+    void drawnWhereNoWayKeepsEveryRule_data();
+    void drawnWhereNoWayKeepsEveryRule();
     void checkerFindsBrokenRules();
 };
 
@@ -429,7 +446,7 @@ void TestLayout::stationWithMoreNeighboursThanDirections()
     n.line(101, {10 + closest, 1, 11 + closest});
     const Outcome out = laidOut(n.input);
     QVERIFY2(out.result, qPrintable(out.result.message()));
-    QCOMPARE(out.layout.stats.violations, 0);
+    QCOMPARE(brokenWithRoom(n.input, out.layout), QStringList());
     // The ways part at points a little out from the hub, which are no stations.
     QCOMPARE(out.layout.junctions.size(), junctions);
     QCOMPARE(out.layout.junctions.first().first, 1);
@@ -573,7 +590,7 @@ void TestLayout::aDenseCentreGetsRoomOfItsOwn()
     }
     const Outcome out = laidOut(n.input);
     QVERIFY2(out.result, qPrintable(out.result.message()));
-    QCOMPARE(out.layout.stats.violations, 0);
+    QCOMPARE(brokenWithRoom(n.input, out.layout), QStringList());
     QVERIFY2(out.layout.stats.sharpestTurn <= 90, qPrintable(QString::number(out.layout.stats.sharpestTurn)));
     // Without spreading the downtown first, only a much finer grid has room for it, and the
     // long lines outside bend on it.
@@ -611,7 +628,7 @@ void TestLayout::linesTurnAtStationsRatherThanBetween()
     const Outcome before = layoutMap(in, prefs(), {}, unstraightened), after = layoutMap(in, prefs(), {}, costs);
     QVERIFY2(before.result && after.result, qPrintable(after.result.message()));
     QVERIFY(before.layout.stats.bends > 0);
-    QCOMPARE(checkLayout(in, after.layout), QStringList());
+    QCOMPARE(brokenWithRoom(in, after.layout), QStringList());
     QVERIFY(after.layout.stats.bends <= before.layout.stats.bends);
     if (straight)
         QCOMPARE(after.layout.stats.bends, 0);
@@ -649,7 +666,7 @@ void TestLayout::hardRulesOnGeneratedNetworks()
     const Input in = generated(stations, lines, seed);
     const Outcome out = laidOut(in);
     QVERIFY2(out.result, qPrintable(out.result.message()));
-    QCOMPARE(out.layout.stats.violations, 0);
+    QCOMPARE(brokenWithRoom(in, out.layout), QStringList());
     // The quality goals that hold on every network with room to spare.
     QVERIFY2(out.layout.stats.sharpestTurn <= 90, qPrintable(QString::number(out.layout.stats.sharpestTurn)));
     QVERIFY2(out.layout.stats.maxDisplacement <= 3, qPrintable(QString::number(out.layout.stats.maxDisplacement)));
@@ -676,7 +693,7 @@ void TestLayout::partsDrawnEachInItsOwnOrder()
     }
     const Outcome out = laidOut(in);
     QVERIFY2(out.result, qPrintable(out.result.message()));
-    QCOMPARE(out.layout.stats.violations, 0);
+    QCOMPARE(brokenWithRoom(in, out.layout), QStringList());
     Costs whole;
     whole.partsApart = false;
     const Outcome finer = laidOut(in, {}, whole);
@@ -738,12 +755,95 @@ void TestLayout::mapShrinksItsRasterToFitTheLimits()
     QVERIFY(smaller.layout.raster >= smaller.layout.lineWidth + 4);
     QVERIFY(smaller.layout.width <= tight.maxWidth && smaller.layout.height <= tight.maxHeight);
 
+    // Far too small for the network: still a map within the limits, on cells as small as they
+    // may be; only a size no map fits is refused.
+    Limits cramped;
+    cramped.maxWidth = cramped.maxHeight = 200;
+    const Outcome small = laidOut(in, cramped);
+    QVERIFY2(small.result, qPrintable(small.result.message()));
+    QVERIFY(small.layout.width <= 200 && small.layout.height <= 200);
+    QVERIFY(small.layout.cell < smaller.layout.cell);
     Limits impossible;
-    impossible.maxWidth = impossible.maxHeight = 200;
+    impossible.maxWidth = impossible.maxHeight = 20;
     const Outcome none = layoutMap(in, prefs(), impossible);
     QVERIFY(!none.result);
-    QVERIFY2(none.result.message().contains(QStringLiteral("the largest allowed is 200 × 200 pixels")),
+    QVERIFY2(none.result.message().contains(QStringLiteral("the largest allowed is 20 × 20 pixels")),
              qPrintable(none.result.message()));
+}
+
+void TestLayout::drawnWhereNoWayKeepsEveryRule_data()
+{
+    QTest::addColumn<Input>("input");
+    QTest::addColumn<Limits>("limits");
+    QTest::addColumn<bool>("listed"); // whether the map must break a rule kept wherever possible
+
+    // Three stations in a row, each pair a stretch of its own: the stretch between the outer
+    // two has no way that keeps clear of the middle station's.
+    QTest::newRow("a triangle of stretches on one line") << Net()
+                                                                .station(1, 0, 0)
+                                                                .station(2, 1000, 0)
+                                                                .station(3, 2000, 0)
+                                                                .line(1, {1, 2, 3})
+                                                                .line(2, {1, 3})
+                                                                .line(3, {3, 1, 2})
+                                                                .input
+                                                         << Limits() << false;
+    // A corridor where an express and a limited line run on stretches of their own over the
+    // local line's stations.
+    {
+        Net n;
+        QList<int> all;
+        for (int i = 1; i <= 9; ++i) {
+            n.station(i, 300 * std::sin(i), 1000 * i);
+            all.append(i);
+        }
+        n.line(1, all).line(2, {1, 3, 5, 7, 9}).line(3, {1, 5, 9});
+        QTest::newRow("express stretches over a corridor") << n.input << Limits() << false;
+    }
+    // Twelve lines through one crowded centre, on a map far too small for them.
+    {
+        Net n;
+        n.station(1, 0, 0);
+        for (int k = 0; k < 12; ++k) {
+            const double a = k * M_PI / 6;
+            n.station(10 + k, 150 * std::cos(a), 150 * std::sin(a))
+                .station(30 + k, 9000 * std::cos(a), 9000 * std::sin(a));
+            n.line(k + 1, {30 + k, 10 + k, 1, 10 + (k + 5) % 12, 30 + (k + 5) % 12});
+        }
+        Limits small;
+        small.maxWidth = small.maxHeight = 400;
+        QTest::newRow("a crowded centre on a small map") << n.input << small << true;
+    }
+    // Stations on one point, and one without a position at all.
+    QTest::newRow("stations on one point") << Net()
+                                                  .station(1, 0, 0)
+                                                  .station(2, 0, 0)
+                                                  .station(3, 0, 0)
+                                                  .station(4, 500, 0)
+                                                  .line(1, {1, 2, 3, 4})
+                                                  .line(2, {4, 2})
+                                                  .input
+                                           << Limits() << false;
+    QTest::newRow("a station without a position")
+        << Net().station(1, 0, 0).station(2, qQNaN(), qQNaN()).station(3, 2000, 0).line(1, {1, 2, 3}).input << Limits()
+        << false;
+}
+
+void TestLayout::drawnWhereNoWayKeepsEveryRule()
+{
+    QFETCH(Input, input);
+    QFETCH(Limits, limits);
+    QFETCH(bool, listed);
+    // A map, keeping the rules never to be broken (laidOut judges it), with what it breaks of
+    // the others listed by the names of its stations and lines.
+    const Outcome out = laidOut(input, limits);
+    QVERIFY2(out.result, qPrintable(out.result.message()));
+    QVERIFY(out.layout.width <= limits.maxWidth && out.layout.height <= limits.maxHeight);
+    QCOMPARE(out.layout.stats.violations, out.result.warnings.size());
+    if (listed)
+        QVERIFY(!out.result.warnings.isEmpty());
+    for (const QString &w : out.result.warnings)
+        QVERIFY2(w.contains(QLatin1Char('S')) || w.contains(QLatin1Char('L')), qPrintable(w));
 }
 
 void TestLayout::checkerFindsBrokenRules()
@@ -758,35 +858,39 @@ void TestLayout::checkerFindsBrokenRules()
                          .input;
     const Outcome out = laidOut(in);
     QVERIFY(out.result);
-    const auto broken = [&](const std::function<void(MapLayout &)> &tamper, const QString &says) {
+    QCOMPARE(checkLayout(in, out.layout).violations(), QStringList());
+    // `says` among the rules never to be broken, or (`kept`) among those kept wherever possible.
+    const auto broken = [&](const std::function<void(MapLayout &)> &tamper, const QString &says, bool kept = false) {
         MapLayout m = out.layout;
         tamper(m);
-        const QStringList problems = checkLayout(in, m);
-        QVERIFY2(problems.join('\n').contains(says), qPrintable(problems.join('\n')));
+        const RuleCheck check = checkLayout(in, m);
+        const QStringList problems = kept ? check.violations() : check.broken;
+        QVERIFY2(problems.join('\n').contains(says), qPrintable((check.broken + check.violations()).join('\n')));
     };
-    broken([](MapLayout &m) { m.centres[1].second = m.centres[0].second; }, QStringLiteral("stand on one grid node"));
-    broken([](MapLayout &m) { m.lines[1].stops.clear(); }, QStringLiteral("of line 2 is lost"));
+    broken([](MapLayout &m) { m.centres[1].second = m.centres[0].second; },
+           QStringLiteral("S1 and S2 stand on one point"));
+    broken([](MapLayout &m) { m.lines[1].stops.clear(); }, QStringLiteral("Line L2 does not stop at S2"));
     broken(
         [](MapLayout &m) {
             QLine &piece = m.lines[0].pieces[0];
             piece.setP2(piece.p2() + QPoint(0, 7));
         },
-        QStringLiteral("none of the eight directions"));
+        QStringLiteral("A section of line L1 runs in none of the eight directions"));
     broken(
         [](MapLayout &m) {
             // Line 2 laid on top of line 1.
             m.lines[1].pieces = m.lines[0].pieces;
         },
-        QStringLiteral("lines overlap or cross away from a station"));
-    broken(
-        [&](MapLayout &m) {
-            // The path to station 4 swung round to the other side of station 2.
-            for (EdgePath &p : m.paths)
-                if (p.to == 4 || p.from == 4)
-                    for (QPoint &q : p.points)
-                        q.setY(2 * centreOf(out.layout, 2).y() - q.y());
-        },
-        QStringLiteral("circular order"));
+        QStringLiteral("Lines L1 and L2 run on one another or cross away from a station"), true);
+    // The path to station 4 swung round to the other side of station 2.
+    const auto swung = [&](MapLayout &m) {
+        for (EdgePath &p : m.paths)
+            if (p.to == 4 || p.from == 4)
+                for (QPoint &q : p.points)
+                    q.setY(2 * centreOf(out.layout, 2).y() - q.y());
+    };
+    broken(swung, QStringLiteral("The ways at S2 leave it in another order than in the geography"), true);
+    broken(swung, QStringLiteral("S2 – S4 runs 180° off its direction"), true);
 }
 
 QTEST_GUILESS_MAIN(TestLayout)
