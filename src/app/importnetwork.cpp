@@ -97,6 +97,9 @@ QString ImportNetworkCommand::run(const QString &startFolder)
     }
     m_prompts.show(imported);
     m_prompts.information(summaryText(summary), tr("Import network"));
+    Result warned;
+    warned.warnings = summary.mapWarnings;
+    m_prompts.show(warned);
     return summary.projectFile;
 }
 

@@ -171,6 +171,9 @@ int runImportVerb(const QStringList &args)
     }
     for (const QString &line : summary.describe())
         prompts.information(line);
+    Result warned;
+    warned.warnings = summary.mapWarnings;
+    prompts.show(warned);
     return 0;
 }
 

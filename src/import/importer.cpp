@@ -471,8 +471,7 @@ Result writeImportedProject(const ImportedNetwork &network, const ImportRequest 
             return result;
         summary.mapDrawn = map.ok;
         summary.mapNote = map.messages;
-        // What the map breaks of the rules kept wherever possible, listed after the summary.
-        result.warnings += map.warnings;
+        summary.mapWarnings = map.warnings;
         if (!map.ok && !summary.mapNote.isEmpty())
             summary.mapNote.first().prepend(mapNotDrawnPrefix());
         else if (!map.ok)

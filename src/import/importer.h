@@ -81,6 +81,8 @@ struct ImportSummary {
     QList<SkippedRoute> skipped;
     bool mapDrawn = false;
     QStringList mapNote; // what drawing the first map reported, or why no map was drawn
+    // The rules the first map breaks where no drawing keeps them all, listed after the summary.
+    QStringList mapWarnings;
 
     // In English, one paragraph a line: what was imported, the routes skipped with their
     // reasons, and the map.

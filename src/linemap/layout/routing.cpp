@@ -334,7 +334,8 @@ Routed routeNetwork(const LineGraph &g, const ContractedGraph &c, double natural
         // rising prices.
         if (!here && reached >= limits.promising) {
             auto router = newRouter();
-            const int left = router->negotiate(orders.front(), limits.negotiationRounds, limits.fewConflicts, cancelled);
+            const int left =
+                router->negotiate(orders.front(), limits.negotiationRounds, limits.fewConflicts, cancelled);
             if (cancelled && cancelled())
                 return failed(cancelledText(), Failure::Cancelled);
             if (left == 0)
