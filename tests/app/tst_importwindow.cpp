@@ -32,7 +32,15 @@ struct Shell {
         return dm;
     }
     void importNetwork() { child<QAction>(window, "actImportNetwork")->trigger(); }
-    QString lastMessage() const { return prompts.messages().value(prompts.messages().size() - 1); }
+    // The last information box: the import's summary (a list of what the first map breaks may
+    // follow it).
+    QString lastMessage() const
+    {
+        for (qsizetype i = prompts.records.size() - 1; i >= 0; --i)
+            if (prompts.records[i].kind == PromptRecord::Information)
+                return prompts.records[i].text;
+        return {};
+    }
 
     ScriptedPrompts prompts;
     Tdm1 dm;

@@ -38,14 +38,14 @@ Grid Grid::overDrawnMap(int width, int height, const std::vector<std::vector<int
     Grid g = uniform(width, height);
     for (const std::vector<int> &run : drawn) {
         for (const int node : run)
-            g.m_use[size_t(node)] = Path;
+            g.m_paths[size_t(node)] = uint16_t(std::min(0xffff, g.m_paths[size_t(node)] + 1));
         g.forEachWay(run, [&](int grid, int d) {
-            uint8_t &closed = g.m_closed[size_t(grid) * 8 + size_t(d)];
-            closed = uint8_t(std::min(255, closed + 1)); // drawn ways are never opened again
+            uint16_t &closed = g.m_closed[size_t(grid) * 8 + size_t(d)];
+            closed = uint16_t(std::min(0xffff, closed + 1)); // drawn ways are never opened again
         });
     }
     for (const int node : stations)
-        g.m_use[size_t(node)] = Station;
+        g.m_stationAt[size_t(node)] = kDrawnStation;
     return g;
 }
 

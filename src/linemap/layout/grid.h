@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -54,7 +55,7 @@ public:
 
     Use use(int node) const
     {
-        return m_stationAt[size_t(node)] >= 0 ? Station : m_paths[size_t(node)] > 0 ? Path : Free;
+        return m_stationAt[size_t(node)] != kNoStation ? Station : m_paths[size_t(node)] > 0 ? Path : Free;
     }
     // How many paths pass a node.
     int paths(int node) const { return m_paths[size_t(node)]; }
@@ -66,7 +67,7 @@ public:
     // The edge whose path passes a node, −1.
     int pathAt(int node) const { return m_pathAt[size_t(node)]; }
     // The graph node of the station on a grid node, −1.
-    int stationAt(int node) const { return m_stationAt[size_t(node)]; }
+    int stationAt(int node) const { return std::max(kNoStation, m_stationAt[size_t(node)]); }
 
     void putStation(int node, int station);
     void takeStation(int node);
@@ -89,9 +90,12 @@ private:
     int m_w = 0, m_h = 0;
     std::vector<uint16_t> m_paths;  // grid node → how many paths pass it
     std::vector<uint16_t> m_closed; // grid node * 8 + direction: how many reasons close it
-    std::vector<int> m_owner;      // grid node * 8 + direction: the edge that closes it, −1
-    std::vector<int> m_pathAt;     // grid node → the edge whose path passes it, −1
-    std::vector<int> m_stationAt;  // grid node → graph node placed there, −1
+    std::vector<int> m_owner;       // grid node * 8 + direction: the edge that closes it, −1
+    std::vector<int> m_pathAt;      // grid node → the edge whose path passes it, −1
+    // grid node → graph node placed there, kNoStation; kDrawnStation: a station of the map the
+    // grid is laid over, which is no graph node
+    static constexpr int kNoStation = -1, kDrawnStation = -2;
+    std::vector<int> m_stationAt;
 };
 
 } // namespace corvetta::layout

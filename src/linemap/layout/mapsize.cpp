@@ -53,7 +53,8 @@ SizedMap sizeMap(const LineGraph &g, const ContractedGraph &c, const GridDrawing
         if (bestCell >= 0 && !fitsAtSmallest(geometry.bounds, cellRasters))
             break;
         centresAt(cellRasters * raster);
-        const int conflicts = lineConflicts(geometry.lines, centres, cellRasters * raster / 2, bestCell < 0 ? 1 : fewest);
+        const int conflicts =
+            lineConflicts(geometry.lines, centres, cellRasters * raster / 2, bestCell < 0 ? 1 : fewest);
         if (conflicts == 0) {
             drawn = true;
             break;
