@@ -842,6 +842,62 @@
         <source>The network cannot be arranged on the raster without breaking the map&apos;s rules (%1 problems remain).</source>
         <translation>Das Netz lässt sich nicht auf dem Raster anordnen, ohne die Regeln des Plans zu verletzen (%1 Probleme bleiben).</translation>
     </message>
+    <message>
+        <source>%1 does not stand on a node of the grid.</source>
+        <translation>%1 steht auf keinem Knoten des Rasters.</translation>
+    </message>
+    <message>
+        <source>%1 and %2 stand on one point.</source>
+        <translation>%1 und %2 stehen auf einem Punkt.</translation>
+    </message>
+    <message>
+        <source>%1 is not drawn.</source>
+        <translation>%1 ist nicht gezeichnet.</translation>
+    </message>
+    <message>
+        <source>Line %1 is not drawn.</source>
+        <translation>Die Linie %1 ist nicht gezeichnet.</translation>
+    </message>
+    <message>
+        <source>Line %1 stops at %2 off its way.</source>
+        <translation>Die Linie %1 hält in %2 abseits ihres Weges.</translation>
+    </message>
+    <message>
+        <source>Line %1 does not stop at %2.</source>
+        <translation>Die Linie %1 hält nicht in %2.</translation>
+    </message>
+    <message>
+        <source>A section of line %1 runs in none of the eight directions.</source>
+        <translation>Ein Abschnitt der Linie %1 verläuft in keiner der acht Richtungen.</translation>
+    </message>
+    <message>
+        <source>The ways %1 – %2 and %3 – %4 cross or run on one another between stations.</source>
+        <translation>Die Wege %1 – %2 und %3 – %4 kreuzen sich oder liegen aufeinander zwischen Stationen.</translation>
+    </message>
+    <message>
+        <source>The ways at %1 leave it in another order than in the geography.</source>
+        <translation>Die Wege verlassen %1 in einer anderen Reihenfolge als in der Geografie.</translation>
+    </message>
+    <message>
+        <source>%1 – %2 runs %3° off its direction.</source>
+        <translation>%1 – %2 weicht %3° von seiner Richtung ab.</translation>
+    </message>
+    <message>
+        <source>Line %1 turns back sharply at %2.</source>
+        <translation>Die Linie %1 wendet in %2 scharf.</translation>
+    </message>
+    <message>
+        <source>Lines %1 and %2 run on one another or cross away from a station, near %3.</source>
+        <translation>Die Linien %1 und %2 liegen aufeinander oder kreuzen sich abseits einer Station, nahe %3.</translation>
+    </message>
+    <message>
+        <source>The automatic layout drew a map that breaks rules no map may break:</source>
+        <translation>Die automatische Anordnung hat einen Plan gezeichnet, der Regeln bricht, die kein Plan brechen darf:</translation>
+    </message>
+    <message>
+        <source>… and %1 more.</source>
+        <translation>… und %1 weitere.</translation>
+    </message>
 </context>
 <context>
     <name>MapOutput</name>
