@@ -70,16 +70,23 @@ Outcome layoutMap(const Input &input, const TLineMapPrefs &base, const Limits &l
             QCoreApplication::translate("MapLayout", "There is nothing to arrange: no line runs between two stations."),
             Failure::Input);
     const double cell = naturalCell(g);
-    const ContractedGraph c = contractForCell(g, cell, costs);
-    const Routed routed = routeNetwork(g, c, cell, costs, limits, cancelled);
-    if (!routed.router)
-        return failed(routed.result);
+    ContractedGraph c = contractForCell(g, cell, costs);
+    Routed routed = routeNetwork(g, c, cell, costs, limits, cancelled);
     GridDrawing drawing;
     int crossings = 0, reach = 0;
-    if (!drawOnGrid(g, c, routed, costs, limits, drawing, crossings, reach))
-        return failed(QCoreApplication::translate(
-            "MapLayout", "The network cannot be arranged on the raster: a row of stations finds no "
-                         "room on its way."));
+    if (routed.router && !drawOnGrid(g, c, routed, costs, limits, drawing, crossings, reach)) {
+        // A row of stations that finds no room on the way drawn for it (a way drawn at any
+        // price may be short): every station then finds a place of its own.
+        c = contract(g, std::vector<char>(g.stationIds.size(), 1));
+        routed = routeNetwork(g, c, cell, costs, limits, cancelled);
+        drawing = GridDrawing();
+        if (routed.router && !drawOnGrid(g, c, routed, costs, limits, drawing, crossings, reach))
+            return failed(QCoreApplication::translate(
+                "MapLayout", "The network cannot be arranged on the raster: a row of stations finds no "
+                             "room on its way."));
+    }
+    if (!routed.router)
+        return failed(routed.result);
     const SizedMap sized = sizeMap(g, c, drawing, reach, base.LineRasterWidth, base.LineDrawWidth, limits);
     if (!sized.result)
         return failed(sized.result);

@@ -533,7 +533,24 @@ bool Router::routeSoft(int edge)
     m_soft = true;
     const bool routed = route(edge);
     m_soft = false;
-    return routed;
+    if (routed)
+        return true;
+    // Last of all, between two placed ends: along the diagonal, then straight on, through
+    // whatever stands there.
+    const ContractedEdge &ce = m_graph.edges[size_t(edge)];
+    const int a = m_pos[size_t(ce.u)], b = m_pos[size_t(ce.v)];
+    if (a < 0 || b < 0 || a == b)
+        return false;
+    const int dx = b % m_w - a % m_w, dy = b / m_w - a / m_w;
+    const int k = std::min(std::abs(dx), std::abs(dy));
+    const int corner = a + (dy > 0 ? k : -k) * m_w + (dx > 0 ? k : -k);
+    std::vector<int> path = m_grid.straightPath(a, corner);
+    if (corner != b) {
+        const std::vector<int> on = m_grid.straightPath(corner, b);
+        path.insert(path.end(), on.begin() + 1, on.end());
+    }
+    mark(edge, path);
+    return true;
 }
 
 double Router::contested(int grid) const
