@@ -37,6 +37,7 @@ constexpr double kBundleGain = 0.5;       // a step beside a line that runs the 
 constexpr int kMaxNeed = 48;              // stations of one run counted in the search, at most
 constexpr double kLookaheadCells = 4;     // places at a station weighed by the next run: up to this much dearer
 constexpr qint64 kMaxStates = qint64(1) << 23;
+constexpr qint64 kReachSteps = 200000; // states walked to prove a search in vain, from each end
 
 // The offset of one lane to the right of direction d, in raster steps (as the layout draws
 // bundles: one raster apart, diagonal lanes one raster apart on each axis).
@@ -325,6 +326,7 @@ public:
                 y1 = std::max(y1, r.y(e.node));
             }
         const int span = std::max(x1 - x0, y1 - y0);
+        bool checked = false;
         for (int margin = 8 + span / 2 + need;; margin *= 3) {
             const int wx0 = std::max(0, x0 - margin), wx1 = std::min(r.width() - 1, x1 + margin);
             const int wy0 = std::max(0, y0 - margin), wy1 = std::min(r.height() - 1, y1 + margin);
@@ -334,10 +336,117 @@ public:
                 std::any_of(reached.begin(), reached.end(), [](const Reached &x) { return !x.path.empty(); });
             if (any || whole || m_tooLarge)
                 return reached;
+            // A search keeping the rules goes through every raster point it can reach before it
+            // gives up: in a larger window only where a target can be reached at all.
+            if (!m_c.bestEffort && !checked && !anyReachable(sources, targets, kReachSteps))
+                return reached;
+            checked = true;
         }
     }
 
 private:
+    // Whether the search keeping the rules can reach a target at all, by the steps it may take
+    // and the turns it may make, leaving out what they cost and how many raster points it
+    // needs: where this finds none, neither does the search, which would only learn it by
+    // going through every raster point it can reach. A line runs into a corner of a dense map
+    // mostly at one of its ends, so each end is walked from in turn, up to `budget` steps: one
+    // that runs out of steps proves there is no way; false only then.
+    bool anyReachable(const std::vector<End> &sources, const std::vector<End> &targets, qint64 budget) const
+    {
+        const Raster &r = m_s.raster;
+        const Grid &grid = r.grid;
+        const size_t nodes = size_t(r.width()) * size_t(r.height());
+        const auto neighbour = [&](int node, int d) {
+            const int nx = r.x(node) + kDx[d], ny = r.y(node) + kDy[d];
+            return r.inside(nx, ny) ? r.at(nx, ny) : -1;
+        };
+        // Entering `node` moving in d as a raster point inside the path.
+        const auto enterable = [&](int node, int d) {
+            return (grid.use(node) == Grid::Free && r.symbol[size_t(node)] < 0) || r.crossable(node, d, m_s.self);
+        };
+        // Going on from `node`, entered moving in k, in direction d.
+        const auto turnable = [&](int node, int k, int d) {
+            const int t = turnSteps(k, d);
+            return t != 4 && m_c.turn[t] != kInf && (grid.use(node) == Grid::Free || t == 0);
+        };
+        const auto leavesSource = [&](const End &e, int d) {
+            return e.ways[d] != kInf && !(e.arrived >= 0 && turnSteps(e.arrived, d) == 4) && !grid.closed(e.node, d);
+        };
+        const auto entersTarget = [&](const End &e, int d) { return e.ways[opposite(d)] != kInf; };
+
+        // From the sources: states (node, direction arrived in).
+        {
+            std::vector<uint8_t> seen(nodes, 0);
+            std::vector<std::pair<int, int>> todo;
+            std::vector<uint8_t> targetIn(nodes, 0);
+            for (const End &t : targets)
+                for (int d = 0; d < 8; ++d)
+                    if (entersTarget(t, d))
+                        targetIn[size_t(t.node)] |= uint8_t(1u << d);
+            const auto go = [&](int node, int d) {
+                const int next = neighbour(node, d);
+                if (next < 0)
+                    return false;
+                if (targetIn[size_t(next)] >> d & 1)
+                    return true;
+                if (!(seen[size_t(next)] >> d & 1) && enterable(next, d)) {
+                    seen[size_t(next)] |= uint8_t(1u << d);
+                    todo.push_back({next, d});
+                }
+                return false;
+            };
+            for (const End &e : sources)
+                for (int d = 0; d < 8; ++d)
+                    if (leavesSource(e, d) && go(e.node, d))
+                        return true;
+            qint64 steps = 0;
+            while (!todo.empty() && steps++ < budget) {
+                const auto [node, k] = todo.back();
+                todo.pop_back();
+                for (int d = 0; d < 8; ++d)
+                    if (turnable(node, k, d) && !grid.closed(node, d) && go(node, d))
+                        return true;
+            }
+            if (todo.empty())
+                return false;
+        }
+        // From the targets back: states (node, direction it is left in).
+        {
+            std::vector<uint8_t> seen(nodes, 0);
+            std::vector<std::pair<int, int>> todo;
+            std::vector<uint8_t> sourceOut(nodes, 0);
+            for (const End &e : sources)
+                for (int d = 0; d < 8; ++d)
+                    if (leavesSource(e, d))
+                        sourceOut[size_t(e.node)] |= uint8_t(1u << d);
+            const auto back = [&](int node, int d) {
+                // The path leaves `node` in direction d towards what is reached already.
+                if (node < 0 || grid.closed(node, d))
+                    return false;
+                if (sourceOut[size_t(node)] >> d & 1)
+                    return true;
+                if (!(seen[size_t(node)] >> d & 1)) {
+                    seen[size_t(node)] |= uint8_t(1u << d);
+                    todo.push_back({node, d});
+                }
+                return false;
+            };
+            for (const End &t : targets)
+                for (int d = 0; d < 8; ++d)
+                    if (entersTarget(t, d) && back(neighbour(t.node, opposite(d)), d))
+                        return true;
+            qint64 steps = 0;
+            while (!todo.empty() && steps++ < budget) {
+                const auto [node, d] = todo.back();
+                todo.pop_back();
+                for (int k = 0; k < 8; ++k)
+                    if (enterable(node, k) && turnable(node, k, d) && back(neighbour(node, opposite(k)), k))
+                        return true;
+            }
+            return !todo.empty();
+        }
+    }
+
     struct Entry {
         double f, g;
         uint32_t seq;
@@ -1058,6 +1167,28 @@ private:
                         continue;
                     const int e = o.orientation;
                     add(node, [&](int d) { return parallel(d, e) ? 0.0 : kSpreadStopCells * m_cell; });
+                }
+            }
+            // Next to a row where the line there turns or ends (a lane left free inside a
+            // bundle among them): along the ways drawn there.
+            for (const OtherStop &o : stops) {
+                const unsigned drawn = m_raster.ways[size_t(o.node)];
+                const bool straight = std::popcount(drawn) == 2 && (drawn & 0x0f) == (drawn >> 4);
+                if (drawn == 0 || straight)
+                    continue;
+                for (int d = 0; d < 8; ++d) {
+                    const int xx = m_raster.x(o.node) + kDx[d], yy = m_raster.y(o.node) + kDy[d];
+                    if (!m_raster.inside(xx, yy))
+                        continue;
+                    const int node = m_raster.at(xx, yy);
+                    if (m_raster.grid.use(node) != Grid::Free || m_raster.symbol[size_t(node)] >= 0)
+                        continue;
+                    add(node, [&](int w) {
+                        for (int e = 0; e < 8; ++e)
+                            if ((drawn >> e & 1) && parallel(w, e))
+                                return 0.0;
+                        return kSpreadStopCells * m_cell;
+                    });
                 }
             }
             if (out.empty()) {

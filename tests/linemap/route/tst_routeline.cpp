@@ -160,6 +160,52 @@ private slots:
         QVERIFY(r.stats.bundled >= 10);
     }
 
+    // Where the line it runs beside turns at their shared station, the new line stops beside
+    // the row on the side it came along and turns there too, instead of going round the row.
+    void turnsWithTheBundleAtAStation_data()
+    {
+        QTest::addColumn<bool>("turnDrawnFirst"); // the order of line 1's pieces in the map
+        QTest::newRow("straight part first") << false;
+        QTest::newRow("turn first") << true;
+    }
+    void turnsWithTheBundleAtAStation()
+    {
+        QFETCH(bool, turnDrawnFirst);
+        MapFixture f;
+        // Line 1 runs west – east along y 300 and turns south at station 2.
+        const QList<std::pair<int, QPoint>> stops{{1, {300, 300}}, {2, {500, 300}}, {3, {500, 560}}};
+        if (turnDrawnFirst)
+            f.line(1, {{500, 560}, {500, 300}, {100, 300}}, stops);
+        else
+            f.line(1, {{100, 300}, {500, 300}, {500, 560}}, stops);
+        f.map.stops.append({9, 4, {500, 60}});
+        // The new line runs 1 – 2 with line 1 and then north.
+        const RoutedLine r = routeLine(f.map, lineOf(2, {1, 2, 4}), {});
+        QVERIFY(r.result.ok);
+        QVERIFY2(r.violations.isEmpty(), qPrintable(r.violations.value(0).text));
+        QCOMPARE(stopOf(r, 1), QPoint(300, 280));
+        QCOMPARE(stopOf(r, 2), QPoint(500, 280));
+        QCOMPARE(r.stats.bends, 1);
+        QCOMPARE(r.stats.crossings, 0);
+    }
+
+    // A way round that lies far outside the stations' surroundings is found, and kept to the
+    // rules: the line goes round the end of a row of symbols it may not cross.
+    void farDetour()
+    {
+        MapFixture f;
+        f.map.height = 2000;
+        int id = 20;
+        for (int y = 0; y <= 1400; y += 20)
+            f.map.stops.append({9, id++, {400, y}});
+        f.map.stops.append({8, 1, {200, 300}});
+        f.map.stops.append({8, 2, {600, 300}});
+        const RoutedLine r = routeLine(f.map, lineOf(4, {1, 2}), {});
+        QVERIFY(r.result.ok);
+        QVERIFY2(r.violations.isEmpty(), qPrintable(r.violations.value(0).text));
+        QVERIFY(onPieces(r.pieces, {400, 1420}) || onPieces(r.pieces, {400, 1440}));
+    }
+
     // Where the new line must get past another: at a station both serve when one is on the
     // way, else between stations, at a right angle.
     void crossesAnother_data()

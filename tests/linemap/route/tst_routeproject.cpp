@@ -11,6 +11,8 @@
 #include <QDirIterator>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace corvetta;
 using namespace corvetta::test;
 
@@ -56,13 +58,19 @@ QHash<QString, QByteArray> tableFiles(const QString &folder)
 }
 
 // A table file without the rows of line 6: the map-wide tables start their rows with the map
-// and the line, the map's own files with the line.
+// and the line, the map's own files with the line, its station names with the station (only
+// the names of the line's two new stations may change there).
 QByteArray withoutLine6(const QString &file, const QByteArray &bytes)
 {
-    const QByteArray prefix = file.startsWith(QLatin1String("line_map_")) ? "1,6," : "6,";
+    QList<QByteArray> prefixes{file.startsWith(QLatin1String("line_map_")) ? "1,6," : "6,"};
+    if (file.startsWith(QLatin1String("lmimsp_")))
+        prefixes = {"26,", "27,"};
+    else if (file.endsWith(QLatin1String("_2.ptf")) ||
+             (!file.startsWith(QLatin1String("line")) && !file.startsWith(QLatin1String("lm"))))
+        prefixes.clear(); // the second map, the stations and the project's own tables
     QList<QByteArray> kept;
     for (const QByteArray &row : bytes.split('\n'))
-        if (!row.startsWith(prefix))
+        if (std::none_of(prefixes.cbegin(), prefixes.cend(), [&](const QByteArray &p) { return row.startsWith(p); }))
             kept.append(row);
     return kept.join('\n');
 }
