@@ -294,10 +294,19 @@ void TstImportProject::firstMapIsDrawnBeforeTheProjectMoves()
         // The project is open with the network in its tables.
         if (project.cdsStations.rowCount() != 3 || lineEdges(project).size() != 4)
             return Result::failure(QStringLiteral("the network is not there"));
-        return project.AddLineMap(QStringLiteral("Network")) > 0 ? Result::success() : Result::failure();
+        if (project.AddLineMap(QStringLiteral("Network")) <= 0)
+            return Result::failure();
+        // A map drawn against rules kept wherever possible: its warnings say which.
+        Result drawn;
+        drawn.warn(QStringLiteral("A – B runs 60° off its direction."));
+        return drawn;
     };
     ImportSummary summary;
-    QVERIFY(importNetwork(request, summary));
+    const Result imported = importNetwork(request, summary);
+    QVERIFY(imported);
+    // The import lists them after its summary, not among its own warnings.
+    QCOMPARE(summary.mapWarnings, QStringList{"A – B runs 60° off its direction."});
+    QCOMPARE(imported.warnings, QStringList());
     QCOMPARE(sizeGiven, QSize(800, 600));
     QVERIFY(drawnIn != ws.path("net"));
     QVERIFY(summary.mapDrawn);
@@ -314,6 +323,7 @@ void TstImportProject::firstMapIsDrawnBeforeTheProjectMoves()
     };
     QVERIFY(importNetwork(request, summary));
     QVERIFY(!summary.mapDrawn);
+    QCOMPARE(summary.mapWarnings, QStringList());
     QCOMPARE(summary.mapNote, QStringList{"No map was drawn: the network is too dense."});
     QVERIFY(QFile::exists(other.path("net/city.ppr")));
 }
