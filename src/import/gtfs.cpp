@@ -481,10 +481,15 @@ struct Pattern {
     int firstSeen = 0;
     int shape = -1; // of its first trip that has one
     // A pattern that comes back to the station it started from, having served three stations
-    // or more, and not merely by going back the way it came: its stretches close a circle.
+    // or more, and not merely by going back the way it came: its stretches close a circle, and
+    // it leaves its first station by another stretch than the one it comes back on (a line
+    // that turns in a loop at its far end comes back the way it went: no ring).
     bool isRing() const
     {
-        if (stations.size() < 4 || stations.first() != stations.last())
+        const qsizetype n = stations.size();
+        if (n < 4 || stations.first() != stations.last())
+            return false;
+        if (std::minmax(stations[0], stations[1]) == std::minmax(stations[n - 2], stations[n - 1]))
             return false;
         QSet<int> distinct;
         QSet<std::pair<int, int>> stretches;

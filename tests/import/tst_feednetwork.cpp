@@ -161,6 +161,10 @@ void TstFeedNetwork::networksAsRidersKnowThem_data()
         << false << QStringList{"7: F, M 01, H, M 02 | F-M 01 F-M 02 H-M 01 H-M 02"} << 0;
     QTest::newRow("out and back is no ring")
         << Feed{around, "O,Out,3,,\n", {"O 0: A B C B A"}, {}} << false << QStringList{"Out: A, B, C | A-B B-C"} << 0;
+    // Out, around a loop at the far end, and back the same way: no stretch joins D to A.
+    QTest::newRow("a turning loop at the far end is no ring")
+        << Feed{around, "O,Loop,3,,\n", {"O 0: A B C D E B A"}, {}} << false
+        << QStringList{"Loop: A, B, C, D, E | A-B B-C B-E C-D D-E"} << 0;
 
     // Platforms naming a parent the feed has no row for: one station, named by what their
     // names share without the platform words, else by the platform with the smallest ID.
