@@ -830,7 +830,7 @@ private:
                 for (int b = a + 1; b < group.size(); ++b) {
                     const NamedPlace &pb = places[group[b]];
                     if (pb.hasPosition &&
-                        metresBetween(pa.latitude, pa.longitude, pb.latitude, pb.longitude) <= kMergeDistanceMetres)
+                        withinMetres(pa.latitude, pa.longitude, pb.latitude, pb.longitude, kMergeDistanceMetres))
                         same.join(group[a], group[b]);
                 }
             }

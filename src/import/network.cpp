@@ -186,6 +186,23 @@ double metresBetween(double lat1, double lon1, double lat2, double lon2)
     return 2 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(a)));
 }
 
+bool withinMetres(double lat1, double lon1, double lat2, double lon2, double metres)
+{
+    constexpr double kEarthRadius = 6371008.8;
+    constexpr double kRad = M_PI / 180;
+    // The distance is at least the difference in latitude along a meridian, and at least
+    // 2/pi of the difference in longitude along the parallel farther from the equator.
+    const double dLat = std::abs(lat2 - lat1) * kRad;
+    if (kEarthRadius * dLat > metres)
+        return false;
+    double dLon = std::fmod(std::abs(lon2 - lon1), 360.0);
+    dLon = std::min(dLon, 360.0 - dLon) * kRad;
+    const double farther = std::min(std::max(std::abs(lat1), std::abs(lat2)), 90.0) * kRad;
+    if (2 / M_PI * kEarthRadius * std::cos(farther) * dLon > metres)
+        return false;
+    return metresBetween(lat1, lon1, lat2, lon2) <= metres;
+}
+
 QList<int> stopPostGroups(const QList<NamedPlace> &places, int *groups)
 {
     QList<int> groupOf(places.size(), -1);
@@ -218,7 +235,7 @@ QList<int> stopPostGroups(const QList<NamedPlace> &places, int *groups)
                     if (local[j] >= 0)
                         continue;
                     const NamedPlace &b = places[members[j]];
-                    if (metresBetween(a.latitude, a.longitude, b.latitude, b.longitude) <= kStopPostDistanceMetres) {
+                    if (withinMetres(a.latitude, a.longitude, b.latitude, b.longitude, kStopPostDistanceMetres)) {
                         local[j] = start;
                         reached.append(j);
                     }

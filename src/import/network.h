@@ -133,6 +133,9 @@ QList<int> stopPostGroups(const QList<NamedPlace> &places, int *groups = nullptr
 
 // The great-circle distance between two places, in metres.
 double metresBetween(double lat1, double lon1, double lat2, double lon2);
+// Whether two places lie at most `metres` apart (by metresBetween()); places far apart are
+// told without working out their distance.
+bool withinMetres(double lat1, double lon1, double lat2, double lon2, double metres);
 
 // The order of a line's stations from its edges alone: a line that closes on itself is a
 // ring (its first station again at the end); otherwise the longest way through it comes

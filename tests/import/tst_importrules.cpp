@@ -1,6 +1,9 @@
+#include "import/gtfs.h"
 #include "import/network.h"
 
 #include <QTest>
+
+#include <cmath>
 
 using namespace corvetta;
 
@@ -15,6 +18,7 @@ private slots:
     void parentStationNames_data();
     void parentStationNames();
     void stopPosts();
+    void nearPlaces();
     void readableNames_data();
     void readableNames();
     void stationOrderFromEdges_data();
@@ -121,6 +125,25 @@ void TstImportRules::stopPosts()
     int groups = 0;
     QCOMPARE(stopPostGroups(places, &groups), (QList<int>{0, 0, 0, -1, -1, -1}));
     QCOMPARE(groups, 1);
+}
+
+// withinMetres() tells places far apart without their distance: it must agree with the
+// distance everywhere, near the limit too, across the date line and near the poles.
+void TstImportRules::nearPlaces()
+{
+    QCOMPARE(qRound(metresBetween(52.0, 21.0, 52.0009, 21.0)), 100);
+    for (const auto &[lat, lon] : {std::pair{52.0, 21.0}, {0.0, 179.9995}, {-33.9, -70.6}, {89.9, 10.0}})
+        for (int step = 0; step < 400; ++step) {
+            // Offsets from 0 to about 300 m in all directions, finer near 50 and 150 m.
+            const double angle = step * 0.37, metres = (step % 100) * 3.0 + (step / 100) * 0.7;
+            const double lat2 = lat + metres * std::cos(angle) / 111195.0;
+            const double lon2 = lon + metres * std::sin(angle) / (111195.0 * std::cos(lat * M_PI / 180));
+            for (double limit : {kMergeDistanceMetres, kStopPostDistanceMetres})
+                QVERIFY2(withinMetres(lat, lon, lat2, lon2, limit) == (metresBetween(lat, lon, lat2, lon2) <= limit),
+                         qPrintable(QStringLiteral("%1 %2 %3 %4 %5").arg(lat).arg(lon).arg(lat2).arg(lon2).arg(limit)));
+        }
+    QVERIFY(withinMetres(0.0, 179.9999, 0.0, -179.9999, 50));
+    QVERIFY(!withinMetres(52.0, 21.0, 52.0, 201.0, 150));
 }
 
 void TstImportRules::readableNames_data()
