@@ -669,12 +669,62 @@ void Checker::checkPlacement()
         if (!s || !onSegment(r.at, s->start, s->end))
             f.notPlaced.append(QStringLiteral("%1 does not lie on its section of %2").arg(station(r.stationId), who));
     }
+    // A stretch that ends where its line passes a station without stopping and branches there
+    // has no row to end at: the line's drawing must join the stations with rows around that
+    // branch (past further such stations) with each other.
+    const auto joinedPastBranch = [&](const LineStretch &st) {
+        const MapLine &l = m.lines[st.line];
+        const auto passed = [&](int s) { return !l.served.contains(s) && !rowOf.contains(lineKey(l.id, s)); };
+        if (!passed(st.from) && !passed(st.to))
+            return false;
+        const LineGraph &g = graphs[size_t(st.line)];
+        QList<int> ends, open;
+        QSet<int> seen;
+        for (const int s : {st.from, st.to}) {
+            seen.insert(s);
+            (passed(s) ? open : ends).append(s);
+        }
+        while (!open.isEmpty()) {
+            const int branch = open.takeLast();
+            for (const LineStretch &o : stretches) {
+                if (o.line != st.line || (o.from != branch && o.to != branch))
+                    continue;
+                const int other = o.from == branch ? o.to : o.from;
+                if (seen.contains(other))
+                    continue;
+                seen.insert(other);
+                (passed(other) ? open : ends).append(other);
+            }
+        }
+        std::vector<int> nodes;
+        for (const int s : ends) {
+            const auto at = g.stationNode.constFind(s);
+            if (at == g.stationNode.constEnd())
+                return false;
+            nodes.push_back(*at);
+        }
+        if (nodes.size() < 2)
+            return false;
+        std::vector<char> reached(size_t(g.nodes.size()), 0);
+        std::vector<int> todo{nodes.front()};
+        reached[size_t(nodes.front())] = 1;
+        while (!todo.empty()) {
+            const int u = todo.back();
+            todo.pop_back();
+            for (const auto &[piece, v] : g.next[size_t(u)])
+                if (!reached[size_t(v)]) {
+                    reached[size_t(v)] = 1;
+                    todo.push_back(v);
+                }
+        }
+        return std::all_of(nodes.begin(), nodes.end(), [&](int n) { return reached[size_t(n)] != 0; });
+    };
     for (const LineStretch &st : stretches) {
         const MapLine &l = m.lines[st.line];
         const auto placed = [&](int s) { return rowOf.contains(lineKey(l.id, s)); };
         const bool missingServed =
             (!placed(st.from) && l.served.contains(st.from)) || (!placed(st.to) && l.served.contains(st.to));
-        if (st.path.isEmpty() && !missingServed)
+        if (st.path.isEmpty() && !missingServed && !joinedPastBranch(st))
             f.notPlaced.append(
                 QStringLiteral("%1 does not run from %2 to %3").arg(line(st.line), station(st.from), station(st.to)));
     }

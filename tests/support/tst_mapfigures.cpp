@@ -209,6 +209,24 @@ void TstMapFigures::rules_data()
                 << f.map << (y == 120 ? Broken{} : Broken{.onTop = 2, .throughSymbol = 1});
         }
     }
+    {
+        // An express line passing B without stopping, branching there to D: its stretches end
+        // at B, where it has no row. Joined, it breaks nothing; its branch cut off from the rest,
+        // each of its stretches at B is broken.
+        for (const int top : {120, 140}) {
+            Fixture f;
+            f.line(1, {st(1, 100, 100), st(2, 200, 100), st(3, 300, 100)});
+            f.line(2, {st(1, 100, 120), st(3, 300, 120)});
+            f.map.sections.append({2, 2, QPoint(200, top), QPoint(200, 220), 180});
+            f.map.stations.append({2, 2, 4, QPoint(200, 220)});
+            f.map.stationNames.insert(4, QStringLiteral("D"));
+            f.map.geography.insert(4, QPointF(200, 220));
+            f.map.lines[1].served.append(4);
+            f.map.lines[1].stretches = {{1, 2}, {2, 3}, {2, 4}};
+            QTest::newRow(top == 120 ? "express branching where it passes" : "express branch cut off")
+                << f.map << (top == 120 ? Broken{} : Broken{.notPlaced = 3});
+        }
+    }
     // B lies a little north of A in the geography, the drawing swaps them round X.
     QTest::newRow("ways out of order") << Fixture()
                                               .line(1, {st(1, 300, 100), st(4, 200, 200), st(3, 100, 200)})
