@@ -21,6 +21,10 @@
 // Among free placements the one the name resolves to without a row of its own comes first,
 // then the side its neighbours along the same section take, then the one closest to the
 // symbol. Names that are free keep what they have.
+//
+// It works in three stages, a file each: the placements a name may take (namecandidates.h),
+// what they collide with (namecollisionindex.h) and the choice among them (namesearch.h),
+// weighed by the costs of namecosts.h.
 
 #include "linemap/prefs/linemapprefs.h"
 #include "linemap/render/placement.h"

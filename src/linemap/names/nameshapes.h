@@ -48,6 +48,12 @@ private:
     QRectF m_box;
 };
 
+// Whether two boxes share more than an edge (a first look before measuring shapes).
+inline bool boxesMeet(const QRectF &a, const QRectF &b)
+{
+    return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
+}
+
 // The gap between two shapes; 0 when they touch or overlap.
 double shapeDistance(const NameShape &a, const NameShape &b);
 // Whether the gap between two shapes is less than `gap` (cheaper than measuring it).

@@ -152,6 +152,38 @@ QStringList namesOnLines(const Map &map)
     return where;
 }
 
+// Five lines crossing on 400 × 300 pixels, stations a few raster cells apart, some of them
+// beside a crossing line; point, parallel and spread transfer stations; labels at every end.
+void buildCrowdedTown(Map &map)
+{
+    map.prefs.LineTextPosStart = map.prefs.LineTextPosEnd = true;
+    map.prefs.LineTextDistance = 6;
+    map.builder.line(1, "1", {{40, 60}, {220, 60}, {280, 120}, {360, 120}});
+    map.builder.line(2, "2", {{120, 20}, {120, 200}, {180, 260}});
+    map.builder.line(3, "3", {{40, 140}, {340, 140}});
+    map.builder.line(4, "4", {{220, 30}, {220, 280}});
+    map.builder.line(5, "5", {{60, 260}, {140, 180}, {300, 180}, {340, 220}});
+    map.station("Westgate", 1, 60, 60);
+    map.station("Mill", 1, 110, 60);
+    map.station("Abbey", 1, 170, 60);
+    map.transfer("Crossway", {{1, 220, 60}, {4, 220, 60}});
+    map.station("Glen", 1, 250, 90);
+    map.station("Eastend", 1, 330, 120);
+    map.station("Zoo", 2, 120, 100);
+    map.transfer("Central", {{2, 120, 140}, {3, 120, 140}});
+    map.transfer("Riverside", {{2, 120, 180}, {5, 130, 180}});
+    map.station("Docks", 2, 150, 230);
+    map.station("Ferry", 3, 70, 140);
+    map.station("Market", 3, 170, 140);
+    map.station("Forum", 3, 240, 140);
+    map.transfer("Twin", {{3, 290, 140}, {5, 290, 180}});
+    map.station("Stop North", 4, 220, 100);
+    map.station("Hillside", 4, 220, 220);
+    map.station("South Park", 4, 220, 260);
+    map.station("Lowfield", 5, 100, 220);
+    map.station("Seaview", 5, 180, 180);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Fixture)
@@ -166,6 +198,7 @@ private slots:
     void fixtures_data();
     void fixtures();
     void crowdedDrawingAgrees();
+    void onlyFilteredNamesMove();
     void damagedMapsStayCalm();
 };
 
@@ -377,34 +410,7 @@ void TestNameArrangement::fixtures()
 void TestNameArrangement::crowdedDrawingAgrees()
 {
     Map map;
-    map.prefs.LineTextPosStart = map.prefs.LineTextPosEnd = true;
-    map.prefs.LineTextDistance = 6;
-    // Five lines crossing on 400 × 300 pixels, stations a few raster cells apart, some of them
-    // beside a crossing line; point, parallel and spread transfer stations; labels at every end.
-    map.builder.line(1, "1", {{40, 60}, {220, 60}, {280, 120}, {360, 120}});
-    map.builder.line(2, "2", {{120, 20}, {120, 200}, {180, 260}});
-    map.builder.line(3, "3", {{40, 140}, {340, 140}});
-    map.builder.line(4, "4", {{220, 30}, {220, 280}});
-    map.builder.line(5, "5", {{60, 260}, {140, 180}, {300, 180}, {340, 220}});
-    map.station("Westgate", 1, 60, 60);
-    map.station("Mill", 1, 110, 60);
-    map.station("Abbey", 1, 170, 60);
-    map.transfer("Crossway", {{1, 220, 60}, {4, 220, 60}});
-    map.station("Glen", 1, 250, 90);
-    map.station("Eastend", 1, 330, 120);
-    map.station("Zoo", 2, 120, 100);
-    map.transfer("Central", {{2, 120, 140}, {3, 120, 140}});
-    map.transfer("Riverside", {{2, 120, 180}, {5, 130, 180}});
-    map.station("Docks", 2, 150, 230);
-    map.station("Ferry", 3, 70, 140);
-    map.station("Market", 3, 170, 140);
-    map.station("Forum", 3, 240, 140);
-    map.transfer("Twin", {{3, 290, 140}, {5, 290, 180}});
-    map.station("Stop North", 4, 220, 100);
-    map.station("Hillside", 4, 220, 220);
-    map.station("South Park", 4, 220, 260);
-    map.station("Lowfield", 5, 100, 220);
-    map.station("Seaview", 5, 180, 180);
+    buildCrowdedTown(map);
 
     const NameArrangement a = arrangeSceneNames(map.scene());
     QVERIFY(a.collidedBefore > 5);
@@ -436,6 +442,40 @@ void TestNameArrangement::crowdedDrawingAgrees()
     QVERIFY2(inked.isEmpty(), qPrintable(QStringLiteral("%1 pixels of a name on a line, at %2")
                                              .arg(inked.size())
                                              .arg(inked.mid(0, 8).join(QStringLiteral(" ")))));
+}
+
+// With a filter only the names it takes move; the others stay where they are, in the way or
+// not (drawing one line into a map places the names of that line's stations only).
+void TestNameArrangement::onlyFilteredNamesMove()
+{
+    Map map;
+    buildCrowdedTown(map);
+    const auto onLine3 = [](const SceneText &t) { return t.kind == SceneText::StationName && t.lineId == 3; };
+    const auto drawn = [&] {
+        const MapScene scene = map.scene();
+        return sceneStationTexts(scene, RenderSettings()) + lineLabelTexts(scene, RenderSettings());
+    };
+    const QList<SceneText> before = drawn();
+    const NameArrangement a = arrangeSceneNames(map.scene(), kNameClearance, onLine3);
+    for (const StationTextChange &c : a.stationTexts)
+        QCOMPARE(c.lineId, 3);
+    QVERIFY(a.transferTexts.isEmpty());
+    QVERIFY(a.labelShifts.isEmpty());
+    for (const NameCollision &c : a.after)
+        QVERIFY2(!(c.kind == SceneText::StationName && c.lineId == 3), qPrintable(describeNameCollision(c)));
+
+    applyNameArrangement(map.dm, map.builder.rows, a);
+    const QList<SceneText> after = drawn();
+    QCOMPARE(after.size(), before.size());
+    int moved = 0;
+    for (int i = 0; i < before.size(); ++i) {
+        QCOMPARE(after[i].text, before[i].text);
+        if (onLine3(before[i]))
+            moved += after[i].place == before[i].place ? 0 : 1;
+        else
+            QVERIFY2(after[i].place == before[i].place, qPrintable(before[i].text));
+    }
+    QVERIFY(moved > 0);
 }
 
 // Numbers from a damaged file (huge coordinates, a map without size) never stop the arranging.
