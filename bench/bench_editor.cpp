@@ -156,8 +156,8 @@ struct EditorBench {
         sections = dm.cdsLineMapLineSections;
         connections = dm.cdsLineMapLineConnections;
         textOffset = dm.cdsLineMapLineTextOffset;
-        stationsFile = *readWholeFile(dm.projectFile(dm.cdsLineMapStations.fileNameFor(1)));
-        textsFile = *readWholeFile(dm.projectFile(dm.cdsLineMapIndividualStationPrefs.fileNameFor(1)));
+        stationsFile = readWholeFile(dm.projectFile(dm.cdsLineMapStations.fileNameFor(1))).value;
+        textsFile = readWholeFile(dm.projectFile(dm.cdsLineMapIndividualStationPrefs.fileNameFor(1))).value;
     }
 
     // The tables and files as before the first save.

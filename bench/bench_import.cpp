@@ -206,11 +206,10 @@ void BM_ReadRows(benchmark::State &state)
     };
     qint64 rows = 0;
     for (auto _ : state) {
-        Result result;
-        const auto source = FeedSource::open(feed.dir, result);
+        const auto source = std::move(FeedSource::open(feed.dir).value);
         rows = 0;
         for (const auto &[name, columns] : files) {
-            const auto file = source->file(name, result);
+            const auto file = std::move(source->file(name).value);
             CsvReader reader(*file, name);
             reader.read(columns, {}, [](const CsvRecord &) { return Result::success(); });
             rows += reader.rowsRead();

@@ -258,7 +258,7 @@ void BM_CheckProject(benchmark::State &state)
 {
     LargeProject &p = project(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(checkProjectIntegrity(*p.dm));
+        benchmark::DoNotOptimize(checkProjectIntegrity(*p.dm).value);
 }
 
 // The slow steps take a few runs each, the quick ones more; both sizes of every step.

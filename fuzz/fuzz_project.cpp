@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     ScriptedPrompts checkPrompts;
     Tdm1 checker;
     checker.state.programDirectory = programDirectory();
-    ProjectCheck checked = checkProject(checker, checkPrompts, p.projectFile(), false);
+    ResultOf<ProjectCheck> checkedByVerb = checkProject(checker, checkPrompts, p.projectFile(), false);
+    ProjectCheck &checked = checkedByVerb.value;
     p.open();
     if (!p.opened)
         return 0;
@@ -41,11 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The program, having opened the project as a user does (converting an older one on disk),
     // finds what the check found: the same problems, the same files that cannot be read, and
     // nothing more said while opening than that the check converted in memory only.
-    Result reported;
-    const QStringList problems = checkProjectIntegrity(dm, &reported);
+    const ResultOf<QStringList> found = checkProjectIntegrity(dm);
+    const QStringList &problems = found.value;
     check(checked.opened, "the check opens no project where the program does");
     agree(problems, checked.problems, "the program and the check find other problems");
-    agree(reported.messages, checked.reported.messages, "the program and the check read the map files otherwise");
+    agree(found.messages, checkedByVerb.messages, "the program and the check read the map files otherwise");
     checked.opening.removeAll(Tdm1::convertedInMemoryNote());
     agree(p.opened.messages, checked.opening, "the program and the check say other things while opening");
 

@@ -143,8 +143,8 @@ bool ImportNetworkCommand::checkLineGraph(const QString &source)
 
 std::optional<RouteTypeFilter> ImportNetworkCommand::chooseRouteTypes(const QString &source, bool &mergePosts)
 {
-    QList<RouteTypeCount> types;
-    const Result read = readRouteTypes(importSourcePath(source), types);
+    const ResultOf<QList<RouteTypeCount>> read = readRouteTypes(importSourcePath(source));
+    const QList<RouteTypeCount> &types = read.value;
     if (!read) {
         m_prompts.show(read);
         return std::nullopt;

@@ -82,8 +82,7 @@ int runArrangeNamesVerb(const QStringList &args)
         return failure(err, QStringLiteral("the project has no line map \"%1\"").arg(map));
 
     if (report) {
-        QList<NameCollision> collisions;
-        const Result read = findMapNameCollisions(dm, mapId, collisions);
+        const ResultOf<QList<NameCollision>> read = findMapNameCollisions(dm, mapId);
         if (!read) {
             Result told = read;
             const QString why = told.messages.isEmpty() ? QString() : told.messages.takeLast();
@@ -91,6 +90,7 @@ int runArrangeNamesVerb(const QStringList &args)
             return failure(err, why);
         }
         prompts.show(read);
+        const QList<NameCollision> &collisions = read.value;
         for (const NameCollision &c : collisions)
             out << describeNameCollision(c) << '\n';
         if (collisions.isEmpty())

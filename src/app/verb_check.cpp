@@ -27,10 +27,11 @@ qsizetype printNameCollisions(Tdm1 &dm, QTextStream &out)
     for (int r = 0; r < dm.cdsLineMaps.rowCount(); ++r) {
         const int id = dm.cdsLineMaps.intValue(r, QStringLiteral("ID"));
         const QString name = dm.cdsLineMaps.textValue(r, QStringLiteral("Name"));
-        QList<NameCollision> collisions;
         // A map that cannot be read is not searched here; its files are among the problems.
-        if (!findMapNameCollisions(dm, id, collisions))
+        const ResultOf<QList<NameCollision>> found = findMapNameCollisions(dm, id);
+        if (!found)
             continue;
+        const QList<NameCollision> &collisions = found.value;
         for (const NameCollision &c : collisions)
             out << "Warning: line map " << name << ": " << describeNameCollision(c) << '\n';
         count += collisions.size();
@@ -75,7 +76,8 @@ int runCheckVerb(const QStringList &args)
     // conversion leaves no project open. Every message of the opening reports a file that
     // could not be read (or written): the tables then hold less than the files, so the
     // project is not clean.
-    const ProjectCheck check = checkProject(dm, prompts, info.absoluteFilePath(), convert);
+    const ResultOf<ProjectCheck> checked = checkProject(dm, prompts, info.absoluteFilePath(), convert);
+    const ProjectCheck &check = checked.value;
     if (!check.opened) {
         err << "corvetta check: the project " << projectPath << " was not opened\n";
         return 2;
@@ -89,7 +91,7 @@ int runCheckVerb(const QStringList &args)
 
     // The per-map files are read for the check; what cannot be read is printed as the
     // program shows it (and is counted among the problems by the check itself).
-    prompts.show(check.reported);
+    prompts.show(checked);
     for (const QString &p : check.problems)
         out << p << '\n';
     // Names that collide on a map are worth a look, but the project is sound all the same.

@@ -17,6 +17,7 @@ enum class Failure {
     Read,      // a file could not be read, or is damaged
     Input,     // what it was given is not what it takes (a bad value, a file of another kind)
     Exists,    // what it would make or name is there already
+    Full,      // there is no room for one more (every ID is taken)
     NotFound,  // what it was asked for is not there
     NoDrawing, // no drawing keeps the rules of a map
 };

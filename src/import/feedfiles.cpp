@@ -49,16 +49,14 @@ public:
     explicit FolderSource(const QString &path) : m_dir(path) {}
     bool has(const QString &name) const override { return QFileInfo(m_dir.filePath(name)).isFile(); }
     qint64 size(const QString &name) const override { return QFileInfo(m_dir.filePath(name)).size(); }
-    std::unique_ptr<FeedFile> file(const QString &name, Result &result) const override
+    ResultOf<std::unique_ptr<FeedFile>> file(const QString &name) const override
     {
         auto f = std::make_unique<FolderFile>(m_dir.filePath(name));
-        if (!f->open()) {
-            result.fail(
+        if (!f->open())
+            return Result::failure(
                 Failure::Read,
                 QCoreApplication::translate("Import", "The feed's %1 cannot be read: %2").arg(name, f->errorString()));
-            return nullptr;
-        }
-        return f;
+        return {Result::success(), std::move(f)};
     }
 
 private:
@@ -112,17 +110,15 @@ public:
             return 0;
         return qint64(st.size);
     }
-    std::unique_ptr<FeedFile> file(const QString &name, Result &result) const override
+    ResultOf<std::unique_ptr<FeedFile>> file(const QString &name) const override
     {
         const zip_int64_t i = index(name);
         zip_file_t *f = i < 0 ? nullptr : zip_fopen_index(m_archive, zip_uint64_t(i), 0);
-        if (!f) {
-            result.fail(Failure::Read,
-                        QCoreApplication::translate("Import", "The feed's %1 cannot be read from the zip archive: %2")
-                            .arg(name, QString::fromUtf8(zip_strerror(m_archive))));
-            return nullptr;
-        }
-        return std::make_unique<ZipFile>(f, size(name), m_path);
+        if (!f)
+            return Result::failure(Failure::Read, QCoreApplication::translate(
+                                                      "Import", "The feed's %1 cannot be read from the zip archive: %2")
+                                                      .arg(name, QString::fromUtf8(zip_strerror(m_archive))));
+        return {Result::success(), std::make_unique<ZipFile>(f, size(name), m_path)};
     }
 
 private:
@@ -137,26 +133,22 @@ private:
 
 } // namespace
 
-std::unique_ptr<FeedSource> FeedSource::open(const QString &path, Result &result)
+ResultOf<std::unique_ptr<FeedSource>> FeedSource::open(const QString &path)
 {
     const QFileInfo info(path);
     if (info.isDir())
-        return std::make_unique<FolderSource>(path);
-    if (!info.isFile()) {
-        result.fail(
+        return {Result::success(), std::make_unique<FolderSource>(path)};
+    if (!info.isFile())
+        return Result::failure(
             Failure::NotFound,
             QCoreApplication::translate("Import", "The feed %1 does not exist.").arg(QDir::toNativeSeparators(path)));
-        return nullptr;
-    }
     int code = 0;
     zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
-    if (!archive) {
-        result.fail(Failure::Input,
-                    QCoreApplication::translate("Import", "The feed %1 is not a zip archive that can be read: %2.")
-                        .arg(QDir::toNativeSeparators(path), zipErrorText(code)));
-        return nullptr;
-    }
-    return std::make_unique<ZipSource>(archive, path);
+    if (!archive)
+        return Result::failure(Failure::Input, QCoreApplication::translate(
+                                                   "Import", "The feed %1 is not a zip archive that can be read: %2.")
+                                                   .arg(QDir::toNativeSeparators(path), zipErrorText(code)));
+    return {Result::success(), std::make_unique<ZipSource>(archive, path)};
 }
 
 // --- CSV -------------------------------------------------------------------------------------

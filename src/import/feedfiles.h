@@ -47,11 +47,12 @@ class FeedSource {
 public:
     virtual ~FeedSource() = default;
     // A zip archive or a folder; fails with the reason when it is neither or cannot be read.
-    static std::unique_ptr<FeedSource> open(const QString &path, Result &result);
+    static ResultOf<std::unique_ptr<FeedSource>> open(const QString &path);
 
     virtual bool has(const QString &name) const = 0;
     virtual qint64 size(const QString &name) const = 0;
-    virtual std::unique_ptr<FeedFile> file(const QString &name, Result &result) const = 0;
+    // The file of that name, ready to read; fails (Failure::Read) when it cannot be opened.
+    virtual ResultOf<std::unique_ptr<FeedFile>> file(const QString &name) const = 0;
 };
 
 // One row of a CSV file while it is being read: the fields the reader was asked for, in the

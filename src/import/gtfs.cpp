@@ -340,10 +340,11 @@ struct FeedReading {
     template <typename Row>
     Result read(const QString &name, const QStringList &columns, const QStringList &required, const Row &row)
     {
+        const ResultOf<std::unique_ptr<FeedFile>> opened = source.file(name);
+        if (!opened)
+            return opened;
+        const std::unique_ptr<FeedFile> &file = opened.value;
         Result result;
-        const std::unique_ptr<FeedFile> file = source.file(name, result);
-        if (!file)
-            return result;
         CsvReader reader(*file, name);
         result = reader.read(
             columns, required, [&](const CsvRecord &r) { return row(reader, r); }, progress, bytesRead, bytesTotal);
@@ -1215,11 +1216,11 @@ private:
 
 } // namespace
 
-Result readRouteTypes(const QString &sourcePath, QList<RouteTypeCount> &types)
+ResultOf<QList<RouteTypeCount>> readRouteTypes(const QString &sourcePath)
 {
-    types.clear();
-    Result result;
-    const std::unique_ptr<FeedSource> source = FeedSource::open(sourcePath, result);
+    ResultOf<std::unique_ptr<FeedSource>> opened = FeedSource::open(sourcePath);
+    Result result = opened;
+    const std::unique_ptr<FeedSource> source = std::move(opened.value);
     if (!source || !result.take(checkFiles(*source, {QStringLiteral("routes.txt")})))
         return result;
     QMap<int, int> count;
@@ -1237,15 +1238,17 @@ Result readRouteTypes(const QString &sourcePath, QList<RouteTypeCount> &types)
             ++count[type];
             return Result::success();
         });
+    QList<RouteTypeCount> types;
     for (auto it = count.cbegin(); it != count.cend(); ++it)
         types.append({it.key(), it.value()});
-    return result;
+    return {result, types};
 }
 
 ResultOf<int> countStopPostGroups(const QString &sourcePath)
 {
-    Result result;
-    const std::unique_ptr<FeedSource> source = FeedSource::open(sourcePath, result);
+    ResultOf<std::unique_ptr<FeedSource>> opened = FeedSource::open(sourcePath);
+    Result result = opened;
+    const std::unique_ptr<FeedSource> source = std::move(opened.value);
     if (!source || !result.take(checkFiles(*source, {QStringLiteral("stops.txt")})))
         return result;
     QList<NamedPlace> places;
@@ -1277,8 +1280,9 @@ Result readGtfsFeed(const QString &sourcePath, const RouteTypeFilter &types, Imp
                     const ImportProgressFn &progress, bool mergePosts)
 {
     network = {};
-    Result result;
-    const std::unique_ptr<FeedSource> source = FeedSource::open(sourcePath, result);
+    ResultOf<std::unique_ptr<FeedSource>> opened = FeedSource::open(sourcePath);
+    Result result = opened;
+    const std::unique_ptr<FeedSource> source = std::move(opened.value);
     if (!source || !result.take(checkFiles(*source, kRequiredFiles)))
         return result;
     FeedImport feed(*source, types, progress, mergePosts);

@@ -44,7 +44,7 @@ struct RouteTypeCount {
     int routes = 0;
 };
 // Reads routes.txt of a feed (zip archive or folder) only, for a choice of the types to take.
-Result readRouteTypes(const QString &source, QList<RouteTypeCount> &types);
+ResultOf<QList<RouteTypeCount>> readRouteTypes(const QString &source);
 
 // Reads a timetable feed in the General Transit Feed Specification form, as a zip archive or a
 // folder, into a network:

@@ -223,19 +223,19 @@ void TfmEditLines::btSaveClick()
     const std::optional<int> color =
         cbStandardColor->isChecked() ? std::nullopt : std::optional<int>(fLineColorChoice->colorValue());
     const QString oldName = m_editing ? m_editing->text() : QString();
-    const LineSaved saved = saveLineAsEdited(m_dm, oldName, trimName(leLineName->text()), color);
-    if (!saved.result) {
+    const ResultOf<LineSaved> saved = saveLineAsEdited(m_dm, oldName, trimName(leLineName->text()), color);
+    if (!saved) {
         // Nothing was stored: the user keeps the edit area to try again.
-        m_prompts.show(saved.result);
+        m_prompts.show(saved);
         return;
     }
-    if (saved.name != oldName) {
+    if (saved.value.name != oldName) {
         delete m_editing;
         m_editing = nullptr;
-        insertSorted(lbLines, saved.name);
+        insertSorted(lbLines, saved.value.name);
     }
     closeEditArea(true);
-    m_prompts.show(saved.result);
+    m_prompts.show(saved);
 }
 
 void TfmEditLines::showColor(int color)

@@ -209,16 +209,17 @@ void TfmEditStations::btSaveClick()
 void TfmEditStations::saveNewStations()
 {
     const bool remember = cbStationNewLine->isChecked();
-    const StationsAdded saved = addTypedStations(m_dm, mStationNames->toPlainText().split(QLatin1Char('\n')), remember,
-                                                 remember && cbStationNewLineClear->isChecked());
-    for (const QString &name : saved.added)
+    const ResultOf<StationsAdded> saved = addTypedStations(m_dm, mStationNames->toPlainText().split(QLatin1Char('\n')),
+                                                           remember, remember && cbStationNewLineClear->isChecked());
+    for (const QString &name : saved.value.added)
         insertSorted(lbStations, name);
     // What could not be stored is left for the user to try again.
-    mStationNames->setPlainText((saved.notSaved.isEmpty() ? saved.typed : saved.notSaved).join(QLatin1Char('\n')));
-    m_prompts.show(saved.result);
-    if (saved.result)
-        closeEditArea(!saved.added.isEmpty());
-    else if (!saved.added.isEmpty())
+    mStationNames->setPlainText(
+        (saved.value.notSaved.isEmpty() ? saved.value.typed : saved.value.notSaved).join(QLatin1Char('\n')));
+    m_prompts.show(saved);
+    if (saved)
+        closeEditArea(!saved.value.added.isEmpty());
+    else if (!saved.value.added.isEmpty())
         noteSaved(StepLines);
 }
 

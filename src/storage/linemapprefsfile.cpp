@@ -97,9 +97,9 @@ Result LoadLineMapPrefsTable(Tdm1 &dm, const QString &path)
     // still the old values would never be converted again. A project that is only being read
     // keeps its file as it is.
     const auto bytes = dm.readFileBytes(path);
-    const std::optional<QByteArray> renamed = bytes ? renamedLegacyHeader(*bytes) : std::nullopt;
+    const std::optional<QByteArray> renamed = bytes ? renamedLegacyHeader(bytes.value) : std::nullopt;
     const bool loaded =
-        bytes && mergeTableFromPTFBytes(renamed ? *renamed : *bytes, dm.cdsLineMapPrefs, lineMapPrefsDefaults());
+        bytes && mergeTableFromPTFBytes(renamed ? *renamed : bytes.value, dm.cdsLineMapPrefs, lineMapPrefsDefaults());
     if (!loaded) {
         dm.cdsLineMapPrefs.clear();
         return Result::failure(QCoreApplication::translate("MapPrefs", "File %1 (line-map-preferences) not found")

@@ -19,6 +19,8 @@ namespace corvetta {
 
 namespace {
 
+constexpr int kNoFreeId = -2;
+
 // Largest ID + 1, 1 for an empty table: the largest ID comes back after its row was deleted.
 // IDs are positive, so a table holding only damaged IDs below 1 starts at 1 as well. When
 // the largest ID is the largest integer there is no next one: kNoFreeId, never a wrap.
@@ -29,7 +31,7 @@ int nextId(Table &table)
         return 1;
     const int largest = table.intValue(table.rowCount() - 1, QStringLiteral("ID"));
     if (largest == std::numeric_limits<int>::max())
-        return Tdm1::kNoFreeId;
+        return kNoFreeId;
     return std::max(largest, 0) + 1;
 }
 
@@ -72,16 +74,21 @@ Result purgeNamelessAndSave(Table &table, const QString &nameField, const QStrin
     return SaveTableToPTF(path, table);
 }
 
-int addNamedRow(Table &table, const QString &nameOrder, const QString &nameField, const QString &name)
+// Adds a row of the next ID named `name` (an ID, then the new row's ID; `what` names the row in
+// the no-free-ID message).
+ResultOf<int> addNamedRow(Table &table, const QString &nameOrder, const QString &nameField, const QString &name,
+                          const QString &what)
 {
-    if (name.isEmpty() || table.find(nameOrder, {name}) >= 0)
-        return -1;
+    if (name.isEmpty())
+        return Result::failure(Failure::Input);
+    if (table.find(nameOrder, {name}) >= 0)
+        return Result::failure(Failure::Exists);
     const int id = nextId(table);
-    if (id == Tdm1::kNoFreeId)
-        return id;
+    if (id == kNoFreeId)
+        return Result::failure(Failure::Full, Tdm1::noFreeIdMessage(what));
     if (!table.appendValues({{QStringLiteral("ID"), id}, {nameField, name}}))
-        return -1;
-    return id;
+        return Result::failure(Failure::Input);
+    return {Result::success(), id};
 }
 
 Table::Predicate intEquals(const QString &field, int value)
@@ -89,17 +96,15 @@ Table::Predicate intEquals(const QString &field, int value)
     return [field, value](const Table &t, int r) { return t.intValue(r, field) == value; };
 }
 
-// The ID of a row just added, once its table was written; else −1, and the row is taken back,
-// so that the table holds what its file holds and the user's next attempt adds it anew. The
-// write goes to `to` when asked for.
-int idIfWritten(Table &table, int id, const Result &written, Result *to)
+// The ID of a row just added, once its table was written; else the failed write, and the row is
+// taken back, so that the table holds what its file holds and the user's next attempt adds it
+// anew.
+ResultOf<int> idIfWritten(Table &table, int id, const Result &written)
 {
-    if (to)
-        *to = written;
     if (written)
-        return id;
+        return {written, id};
     table.removeIf(intEquals(QStringLiteral("ID"), id));
-    return -1;
+    return written;
 }
 
 // Whether the table's file (of the given map, for a table with a file per map) is in the
@@ -230,12 +235,13 @@ QString Tdm1::noFreeIdMessage(const QString &what)
     return QCoreApplication::translate("Project", text).arg(std::numeric_limits<int>::max());
 }
 
-int Tdm1::AddStation(const QString &name, Result *written)
+ResultOf<int> Tdm1::AddStation(const QString &name)
 {
-    const int id = addNamedRow(cdsStations, QStringLiteral("idxStationName"), QStringLiteral("Station"), name);
-    if (id < 0)
-        return id;
-    return idIfWritten(cdsStations, id, SaveStations(), written);
+    const ResultOf<int> added = addNamedRow(cdsStations, QStringLiteral("idxStationName"), QStringLiteral("Station"),
+                                            name, QStringLiteral("station"));
+    if (!added)
+        return added;
+    return idIfWritten(cdsStations, added.value, SaveStations());
 }
 
 Result Tdm1::RenameStation(const QString &oldName, const QString &newName)
@@ -424,12 +430,13 @@ Result Tdm1::SetLineColor(int lineId, int red, int green, int blue)
     return SaveTableToPTF(projectFile(cdsLineGraphic.fileName()), cdsLineGraphic);
 }
 
-int Tdm1::AddLine(const QString &name, Result *written)
+ResultOf<int> Tdm1::AddLine(const QString &name)
 {
-    const int id = addNamedRow(cdsLines, QStringLiteral("idxLineName"), QStringLiteral("Line"), name);
-    if (id < 0)
-        return id;
-    return idIfWritten(cdsLines, id, SaveLines(), written);
+    const ResultOf<int> added =
+        addNamedRow(cdsLines, QStringLiteral("idxLineName"), QStringLiteral("Line"), name, QStringLiteral("line"));
+    if (!added)
+        return added;
+    return idIfWritten(cdsLines, added.value, SaveLines());
 }
 
 Result Tdm1::RenameLine(const QString &oldName, const QString &newName)
@@ -555,15 +562,15 @@ int Tdm1::LineMapIDByName(const QString &name)
     return idByName(cdsLineMaps, QStringLiteral("idxMapName"), name);
 }
 
-int Tdm1::AddLineMap(const QString &name, Result *written)
+ResultOf<int> Tdm1::AddLineMap(const QString &name)
 {
     // The manager checks the name against the other maps before it adds one.
     const int id = nextId(cdsLineMaps);
     if (id == kNoFreeId)
-        return id;
+        return Result::failure(Failure::Full, noFreeIdMessage(QStringLiteral("line map")));
     if (!appendLineMap(*this, {id, name}))
-        return -1;
-    return idIfWritten(cdsLineMaps, id, SaveTableToPTF(projectFile(cdsLineMaps.fileName()), cdsLineMaps), written);
+        return Result::failure(Failure::Input);
+    return idIfWritten(cdsLineMaps, id, SaveTableToPTF(projectFile(cdsLineMaps.fileName()), cdsLineMaps));
 }
 
 Result Tdm1::RenameLineMap(const QString &oldName, const QString &newName)

@@ -139,9 +139,10 @@ std::optional<int> ownLineColor(Tdm1 &dm, int lineId)
 
 // --- stations -------------------------------------------------------------------------------
 
-StationsAdded addTypedStations(Tdm1 &dm, const QStringList &lines, bool remember, bool startNewList)
+ResultOf<StationsAdded> addTypedStations(Tdm1 &dm, const QStringList &lines, bool remember, bool startNewList)
 {
-    StationsAdded out;
+    ResultOf<StationsAdded> done;
+    StationsAdded &out = done.value;
     Result notWritten, recallNotWritten; // the first failed write of each, with its reason
     const auto failed = [](Result &first, const Result &write) {
         if (!write && first)
@@ -161,14 +162,15 @@ StationsAdded addTypedStations(Tdm1 &dm, const QStringList &lines, bool remember
             existing.append(name);
             continue;
         }
-        Result written;
-        const int id = dm.AddStation(name, &written);
-        if (id < 0) {
-            failed(notWritten, written);
-            noFreeId = noFreeId || id == Tdm1::kNoFreeId;
+        const ResultOf<int> added = dm.AddStation(name);
+        if (!added) {
+            if (added.failedWith(Failure::Write))
+                failed(notWritten, added);
+            noFreeId = noFreeId || added.failedWith(Failure::Full);
             out.notSaved.append(name);
             continue;
         }
+        const int id = added.value;
         out.added.append(name);
         if (remember) {
             if (startNewList && !listStarted) {
@@ -183,17 +185,17 @@ StationsAdded addTypedStations(Tdm1 &dm, const QStringList &lines, bool remember
 
     // A recall list that could not be written is not reported as saved.
     if (recallSaveFailed)
-        out.result.fail(recallNotWritten.because(errorSavingFile(dm.cdsNewStations)));
+        done.fail(recallNotWritten.because(errorSavingFile(dm.cdsNewStations)));
     if (noFreeId)
-        out.result.fail(Tdm1::noFreeIdMessage(QStringLiteral("station")));
+        done.fail(Tdm1::noFreeIdMessage(QStringLiteral("station")));
     if (!out.notSaved.isEmpty())
-        out.result.fail(
+        done.fail(
             notWritten.because(QCoreApplication::translate("Project", "The following stations could not be saved: %1")
                                    .arg(commaList(out.notSaved))));
     if (!existing.isEmpty())
-        out.result.tell(QCoreApplication::translate("Project", "The following stations already existed: %1")
-                            .arg(commaList(existing)));
-    return out;
+        done.tell(QCoreApplication::translate("Project", "The following stations already existed: %1")
+                      .arg(commaList(existing)));
+    return done;
 }
 
 Result renameStationAsTyped(Tdm1 &dm, const QString &oldName, const QString &newName)
@@ -216,28 +218,28 @@ Result deleteStationNamed(Tdm1 &dm, const QString &name)
 
 // --- lines ----------------------------------------------------------------------------------
 
-LineSaved saveLineAsEdited(Tdm1 &dm, const QString &oldName, const QString &name, std::optional<int> color)
+ResultOf<LineSaved> saveLineAsEdited(Tdm1 &dm, const QString &oldName, const QString &name, std::optional<int> color)
 {
-    LineSaved out;
+    ResultOf<LineSaved> done;
+    LineSaved &out = done.value;
     int lineId = -1;
     if (oldName.isEmpty()) {
         out.added = true;
         if (name.isEmpty()) {
-            out.result.fail();
-            return out;
+            done.fail();
+            return done;
         }
         if (hasNameIgnoringCase(dm.cdsLines, QStringLiteral("Line"), name)) {
-            out.result.fail(QCoreApplication::translate("Project", "Line already exists"));
-            return out;
+            done.fail(QCoreApplication::translate("Project", "Line already exists"));
+            return done;
         }
-        Result written;
-        lineId = dm.AddLine(name, &written);
-        if (lineId < 0) {
+        const ResultOf<int> added = dm.AddLine(name);
+        if (!added) {
             // Nothing was stored: the user keeps the edit area to try again.
-            out.result.fail(lineId == Tdm1::kNoFreeId ? Tdm1::noFreeIdMessage(QStringLiteral("line"))
-                                                      : written.because(errorSavingFile(dm.cdsLines)));
-            return out;
+            done.fail(added.failedWith(Failure::Full) ? added.message() : added.because(errorSavingFile(dm.cdsLines)));
+            return done;
         }
+        lineId = added.value;
         out.name = name;
     } else {
         out.name = oldName;
@@ -246,12 +248,12 @@ LineSaved saveLineAsEdited(Tdm1 &dm, const QString &oldName, const QString &name
             if (const Result renamed = dm.RenameLine(oldName, name))
                 out.name = name;
             else
-                out.result.tell(renamed.because(
+                done.tell(renamed.because(
                     QCoreApplication::translate("Project", "Error changing the line %1 in %2").arg(oldName, name)));
         }
     }
     if (lineId < 0)
-        return out;
+        return done;
 
     Result colored;
     if (color) {
@@ -262,10 +264,10 @@ LineSaved saveLineAsEdited(Tdm1 &dm, const QString &oldName, const QString &name
         graphic.removeIf(Table::fieldEquals({{QStringLiteral("LineID"), lineId}}));
         colored = dm.saveLineGraphic();
     }
-    out.result.messages += colored.messages;
+    done.messages += colored.messages;
     if (!colored)
-        out.result.tell(colored.because(errorSavingFile(dm.cdsLineGraphic)));
-    return out;
+        done.tell(colored.because(errorSavingFile(dm.cdsLineGraphic)));
+    return done;
 }
 
 Result deleteLineNamed(Tdm1 &dm, const QString &name)

@@ -44,8 +44,8 @@ std::optional<int> ownLineColor(Tdm1 &dm, int lineId);
 
 // --- stations -------------------------------------------------------------------------------
 
+// (The result is ok when every new name was stored and remembered as asked.)
 struct StationsAdded {
-    Result result;        // ok when every new name was stored and remembered as asked
     QStringList added;    // the stations added, in the order typed
     QStringList notSaved; // the names that could not be stored, for the user to try again
     QStringList typed;    // the typed lines, each trimmed
@@ -53,7 +53,7 @@ struct StationsAdded {
 // "Save changes" for new stations: each typed line (trimmed; empty ones skipped) becomes a
 // station unless one of that name exists already, letter case aside. With `remember` the new
 // stations are added to the recall list for a new line, which `startNewList` empties first.
-StationsAdded addTypedStations(Tdm1 &dm, const QStringList &lines, bool remember, bool startNewList);
+ResultOf<StationsAdded> addTypedStations(Tdm1 &dm, const QStringList &lines, bool remember, bool startNewList);
 // Renames a station; fails with "Error changing the station <old> in <new>!".
 Result renameStationAsTyped(Tdm1 &dm, const QString &oldName, const QString &newName);
 // Deletes a station with its cascade; fails with "Error deleting the station: <name> !" after
@@ -62,8 +62,8 @@ Result deleteStationNamed(Tdm1 &dm, const QString &name);
 
 // --- lines ----------------------------------------------------------------------------------
 
+// (The result fails when the line was not stored: the edit area stays open.)
 struct LineSaved {
-    Result result;      // fails when the line was not stored (the edit area stays open)
     QString name;       // the name the line has now (the old one when a rename failed)
     bool added = false; // the line is new
 };
@@ -74,7 +74,7 @@ struct LineSaved {
 // left, the message of Tdm1::noFreeIdMessage). A refused rename
 // ("Error changing the line <old> in <new>") or a colour that cannot be written ("Error saving
 // the file line_graphic.ptf") is reported, the rest is saved all the same.
-LineSaved saveLineAsEdited(Tdm1 &dm, const QString &oldName, const QString &name, std::optional<int> color);
+ResultOf<LineSaved> saveLineAsEdited(Tdm1 &dm, const QString &oldName, const QString &name, std::optional<int> color);
 // Deletes a line with its cascade; fails with "Error deleting the line <name>".
 Result deleteLineNamed(Tdm1 &dm, const QString &name);
 

@@ -44,14 +44,14 @@ Result loadPerMapFile(Tdm1 &dm, const Table &catalogue, Table &table, int lineMa
         return Result::success();
     Result loaded;
     const auto bytes = dm.readFileBytes(path);
-    const auto renamed = renameOffsets && bytes ? renamedOffsetColumns(*bytes) : std::nullopt;
+    const auto renamed = renameOffsets && bytes ? renamedOffsetColumns(bytes.value) : std::nullopt;
     if (renamed) {
         // Converted once in the file, unless the project is only being read.
         if (!dm.state.leaveFilesAlone)
             writeWholeFile(path, *renamed);
         loaded = loadTableFromPTFBytes(*renamed, path, table);
     } else {
-        loaded = bytes ? loadTableFromPTFBytes(*bytes, path, table) : Result::failure();
+        loaded = bytes ? loadTableFromPTFBytes(bytes.value, path, table) : Result::failure(bytes.kind);
     }
     if (!loaded)
         loaded.fail(QCoreApplication::translate("Project", "Error loading the file %1!").arg(path));
@@ -139,17 +139,17 @@ bool convertFileToUtf8(const QString &path)
     const auto bytes = readWholeFile(path);
     if (!bytes)
         return false;
-    const auto text = decodeLegacyText(*bytes);
+    const auto text = decodeLegacyText(bytes.value);
     if (!text)
         return false;
     const QByteArray converted = utf8WithCrLf(*text);
-    return converted == *bytes || writeWholeFile(path, converted).ok;
+    return converted == bytes.value || writeWholeFile(path, converted).ok;
 }
 
 bool copyOver(const QString &from, const QString &to)
 {
     const auto bytes = readWholeFile(from);
-    return bytes && writeWholeFile(to, *bytes).ok;
+    return bytes && writeWholeFile(to, bytes.value).ok;
 }
 
 QString backupName(const QString &file, int generation)
@@ -204,7 +204,7 @@ Result convertProjectToUtf8(Tdm1 &dm)
             const auto bytes = readWholeFile(dm.projectFile(table->fileName()));
             if (!bytes)
                 continue;
-            const auto text = decodeLegacyText(*bytes);
+            const auto text = decodeLegacyText(bytes.value);
             if (!text)
                 return result.fail();
             dm.state.filesInMemory.insert(table->fileName(), utf8WithCrLf(*text));

@@ -507,7 +507,7 @@ bool fillTable(const LexedPtf &lexed, Table &table)
     return table.appendRows(std::move(rows)) == wanted && stored;
 }
 
-std::optional<QByteArray> readPtfBytes(const QString &path)
+ResultOf<QByteArray> readPtfBytes(const QString &path)
 {
     return readWholeFile(path);
 }
@@ -939,12 +939,23 @@ std::optional<QByteArray> withHeaderLine(const QByteArray &bytes,
     return bytes.left(start) + *header + bytes.mid(end);
 }
 
-std::optional<QByteArray> readWholeFile(const QString &path)
+ResultOf<QByteArray> readWholeFile(const QString &path)
 {
     QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return f.readAll();
+    if (!QFileInfo(path).isFile())
+        return Result::failure(Failure::NotFound);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Result unreadable = Result::failure(Failure::Read);
+        unreadable.reason = f.errorString();
+        return unreadable;
+    }
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        Result unreadable = Result::failure(Failure::Read);
+        unreadable.reason = f.errorString();
+        return unreadable;
+    }
+    return {Result::success(), std::move(bytes)};
 }
 
 Result writeWholeFile(const QString &path, const QByteArray &bytes)
@@ -971,8 +982,8 @@ Result LoadTableFromPTF(const QString &path, Table &table)
 {
     const auto bytes = readPtfBytes(path);
     if (!bytes)
-        return Result::failure();
-    return loadTableFromPTFBytes(*bytes, path, table);
+        return Result::failure(bytes.kind);
+    return loadTableFromPTFBytes(bytes.value, path, table);
 }
 
 Result loadTableFromPTFBytes(const QByteArray &bytes, const QString &path, Table &table)
@@ -987,7 +998,7 @@ Result loadTableFromPTFBytes(const QByteArray &bytes, const QString &path, Table
 bool LoadTableSchemaFromPTF(const QString &path, Table &table)
 {
     const auto bytes = readPtfBytes(path);
-    return bytes && loadTableSchemaFromBytes(*bytes, table);
+    return bytes && loadTableSchemaFromBytes(bytes.value, table);
 }
 
 namespace {
@@ -1074,7 +1085,7 @@ bool MergeTableFromPTF(const QString &path, Table &table, const QStringList &def
         table.clear();
         return false;
     }
-    return mergeTableFromPTFBytes(*bytes, table, defaults);
+    return mergeTableFromPTFBytes(bytes.value, table, defaults);
 }
 
 bool mergeTableFromPTFBytes(const QByteArray &bytes, Table &table, const QStringList &defaults)

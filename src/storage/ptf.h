@@ -73,7 +73,7 @@ bool loadTableFromBytes(const QByteArray &bytes, Table &table);
 bool loadTableSchemaFromBytes(const QByteArray &bytes, Table &table);
 
 // Reads a whole file; empty optional when it cannot be read.
-std::optional<QByteArray> readWholeFile(const QString &path);
+ResultOf<QByteArray> readWholeFile(const QString &path);
 // A table file's bytes with its header line (the third line, which names the columns) as
 // `rewrite` gives it, the rest byte for byte; nothing when the file has fewer lines or
 // `rewrite` gives nothing (the line needs no change).

@@ -256,13 +256,13 @@ QString Tdm1::projectFile(const QString &fileName) const
     return QDir(state.projectDirectory).filePath(fileName);
 }
 
-std::optional<QByteArray> Tdm1::readFileBytes(const QString &path) const
+ResultOf<QByteArray> Tdm1::readFileBytes(const QString &path) const
 {
     if (!state.filesInMemory.isEmpty()) {
         const QFileInfo info(path);
         const auto converted = state.filesInMemory.constFind(info.fileName());
         if (converted != state.filesInMemory.constEnd() && info.absoluteFilePath() == projectFile(info.fileName()))
-            return *converted;
+            return {Result::success(), *converted};
     }
     return readWholeFile(path);
 }
@@ -270,7 +270,7 @@ std::optional<QByteArray> Tdm1::readFileBytes(const QString &path) const
 Result Tdm1::loadTableFile(const QString &path, Table &table) const
 {
     const auto bytes = readFileBytes(path);
-    return bytes ? loadTableFromPTFBytes(*bytes, path, table) : Result::failure();
+    return bytes ? loadTableFromPTFBytes(bytes.value, path, table) : Result::failure(bytes.kind);
 }
 
 bool Tdm1::mergeTableFile(const QString &path, Table &table, const QStringList &defaults) const
@@ -280,7 +280,7 @@ bool Tdm1::mergeTableFile(const QString &path, Table &table, const QStringList &
         table.clear();
         return false;
     }
-    return mergeTableFromPTFBytes(*bytes, table, defaults);
+    return mergeTableFromPTFBytes(bytes.value, table, defaults);
 }
 
 QString Tdm1::programFile(const QString &fileName) const

@@ -89,7 +89,7 @@ public:
 
     // A file's bytes as the tables are to read them: a file of the project converted in
     // memory (ProjectState::filesInMemory) stands in for the one on disk.
-    std::optional<QByteArray> readFileBytes(const QString &path) const;
+    ResultOf<QByteArray> readFileBytes(const QString &path) const;
     // LoadTableFromPTF and MergeTableFromPTF through readFileBytes.
     Result loadTableFile(const QString &path, Table &table) const;
     bool mergeTableFile(const QString &path, Table &table, const QStringList &defaults) const;
@@ -102,15 +102,16 @@ public:
     // --- stations, lines, maps (network_ops.cpp) ---------------------------------------
     // What AddStation, AddLine and AddLineMap return when the table's largest ID is the
     // largest integer: the next ID would not fit, so no row is added (IDs never wrap).
-    static constexpr int kNoFreeId = -2;
-    // The message for kNoFreeId; `what` is "station", "line" or "line map".
+    // The message for an Add operation that finds no free ID (Failure::Full); `what` is
+    // "station", "line" or "line map".
     static QString noFreeIdMessage(const QString &what);
     int StationIDByName(const QString &name);
     QString StationNameByID(int id);
-    // The Add operations return the new ID; −1 when its table could not be written (the row is
-    // taken back again, and `written`, when given, gets the failed write with its reason); or
-    // kNoFreeId.
-    int AddStation(const QString &name, Result *written = nullptr);
+    // The Add operations bring back the new ID. They fail without a message for an empty name
+    // (Failure::Input) or one the table holds (Failure::Exists); with the no-free-ID message
+    // when every ID is taken (Failure::Full); and with the failed write and its reason when the
+    // table could not be written (Failure::Write: the row is taken back again).
+    ResultOf<int> AddStation(const QString &name);
     Result RenameStation(const QString &oldName, const QString &newName);
     Result DeleteStationByName(const QString &name);
     Result DeleteStation(int id);
@@ -122,7 +123,7 @@ public:
     int LineCount() const;
     int LineColor(int lineId);
     Result SetLineColor(int lineId, int red, int green, int blue);
-    int AddLine(const QString &name, Result *written = nullptr);
+    ResultOf<int> AddLine(const QString &name);
     Result RenameLine(const QString &oldName, const QString &newName);
     Result DeleteLineByName(const QString &name);
     Result DeleteLine(int id);
@@ -131,7 +132,7 @@ public:
     Result RemoveLineStationsFromMaps(int lineId);
     Result PruneLineFromMaps(int lineId, const QStringList &stationNames);
     int LineMapIDByName(const QString &name);
-    int AddLineMap(const QString &name, Result *written = nullptr);
+    ResultOf<int> AddLineMap(const QString &name);
     Result RenameLineMap(const QString &oldName, const QString &newName);
     Result DeleteLineMap(int id);
 

@@ -74,7 +74,11 @@ void addTableFiles(CopyPlan &plan, const QDir &project, const QString &root, con
                 continue;
             }
             const auto converted = inMemory.constFind(fi.fileName());
-            auto bytes = converted != inMemory.constEnd() ? std::optional<QByteArray>(*converted) : readWholeFile(real);
+            std::optional<QByteArray> bytes;
+            if (converted != inMemory.constEnd())
+                bytes = *converted;
+            else if (ResultOf<QByteArray> read = readWholeFile(real))
+                bytes = std::move(read.value);
             if (bytes && !isStrictPtf(*bytes)) {
                 plan.refused.append({fi.fileName(), RefusedFile::NotATableFile});
                 continue;

@@ -100,7 +100,7 @@ void TstImportWindow::severalImportsInOneSession()
     QCOMPARE(shell.window.windowTitle(), QStringLiteral("Corvetta Rezo \u2013 town.ppr"));
     for (int step = StepProjectOptions; step <= StepLineMaps; ++step)
         QVERIFY2(shell.window.isEditButtonShown(step), qPrintable(QString::number(step)));
-    QCOMPARE(checkProjectIntegrity(shell.dm), QStringList());
+    QCOMPARE(checkProjectIntegrity(shell.dm).value, QStringList());
     // Its first map is shown.
     QCOMPARE(shell.mapsOpened, QList<int>{shell.dm.LineMapIDByName("Imported map")});
 
@@ -144,11 +144,11 @@ void TstImportWindow::severalImportsInOneSession()
     QCOMPARE(shell.dm.state.projectFilePath, ws.filePath("town/tram.ppr"));
     QCOMPARE(shell.dm.cdsLines.rowCount(), 2);
     QVERIFY(!QFile::exists(ws.filePath("town/town.ppr")));
-    QCOMPARE(checkProjectIntegrity(shell.dm), QStringList());
+    QCOMPARE(checkProjectIntegrity(shell.dm).value, QStringList());
 
     // The imported project is edited like any other: a station deleted takes its shape along.
     QVERIFY(shell.dm.DeleteStationByName("Bridge"));
-    QCOMPARE(checkProjectIntegrity(shell.dm), QStringList());
+    QCOMPARE(checkProjectIntegrity(shell.dm).value, QStringList());
 }
 
 void TstImportWindow::stopPostsMergedWhenTicked_data()
@@ -180,7 +180,7 @@ void TstImportWindow::stopPostsMergedWhenTicked()
     QCOMPARE(shell.lastMessage().contains("Stop posts merged: the posts of 1 stop are now one station."), merge);
     QVERIFY2(shell.lastMessage().contains("Express stretches folded into the way through the stations they pass: 2."),
              qPrintable(shell.lastMessage()));
-    QCOMPARE(checkProjectIntegrity(shell.dm), QStringList());
+    QCOMPARE(checkProjectIntegrity(shell.dm).value, QStringList());
 }
 
 void TstImportWindow::stoppingAtAnyStepWritesNothing_data()

@@ -462,8 +462,8 @@ void TestMainWindow::mapFromTheCommandLineOpensTheEditor()
     shell.window.hooks.editLineMap = [&opened](int id) { opened.append(id); };
     QVERIFY(!shell.window.openLineMapEditor(QStringLiteral("Town"))); // no project yet
     QVERIFY(shell.window.openProjectFile(makeProject(dir.path(), {"stations.ptf", "lines.ptf", "line_stations.ptf"})));
-    QCOMPARE(shell.dm.AddLineMap(QStringLiteral("Town")), 1);
-    QCOMPARE(shell.dm.AddLineMap(QStringLiteral("7")), 2);
+    QCOMPARE(shell.dm.AddLineMap(QStringLiteral("Town")).value, 1);
+    QCOMPARE(shell.dm.AddLineMap(QStringLiteral("7")).value, 2);
     shell.prompts.clear();
     QVERIFY(shell.window.openLineMapEditor(QStringLiteral("Town")));
     QVERIFY(shell.window.openLineMapEditor(QStringLiteral("1")));

@@ -131,7 +131,7 @@ void TestVerbLayout::arrangesAMapAndPrintsItsId()
     // The project stays whole.
     Fixture check;
     QVERIFY(check.open(p.project()));
-    QCOMPARE(checkProjectIntegrity(check.dm), QStringList());
+    QCOMPARE(checkProjectIntegrity(check.dm).value, QStringList());
     QCOMPARE(check.dm.LineMapIDByName(QStringLiteral("Town (arranged 2)")), 3);
 }
 

@@ -25,11 +25,11 @@ struct RenderProject : Fixture {
     {
         openEmpty();
         dm.WriteProjectHeader();
-        const int a = dm.AddStation(QStringLiteral("Anger"));
-        const int b = dm.AddStation(QStringLiteral("Bahnhof"));
-        const int line = dm.AddLine(QStringLiteral("U1"));
+        const int a = dm.AddStation(QStringLiteral("Anger")).value;
+        const int b = dm.AddStation(QStringLiteral("Bahnhof")).value;
+        const int line = dm.AddLine(QStringLiteral("U1")).value;
         dm.ReplaceLineStations(line, {QStringLiteral("Anger"), QStringLiteral("Bahnhof")});
-        const int map = dm.AddLineMap(QStringLiteral("Netz"));
+        const int map = dm.AddLineMap(QStringLiteral("Netz")).value;
         TLineMapPrefs prefs;
         prefs.Width = 2400;
         prefs.Height = 1000;

@@ -227,7 +227,7 @@ void TstFeedNetwork::networksAsRidersKnowThem()
     Fixture fx;
     QVERIFY(fx.open(request.projectFile));
     QCOMPARE(fx.prompts.messages(), QStringList());
-    QCOMPARE(checkProjectIntegrity(fx.dm), QStringList());
+    QCOMPARE(checkProjectIntegrity(fx.dm).value, QStringList());
 }
 
 // The name of each line on the first map in a colour that reads on the line's colour: the
@@ -251,7 +251,7 @@ void TstFeedNetwork::lineNamesReadOnTheImportedMap()
     QVERIFY2(summary.mapDrawn, qPrintable(summary.mapNote.join('\n')));
     Fixture fx;
     QVERIFY(fx.open(request.projectFile));
-    QCOMPARE(checkProjectIntegrity(fx.dm), QStringList());
+    QCOMPARE(checkProjectIntegrity(fx.dm).value, QStringList());
     QStringList colours;
     const Table &t = fx.dm.cdsLineMapLineTextColor;
     for (int r = 0; r < t.rowCount(); ++r) {

@@ -290,8 +290,9 @@ void TstGtfs::longTripsInAnyRowOrder()
 
 void TstGtfs::routeTypesAreChosen()
 {
-    QList<RouteTypeCount> types;
-    QVERIFY(readRouteTypes(importFixture(QStringLiteral("town.zip")), types));
+    const ResultOf<QList<RouteTypeCount>> read = readRouteTypes(importFixture(QStringLiteral("town.zip")));
+    QVERIFY(read);
+    const QList<RouteTypeCount> &types = read.value;
     QList<std::pair<int, int>> counts;
     for (const RouteTypeCount &t : types)
         counts.append({t.type, t.routes});

@@ -87,13 +87,13 @@ void TstImportProject::feedBecomesAProjectToWorkOn()
         }());
     for (const QString &f : kImportedFiles)
         if (f.endsWith(".ptf") || f.endsWith(".ppr"))
-            QVERIFY2(isStrictPtf(*readWholeFile(ws.path("town/" + f))), qPrintable(f));
+            QVERIFY2(isStrictPtf(readWholeFile(ws.path("town/" + f)).value), qPrintable(f));
     // A folder like any the user makes, not one for its owner only.
     QVERIFY(QDir().mkdir(ws.path("made")));
     QCOMPARE(QFileInfo(ws.path("town")).permissions(), QFileInfo(ws.path("made")).permissions());
     QVERIFY(QDir().rmdir(ws.path("made")));
     // The web loader page opens the project where it is now.
-    const QByteArray loader = *readWholeFile(ws.path("town/webloader.htm"));
+    const QByteArray loader = readWholeFile(ws.path("town/webloader.htm")).value;
     QVERIFY(loader.contains(QUrl::fromLocalFile(ws.path("town/")).toEncoded()));
     QVERIFY(!loader.contains(".import-"));
 
@@ -108,7 +108,7 @@ void TstImportProject::feedBecomesAProjectToWorkOn()
     Fixture fx;
     QVERIFY(fx.open(ws.path("town/city.ppr")));
     QCOMPARE(fx.prompts.messages(), QStringList());
-    QCOMPARE(checkProjectIntegrity(fx.dm), QStringList());
+    QCOMPARE(checkProjectIntegrity(fx.dm).value, QStringList());
     QCOMPARE(fx.dm.cdsStations.rowCount(), 14);
     QCOMPARE(fx.dm.StationNameByID(13), QStringLiteral("Harbour, \"Old\" Pier North"));
     QCOMPARE(fx.dm.LineColor(fx.dm.LineIDByName("Ring")), 0xff0000); // blue, as red + green*256 + blue*65536
@@ -122,13 +122,13 @@ void TstImportProject::feedBecomesAProjectToWorkOn()
 
     // A session of edits on the imported network: the shape follows, the project stays clean.
     QVERIFY(fx.dm.DeleteStationByName("Bridge"));
-    QVERIFY(fx.dm.AddStation("Bridge") > 0);
+    QVERIFY(fx.dm.AddStation("Bridge").ok);
     QVERIFY(fx.dm.RenameLine("R3", "Tram 3"));
     QVERIFY(fx.dm.DeleteLineByName("Airport Express"));
     QVERIFY(fx.dm.ReplaceLineStations(fx.dm.LineIDByName("1"), {"Airport", "Bridge", "Central", "Dock"}));
     Fixture again;
     QVERIFY(again.open(ws.path("town/city.ppr")));
-    QCOMPARE(checkProjectIntegrity(again.dm), QStringList());
+    QCOMPARE(checkProjectIntegrity(again.dm).value, QStringList());
     for (const LineEdgeRow &e : lineEdges(again.dm)) {
         QVERIFY(e.FromStationID != 2 && e.ToStationID != 2);
         QVERIFY(e.LineID != 2);
@@ -153,7 +153,7 @@ void TstImportProject::lineGraphBecomesAProject()
     QCOMPARE(summary.lines, 4);
     Fixture fx;
     QVERIFY(fx.open(ws.path("graph/city.ppr")));
-    QCOMPARE(checkProjectIntegrity(fx.dm), QStringList());
+    QCOMPARE(checkProjectIntegrity(fx.dm).value, QStringList());
     QCOMPARE(fx.dm.LineNameByID(4), QStringLiteral("ring (2)"));
 }
 
@@ -294,7 +294,7 @@ void TstImportProject::firstMapIsDrawnBeforeTheProjectMoves()
         // The project is open with the network in its tables.
         if (project.cdsStations.rowCount() != 3 || lineEdges(project).size() != 4)
             return Result::failure(QStringLiteral("the network is not there"));
-        if (project.AddLineMap(QStringLiteral("Network")) <= 0)
+        if (!project.AddLineMap(QStringLiteral("Network")))
             return Result::failure();
         // A map drawn against rules kept wherever possible: its warnings say which.
         Result drawn;

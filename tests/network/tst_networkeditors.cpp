@@ -184,7 +184,7 @@ private slots:
         QFETCH(QStringList, typed);
         Editors e;
         for (const QString &name : existing)
-            QVERIFY(e.dm.AddStation(name) > 0);
+            QVERIFY(e.dm.AddStation(name).ok);
         auto dialog = e.open<TfmEditStations>();
         QSignalSpy saved(dialog.get(), &TfmEditStations::saved);
         click(dialog.get(), "btNewStation");
@@ -215,7 +215,7 @@ private slots:
     {
         Editors e;
         for (const char *name : {"Halt 10", "U11", "Halt 9", "u2", "Anger", "U1"})
-            QVERIFY(e.dm.AddStation(QString::fromLatin1(name)) > 0);
+            QVERIFY(e.dm.AddStation(QString::fromLatin1(name)).ok);
         auto dialog = e.open<TfmEditStations>();
         auto *list = child<QListWidget>(dialog.get(), "lbStations");
         QCOMPARE(entries(list), (QStringList{"Anger", "Halt 9", "Halt 10", "U1", "u2", "U11"}));
@@ -247,7 +247,7 @@ private slots:
     {
         QFETCH(bool, startNewList);
         Editors e;
-        const int old = e.dm.AddStation("Old");
+        const int old = e.dm.AddStation("Old").value;
         QVERIFY(e.dm.RememberNewStation(old));
         auto dialog = e.open<TfmEditStations>();
         click(dialog.get(), "btNewStation");
@@ -442,7 +442,7 @@ private slots:
         Editors e;
         for (const char *s : {"A", "B"})
             e.dm.AddStation(s);
-        const int u1 = e.dm.AddLine("U1");
+        const int u1 = e.dm.AddLine("U1").value;
         e.dm.AddLine("U2");
         QVERIFY(e.dm.ReplaceLineStations(u1, {"A", "B", "A"}));
         QVERIFY(e.dm.SetLineColor(u1, 0, 0, 128));
@@ -496,7 +496,7 @@ private slots:
         Editors e;
         for (const char *s : {"A", "B", "C", "D"})
             e.dm.AddStation(s);
-        const int l = e.dm.AddLine("L");
+        const int l = e.dm.AddLine("L").value;
         auto dialog = e.open<TfmEditLineStations>();
         QSignalSpy saved(dialog.get(), &TfmEditLineStations::saved);
         clickEntry(child<QListWidget>(dialog.get(), "lbLines"), "L");
@@ -554,11 +554,11 @@ private slots:
     {
         QFETCH(QStringList, remove);
         Editors e;
-        const int a = e.dm.AddStation("A"), b = e.dm.AddStation("B"), c = e.dm.AddStation("C");
-        const int l1 = e.dm.AddLine("L1"), l2 = e.dm.AddLine("L2");
+        const int a = e.dm.AddStation("A").value, b = e.dm.AddStation("B").value, c = e.dm.AddStation("C").value;
+        const int l1 = e.dm.AddLine("L1").value, l2 = e.dm.AddLine("L2").value;
         QVERIFY(e.dm.ReplaceLineStations(l1, {"A", "B", "C"}));
         QVERIFY(e.dm.ReplaceLineStations(l2, {"B"}));
-        const int m1 = e.dm.AddLineMap("North"), m2 = e.dm.AddLineMap("South");
+        const int m1 = e.dm.AddLineMap("North").value, m2 = e.dm.AddLineMap("South").value;
         for (int m : {m1, m2}) {
             e.draw(m, l1, {a, b, c});
             e.draw(m, l2, {b});
@@ -604,7 +604,7 @@ private slots:
         Editors e;
         e.dm.AddStation("A");
         e.dm.AddStation("B");
-        const int l = e.dm.AddLine("L");
+        const int l = e.dm.AddLine("L").value;
         if (lineHasStations)
             QVERIFY(e.dm.ReplaceLineStations(l, {"A"}));
         auto dialog = e.open<TfmEditLineStations>();
@@ -630,9 +630,9 @@ private slots:
     void newStationsOfferTheRecallListByID()
     {
         Editors e;
-        const int zoo = e.dm.AddStation("Zoo");
+        const int zoo = e.dm.AddStation("Zoo").value;
         e.dm.AddStation("Alpha");
-        const int mid = e.dm.AddStation("Mid");
+        const int mid = e.dm.AddStation("Mid").value;
         QVERIFY(e.dm.RememberNewStation(mid) && e.dm.RememberNewStation(zoo));
         e.dm.AddLine("L");
         auto dialog = e.open<TfmEditLineStations>();
@@ -660,7 +660,7 @@ private slots:
     void defaultLineColour()
     {
         Editors e;
-        const int line = e.dm.AddLine("L");
+        const int line = e.dm.AddLine("L").value;
         auto dialog = e.open<TfmEditProject>();
         QCOMPARE(child<QLineEdit>(dialog.get(), "eHexColor")->text(), QStringLiteral("000000"));
         QVERIFY(!child(dialog.get(), "btSave")->isVisible());

@@ -26,7 +26,7 @@ struct Project : Fixture {
         dm.WriteProjectHeader();
         dm.AddStation("A");
         dm.AddStation("B");
-        dm.ReplaceLineStations(dm.AddLine("1"), {"A", "B"});
+        dm.ReplaceLineStations(dm.AddLine("1").value, {"A", "B"});
         TLineMapPrefs prefs;
         prefs.Name = "Map";
         saveLineMapSettings(dm, QString(), prefs);
@@ -74,34 +74,34 @@ void TstEditOperations::failedWritesAreToldInTheProgramsWords_data()
 
     QTest::newRow("new stations")
         << "stations.ptf" << Operation([](Project &p) {
-               return addTypedStations(p.dm, {" C", "D ", "a"}, false, false).result;
+               return addTypedStations(p.dm, {" C", "D ", "a"}, false, false);
            })
         << false
         << QStringList{"The following stations could not be saved: C,D: Filename refers to a directory",
                        "The following stations already existed: a"};
     QTest::newRow("recall list") << "newstations.ptf" << Operation([](Project &p) {
-        return addTypedStations(p.dm, {"C"}, true, true).result;
+        return addTypedStations(p.dm, {"C"}, true, true);
     }) << false << QStringList{"Error saving the file newstations.ptf: Filename refers to a directory"};
     QTest::newRow("station rename") << "stations.ptf" << Operation([](Project &p) {
         return renameStationAsTyped(p.dm, "A", "Z");
     }) << false << QStringList{"Error changing the station A in Z: Filename refers to a directory"};
-    QTest::newRow("new line") << "lines.ptf" << Operation([](Project &p) {
-        return saveLineAsEdited(p.dm, {}, "2", {}).result;
-    }) << false << QStringList{"Error saving the file lines.ptf: Filename refers to a directory"};
+    QTest::newRow("new line") << "lines.ptf"
+                              << Operation([](Project &p) { return saveLineAsEdited(p.dm, {}, "2", {}); }) << false
+                              << QStringList{"Error saving the file lines.ptf: Filename refers to a directory"};
     QTest::newRow("line colour") << "line_graphic.ptf" << Operation([](Project &p) {
-        return saveLineAsEdited(p.dm, "1", "1", 255).result;
+        return saveLineAsEdited(p.dm, "1", "1", 255);
     }) << true << QStringList{"Error saving the file line_graphic.ptf: Filename refers to a directory"};
     QTest::newRow("line stations") << "line_stations.ptf" << Operation([](Project &p) {
         return assignLineStations(p.dm, "1", {"B", "A"});
     }) << false << QStringList{"Error saving the file line_stations.ptf: Filename refers to a directory"};
     QTest::newRow("map settings") << "line_map_prefs.ptf" << Operation([](Project &p) {
-        return saveLineMapSettings(p.dm, "Map", named("Map")).result;
+        return saveLineMapSettings(p.dm, "Map", named("Map"));
     }) << true
                                   << QStringList{
                                          "File line_map_prefs.ptf (line-map-preferences) not found",
                                          "Error saving the file line_map_prefs.ptf: Filename refers to a directory"};
     QTest::newRow("map rename") << "line_maps.ptf" << Operation([](Project &p) {
-        return saveLineMapSettings(p.dm, "Map", named("Plan")).result;
+        return saveLineMapSettings(p.dm, "Map", named("Plan"));
     }) << false << QStringList{"Error changing the mapname Map in Plan: Filename refers to a directory"};
     QTest::newRow("project options") << "webloader.htm" << Operation([](Project &p) {
         return saveDefaultLineColor(p.dm, 1, 2, 3);
@@ -129,18 +129,17 @@ void TstEditOperations::aNewMapThatCannotBeStoredLeavesNothingBehind()
 {
     Project p;
     p.block("line_maps.ptf");
-    const LineMapSaved refused = saveLineMapSettings(p.dm, QString(), named("Plan"));
-    QCOMPARE(refused.lineMapId, -1);
-    QCOMPARE(refused.result.messages,
-             QStringList{"Error saving the file line_maps.ptf: Filename refers to a directory"});
+    const ResultOf<LineMapSaved> refused = saveLineMapSettings(p.dm, QString(), named("Plan"));
+    QCOMPARE(refused.value.lineMapId, -1);
+    QCOMPARE(refused.messages, QStringList{"Error saving the file line_maps.ptf: Filename refers to a directory"});
     QCOMPARE(p.dm.LineMapIDByName("Plan"), -1);
 
     // Once the file can be written, the same map is stored under the next free ID.
     p.unblock("line_maps.ptf");
-    const LineMapSaved stored = saveLineMapSettings(p.dm, QString(), named("Plan"));
-    QVERIFY(stored.result);
-    QVERIFY(stored.settingsSaved);
-    QCOMPARE(stored.lineMapId, 2);
+    const ResultOf<LineMapSaved> stored = saveLineMapSettings(p.dm, QString(), named("Plan"));
+    QVERIFY(stored);
+    QVERIFY(stored.value.settingsSaved);
+    QCOMPARE(stored.value.lineMapId, 2);
     TLineMapPrefs read;
     QVERIFY(lineMapSettings(p.dm, "Plan", read));
     QCOMPARE(read.Name, QStringLiteral("Plan"));

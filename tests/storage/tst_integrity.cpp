@@ -218,7 +218,7 @@ void TstIntegrity::reportsEachProblemWithFileAndRow()
     QFETCH(QStringList, expected);
     CleanProject p;
     damage(p);
-    QCOMPARE(checkProjectIntegrity(p.dm), expected);
+    QCOMPARE(checkProjectIntegrity(p.dm).value, expected);
 }
 
 void TstIntegrity::templateMapPrefsAreNotTheProjects()
@@ -228,9 +228,10 @@ void TstIntegrity::templateMapPrefsAreNotTheProjects()
     Fixture f;
     f.openEmpty();
     f.dm.cdsLineMapPrefs.appendValues({{"LineMapID", 1}});
-    QCOMPARE(checkProjectIntegrity(f.dm), QStringList());
+    QCOMPARE(checkProjectIntegrity(f.dm).value, QStringList());
     f.write("line_map_prefs.ptf", "");
-    QCOMPARE(checkProjectIntegrity(f.dm), QStringList{"line_map_prefs.ptf, row 1: LineMapID 1 refers to no line map"});
+    QCOMPARE(checkProjectIntegrity(f.dm).value,
+             QStringList{"line_map_prefs.ptf, row 1: LineMapID 1 refers to no line map"});
 }
 
 QTEST_GUILESS_MAIN(TstIntegrity)

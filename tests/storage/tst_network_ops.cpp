@@ -30,20 +30,20 @@ struct Network : Fixture {
     {
         QList<int> ids;
         for (const QString &n : names)
-            ids.append(dm.AddStation(n));
+            ids.append(dm.AddStation(n).value);
         return ids;
     }
 
     int line(const QString &name, const QStringList &stationNames)
     {
-        const int id = dm.AddLine(name);
+        const int id = dm.AddLine(name).value;
         dm.ReplaceLineStations(id, stationNames);
         return id;
     }
 
     int map(const QString &name)
     {
-        const int id = dm.AddLineMap(name);
+        const int id = dm.AddLineMap(name).value;
         TLineMapPrefs prefs;
         prefs.Width = 400;
         prefs.Height = 400;
@@ -128,7 +128,7 @@ struct Network : Fixture {
         return column(t, "LineStationNumber", Table::fieldEquals({{"LineID", lineId}}));
     }
 
-    QStringList problems() { return checkProjectIntegrity(dm); }
+    QStringList problems() { return checkProjectIntegrity(dm).value; }
 };
 
 // Identifies the file on disk: a rewrite replaces it, so the number changes.
@@ -188,9 +188,9 @@ void TstNetworkOps::newIdsTakeLargestPlusOne()
     Network n;
     const auto add = [&](const QString &name) {
         if (kind == "station")
-            return n.dm.AddStation(name);
+            return n.dm.AddStation(name).value;
         if (kind == "line")
-            return n.dm.AddLine(name);
+            return n.dm.AddLine(name).value;
         return n.map(name);
     };
     const auto remove = [&](int id) {
@@ -219,7 +219,7 @@ void TstNetworkOps::newIdsNeverWrap_data()
     const int max = std::numeric_limits<int>::max();
     for (const char *file : {"stations.ptf", "lines.ptf", "line_maps.ptf"}) {
         QTest::addRow("%s: the last ID there is", file) << file << max - 1 << max;
-        QTest::addRow("%s: no ID left", file) << file << max << int(Tdm1::kNoFreeId);
+        QTest::addRow("%s: no ID left", file) << file << max << -1;
         QTest::addRow("%s: only IDs below 1", file) << file << -5 << 1;
     }
 }
@@ -236,16 +236,18 @@ void TstNetworkOps::newIdsNeverWrap()
     QVERIFY(SaveTableToPTF(n.path(file), table));
     const QByteArray before = n.read(file);
 
-    const int id = file == "stations.ptf" ? n.dm.AddStation("New")
-                   : file == "lines.ptf"  ? n.dm.AddLine("New")
-                                          : n.dm.AddLineMap("New");
-    QCOMPARE(id, expected);
+    const ResultOf<int> added = file == "stations.ptf" ? n.dm.AddStation("New")
+                                : file == "lines.ptf"  ? n.dm.AddLine("New")
+                                                       : n.dm.AddLineMap("New");
     Table back = table;
     QVERIFY(LoadTableFromPTF(n.path(file), back));
-    if (expected == Tdm1::kNoFreeId) {
+    if (expected < 0) {
+        QVERIFY(added.failedWith(Failure::Full));
+        QVERIFY(added.message().contains(QString::number(std::numeric_limits<int>::max())));
         QCOMPARE(table.rowCount(), 1);
         QCOMPARE(n.read(file), before);
     } else {
+        QCOMPARE(added.value, expected);
         QCOMPARE(back.rowCount(), 2);
         QCOMPARE(back.textValue(back.find(QStringLiteral("idxID"), {expected}), nameField), QString("New"));
     }
@@ -284,9 +286,9 @@ void TstNetworkOps::addAndRenameCompareNamesExactly()
     n.stations({"Market", "Park"});
     n.line("Market", {"Market", "Park"});
     n.line("Park", {"Park"});
-    QCOMPARE(n.dm.AddStation("Park"), -1);
-    QCOMPARE(n.dm.AddStation(""), -1);
-    QCOMPARE(n.dm.AddStation("park"), 3);
+    QVERIFY(n.dm.AddStation("Park").failedWith(Failure::Exists));
+    QVERIFY(n.dm.AddStation("").failedWith(Failure::Input));
+    QCOMPARE(n.dm.AddStation("park").value, 3);
 
     QCOMPARE(n.dm.RenameStation(oldName, newName).ok, renamed);
     QCOMPARE(n.dm.RenameLine(oldName, newName).ok, renamed);
@@ -438,7 +440,7 @@ void TstNetworkOps::deleteStationTakesItsTransferTextFromEveryMap()
     QCOMPARE(transferTexts(), QList<int>({1, 2}));
     QCOMPARE(n.problems(), QStringList());
     // The next station takes the ID, not the text.
-    QCOMPARE(n.dm.AddStation("D"), 3);
+    QCOMPARE(n.dm.AddStation("D").value, 3);
     QCOMPARE(transferTexts(), QList<int>({1, 2}));
 }
 
@@ -570,7 +572,7 @@ void TstNetworkOps::deletedStationJoinsTheStretchesThroughIt()
     QCOMPARE(n.problems(), QStringList());
 
     // A stretch that is there already is not added twice.
-    const int f = n.dm.AddStation(QStringLiteral("F"));
+    const int f = n.dm.AddStation(QStringLiteral("F")).value;
     QVERIFY(f > 0);
     QVERIFY(n.dm.cdsLineEdges.removeIf([](const Table &, int) { return true; }) == 2);
     for (auto [from, to] : {std::pair{1, f}, {f, 3}, {3, 1}})
@@ -653,7 +655,7 @@ void TstNetworkOps::deleteLineMapRemovesFilesAndRows()
 void TstNetworkOps::deleteLineMapWithoutPrefsDeletesIt()
 {
     Network n;
-    const int m = n.dm.AddLineMap("Bare");
+    const int m = n.dm.AddLineMap("Bare").value;
     QCOMPARE(m, 1);
     n.write(n.perMap("lms_", m),
             ptfLines({"/* Portable Table Format 1.0 */", "porTables[porTables.length] = new Array(",
@@ -704,8 +706,8 @@ void TstNetworkOps::failedWriteStopsOperation_data()
     QTest::addColumn<Operation>("stillThere");
     // A row that could not be written is taken back: added again, it gets the same ID.
     QTest::newRow("AddStation") << QString() << Operation([](Network &n) {
-        return n.dm.AddStation("New") >= 0;
-    }) << Operation([](Network &n) { return n.dm.StationIDByName("New") == -1 && n.dm.AddStation("New") == 4; });
+        return n.dm.AddStation("New").ok;
+    }) << Operation([](Network &n) { return n.dm.StationIDByName("New") == -1 && n.dm.AddStation("New").value == 4; });
     QTest::newRow("RenameStation") << QString() << Operation([](Network &n) { return n.dm.RenameStation("A", "Z").ok; })
                                    << Operation([](Network &n) { return n.dm.StationIDByName("Z") == 1; });
     QTest::newRow("DeleteStation on a line")
@@ -724,8 +726,10 @@ void TstNetworkOps::failedWriteStopsOperation_data()
                                          << Operation([](Network &n) { return n.dm.ReplaceLineStations(1, {"C"}).ok; })
                                          << Operation([](Network &) { return true; });
     QTest::newRow("AddLineMap") << QString() << Operation([](Network &n) {
-        return n.dm.AddLineMap("Other") >= 0;
-    }) << Operation([](Network &n) { return n.dm.LineMapIDByName("Other") == -1 && n.dm.AddLineMap("Other") == 2; });
+        return n.dm.AddLineMap("Other").ok;
+    }) << Operation([](Network &n) {
+        return n.dm.LineMapIDByName("Other") == -1 && n.dm.AddLineMap("Other").value == 2;
+    });
     QTest::newRow("DeleteLine keeps the stations of the line when lines.ptf fails")
         << "lines.ptf" << Operation([](Network &n) { return n.dm.DeleteLine(1).ok; }) << Operation([](Network &n) {
                return n.stationsOfLine(1) == QList<int>({1, 2});

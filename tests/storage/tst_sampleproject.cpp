@@ -154,7 +154,7 @@ private slots:
     {
         SampleProject s;
         QVERIFY(s.opened);
-        QCOMPARE(checkProjectIntegrity(s.dm), QStringList());
+        QCOMPARE(checkProjectIntegrity(s.dm).value, QStringList());
     }
 
     // What the editor establishes when it saves a line, which the integrity check leaves out.
@@ -295,9 +295,10 @@ private slots:
         SampleProject s;
         QVERIFY(s.opened);
         for (int r = 0; r < s.dm.cdsLineMaps.rowCount(); ++r) {
-            QList<NameCollision> collisions;
-            QVERIFY(findMapNameCollisions(s.dm, s.dm.cdsLineMaps.intValue(r, QStringLiteral("ID")), collisions).ok);
-            for (const NameCollision &c : collisions)
+            const ResultOf<QList<NameCollision>> found =
+                findMapNameCollisions(s.dm, s.dm.cdsLineMaps.intValue(r, QStringLiteral("ID")));
+            QVERIFY(found.ok);
+            for (const NameCollision &c : found.value)
                 QFAIL(qPrintable(describeNameCollision(c)));
         }
     }

@@ -186,13 +186,14 @@ public:
         QFile::remove(m_dm.projectFile(kWebLoaderFile));
 
         for (const QString &station : m_plan.stations)
-            if (m_dm.AddStation(station) < 0)
+            if (!m_dm.AddStation(station))
                 return fail(error, QStringLiteral("station %1 could not be added").arg(station));
         if (!m_dm.ClearNewStations())
             return fail(error, m_dm.cdsNewStations.fileName() + QStringLiteral(" could not be written"));
         for (const NetworkLine &line : m_plan.lines) {
-            const int id = m_dm.AddLine(line.name);
-            if (id < 0 || !m_dm.SetLineColor(id, line.red, line.green, line.blue) ||
+            const ResultOf<int> added = m_dm.AddLine(line.name);
+            const int id = added.value;
+            if (!added || !m_dm.SetLineColor(id, line.red, line.green, line.blue) ||
                 !m_dm.ReplaceLineStations(id, line.stations))
                 return fail(error, QStringLiteral("line %1 could not be written").arg(line.name));
         }
@@ -241,8 +242,9 @@ private:
 
     bool writeMap(const MapPlan &map, QString *error)
     {
-        const int mapId = m_dm.AddLineMap(map.name);
-        if (mapId < 0 || !AppendLineMapPrefs(m_dm, mapId, map.prefs))
+        const ResultOf<int> added = m_dm.AddLineMap(map.name);
+        const int mapId = added.value;
+        if (!added || !AppendLineMapPrefs(m_dm, mapId, map.prefs))
             return fail(error, QStringLiteral("map %1 could not be added").arg(map.name));
         m_dm.cdsLineMapStations.clear();
         m_dm.cdsLineMapIndividualStationPrefs.clear();

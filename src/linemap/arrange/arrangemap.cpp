@@ -261,13 +261,13 @@ Result writeMap(Tdm1 &dm, const TLineMapPrefs &prefs, const layout::MapLayout &m
                 const QHash<int, LineMapLineRow> &lineRows, int &lineMapId)
 {
     Result result;
-    const LineMapSaved saved = saveLineMapSettings(dm, QString(), prefs);
-    if (!result.take(saved.result) || saved.lineMapId < 0) {
+    const ResultOf<LineMapSaved> saved = saveLineMapSettings(dm, QString(), prefs);
+    if (!result.take(saved) || saved.value.lineMapId < 0) {
         if (result)
             result.fail();
         return result;
     }
-    lineMapId = saved.lineMapId;
+    lineMapId = saved.value.lineMapId;
     const int id = lineMapId;
     const auto undo = [&](const QString &why) {
         result.fail(why);
@@ -275,7 +275,7 @@ Result writeMap(Tdm1 &dm, const TLineMapPrefs &prefs, const layout::MapLayout &m
         result.messages += removed.messages;
         lineMapId = -1;
     };
-    if (!saved.settingsSaved) {
+    if (!saved.value.settingsSaved) {
         undo(QString());
         return result;
     }

@@ -356,26 +356,28 @@ private:
 
 } // namespace
 
-QList<IntegrityProblem> findIntegrityProblems(Tdm1 &dm, Result *reported)
+ResultOf<QList<IntegrityProblem>> findIntegrityProblems(Tdm1 &dm)
 {
     IntegrityChecker checker(dm);
-    QList<IntegrityProblem> problems = checker.run();
-    if (reported)
-        reported->messages += checker.reported().messages;
-    return problems;
+    ResultOf<QList<IntegrityProblem>> found;
+    found.value = checker.run();
+    found.messages = checker.reported().messages;
+    return found;
 }
 
-QStringList checkProjectIntegrity(Tdm1 &dm, Result *reported)
+ResultOf<QStringList> checkProjectIntegrity(Tdm1 &dm)
 {
-    QStringList lines;
-    for (const IntegrityProblem &p : findIntegrityProblems(dm, reported))
-        lines.append(p.toString());
+    const ResultOf<QList<IntegrityProblem>> found = findIntegrityProblems(dm);
+    ResultOf<QStringList> lines(found);
+    for (const IntegrityProblem &p : found.value)
+        lines.value.append(p.toString());
     return lines;
 }
 
-ProjectCheck checkProject(Tdm1 &dm, Prompts &prompts, const QString &projectFilePath, bool convert)
+ResultOf<ProjectCheck> checkProject(Tdm1 &dm, Prompts &prompts, const QString &projectFilePath, bool convert)
 {
-    ProjectCheck check;
+    ResultOf<ProjectCheck> checked;
+    ProjectCheck &check = checked.value;
     dm.state.leaveFilesAlone = !convert;
     const Result read = dm.openProjectFile(projectFilePath);
     prompts.show(read);
@@ -384,9 +386,12 @@ ProjectCheck checkProject(Tdm1 &dm, Prompts &prompts, const QString &projectFile
     prompts.show(loaded);
     check.opening = read.messages + loaded.messages;
     check.opened = !dm.state.projectFilePath.isEmpty();
-    if (check.opened)
-        check.problems = checkProjectIntegrity(dm, &check.reported);
-    return check;
+    if (check.opened) {
+        const ResultOf<QStringList> found = checkProjectIntegrity(dm);
+        checked.messages = found.messages;
+        check.problems = found.value;
+    }
+    return checked;
 }
 
 } // namespace corvetta

@@ -25,26 +25,27 @@ struct IntegrityProblem {
 // unique; the stored sections of each line keep their numbering and geometry; every station
 // placed on a map lies on its section. The per-map files of every map are loaded for this
 // (through the per-map loads, so the per-map tables hold the last map's rows afterwards);
-// what those loads reported (a file that cannot be read) is added to `reported`.
+// what those loads reported (a file that cannot be read) are the result's messages, beside the
+// problems found as its value.
 //
 // Row numbers count the rows in the order they were read, which is the order of the file
 // right after the project was opened.
-QList<IntegrityProblem> findIntegrityProblems(Tdm1 &dm, Result *reported = nullptr);
+ResultOf<QList<IntegrityProblem>> findIntegrityProblems(Tdm1 &dm);
 // The same, one line per problem.
-QStringList checkProjectIntegrity(Tdm1 &dm, Result *reported = nullptr);
+ResultOf<QStringList> checkProjectIntegrity(Tdm1 &dm);
 
 // What `corvetta check` finds in a project: the project opened as the Open command opens it,
 // every message of the opening shown through `prompts` as it comes, but without writing (what
 // an older project needs converted is converted in memory only, which is told) unless
-// `convert` (the question is then asked); then its integrity checked.
+// `convert` (the question is then asked); then its integrity checked. The result's messages are
+// what reading the per-map files for the check reported.
 struct ProjectCheck {
     bool opened = false;  // a project is open afterwards
     QStringList opening;  // every message the opening showed, in order
-    Result reported;      // what reading the per-map files for the check reported
     QStringList problems; // one line per problem
     // What makes the project not clean: each message of the opening, each problem.
     qsizetype count() const { return opening.size() + problems.size(); }
 };
-ProjectCheck checkProject(Tdm1 &dm, Prompts &prompts, const QString &projectFilePath, bool convert);
+ResultOf<ProjectCheck> checkProject(Tdm1 &dm, Prompts &prompts, const QString &projectFilePath, bool convert);
 
 } // namespace corvetta

@@ -275,16 +275,14 @@ Result undoArrangeNames(Tdm1 &dm, const ArrangedNamesUndo &undo)
     return result;
 }
 
-Result findMapNameCollisions(Tdm1 &dm, int lineMapId, QList<NameCollision> &collisions)
+ResultOf<QList<NameCollision>> findMapNameCollisions(Tdm1 &dm, int lineMapId)
 {
     TLineMapPrefs prefs;
     MapRows rows(dm);
-    collisions.clear();
     const Result read = readMap(dm, lineMapId, prefs, rows);
     if (!read)
         return read;
-    collisions = findNameCollisions(MapScene::build(dm, lineMapId, prefs, rows));
-    return read;
+    return {read, findNameCollisions(MapScene::build(dm, lineMapId, prefs, rows))};
 }
 
 } // namespace corvetta

@@ -60,6 +60,6 @@ Result undoArrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows, con
 
 // The names of map `lineMapId` that collide, changing nothing. Fails when the map cannot be
 // read.
-Result findMapNameCollisions(Tdm1 &dm, int lineMapId, QList<NameCollision> &collisions);
+ResultOf<QList<NameCollision>> findMapNameCollisions(Tdm1 &dm, int lineMapId);
 
 } // namespace corvetta

@@ -81,46 +81,47 @@ Result lineMapSettings(Tdm1 &dm, const QString &name, TLineMapPrefs &prefs)
     return result;
 }
 
-LineMapSaved saveLineMapSettings(Tdm1 &dm, const QString &oldName, const TLineMapPrefs &prefs)
+ResultOf<LineMapSaved> saveLineMapSettings(Tdm1 &dm, const QString &oldName, const TLineMapPrefs &prefs)
 {
-    LineMapSaved out;
+    ResultOf<LineMapSaved> done;
+    LineMapSaved &out = done.value;
     const QString &name = prefs.Name;
     int id = -1;
     if (oldName.isEmpty()) {
         if (mapNameTaken(dm, name)) {
-            out.result.fail(QCoreApplication::translate("Project", "Linemap already exists"));
-            return out;
+            done.fail(QCoreApplication::translate("Project", "Linemap already exists"));
+            return done;
         }
-        Result written;
-        id = dm.AddLineMap(name, &written);
-        if (id < 0) {
+        const ResultOf<int> added = dm.AddLineMap(name);
+        if (!added) {
             // Nothing of it stays behind: a second attempt starts clean.
-            out.result.fail(id == Tdm1::kNoFreeId ? Tdm1::noFreeIdMessage(QStringLiteral("line map"))
-                                                  : written.because(errorSavingFile(dm.cdsLineMaps)));
-            return out;
+            done.fail(added.failedWith(Failure::Full) ? added.message()
+                                                      : added.because(errorSavingFile(dm.cdsLineMaps)));
+            return done;
         }
+        id = added.value;
     } else {
         id = dm.LineMapIDByName(oldName);
         Result renamed;
         if (name != oldName && (mapNameTaken(dm, name, id) || !(renamed = dm.RenameLineMap(oldName, name)))) {
-            out.result.fail(renamed.because(
+            done.fail(renamed.because(
                 QCoreApplication::translate("Project", "Error changing the mapname %1 in %2").arg(oldName, name)));
-            return out;
+            return done;
         }
     }
     out.lineMapId = id;
 
     // The record goes into the project's own records. A new map may find a record left
     // behind under its ID by an interrupted delete: it is overwritten.
-    out.result.messages += reloadProjectPrefs(dm).messages;
+    done.messages += reloadProjectPrefs(dm).messages;
     Result saved = oldName.isEmpty() ? AppendLineMapPrefs(dm, id, prefs) : UpdateLineMapPrefs(dm, id, prefs);
     if (!saved && saved.reason.isEmpty()) // the record was not where it was looked for; a failed write says why
         saved = oldName.isEmpty() ? UpdateLineMapPrefs(dm, id, prefs) : AppendLineMapPrefs(dm, id, prefs);
-    out.result.messages += saved.messages;
+    done.messages += saved.messages;
     out.settingsSaved = saved.ok;
     if (!saved)
-        out.result.tell(saved.because(errorSavingFile(dm.cdsLineMapPrefs)));
-    return out;
+        done.tell(saved.because(errorSavingFile(dm.cdsLineMapPrefs)));
+    return done;
 }
 
 Result deleteLineMapNamed(Tdm1 &dm, const QString &name)

@@ -28,9 +28,8 @@ Result lineMapSettings(Tdm1 &dm, const QString &name, TLineMapPrefs &prefs);
 // What the settings say of a map whose stored grid width (0 or less) is read as the template's.
 QString rasterWidthReplacedMessage(int stored, int used);
 
-// How far saving a map's settings came.
+// How far saving a map's settings came (the result says what the user is told, in order).
 struct LineMapSaved {
-    Result result;              // what the user is told, in order
     int lineMapId = -1;         // the map, stored under its (new) name; -1 when nothing was stored
     bool settingsSaved = false; // its preference record was written too
 };
@@ -41,7 +40,7 @@ struct LineMapSaved {
 // stays behind); a rename to the name of another map or one that cannot be stored fails with
 // "Error changing the mapname <old> in <new>". A record that cannot be written is reported
 // ("Error saving the file line_map_prefs.ptf") with the map stored all the same.
-LineMapSaved saveLineMapSettings(Tdm1 &dm, const QString &oldName, const TLineMapPrefs &prefs);
+ResultOf<LineMapSaved> saveLineMapSettings(Tdm1 &dm, const QString &oldName, const TLineMapPrefs &prefs);
 
 // Deletes the map of this name with its files and rows; fails with "Error deleting the
 // linemap <name>" (what was deleted before the failing step stays deleted).

@@ -677,10 +677,10 @@ void TfmEditLineNetworkPlans::btSaveClick()
     }
     m_prefs.Name = name;
     const QString oldName = m_editing ? m_editing->text() : QString();
-    const LineMapSaved saved = saveLineMapSettings(m_dm, oldName, m_prefs);
-    if (saved.lineMapId < 0) {
+    const ResultOf<LineMapSaved> saved = saveLineMapSettings(m_dm, oldName, m_prefs);
+    if (saved.value.lineMapId < 0) {
         // Nothing was stored: the settings stay open.
-        m_prompts.show(saved.result);
+        m_prompts.show(saved);
         return;
     }
     if (name != oldName) {
@@ -688,16 +688,16 @@ void TfmEditLineNetworkPlans::btSaveClick()
         m_editing = insertSorted(lbMaps, name);
         lbMaps->setCurrentItem(m_editing);
     }
-    if (!saved.settingsSaved) {
+    if (!saved.value.settingsSaved) {
         // The map is stored, its settings are not: they stay open, to be saved again.
-        m_prompts.show(saved.result);
+        m_prompts.show(saved);
         return;
     }
     closeSettings(true);
-    m_prompts.show(saved.result);
+    m_prompts.show(saved);
     // After the settings of an existing map, its editor opens and writes the map image when it closes.
-    if (!oldName.isEmpty() && saved.settingsSaved)
-        openLineMapEditor(saved.lineMapId, true);
+    if (!oldName.isEmpty() && saved.value.settingsSaved)
+        openLineMapEditor(saved.value.lineMapId, true);
 }
 
 void TfmEditLineNetworkPlans::btLineMapDeleteClick()

@@ -144,7 +144,7 @@ struct EditorFixture {
         Tdm1 fresh;
         fresh.state.programDirectory = programDataDir();
         fresh.LoadProject(fx.path(QStringLiteral("test.ppr")));
-        return checkProjectIntegrity(fresh) + prompts.messages();
+        return checkProjectIntegrity(fresh).value + prompts.messages();
     }
 
     Fixture fx;

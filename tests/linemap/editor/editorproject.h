@@ -72,7 +72,7 @@ struct EditorProject {
     void blockFile(const QString &fileName) { QDir(f.dir.path()).mkdir(fileName); }
     void unblockFile(const QString &fileName) { QDir(f.dir.path()).rmdir(fileName); }
 
-    QStringList problems() { return checkProjectIntegrity(f.dm); }
+    QStringList problems() { return checkProjectIntegrity(f.dm).value; }
 };
 
 } // namespace corvetta::test

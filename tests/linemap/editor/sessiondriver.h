@@ -689,13 +689,13 @@ private:
         const QString name = s.a % 9 == 0 && !lineNames(*m_dm).isEmpty() ? lineNames(*m_dm).first().toLower()
                                                                          : freshName(QStringLiteral("Line"), s.c);
         const std::optional<int> color = s.b % 2 ? std::optional<int>(int(s.c % 0x1000000)) : std::nullopt;
-        const LineSaved saved = saveLineAsEdited(*m_dm, QString(), name, color);
+        const ResultOf<LineSaved> saved = saveLineAsEdited(*m_dm, QString(), name, color);
         // A new line unless one of that name exists, letter case aside.
         const bool refused = idNamed(m_net.lines, name, Qt::CaseInsensitive) >= 0;
         if (!refused)
             m_net.lines.insert(nextId(m_net.lines), name);
-        expectOutcome(saved.result, !refused, QStringLiteral("adding line ") + name);
-        if (saved.result.ok)
+        expectOutcome(saved, !refused, QStringLiteral("adding line ") + name);
+        if (saved.ok)
             assignStations({Kind::AssignStations, quint32(m_dm->LineIDByName(name)), s.c, s.a}, name);
         checkDisk(QStringLiteral("adding a line"));
         return QStringLiteral("add line ") + name;
@@ -805,12 +805,12 @@ private:
             p.Name = lineMapNames(*m_dm).first().toUpper();
         else
             p.Name = freshName(QStringLiteral("Map"), s.c);
-        const LineMapSaved saved = saveLineMapSettings(*m_dm, QString(), p);
+        const ResultOf<LineMapSaved> saved = saveLineMapSettings(*m_dm, QString(), p);
         // A new map unless one of that name exists, letter case aside.
         const bool refused = idNamed(m_net.maps, p.Name, Qt::CaseInsensitive) >= 0;
         if (!refused)
             m_net.maps.insert(nextId(m_net.maps), p.Name);
-        expectOutcome(saved.result, !refused, QStringLiteral("adding map ") + p.Name);
+        expectOutcome(saved, !refused, QStringLiteral("adding map ") + p.Name);
         checkDisk(QStringLiteral("adding a map"));
         return QStringLiteral("add map %1 (%2 x %3, raster %4)")
             .arg(p.Name)
@@ -1743,11 +1743,10 @@ private:
             }
         }
         m_mapTables = now;
-        Result reported;
-        const QStringList problems = checkProjectIntegrity(fresh, &reported);
-        if (!problems.isEmpty() || !reported.messages.isEmpty())
+        const ResultOf<QStringList> checked = checkProjectIntegrity(fresh);
+        if (!checked.value.isEmpty() || !checked.messages.isEmpty())
             fail(QStringLiteral("integrity"),
-                 QStringLiteral("after %1: %2").arg(after, (problems + reported.messages).mid(0, 4).join(" / ")));
+                 QStringLiteral("after %1: %2").arg(after, (checked.value + checked.messages).mid(0, 4).join(" / ")));
     }
 
     std::mt19937 m_rng;

@@ -129,7 +129,7 @@ SaveKind saveKind(const QString &name)
     } else if (name == QLatin1String("new station")) {
         k.edit = [](Project &) {};
         k.save = [](Project &p) {
-            return addTypedStations(p.fx.dm, {QStringLiteral("Bridge")}, false, false).result.messages;
+            return addTypedStations(p.fx.dm, {QStringLiteral("Bridge")}, false, false).messages;
         };
         // The name is not taken by a station that was never stored: typed again, it is added.
         k.workKept = [](Project &p) { return p.fx.dm.StationIDByName(QStringLiteral("Bridge")) < 0; };
@@ -139,9 +139,7 @@ SaveKind saveKind(const QString &name)
             lineMapSettings(p.fx.dm, QStringLiteral("Town"), p.settings);
             p.settings.LineRasterWidth = 25;
         };
-        k.save = [](Project &p) {
-            return saveLineMapSettings(p.fx.dm, QStringLiteral("Town"), p.settings).result.messages;
-        };
+        k.save = [](Project &p) { return saveLineMapSettings(p.fx.dm, QStringLiteral("Town"), p.settings).messages; };
         k.workKept = [](Project &p) { return p.settings.LineRasterWidth == 25; };
         k.onDisk = [](const Tdm1 &dm) {
             TLineMapPrefs stored;

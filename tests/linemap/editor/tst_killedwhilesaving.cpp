@@ -270,7 +270,7 @@ void TestKilledWhileSaving::everyFileStaysWhole()
         dm.state.programDirectory = test::programDataDir();
         const Result opened = dm.LoadProject(ppr);
         QVERIFY2(opened.ok && opened.messages.isEmpty(), qPrintable(opened.message()));
-        const QStringList damage = checkProjectIntegrity(dm);
+        const QStringList damage = checkProjectIntegrity(dm).value;
         QVERIFY2(damage.isEmpty(),
                  qPrintable(QStringLiteral("kill %1 (%2) left: %3")
                                 .arg(kills)
@@ -287,7 +287,7 @@ void TestKilledWhileSaving::everyFileStaysWhole()
             Tdm1 fresh;
             fresh.state.programDirectory = test::programDataDir();
             QVERIFY(fresh.LoadProject(ppr));
-            QCOMPARE(checkProjectIntegrity(fresh), QStringList());
+            QCOMPARE(checkProjectIntegrity(fresh).value, QStringList());
         }
     }
     qInfo("%d kills survived (%d of them between two files of one save), %lld files left behind, "
@@ -302,7 +302,7 @@ void TestKilledWhileSaving::everyFileStaysWhole()
     Tdm1 dm;
     dm.state.programDirectory = test::programDataDir();
     QVERIFY(dm.LoadProject(ppr));
-    QCOMPARE(checkProjectIntegrity(dm), QStringList());
+    QCOMPARE(checkProjectIntegrity(dm).value, QStringList());
     QTemporaryDir site;
     const ResultOf<WebCopy> copied =
         CopyWebFiles(dm.state, prompts, site.path(), true, false, OverwritePolicy::Replace);

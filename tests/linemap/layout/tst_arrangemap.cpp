@@ -98,7 +98,7 @@ struct Town {
 
 QStringList problems(Tdm1 &dm)
 {
-    return checkProjectIntegrity(dm);
+    return checkProjectIntegrity(dm).value;
 }
 
 // Draws the map and tells how many pixels differ from the background.

@@ -80,11 +80,10 @@ struct Project {
     }
     QList<NameCollision> collisions()
     {
-        QList<NameCollision> c;
-        const Result r = findMapNameCollisions(f.dm, 1, c);
+        const ResultOf<QList<NameCollision>> r = findMapNameCollisions(f.dm, 1);
         if (!r)
             qWarning() << r.message();
-        return c;
+        return r.value;
     }
 };
 
@@ -185,8 +184,7 @@ void TestArrangeNames::unknownMapIsSaid()
     const ArrangedNames done = arrangeNames(p.f.dm, 7);
     QVERIFY(!done.result.ok);
     QCOMPARE(done.result.message(), QStringLiteral("The line map 7 does not exist."));
-    QList<NameCollision> c;
-    QVERIFY(!findMapNameCollisions(p.f.dm, 7, c).ok);
+    QVERIFY(!findMapNameCollisions(p.f.dm, 7).ok);
 }
 
 QTEST_MAIN(TestArrangeNames)

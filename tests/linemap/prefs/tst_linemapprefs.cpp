@@ -392,7 +392,7 @@ void TstLineMapPrefs::damagedGridWidthReadsTheTemplates()
     fx.dm.state.programDirectory = program.dir.path();
     QCOMPARE(templateRasterWidth(fx.dm), 15);
 
-    QCOMPARE(fx.dm.AddLineMap(QStringLiteral("Town")), 1);
+    QCOMPARE(fx.dm.AddLineMap(QStringLiteral("Town")).value, 1);
     TLineMapPrefs damaged;
     damaged.LineRasterWidth = stored;
     QVERIFY(AppendLineMapPrefs(fx.dm, 1, damaged));
@@ -403,7 +403,7 @@ void TstLineMapPrefs::damagedGridWidthReadsTheTemplates()
     TLineMapPrefs shown;
     QCOMPARE(lineMapSettings(fx.dm, QStringLiteral("Town"), shown).messages, messages);
     QCOMPARE(shown.LineRasterWidth, read);
-    QVERIFY(saveLineMapSettings(fx.dm, QStringLiteral("Town"), shown).settingsSaved);
+    QVERIFY(saveLineMapSettings(fx.dm, QStringLiteral("Town"), shown).value.settingsSaved);
     QCOMPARE(lineMapSettings(fx.dm, QStringLiteral("Town"), shown).messages, QStringList());
     QCOMPARE(shown.LineRasterWidth, read);
 }

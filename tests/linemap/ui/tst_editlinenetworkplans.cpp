@@ -56,7 +56,7 @@ struct Project : Fixture {
         dm.cdsLineMapPrefs.clear();
         int width = 600;
         for (const char *name : {"Alpha", "Beta", "Gamma"}) {
-            const int id = dm.AddLineMap(QString::fromLatin1(name));
+            const int id = dm.AddLineMap(QString::fromLatin1(name)).value;
             TLineMapPrefs p;
             p.Width = width;
             width += 100;
@@ -232,7 +232,8 @@ private slots:
     void arrangeAutomatically()
     {
         Project p;
-        const int berg = p.dm.AddStation(QStringLiteral("Berg")), dorf = p.dm.AddStation(QStringLiteral("Dorf"));
+        const int berg = p.dm.AddStation(QStringLiteral("Berg")).value,
+                  dorf = p.dm.AddStation(QStringLiteral("Dorf")).value;
         const int anger = p.dm.StationIDByName(QStringLiteral("Anger")), u1 = p.dm.LineIDByName(QStringLiteral("U1"));
         QVERIFY(
             p.dm.ReplaceLineStations(u1, {QStringLiteral("Anger"), QStringLiteral("Berg"), QStringLiteral("Dorf")}));

@@ -31,11 +31,11 @@ struct MapProject : Fixture {
     explicit MapProject(int width = 2400, int height = 1000, bool backgroundImageOn = false)
     {
         openEmpty();
-        const int a = dm.AddStation(QStringLiteral("Anger"));
-        const int b = dm.AddStation(QStringLiteral("Bahnhof"));
-        const int line = dm.AddLine(QStringLiteral("U1"));
+        const int a = dm.AddStation(QStringLiteral("Anger")).value;
+        const int b = dm.AddStation(QStringLiteral("Bahnhof")).value;
+        const int line = dm.AddLine(QStringLiteral("U1")).value;
         dm.ReplaceLineStations(line, {QStringLiteral("Anger"), QStringLiteral("Bahnhof")});
-        mapId = dm.AddLineMap(QStringLiteral("Plan"));
+        mapId = dm.AddLineMap(QStringLiteral("Plan")).value;
         TLineMapPrefs prefs;
         prefs.Width = width;
         prefs.Height = height;
@@ -276,7 +276,7 @@ void TstPrintLineMap::unknownMapIsRefused()
 
     // A map whose settings are missing is not drawn with another map's settings.
     QVERIFY(w.openForMap(QStringLiteral("Plan")));
-    const int other = p.dm.AddLineMap(QStringLiteral("Bare"));
+    const int other = p.dm.AddLineMap(QStringLiteral("Bare")).value;
     QVERIFY(other > 0);
     p.prompts.clear();
     QVERIFY(!w.openForMap(QStringLiteral("Bare")));

@@ -122,7 +122,7 @@ struct Town {
         fresh.state.programDirectory = programDataDir();
         if (!fresh.LoadProject(path(QStringLiteral("test.ppr"))))
             return {QStringLiteral("not opened")};
-        return q.messages() + checkProjectIntegrity(fresh);
+        return q.messages() + checkProjectIntegrity(fresh).value;
     }
 
     // The rows of a per-map file as stored, as "station@x,y/section" for one line, or every
@@ -565,7 +565,7 @@ void TestStationPages::failedSaveOffersSaveProjectAs()
     reopened.state.programDirectory = programDataDir();
     QVERIFY(reopened.LoadProject(target));
     QCOMPARE(q.messages(), QStringList());
-    QCOMPARE(checkProjectIntegrity(reopened), QStringList());
+    QCOMPARE(checkProjectIntegrity(reopened).value, QStringList());
 }
 
 // One session on the transfer station page: the list, "Use defaults", the positions with
