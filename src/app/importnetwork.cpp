@@ -133,8 +133,8 @@ bool ImportNetworkCommand::checkLineGraph(const QString &source)
     for (const ImportedLine &line : network.lines) {
         ListEntry entry;
         const int served = int(line.stations.size()) - (line.isRing() ? 1 : 0);
-        entry.text =
-            served == 1 ? tr("%1: 1 station").arg(line.name) : tr("%1: %2 stations").arg(line.name).arg(served);
+        entry.text = served == 1 ? tr("%1: 1 station").arg(line.name)
+                                 : tr("%1: %2 stations").arg(line.name, QString::number(served));
         lines.entries.append(entry);
     }
     m_prompts.showList(lines);

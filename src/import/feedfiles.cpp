@@ -20,7 +20,7 @@ QString importCancelledMessage()
 QString rowPlace(const QString &fileName, qint64 row)
 {
     //: Begins a message about one row of a file of the feed: the file's name and the row's number.
-    return QCoreApplication::translate("Import", "%1, row %2: ").arg(fileName).arg(row);
+    return QCoreApplication::translate("Import", "%1, row %2: ").arg(fileName, QString::number(row));
 }
 
 namespace {

@@ -114,9 +114,9 @@ private:
             if (name.isEmpty())
                 report(file, r, QStringLiteral("the name is empty"));
             else if (rowOfName.contains(name))
-                report(
-                    file, r,
-                    QStringLiteral("the name \"%1\" is used twice (also row %2)").arg(name).arg(rowOfName[name] + 1));
+                report(file, r,
+                       QStringLiteral("the name \"%1\" is used twice (also row %2)")
+                           .arg(name, QString::number(rowOfName[name] + 1)));
             else
                 rowOfName.insert(name, r);
         }

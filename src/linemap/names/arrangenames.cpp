@@ -152,7 +152,10 @@ QStringList summaryOf(const QString &mapName, const NameArrangement &a)
                                                                  "1 was placed anew.")
                    : QCoreApplication::translate("ArrangeNames", "Line map %1: %2 of %3 names and labels collided; "
                                                                  "%4 were placed anew.");
-    out.append(placed.arg(mapName).arg(a.collidedBefore).arg(a.names).arg(moved));
+    // One pass over the text, so that a "%2" in the map's name stays as it is.
+    const QString before = QString::number(a.collidedBefore), names = QString::number(a.names);
+    out.append(moved == 1 ? placed.arg(mapName, before, names)
+                          : placed.arg(mapName, before, names, QString::number(moved)));
     if (a.after.isEmpty()) {
         out.append(QCoreApplication::translate("ArrangeNames", "Now no name collides with anything."));
     } else {

@@ -106,6 +106,9 @@ void TestArrangeNames::sessionOfArrangingAndUndoing()
     const QList<NameCollision> before = p.collisions();
     // Crossing on line North and North's end label, Tor and East's end label on each other.
     QCOMPARE(before.size(), 4); // Crossing on line North, Tor and the label of East on each other
+    // A map's name is the user's: a "%2" in it stays as typed in what the user reads.
+    QVERIFY(
+        p.f.dm.RenameLineMap(p.f.dm.cdsLineMaps.textValue(0, QStringLiteral("Name")), QStringLiteral("Plan %2 %4")));
     const QList<Row> textsBefore = p.stationTexts(), shiftsBefore = p.labelShifts();
 
     ArrangedNames first;
@@ -115,6 +118,9 @@ void TestArrangeNames::sessionOfArrangingAndUndoing()
         QVERIFY(done.undo.isValid());
         QCOMPARE(done.arrangement.collidedBefore, 4);
         QVERIFY(done.result.message().contains(QStringLiteral("Now no name collides")));
+        if (round == 0)
+            QVERIFY2(done.result.message().startsWith(QStringLiteral("Line map Plan %2 %4: 4 of ")),
+                     qPrintable(done.result.message()));
         QCOMPARE(p.collisions(), QList<NameCollision>());
         QVERIFY(QFileInfo::exists(lineMapImagePath(p.f.dir.path(), 1)));
         // Elm's own row was free and stays; Crossing got one; the labels moved.
