@@ -74,8 +74,8 @@ Result purgeNamelessAndSave(Table &table, const QString &nameField, const QStrin
     return SaveTableToPTF(path, table);
 }
 
-// Adds a row of the next ID named `name` (an ID, then the new row's ID; `what` names the row in
-// the no-free-ID message).
+// Adds a row named `name` under the next free ID and brings back that ID, or why not: an empty
+// name, a name the table holds, no ID left (`what` names the kind of row in that message).
 ResultOf<int> addNamedRow(Table &table, const QString &nameOrder, const QString &nameField, const QString &name,
                           const QString &what)
 {
