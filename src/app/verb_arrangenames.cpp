@@ -101,13 +101,13 @@ int runArrangeNamesVerb(const QStringList &args)
         return collisions.isEmpty() ? 0 : 1;
     }
 
-    ArrangedNames arranged = arrangeNames(dm, mapId);
-    if (!arranged.result) {
-        const QString why = arranged.result.messages.isEmpty() ? QString() : arranged.result.messages.takeLast();
-        prompts.show(arranged.result);
+    ResultOf<ArrangedNames> arranged = arrangeNames(dm, mapId);
+    if (!arranged) {
+        const QString why = arranged.messages.isEmpty() ? QString() : arranged.messages.takeLast();
+        prompts.show(arranged);
         return failure(err, why);
     }
-    for (const QString &m : arranged.result.messages)
+    for (const QString &m : arranged.messages)
         out << m << '\n';
     out.flush();
     return 0;

@@ -227,12 +227,12 @@ private:
 
     bool arrangeNames(const MapPlan &map, QString *error)
     {
-        const ArrangedNames done = corvetta::arrangeNames(m_dm, m_dm.LineMapIDByName(map.name));
-        if (!done.result)
-            return fail(error, done.result.message());
-        if (!done.arrangement.after.isEmpty()) {
+        const ResultOf<ArrangedNames> done = corvetta::arrangeNames(m_dm, m_dm.LineMapIDByName(map.name));
+        if (!done)
+            return fail(error, done.message());
+        if (!done.value.arrangement.after.isEmpty()) {
             QStringList names;
-            for (const NameCollision &c : done.arrangement.after)
+            for (const NameCollision &c : done.value.arrangement.after)
                 names.append(describeNameCollision(c));
             return fail(error,
                         QStringLiteral("on %1 some names find no free place: %2").arg(map.name, names.join(' ')));

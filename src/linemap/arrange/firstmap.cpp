@@ -48,23 +48,23 @@ Result drawFirstMap(Tdm1 &dm, const QString &name, const QSize &maxSize, const s
                    .arg(map.stats.stations)
                    .arg(map.stats.edges));
     // Its names, so that none touches another name, a line or a station.
-    const ArrangedNames names = arrangeNames(dm, map.lineMapId);
-    if (!names.result) {
-        drawn.messages += names.result.messages;
+    const ResultOf<ArrangedNames> names = arrangeNames(dm, map.lineMapId);
+    if (!names) {
+        drawn.messages += names.messages;
         drawn.tell(QCoreApplication::translate("Import", "Its names could not be arranged."));
-    } else if (names.arrangement.after.isEmpty()) {
+    } else if (names.value.arrangement.after.isEmpty()) {
         drawn.tell(QCoreApplication::translate("Import", "Its names were arranged: none touches another name, a "
                                                          "line or a station."));
     } else {
         drawn.tell(QCoreApplication::translate("Import", "Its names were arranged; %1 of %2 found no free place:")
-                       .arg(names.arrangement.after.size())
-                       .arg(names.arrangement.names));
+                       .arg(names.value.arrangement.after.size())
+                       .arg(names.value.arrangement.names));
         constexpr int kListed = 10;
-        for (const NameCollision &c : names.arrangement.after.mid(0, kListed))
+        for (const NameCollision &c : names.value.arrangement.after.mid(0, kListed))
             drawn.tell(describeNameCollision(c));
-        if (names.arrangement.after.size() > kListed)
-            drawn.tell(
-                QCoreApplication::translate("Import", "… and %1 more.").arg(names.arrangement.after.size() - kListed));
+        if (names.value.arrangement.after.size() > kListed)
+            drawn.tell(QCoreApplication::translate("Import", "… and %1 more.")
+                           .arg(names.value.arrangement.after.size() - kListed));
     }
     return drawn;
 }

@@ -203,39 +203,40 @@ Result writeStoredMapImage(Tdm1 &dm, const TLineMapPrefs &prefs, const MapRows &
     return SaveLineMapImage(image, dm.state.projectDirectory, rows.lineMapId());
 }
 
-ArrangedNames arrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows, const NameFilter &movable)
+ResultOf<ArrangedNames> arrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows, const NameFilter &movable)
 {
-    ArrangedNames out;
+    ResultOf<ArrangedNames> done;
+    ArrangedNames &out = done.value;
     const MapScene scene = MapScene::build(dm, rows.lineMapId(), prefs, rows);
     out.arrangement = arrangeSceneNames(scene, kNameClearance, movable);
     out.summary = summaryText(prefs.Name, out.arrangement);
     if (!out.arrangement.changesRows()) {
-        out.result.messages = summaryOf(prefs.Name, out.arrangement);
-        return out;
+        done.messages = summaryOf(prefs.Name, out.arrangement);
+        return done;
     }
     const Snapshot before = snapshotOf(dm, rows);
     applyNameArrangement(dm, rows, out.arrangement);
     const Snapshot after = snapshotOf(dm, rows);
-    if (!out.result.take(writeRows(dm, rows, before, after)))
-        return out;
-    out.result.messages += summaryOf(prefs.Name, out.arrangement);
+    if (!done.take(writeRows(dm, rows, before, after)))
+        return done;
+    done.messages += summaryOf(prefs.Name, out.arrangement);
     out.notes = writeStoredMapImage(dm, prefs, rows).messages;
-    out.result.messages += out.notes;
+    done.messages += out.notes;
     out.undo = {rows.lineMapId(),    before.stationTexts, after.stationTexts, before.transferTexts,
                 after.transferTexts, before.labelShifts,  after.labelShifts};
-    return out;
+    return done;
 }
 
-ArrangedNames arrangeNames(Tdm1 &dm, int lineMapId)
+ResultOf<ArrangedNames> arrangeNames(Tdm1 &dm, int lineMapId)
 {
     TLineMapPrefs prefs;
     MapRows rows(dm);
-    ArrangedNames out;
-    if (!out.result.take(readMap(dm, lineMapId, prefs, rows)))
-        return out;
-    ArrangedNames done = arrangeNames(dm, prefs, rows);
-    done.result.messages = out.result.messages + done.result.messages;
-    done.notes = out.result.messages + done.notes;
+    const Result read = readMap(dm, lineMapId, prefs, rows);
+    if (!read)
+        return read;
+    ResultOf<ArrangedNames> done = arrangeNames(dm, prefs, rows);
+    done.messages = read.messages + done.messages;
+    done.value.notes = read.messages + done.value.notes;
     return done;
 }
 

@@ -26,9 +26,8 @@ struct ArrangedNamesUndo {
     bool isValid() const { return lineMapId >= 0; }
 };
 
-// What arranging did.
+// What arranging did (the result says what the user is told, in order, one line a message).
 struct ArrangedNames {
-    Result result;               // what the user is told, in order (one line a message)
     NameArrangement arrangement; // the collisions before and after, the rows changed
     ArrangedNamesUndo undo;      // valid when rows were written
     // The same for one box: what was done, in a few sentences, with the names that found no
@@ -45,10 +44,11 @@ void applyNameArrangement(Tdm1 &dm, MapRows &rows, const NameArrangement &arrang
 // Arranges the names of map `lineMapId`, reading its settings and its own rows from the
 // project's files first. Fails, writing nothing, when the map cannot be read; a file that
 // cannot be written is reported, and the rows stay as they were, in memory and on disk.
-ArrangedNames arrangeNames(Tdm1 &dm, int lineMapId);
+ResultOf<ArrangedNames> arrangeNames(Tdm1 &dm, int lineMapId);
 // The same on rows already read (an open map's): `rows` change with the files. With `movable`
 // only the names it takes are placed anew.
-ArrangedNames arrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows, const NameFilter &movable = {});
+ResultOf<ArrangedNames> arrangeNames(Tdm1 &dm, const TLineMapPrefs &prefs, MapRows &rows,
+                                     const NameFilter &movable = {});
 
 // Draws the stored map as the editor writes its image when a page is saved, and writes it.
 Result writeStoredMapImage(Tdm1 &dm, const TLineMapPrefs &prefs, const MapRows &rows);

@@ -266,19 +266,19 @@ ResultOf<SavedLine> saveDrawnLine(SectionEditor &editor, QList<NameCollision> *c
     if (!saved || placed.isEmpty())
         return saved;
     // The names of the stations placed with the line, where they collide with something.
-    const ArrangedNames arranged = arrangeNames(doc.dm(), doc.prefs(), doc.rows(), [&](const SceneText &t) {
+    const ResultOf<ArrangedNames> arranged = arrangeNames(doc.dm(), doc.prefs(), doc.rows(), [&](const SceneText &t) {
         return t.lineId == lineId &&
                (t.kind == SceneText::LineLabel || (t.kind == SceneText::StationName && placed.contains(t.stationId)));
     });
-    if (!arranged.result.ok)
-        saved.take(arranged.result);
-    if (arranged.arrangement.changesRows())
+    if (!arranged.ok)
+        saved.take(arranged);
+    if (arranged.value.arrangement.changesRows())
         doc.notifyChanged();
     // Those of the line's names that still collide, and those the line runs through.
     if (collisions)
         collisions->clear();
     const QString name = doc.lineName(lineId);
-    for (const NameCollision &c : arranged.arrangement.after) {
+    for (const NameCollision &c : arranged.value.arrangement.after) {
         const bool own = c.kind != SceneText::TransferName && c.lineId == lineId;
         const bool crossed = std::any_of(c.with.cbegin(), c.with.cend(), [&](const NameObstacle &o) {
             return o.kind == NameObstacle::Line && o.name == name;

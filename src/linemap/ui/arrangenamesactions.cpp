@@ -51,26 +51,26 @@ void ArrangeNamesActions::arrange()
     const Target t = m_target ? m_target() : Target();
     if (t.lineMapId < 0)
         return;
-    ArrangedNames done;
+    ResultOf<ArrangedNames> done;
     {
         BusyCursor busy;
         done = t.rows ? arrangeNames(m_dm, *t.prefs, *t.rows) : arrangeNames(m_dm, t.lineMapId);
     }
     // A new arrangement replaces what an earlier one could undo, even one that changed nothing.
-    m_undoRows = done.undo;
+    m_undoRows = done.value.undo;
     update();
-    if (done.undo.isValid())
+    if (done.value.undo.isValid())
         emit changed();
     Prompts *prompts = &m_prompts;
-    if (!done.result) {
-        prompts->show(done.result);
+    if (!done) {
+        prompts->show(done);
         return;
     }
     // One box: what was done, and the names that found no free place.
     ListMessage message;
-    message.summary = done.summary;
+    message.summary = done.value.summary;
     message.caption = tr("Arrange names");
-    for (const NameCollision &c : done.arrangement.after) {
+    for (const NameCollision &c : done.value.arrangement.after) {
         ListEntry entry;
         entry.text = describeNameCollision(c);
         if (showStation && c.stationId > 0) {
@@ -83,7 +83,7 @@ void ArrangeNamesActions::arrange()
     if (chosen >= 0 && chosen < message.entries.size() && showStation)
         showStation(message.entries.at(chosen).id);
     Result notes;
-    notes.messages = done.notes;
+    notes.messages = done.value.notes;
     prompts->show(notes);
 }
 

@@ -111,16 +111,16 @@ void TestArrangeNames::sessionOfArrangingAndUndoing()
         p.f.dm.RenameLineMap(p.f.dm.cdsLineMaps.textValue(0, QStringLiteral("Name")), QStringLiteral("Plan %2 %4")));
     const QList<Row> textsBefore = p.stationTexts(), shiftsBefore = p.labelShifts();
 
-    ArrangedNames first;
+    ResultOf<ArrangedNames> first;
     for (int round = 0; round < 3; ++round) {
-        ArrangedNames done = arrangeNames(p.f.dm, 1);
-        QVERIFY2(done.result.ok, qPrintable(done.result.message()));
-        QVERIFY(done.undo.isValid());
-        QCOMPARE(done.arrangement.collidedBefore, 4);
-        QVERIFY(done.result.message().contains(QStringLiteral("Now no name collides")));
+        ResultOf<ArrangedNames> done = arrangeNames(p.f.dm, 1);
+        QVERIFY2(done.ok, qPrintable(done.message()));
+        QVERIFY(done.value.undo.isValid());
+        QCOMPARE(done.value.arrangement.collidedBefore, 4);
+        QVERIFY(done.message().contains(QStringLiteral("Now no name collides")));
         if (round == 0)
-            QVERIFY2(done.result.message().startsWith(QStringLiteral("Line map Plan %2 %4: 4 of ")),
-                     qPrintable(done.result.message()));
+            QVERIFY2(done.message().startsWith(QStringLiteral("Line map Plan %2 %4: 4 of ")),
+                     qPrintable(done.message()));
         QCOMPARE(p.collisions(), QList<NameCollision>());
         QVERIFY(QFileInfo::exists(lineMapImagePath(p.f.dir.path(), 1)));
         // Elm's own row was free and stays; Crossing got one; the labels moved.
@@ -133,16 +133,16 @@ void TestArrangeNames::sessionOfArrangingAndUndoing()
             QCOMPARE(p.stationTexts(), Project::rowsOf([&] {
                          Table t = p.map.rows.stationPrefs;
                          t.clear();
-                         t.appendRows(first.undo.stationTextsAfter);
+                         t.appendRows(first.value.undo.stationTextsAfter);
                          return t;
                      }()));
 
         // Arranging what is arranged changes nothing.
-        const ArrangedNames again = arrangeNames(p.f.dm, 1);
-        QVERIFY(!again.undo.isValid());
-        QVERIFY(again.result.message().contains(QStringLiteral("nothing was changed")));
+        const ResultOf<ArrangedNames> again = arrangeNames(p.f.dm, 1);
+        QVERIFY(!again.value.undo.isValid());
+        QVERIFY(again.message().contains(QStringLiteral("nothing was changed")));
 
-        const Result undone = undoArrangeNames(p.f.dm, done.undo);
+        const Result undone = undoArrangeNames(p.f.dm, done.value.undo);
         QVERIFY2(undone.ok, qPrintable(undone.message()));
         QCOMPARE(p.stationTexts(), textsBefore);
         QCOMPARE(p.labelShifts(), shiftsBefore);
@@ -150,13 +150,13 @@ void TestArrangeNames::sessionOfArrangingAndUndoing()
     }
 
     // The user changes a name after arranging: the arrangement can no longer be undone.
-    const ArrangedNames done = arrangeNames(p.f.dm, 1);
+    const ResultOf<ArrangedNames> done = arrangeNames(p.f.dm, 1);
     MapRows rows(p.f.dm);
     QVERIFY(rows.load(p.f.dm, 1).ok);
     QVERIFY(setLineMapStationPrefsField(rows.stationPrefs, 1, 0, 2, TextPrefsField::OffsetY, 9));
     QVERIFY(rows.saveStationPrefs(p.f.dm).ok);
     const QList<Row> edited = p.stationTexts();
-    const Result refused = undoArrangeNames(p.f.dm, done.undo);
+    const Result refused = undoArrangeNames(p.f.dm, done.value.undo);
     QVERIFY(!refused.ok);
     QVERIFY(refused.message().contains(QStringLiteral("were changed after they were arranged")));
     QCOMPARE(p.stationTexts(), edited);
@@ -171,25 +171,25 @@ void TestArrangeNames::fileThatCannotBeWrittenChangesNothing()
     const QString shiftFile = p.f.dm.cdsLineMapLineTextOffset.fileName();
     QVERIFY(QDir(p.f.dir.path()).mkdir(shiftFile)); // a folder where the label shifts go
 
-    const ArrangedNames done = arrangeNames(p.f.dm, 1);
-    QVERIFY(!done.result.ok);
-    QVERIFY2(done.result.message().contains(shiftFile), qPrintable(done.result.message()));
-    QVERIFY(!done.undo.isValid());
+    const ResultOf<ArrangedNames> done = arrangeNames(p.f.dm, 1);
+    QVERIFY(!done.ok);
+    QVERIFY2(done.message().contains(shiftFile), qPrintable(done.message()));
+    QVERIFY(!done.value.undo.isValid());
     QCOMPARE(p.stationTexts(), textsBefore);
     QCOMPARE(p.f.dm.cdsLineMapLineTextOffset.rowCount(), 0);
     QCOMPARE(p.collisions().size(), 4);
 
     QVERIFY(QDir(p.f.dir.path()).rmdir(shiftFile));
-    QVERIFY(arrangeNames(p.f.dm, 1).result.ok);
+    QVERIFY(arrangeNames(p.f.dm, 1).ok);
     QCOMPARE(p.collisions(), QList<NameCollision>());
 }
 
 void TestArrangeNames::unknownMapIsSaid()
 {
     Project p;
-    const ArrangedNames done = arrangeNames(p.f.dm, 7);
-    QVERIFY(!done.result.ok);
-    QCOMPARE(done.result.message(), QStringLiteral("The line map 7 does not exist."));
+    const ResultOf<ArrangedNames> done = arrangeNames(p.f.dm, 7);
+    QVERIFY(!done.ok);
+    QCOMPARE(done.message(), QStringLiteral("The line map 7 does not exist."));
     QVERIFY(!findMapNameCollisions(p.f.dm, 7).ok);
 }
 
