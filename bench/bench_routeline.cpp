@@ -207,11 +207,11 @@ void printFigures()
             const QHash<QString, QByteArray> without = tableFiles(folder);
             QElapsedTimer timer;
             timer.start();
-            const route::RoutedIntoMap done = route::routeLineIntoMap(o.dm, o.map, line, {}, false);
+            const ResultOf<route::RoutedIntoMap> done = route::routeLineIntoMap(o.dm, o.map, line, {}, false);
             const double ms = double(timer.nsecsElapsed()) / 1e6;
             totalMs += ms;
             maxMs = std::max(maxMs, ms);
-            violations += int(done.routed.violations.size());
+            violations += int(done.value.routed.violations.size());
             const QHash<QString, QByteArray> after = tableFiles(folder);
             bool same = true;
             for (auto it = without.cbegin(); it != without.cend(); ++it)
@@ -225,12 +225,12 @@ void printFigures()
             const double bends = bendsOf(stored, line);
             const bool ok = bends <= before.value(line) + 0.05 + 1e-9;
             bendsOk += ok ? 1 : 0;
-            if (report && (!ok || !same || f.neverBroken() > 0 || !done.routed.violations.isEmpty()))
+            if (report && (!ok || !same || f.neverBroken() > 0 || !done.value.routed.violations.isEmpty()))
                 std::printf("  %-10s %-24s %6.0f ms  bends/stretch %.2f (layout %.2f)%s%s, %d violations\n",
                             n.name.c_str(), qPrintable(o.dm.LineNameByID(line)), ms, bends, before.value(line),
                             same ? "" : ", other rows changed",
                             f.neverBroken() ? qPrintable(QStringLiteral(", %1 never-broken").arg(f.neverBroken())) : "",
-                            int(done.routed.violations.size()));
+                            int(done.value.routed.violations.size()));
         }
         putBack(folder, original);
         std::printf("%-10s %8d %5d %9.1f %9.1f %7d %5d/%-3d %5d/%-3d %10d\n", n.name.c_str(), n.stations,

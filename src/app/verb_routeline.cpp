@@ -140,18 +140,18 @@ int runRouteLineVerb(const QStringList &args)
     options.makeRoom = a.makeRoom;
     QElapsedTimer timer;
     timer.start();
-    route::RoutedIntoMap done = route::routeLineIntoMap(dm, mapId, lineId, options);
+    ResultOf<route::RoutedIntoMap> done = route::routeLineIntoMap(dm, mapId, lineId, options);
     const qint64 ms = timer.elapsed();
-    if (!done.result) {
-        const QString why = done.result.messages.isEmpty() ? QString() : done.result.messages.takeLast();
-        prompts.show(done.result);
+    if (!done) {
+        const QString why = done.messages.isEmpty() ? QString() : done.messages.takeLast();
+        prompts.show(done);
         return failure(err, why);
     }
-    for (const QString &m : done.result.messages)
+    for (const QString &m : done.messages)
         out << m << '\n';
-    const route::RoutedLine &r = done.routed;
+    const route::RoutedLine &r = done.value.routed;
     const QString lineName = dm.LineNameByID(lineId);
-    if (done.drawn) {
+    if (done.value.drawn) {
         out << "Line " << lineName << " was drawn into the map \"" << a.map << "\": " << r.pieces.size()
             << " sections, " << r.stops.size() << " stations placed on it (" << r.placed.size()
             << " of them new to the map).\n";
@@ -162,9 +162,9 @@ int runRouteLineVerb(const QStringList &args)
             for (const route::Violation &v : r.violations)
                 out << "  " << v.text << '\n';
         }
-        for (const NameCollision &c : done.collisions)
+        for (const NameCollision &c : done.value.collisions)
             out << "  " << describeNameCollision(c) << '\n';
-    } else if (done.result.messages.isEmpty()) {
+    } else if (done.messages.isEmpty()) {
         out << "Line " << lineName << ": nothing was left to draw.\n";
     }
     if (a.stats) {

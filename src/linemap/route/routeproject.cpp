@@ -206,13 +206,14 @@ ListMessage violationList(const QString &lineName, const RoutedLine &routed)
     return list;
 }
 
-DrawnAutomatically drawAutomatically(SectionEditor &editor, const RouteOptions &options)
+ResultOf<DrawnAutomatically> drawAutomatically(SectionEditor &editor, const RouteOptions &options)
 {
-    DrawnAutomatically out;
+    ResultOf<DrawnAutomatically> told;
+    DrawnAutomatically &out = told.value;
     MapDocument &doc = editor.document();
     const LineEditState &s = doc.lineState();
     if (!s.LineMode || s.DrawMode)
-        return out;
+        return told;
     const QString name = doc.lineName(s.AktLineID);
     RouteOptions opts = options;
     Prompts *prompts = doc.prompts();
@@ -231,7 +232,7 @@ DrawnAutomatically drawAutomatically(SectionEditor &editor, const RouteOptions &
                                                      buttons, caption)
                                    : 1;
         if (answer != 0 && answer != 1)
-            return out;
+            return told;
         opts.redraw = answer == 0;
         break;
     }
@@ -241,18 +242,18 @@ DrawnAutomatically drawAutomatically(SectionEditor &editor, const RouteOptions &
                                                                        "anew?")
                                   .arg(name),
                               caption))
-            return out;
+            return told;
         opts.redraw = true;
         break;
     }
     const RoutedLine routed = drawOpenLine(editor, opts);
-    out.result = routed.result;
+    static_cast<Result &>(told) = routed.result;
     out.drawn = routed.result.ok && (!routed.pieces.isEmpty() || !routed.stops.isEmpty());
     if (routed.result.ok && !out.drawn)
-        out.result.tell(
+        told.tell(
             QCoreApplication::translate("RouteLine", "Line %1 has no stretch left to draw on this map.").arg(name));
     out.broken = violationList(name, routed);
-    return out;
+    return told;
 }
 
 ResultOf<SavedLine> saveDrawnLine(SectionEditor &editor, QList<NameCollision> *collisions)
@@ -292,45 +293,47 @@ ResultOf<SavedLine> saveDrawnLine(SectionEditor &editor, QList<NameCollision> *c
     return saved;
 }
 
-RoutedIntoMap routeLineIntoMap(Tdm1 &dm, int lineMapId, int lineId, const RouteOptions &options, bool writeImage)
+ResultOf<RoutedIntoMap> routeLineIntoMap(Tdm1 &dm, int lineMapId, int lineId, const RouteOptions &options,
+                                         bool writeImage)
 {
-    RoutedIntoMap out;
+    ResultOf<RoutedIntoMap> told;
+    RoutedIntoMap &out = told.value;
     MapDocument doc(dm, lineMapId);
-    if (!out.result.take(doc.load()))
-        return out;
+    if (!told.take(doc.load()))
+        return told;
     SectionEditor editor(doc);
     if (!editor.openLine(lineId)) {
-        out.result.fail(QCoreApplication::translate("RouteLine", "There is no line %1.").arg(lineId));
-        return out;
+        told.fail(QCoreApplication::translate("RouteLine", "There is no line %1.").arg(lineId));
+        return told;
     }
     RouteOptions opts = options;
     const Drawn drawn = drawnPart(doc);
     if (drawn == Drawn::Whole && !opts.redraw) {
         editor.cancel();
-        out.result.tell(QCoreApplication::translate("RouteLine", "The map shows %1 already; nothing was drawn.")
-                            .arg(doc.lineName(lineId)));
-        return out;
+        told.tell(QCoreApplication::translate("RouteLine", "The map shows %1 already; nothing was drawn.")
+                      .arg(doc.lineName(lineId)));
+        return told;
     }
     out.routed = drawOpenLine(editor, opts);
     if (!out.routed.result) {
         editor.cancel();
-        out.result.take(out.routed.result);
-        return out;
+        told.take(out.routed.result);
+        return told;
     }
     if (out.routed.pieces.isEmpty() && out.routed.stops.isEmpty()) {
         editor.cancel();
-        return out;
+        return told;
     }
     const ResultOf<SavedLine> saved = saveDrawnLine(editor, &out.collisions);
-    out.result.take(saved);
+    told.take(saved);
     if (!saved) {
         editor.cancel();
-        return out;
+        return told;
     }
     out.drawn = true;
     if (writeImage)
-        out.result.messages += writeStoredMapImage(dm, doc.prefs(), doc.rows()).messages;
-    return out;
+        told.messages += writeStoredMapImage(dm, doc.prefs(), doc.rows()).messages;
+    return told;
 }
 
 QList<int> linesMissingFrom(const Tdm1 &dm, int lineMapId)
@@ -361,10 +364,12 @@ QList<int> linesMissingFrom(const Tdm1 &dm, int lineMapId)
     return out;
 }
 
-LinesAdded addLinesAutomatically(Tdm1 &dm, int lineMapId, const QList<int> &lines, const RouteOptions &options,
-                                 const std::function<bool(int done, int lineId)> &progress)
+ResultOf<LinesAdded> addLinesAutomatically(Tdm1 &dm, int lineMapId, const QList<int> &lines,
+                                           const RouteOptions &options,
+                                           const std::function<bool(int done, int lineId)> &progress)
 {
-    LinesAdded out;
+    ResultOf<LinesAdded> told;
+    LinesAdded &out = told.value;
     QList<ListEntry> entries;
     const auto lineName = [&](int id) {
         const QString n = dm.LineNameByID(id);
@@ -373,15 +378,16 @@ LinesAdded addLinesAutomatically(Tdm1 &dm, int lineMapId, const QList<int> &line
     for (int i = 0; i < lines.size(); ++i) {
         if (progress && !progress(i, lines[i]))
             break;
-        RoutedIntoMap done = routeLineIntoMap(dm, lineMapId, lines[i], options, false);
-        if (!done.result.ok && !done.routed.result.ok) {
+        const ResultOf<RoutedIntoMap> routedInto = routeLineIntoMap(dm, lineMapId, lines[i], options, false);
+        const RoutedIntoMap &done = routedInto.value;
+        if (!routedInto.ok && !done.routed.result.ok) {
             // Refused: nothing of it to start from. The others go on.
             entries.append({QCoreApplication::translate("RouteLine", "%1: %2")
-                                .arg(lineName(lines[i]), done.result.messages.value(0))});
+                                .arg(lineName(lines[i]), routedInto.messages.value(0))});
             continue;
         }
-        if (!done.result.ok) {
-            out.result = done.result;
+        if (!routedInto.ok) {
+            static_cast<Result &>(told) = routedInto;
             break;
         }
         if (!done.drawn)
@@ -401,14 +407,13 @@ LinesAdded addLinesAutomatically(Tdm1 &dm, int lineMapId, const QList<int> &line
         TLineMapPrefs prefs;
         MapRows rows(dm);
         if (prepareMapForOutput(dm, lineMapId, prefs, rows))
-            out.result.messages += writeStoredMapImage(dm, prefs, rows).messages;
+            told.messages += writeStoredMapImage(dm, prefs, rows).messages;
     }
     out.list.caption = QCoreApplication::translate("RouteLine", "Add lines automatically");
     out.list.summary = QCoreApplication::translate("RouteLine", "%1 of %2 lines were drawn into the map:")
-                           .arg(out.added)
-                           .arg(lines.size());
+                           .arg(QString::number(out.added), QString::number(lines.size()));
     out.list.entries = entries;
-    return out;
+    return told;
 }
 
 } // namespace corvetta::route

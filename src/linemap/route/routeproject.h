@@ -53,11 +53,10 @@ ListMessage violationList(const QString &lineName, const RoutedLine &routed);
 // to draw it anew (through the data module's prompts); then drawOpenLine(). The result is
 // the refusal, if any; the list says what the drawing breaks.
 struct DrawnAutomatically {
-    Result result;
     ListMessage broken;
     bool drawn = false;
 };
-DrawnAutomatically drawAutomatically(SectionEditor &editor, const RouteOptions &options = {});
+ResultOf<DrawnAutomatically> drawAutomatically(SectionEditor &editor, const RouteOptions &options = {});
 
 // "Save changes" of the section page: saves the open line (saveLineSections()), then places the
 // names of the stations that were placed with its sections anew, where they collide with
@@ -69,13 +68,12 @@ ResultOf<SavedLine> saveDrawnLine(SectionEditor &editor, QList<NameCollision> *c
 // files are read, the line is drawn (a line the map shows already only with `redraw`, or from
 // where its drawing ends), saved, its names placed and the map image written.
 struct RoutedIntoMap {
-    Result result;
     RoutedLine routed;
     QList<NameCollision> collisions;
     bool drawn = false; // something was added to the map
 };
-RoutedIntoMap routeLineIntoMap(Tdm1 &dm, int lineMapId, int lineId, const RouteOptions &options,
-                               bool writeImage = true);
+ResultOf<RoutedIntoMap> routeLineIntoMap(Tdm1 &dm, int lineMapId, int lineId, const RouteOptions &options,
+                                         bool writeImage = true);
 
 // The lines of the project that map `lineMapId` does not show, the one sharing the most stations
 // with the map first (then by ID).
@@ -85,13 +83,14 @@ QList<int> linesMissingFrom(const Tdm1 &dm, int lineMapId);
 // their order (routeLineIntoMap()), then writes the map image once. Stops at the first line
 // that cannot be written. `progress`, when given, hears of each line before it is drawn and may
 // stop the rest. The list names every line with what it breaks.
+// (The result says what stopped it.)
 struct LinesAdded {
-    Result result; // what stopped it
     ListMessage list;
     int added = 0;
 };
-LinesAdded addLinesAutomatically(Tdm1 &dm, int lineMapId, const QList<int> &lines, const RouteOptions &options = {},
-                                 const std::function<bool(int done, int lineId)> &progress = {});
+ResultOf<LinesAdded> addLinesAutomatically(Tdm1 &dm, int lineMapId, const QList<int> &lines,
+                                           const RouteOptions &options = {},
+                                           const std::function<bool(int done, int lineId)> &progress = {});
 
 } // namespace route
 } // namespace corvetta

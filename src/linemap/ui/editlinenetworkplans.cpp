@@ -806,15 +806,16 @@ void TfmEditLineNetworkPlans::btLineMapAddLinesClick()
     progress.setObjectName(QStringLiteral("dlgAddLinesProgress"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(400);
-    const route::LinesAdded added = route::addLinesAutomatically(m_dm, mapId, lines, {}, [&progress](int done, int) {
-        progress.setValue(done);
-        QCoreApplication::processEvents();
-        return !progress.wasCanceled();
-    });
+    const ResultOf<route::LinesAdded> added =
+        route::addLinesAutomatically(m_dm, mapId, lines, {}, [&progress](int done, int) {
+            progress.setValue(done);
+            QCoreApplication::processEvents();
+            return !progress.wasCanceled();
+        });
     progress.reset();
-    m_prompts.show(added.result);
-    m_prompts.showList(added.list);
-    if (added.added > 0)
+    m_prompts.show(added);
+    m_prompts.showList(added.value.list);
+    if (added.value.added > 0)
         noteSaved(StepLineMaps);
 }
 

@@ -114,11 +114,11 @@ private slots:
     {
         SampleTown town;
         const QHash<QString, QByteArray> before = tableFiles(town.folder());
-        const route::RoutedIntoMap done = route::routeLineIntoMap(town.dm, 1, 6, {});
-        QVERIFY2(done.result.ok, qPrintable(done.result.message()));
-        QVERIFY(done.drawn);
-        QVERIFY2(done.routed.violations.isEmpty(), qPrintable(done.routed.violations.value(0).text));
-        QCOMPARE(done.routed.placed.size(), 2);
+        const ResultOf<route::RoutedIntoMap> done = route::routeLineIntoMap(town.dm, 1, 6, {});
+        QVERIFY2(done.ok, qPrintable(done.message()));
+        QVERIFY(done.value.drawn);
+        QVERIFY2(done.value.routed.violations.isEmpty(), qPrintable(done.value.routed.violations.value(0).text));
+        QCOMPARE(done.value.routed.placed.size(), 2);
 
         const QHash<QString, QByteArray> after = tableFiles(town.folder());
         QCOMPARE(after.keys().size(), before.keys().size());
@@ -159,7 +159,7 @@ private slots:
     void editorStepUndoAndSave()
     {
         SampleTown editorTown(QStringLiteral("a")), cliTown(QStringLiteral("b"));
-        QVERIFY(route::routeLineIntoMap(cliTown.dm, 1, 6, {}).drawn);
+        QVERIFY(route::routeLineIntoMap(cliTown.dm, 1, 6, {}).value.drawn);
 
         MapDocument doc(editorTown.dm, 1);
         QVERIFY(doc.load().ok);

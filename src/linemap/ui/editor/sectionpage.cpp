@@ -403,13 +403,13 @@ void TSectionPage::drawAutomatically()
     if (!isOpen() || m_editor->isStarted())
         return;
     BusyCursor busy;
-    const route::DrawnAutomatically drawn = route::drawAutomatically(*m_editor);
+    const ResultOf<route::DrawnAutomatically> drawn = route::drawAutomatically(*m_editor);
     busy.done();
     if (!m_prompts)
         return;
-    m_prompts->show(drawn.result);
-    if (!drawn.broken.entries.isEmpty())
-        m_prompts->showList(drawn.broken);
+    m_prompts->show(drawn);
+    if (!drawn.value.broken.entries.isEmpty())
+        m_prompts->showList(drawn.value.broken);
 }
 
 void TSectionPage::saveForClose()
