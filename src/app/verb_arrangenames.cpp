@@ -65,18 +65,12 @@ int runArrangeNamesVerb(const QStringList &args)
         return usageError(err, QStringLiteral("no project file given"));
     if (!haveMap || map.isEmpty())
         return usageError(err, QStringLiteral("no map given (--map NAME-or-ID)"));
-    const QFileInfo info(project);
-    if (!info.isFile())
-        return failure(err, QStringLiteral("%1 is not a project file").arg(project));
-
     // What opening the project says goes to standard error; an old project is not converted.
     PrintingPrompts prompts(err);
     prompts.defaultConfirm = false;
     Tdm1 dm;
-    dm.state.programDirectory = defaultProgramDirectory();
-    openProject(dm, prompts, info.absoluteFilePath());
-    if (dm.state.projectFilePath.isEmpty())
-        return failure(err, QStringLiteral("the project %1 was not opened").arg(project));
+    if (const QString why = openProjectForVerb(dm, prompts, project); !why.isEmpty())
+        return failure(err, why);
     const int mapId = findLineMap(dm, map);
     if (mapId < 0)
         return failure(err, QStringLiteral("the project has no line map \"%1\"").arg(map));

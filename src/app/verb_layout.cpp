@@ -94,17 +94,11 @@ int runLayoutVerb(const QStringList &args)
     const QString wrong = parseArgs(args, a);
     if (!wrong.isEmpty())
         return usageError(err, wrong);
-    const QFileInfo project(a.project);
-    if (!project.isFile())
-        return failure(err, QStringLiteral("%1 is not a project file").arg(a.project));
-
     PrintingPrompts prompts(err);
     prompts.defaultConfirm = false;
     Tdm1 dm;
-    dm.state.programDirectory = defaultProgramDirectory();
-    openProject(dm, prompts, project.absoluteFilePath());
-    if (dm.state.projectFilePath.isEmpty())
-        return failure(err, QStringLiteral("the project %1 was not opened").arg(a.project));
+    if (const QString why = openProjectForVerb(dm, prompts, a.project); !why.isEmpty())
+        return failure(err, why);
     const int mapId = findLineMap(dm, a.map);
     if (mapId < 0)
         return failure(err, QStringLiteral("the project has no line map \"%1\"").arg(a.map));

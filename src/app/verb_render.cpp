@@ -157,20 +157,14 @@ int runRenderVerb(const QStringList &args)
         a.background = QFileInfo(a.background).absoluteFilePath();
     }
 
-    const QFileInfo project(a.project);
-    if (!project.isFile())
-        return failure(err, QStringLiteral("%1 is not a project file").arg(a.project));
-
     // Every message goes to standard error; an older project is converted in memory only,
     // its files stay as they are.
     PrintingPrompts prompts(err);
     prompts.defaultConfirm = false;
     Tdm1 dm;
-    dm.state.programDirectory = defaultProgramDirectory();
     dm.state.leaveFilesAlone = true;
-    openProject(dm, prompts, project.absoluteFilePath());
-    if (dm.state.projectFilePath.isEmpty())
-        return failure(err, QStringLiteral("the project %1 was not opened").arg(a.project));
+    if (const QString why = openProjectForVerb(dm, prompts, a.project); !why.isEmpty())
+        return failure(err, why);
 
     const int mapId = findLineMap(dm, a.map);
     if (mapId < 0)
